@@ -1,0 +1,48 @@
+# Shared build rules. Every library globs its own folder, so adding a source
+# file never needs an edit here.
+set(ORV_WARNINGS -Wall -Wextra)
+
+# orv_library(<name> <folder> DEPS <targets...>)
+function(orv_library name folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${folder}/*.cpp ${folder}/*.h)
+  if(NOT srcs)
+    # An empty library still gives later folders a target to link to.
+    set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+  target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# One test program per folder under tests/ that holds *_test.cpp files.
+# A test folder tests/<a>/<b> links orv_<a> (which brings in everything below it).
+function(orv_tests)
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
+  set(dirs "")
+  foreach(t ${tests})
+    get_filename_component(d ${t} DIRECTORY)
+    list(APPEND dirs ${d})
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  foreach(d ${dirs})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${d})
+    string(REPLACE "/" "_" exe "test_${rel}")
+    string(REGEX MATCH "^[^/]+" top ${rel})
+    file(GLOB srcs CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h)
+    add_executable(${exe} ${srcs})
+    target_compile_options(${exe} PRIVATE ${ORV_WARNINGS})
+    target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    if(top MATCHES "^(controls|net|ui|app)$")
+      set(testmain orv_testmain_widgets)
+    else()
+      set(testmain orv_testmain_core)
+    endif()
+    target_link_libraries(${exe} PRIVATE orv_${top} orv_testsupport ${testmain} GTest::gtest GTest::gmock)
+    gtest_discover_tests(${exe}
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORV_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures"
+      DISCOVERY_TIMEOUT 60)
+  endforeach()
+endfunction()

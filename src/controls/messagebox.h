@@ -1,0 +1,3 @@
+#pragma once
+// The message-box handler that shows real dialogs (installed by the program at start).
+void InstallMessageBoxHandler();

@@ -1,0 +1,50 @@
+#include "platform/codepage.h"
+
+#include <QLocale>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <atomic>
+
+static std::atomic<int> g_cp{-1};
+
+TAnsiCodePage AnsiCodePageFromLocale()
+{
+    return QLocale::system().language() == QLocale::Japanese ? TAnsiCodePage::CP932 : TAnsiCodePage::CP1252;
+}
+
+TAnsiCodePage AnsiCodePage()
+{
+    int v = g_cp.load();
+    if (v < 0) {
+        v = int(AnsiCodePageFromLocale());
+        g_cp.store(v);
+    }
+    return TAnsiCodePage(v);
+}
+
+void SetAnsiCodePage(TAnsiCodePage cp) { g_cp.store(int(cp)); }
+
+// Windows-31J is Shift-JIS with the vendor extensions of code page 932.
+static const char* codecName(TAnsiCodePage cp)
+{
+    return cp == TAnsiCodePage::CP932 ? "windows-31j" : "windows-1252";
+}
+
+QString DecodeCodePage(const QByteArray& bytes, TAnsiCodePage cp)
+{
+    QStringDecoder dec(codecName(cp));
+    if (!dec.isValid()) dec = QStringDecoder(cp == TAnsiCodePage::CP932 ? "Shift_JIS" : "ISO-8859-1");
+    return dec.decode(bytes);
+}
+
+QByteArray EncodeCodePage(const QString& text, TAnsiCodePage cp)
+{
+    QStringEncoder enc(codecName(cp), QStringEncoder::Flag::Stateless);
+    if (!enc.isValid()) enc = QStringEncoder(cp == TAnsiCodePage::CP932 ? "Shift_JIS" : "ISO-8859-1");
+    return enc.encode(text);
+}
+
+QString AnsiDecode(const QByteArray& bytes) { return DecodeCodePage(bytes, AnsiCodePage()); }
+QByteArray AnsiEncode(const QString& text) { return EncodeCodePage(text, AnsiCodePage()); }
+
+bool IsAnsiEncodable(const QString& text) { return AnsiDecode(AnsiEncode(text)) == text; }

@@ -1,0 +1,367 @@
+#include "platform/stringlist.h"
+#include "platform/exceptions.h"
+#include "platform/strutils.h"
+#include "platform/textfile.h"
+
+#include <algorithm>
+
+void TStringList::checkIndex(int index) const
+{
+    if (index < 0 || index >= FItems.size())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
+const QString& TStringList::operator[](int index) const
+{
+    checkIndex(index);
+    return FItems[index].s;
+}
+
+void TStringList::SetStrings(int index, const QString& s)
+{
+    if (FSorted) throw EListError(QStringLiteral("Operation not allowed on sorted list"));
+    checkIndex(index);
+    FItems[index].s = s;
+}
+
+void* TStringList::Objects(int index) const
+{
+    checkIndex(index);
+    return FItems[index].obj;
+}
+
+void TStringList::SetObjects(int index, void* obj)
+{
+    checkIndex(index);
+    FItems[index].obj = obj;
+}
+
+int TStringList::AddObject(const QString& s, void* obj)
+{
+    int index;
+    if (!FSorted) {
+        index = Count();
+    } else if (Find(s, index)) {
+        switch (Duplicates) {
+        case dupIgnore: return index;
+        case dupError: throw EListError(QStringLiteral("String list does not allow duplicates"));
+        case dupAccept: break;
+        }
+    }
+    insertItem(index, s, obj);
+    return index;
+}
+
+void TStringList::insertItem(int index, const QString& s, void* obj)
+{
+    FItems.insert(index, Item{s, obj});
+}
+
+void TStringList::AddStrings(const TStringList& other)
+{
+    for (const auto& it : other.FItems) AddObject(it.s, it.obj);
+}
+
+void TStringList::AddStrings(const QStringList& other)
+{
+    for (const auto& s : other) Add(s);
+}
+
+void TStringList::InsertObject(int index, const QString& s, void* obj)
+{
+    if (FSorted) throw EListError(QStringLiteral("Operation not allowed on sorted list"));
+    if (index < 0 || index > FItems.size())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    insertItem(index, s, obj);
+}
+
+void TStringList::Delete(int index)
+{
+    checkIndex(index);
+    FItems.removeAt(index);
+}
+
+void TStringList::Clear() { FItems.clear(); }
+
+void TStringList::Exchange(int a, int b)
+{
+    checkIndex(a);
+    checkIndex(b);
+    std::swap(FItems[a], FItems[b]);
+}
+
+void TStringList::Move(int from, int to)
+{
+    if (from == to) return;
+    checkIndex(from);
+    checkIndex(to);
+    const Item it = FItems[from];
+    FItems.removeAt(from);
+    FItems.insert(to, it);
+}
+
+void TStringList::Assign(const TStringList& other) { *this = other; }
+
+bool TStringList::Equals(const TStringList& other) const
+{
+    if (Count() != other.Count()) return false;
+    for (int i = 0; i < Count(); ++i)
+        if (FItems[i].s != other.FItems[i].s) return false;
+    return true;
+}
+
+int TStringList::CompareStrings(const QString& a, const QString& b) const
+{
+    return FCaseSensitive ? AnsiCompareStr(a, b) : AnsiCompareText(a, b);
+}
+
+int TStringList::IndexOf(const QString& s) const
+{
+    if (FSorted) {
+        int i;
+        return Find(s, i) ? i : -1;
+    }
+    for (int i = 0; i < Count(); ++i)
+        if (CompareStrings(FItems[i].s, s) == 0) return i;
+    return -1;
+}
+
+int TStringList::IndexOfObject(const void* obj) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (FItems[i].obj == obj) return i;
+    return -1;
+}
+
+int TStringList::IndexOfName(const QString& name) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        const QString& s = FItems[i].s;
+        const qsizetype p = s.indexOf(NameValueSeparator);
+        if (p >= 0 && CompareStrings(s.left(p), name) == 0) return i;
+    }
+    return -1;
+}
+
+bool TStringList::Find(const QString& s, int& index) const
+{
+    bool found = false;
+    int l = 0, h = Count() - 1;
+    while (l <= h) {
+        const int i = (l + h) / 2;
+        const int c = CompareStrings(FItems[i].s, s);
+        if (c < 0) {
+            l = i + 1;
+        } else {
+            h = i - 1;
+            if (c == 0) {
+                found = true;
+                if (Duplicates != dupAccept) l = i;
+            }
+        }
+    }
+    index = l;
+    return found;
+}
+
+QString TStringList::Names(int index) const
+{
+    const QString& s = (*this)[index];
+    const qsizetype p = s.indexOf(NameValueSeparator);
+    return p >= 0 ? s.left(p) : QString();
+}
+
+QString TStringList::Values(const QString& name) const
+{
+    const int i = IndexOfName(name);
+    return i >= 0 ? ValueFromIndex(i) : QString();
+}
+
+void TStringList::SetValues(const QString& name, const QString& value)
+{
+    int i = IndexOfName(name);
+    if (!value.isEmpty()) {
+        const QString line = name + NameValueSeparator + value;
+        if (i < 0) {
+            Add(line);
+        } else if (FSorted) {
+            Delete(i);
+            Add(line);
+        } else {
+            FItems[i].s = line;
+        }
+    } else if (i >= 0) {
+        Delete(i);
+    }
+}
+
+QString TStringList::ValueFromIndex(int index) const
+{
+    if (index < 0) return QString();
+    const QString& s = (*this)[index];
+    const qsizetype p = s.indexOf(NameValueSeparator);
+    return p >= 0 ? s.mid(p + 1) : QString();
+}
+
+void TStringList::SetValueFromIndex(int index, const QString& value)
+{
+    if (!value.isEmpty()) {
+        if (index < 0) index = Add(QString());
+        const QString line = Names(index) + NameValueSeparator + value;
+        if (FSorted) {
+            void* obj = FItems[index].obj;
+            Delete(index);
+            AddObject(line, obj);
+        } else {
+            FItems[index].s = line;
+        }
+    } else if (index >= 0) {
+        Delete(index);
+    }
+}
+
+QString TStringList::Text() const
+{
+    QString r;
+    for (const auto& it : FItems) {
+        r += it.s;
+        r += QLatin1String("\r\n");
+    }
+    return r;
+}
+
+void TStringList::SetText(const QString& text)
+{
+    Clear();
+    const qsizetype n = text.size();
+    qsizetype p = 0;
+    while (p < n && text[p] != QChar(0)) {
+        const qsizetype start = p;
+        while (p < n && text[p] != QChar(0) && text[p] != QChar('\n') && text[p] != QChar('\r')) ++p;
+        Add(text.mid(start, p - start));
+        if (p < n && text[p] == QChar('\r')) ++p;
+        if (p < n && text[p] == QChar('\n')) ++p;
+    }
+}
+
+QString TStringList::delimitedText(QChar delim, QChar quote, bool strict) const
+{
+    if (Count() == 1 && FItems[0].s.isEmpty()) return QString(2, quote);
+    QString r;
+    for (int i = 0; i < Count(); ++i) {
+        const QString& s = FItems[i].s;
+        bool needQuote = false;
+        for (QChar c : s) {
+            if (c == QChar(0)) break;
+            if (c == quote || c == delim || (!strict && c.unicode() <= 0x20)) { needQuote = true; break; }
+        }
+        if (i) r += delim;
+        if (needQuote) {
+            QString q = s;
+            q.replace(quote, QString(2, quote));
+            r += quote + q + quote;
+        } else {
+            r += s;
+        }
+    }
+    return r;
+}
+
+void TStringList::setDelimitedText(const QString& text, QChar delim, QChar quote, bool strict)
+{
+    Clear();
+    const qsizetype n = text.size();
+    auto at = [&](qsizetype i) { return i < n ? text[i] : QChar(0); };
+    auto isBlank = [&](QChar c) { return c.unicode() >= 1 && c.unicode() <= 0x20; };
+    qsizetype p = 0;
+    if (!strict)
+        while (isBlank(at(p))) ++p;
+    while (at(p) != QChar(0)) {
+        QString s;
+        if (at(p) == quote) {
+            // Quoted item: a doubled quote stands for one quote character.
+            ++p;
+            while (at(p) != QChar(0)) {
+                if (at(p) == quote) {
+                    if (at(p + 1) == quote) { s += quote; p += 2; continue; }
+                    ++p;
+                    break;
+                }
+                s += at(p++);
+            }
+        } else {
+            const qsizetype start = p;
+            while (at(p) != QChar(0) && at(p) != delim && (strict || at(p).unicode() > 0x20)) ++p;
+            s = text.mid(start, p - start);
+        }
+        Add(s);
+        if (!strict)
+            while (isBlank(at(p))) ++p;
+        if (at(p) == delim) {
+            if (at(p + 1) == QChar(0)) Add(QString());
+            do { ++p; } while (!strict && isBlank(at(p)));
+        }
+    }
+}
+
+QString TStringList::CommaText() const { return delimitedText(QChar(','), QChar('"'), false); }
+void TStringList::SetCommaText(const QString& text) { setDelimitedText(text, QChar(','), QChar('"'), false); }
+QString TStringList::DelimitedText() const { return delimitedText(Delimiter, QuoteChar, StrictDelimiter); }
+void TStringList::SetDelimitedText(const QString& text) { setDelimitedText(text, Delimiter, QuoteChar, StrictDelimiter); }
+
+void TStringList::SetSorted(bool value)
+{
+    if (FSorted == value) return;
+    if (value) Sort();
+    FSorted = value;
+}
+
+void TStringList::SetCaseSensitive(bool value)
+{
+    if (FCaseSensitive == value) return;
+    FCaseSensitive = value;
+    if (FSorted) Sort();
+}
+
+void TStringList::Sort()
+{
+    std::stable_sort(FItems.begin(), FItems.end(),
+                     [this](const Item& a, const Item& b) { return CompareStrings(a.s, b.s) < 0; });
+}
+
+void TStringList::CustomSort(const std::function<int(const TStringList&, int, int)>& compare)
+{
+    // Sort a permutation with the caller's index-based comparison, then apply it.
+    QVector<int> order(Count());
+    for (int i = 0; i < Count(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compare(*this, a, b) < 0; });
+    QVector<Item> sorted;
+    sorted.reserve(Count());
+    for (int i : order) sorted.append(FItems[i]);
+    FItems = sorted;
+}
+
+QStringList TStringList::ToQStringList() const
+{
+    QStringList r;
+    r.reserve(Count());
+    for (const auto& it : FItems) r.append(it.s);
+    return r;
+}
+
+TStringList TStringList::FromQStringList(const QStringList& l)
+{
+    TStringList r;
+    r.AddStrings(l);
+    return r;
+}
+
+void TStringList::LoadFromFile(const QString& fileName, bool defaultUtf8)
+{
+    SetText(ReadTextFile(fileName, defaultUtf8 ? TTextEncoding::UTF8 : TTextEncoding::Ansi).text);
+}
+
+void TStringList::SaveToFile(const QString& fileName, bool utf8WithBom) const
+{
+    WriteTextFile(fileName, Text(), utf8WithBom ? TTextEncoding::UTF8 : TTextEncoding::Ansi, utf8WithBom);
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The string list used throughout the program: an ordered list of strings, each
+// with an optional object pointer, with name=value access, comma and delimited
+// text, and optional sorting. The rules follow the class library the program was
+// designed around, exactly, because tag and settings code depends on them:
+//  - IndexOf/IndexOfName/Find compare ignoring case unless CaseSensitive is set;
+//  - a line without the separator has an empty name;
+//  - setting a value to "" deletes the line;
+//  - Text joins with CR LF and splits at CR LF, LF or CR.
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+enum TDuplicates { dupIgnore, dupAccept, dupError };
+
+class TStringList {
+public:
+    TStringList() = default;
+    TStringList(const TStringList&) = default;
+    TStringList& operator=(const TStringList&) = default;
+    virtual ~TStringList() = default;
+
+    int Count() const { return int(FItems.size()); }
+    bool IsEmpty() const { return FItems.isEmpty(); }
+
+    const QString& operator[](int index) const;
+    const QString& Strings(int index) const { return (*this)[index]; }
+    void SetStrings(int index, const QString& s);   // raises on a sorted list
+    void* Objects(int index) const;
+    void SetObjects(int index, void* obj);
+    qintptr ObjectInt(int index) const { return reinterpret_cast<qintptr>(Objects(index)); }
+
+    int Add(const QString& s) { return AddObject(s, nullptr); }
+    int AddObject(const QString& s, void* obj);
+    void AddStrings(const TStringList& other);
+    void AddStrings(const QStringList& other);
+    void Append(const QString& s) { Add(s); }
+    void Insert(int index, const QString& s) { InsertObject(index, s, nullptr); }
+    void InsertObject(int index, const QString& s, void* obj);
+    void Delete(int index);
+    void Clear();
+    void Exchange(int a, int b);
+    void Move(int from, int to);
+    void Assign(const TStringList& other);   // strings, objects and settings
+    bool Equals(const TStringList& other) const;
+
+    int IndexOf(const QString& s) const;
+    int IndexOfObject(const void* obj) const;
+    int IndexOfName(const QString& name) const;
+    // Binary search on a sorted list: true when found; index receives the
+    // position of the match or where it would be inserted.
+    bool Find(const QString& s, int& index) const;
+
+    QString Names(int index) const;
+    QString Values(const QString& name) const;
+    void SetValues(const QString& name, const QString& value);
+    QString ValueFromIndex(int index) const;
+    void SetValueFromIndex(int index, const QString& value);
+    QChar NameValueSeparator = QChar('=');
+
+    QString Text() const;
+    void SetText(const QString& text);
+    QString CommaText() const;
+    void SetCommaText(const QString& text);
+    QString DelimitedText() const;
+    void SetDelimitedText(const QString& text);
+    QChar Delimiter = QChar(',');
+    QChar QuoteChar = QChar('"');
+    bool StrictDelimiter = false;
+
+    bool Sorted() const { return FSorted; }
+    void SetSorted(bool value);
+    TDuplicates Duplicates = dupIgnore;
+    bool CaseSensitive() const { return FCaseSensitive; }
+    void SetCaseSensitive(bool value);
+    void Sort();
+    void CustomSort(const std::function<int(const TStringList&, int, int)>& compare);
+
+    // Compares as IndexOf and sorting do (case rule of this list).
+    int CompareStrings(const QString& a, const QString& b) const;
+
+    QStringList ToQStringList() const;
+    static TStringList FromQStringList(const QStringList& l);
+
+    // Files: the text with a byte-order mark decides the encoding on load
+    // (UTF-8, UTF-16 LE/BE), otherwise `defaultUtf8` chooses UTF-8 or the ANSI
+    // code page. Raises EFOpenError/EWriteError.
+    void LoadFromFile(const QString& fileName, bool defaultUtf8 = false);
+    void SaveToFile(const QString& fileName, bool utf8WithBom = true) const;
+
+private:
+    struct Item { QString s; void* obj = nullptr; };
+    QVector<Item> FItems;
+    bool FSorted = false;
+    bool FCaseSensitive = false;
+
+    void checkIndex(int index) const;
+    void insertItem(int index, const QString& s, void* obj);
+    QString delimitedText(QChar delim, QChar quote, bool strict) const;
+    void setDelimitedText(const QString& text, QChar delim, QChar quote, bool strict);
+};

@@ -1,0 +1,27 @@
+#pragma once
+// Reading and writing whole text files with the encoding rules of the program:
+// a byte-order mark decides the encoding on read; without one the caller's
+// default applies. Writes replace the file atomically.
+#include <QByteArray>
+#include <QString>
+
+enum class TTextEncoding { Ansi, UTF8, UTF16LE, UTF16BE };
+
+struct TTextFileContent {
+    QString text;
+    TTextEncoding encoding = TTextEncoding::Ansi;
+    bool hadBom = false;
+};
+
+// Decodes bytes: BOM first, else `fallback`.
+TTextFileContent DecodeText(const QByteArray& bytes, TTextEncoding fallback);
+// Encodes text, with the encoding's BOM when `withBom` (never for ANSI).
+QByteArray EncodeText(const QString& text, TTextEncoding enc, bool withBom);
+// True when the bytes are valid UTF-8 (no BOM needed).
+bool IsValidUtf8(const QByteArray& bytes);
+
+// Raises EFOpenError when the file exists but cannot be read; a missing file
+// raises too unless `missingOk`, which gives empty content.
+TTextFileContent ReadTextFile(const QString& fileName, TTextEncoding fallback, bool missingOk = false);
+// Raises EFileError/EWriteError; the old file stays intact on failure.
+void WriteTextFile(const QString& fileName, const QString& text, TTextEncoding enc, bool withBom);

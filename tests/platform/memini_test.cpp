@@ -1,0 +1,107 @@
+#include "platform/codepage.h"
+#include "platform/exceptions.h"
+#include "platform/memini.h"
+#include "support/testsupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+TEST(MemIniFile, ReadsEveryEncodingByItsMark)
+{
+    QTemporaryDir dir;
+    const QString text = QString::fromUtf8("[Sec]\r\nkey=値 ü\r\n");
+    struct Case { const char* name; QByteArray bytes; TTextEncoding fallback; TTextEncoding expect; };
+    SetAnsiCodePage(TAnsiCodePage::CP932);
+    const Case cases[] = {
+        {"utf8bom", QByteArray("\xEF\xBB\xBF") + text.toUtf8(), TTextEncoding::Ansi, TTextEncoding::UTF8},
+        {"utf8", text.toUtf8(), TTextEncoding::UTF8, TTextEncoding::UTF8},
+        {"utf16le", EncodeText(text, TTextEncoding::UTF16LE, true), TTextEncoding::Ansi, TTextEncoding::UTF16LE},
+        {"utf16be", EncodeText(text, TTextEncoding::UTF16BE, true), TTextEncoding::Ansi, TTextEncoding::UTF16BE},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(c.name);
+        WriteAll(path, c.bytes);
+        TMemIniFile ini(path, c.fallback);
+        EXPECT_EQ(ini.ReadString("sec", "KEY", "-"), QString::fromUtf8("値 ü")) << c.name;
+        EXPECT_EQ(ini.Encoding(), c.expect) << c.name;
+    }
+    // CP932 without a mark, read through the ANSI code page.
+    const QString sj = dir.filePath("sjis.ini");
+    WriteAll(sj, QByteArray("[s]\r\nk=\x93\xfa\x96\x7b\r\n"));
+    TMemIniFile ini(sj);
+    EXPECT_EQ(ini.ReadString("s", "k", ""), QString::fromUtf8("日本"));
+    SetAnsiCodePage(TAnsiCodePage::CP1252);
+}
+
+TEST(MemIniFile, KeepsOrderAndRewritesAsUtf8WithBom)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("o.ini");
+    WriteAll(path, "; comment\r\n[Zeta]\r\nb = 2\r\na=1\r\n\r\n[alpha]\r\nx=  spaced  \r\n");
+    TMemIniFile ini(path, TTextEncoding::UTF8);
+    EXPECT_EQ(ini.ReadString("zeta", "B", ""), "2");
+    EXPECT_EQ(ini.ReadString("alpha", "x", ""), "spaced");
+    ini.WriteString("ZETA", "A", "one");      // replaces in place, keeps the order
+    ini.WriteString("New", "k", "v");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadAll(path), QByteArray("\xEF\xBB\xBF[Zeta]\r\nb=2\r\nA=one\r\n\r\n[alpha]\r\nx=spaced\r\n\r\n[New]\r\nk=v\r\n\r\n"));
+    TStringList keys;
+    ini.ReadSection("zeta", keys);
+    EXPECT_EQ(keys.ToQStringList(), (QStringList{"b", "A"}));
+}
+
+TEST(MemIniFile, IntegersBoolsAndMissingValues)
+{
+    TMemIniFile ini(QString{});
+    ini.WriteString("s", "dec", "-42");
+    ini.WriteString("s", "hex", "0x00FF00FF");
+    ini.WriteString("s", "neg", "0xFF00000F");
+    ini.WriteString("s", "bad", "12abc");
+    ini.WriteString("s", "empty", "");
+    EXPECT_EQ(ini.ReadInteger("s", "dec", 0), -42);
+    EXPECT_EQ(ini.ReadInteger("s", "hex", 0), 0x00FF00FF);
+    EXPECT_EQ(ini.ReadInteger("s", "neg", 0), int(0xFF00000F));
+    EXPECT_EQ(ini.ReadInteger("s", "bad", 7), 7);
+    EXPECT_EQ(ini.ReadInteger("s", "missing", 9), 9);
+    EXPECT_EQ(ini.ReadString("s", "empty", "def"), "");   // present but empty is not the default
+    ini.WriteBool("s", "flag", true);
+    EXPECT_EQ(ini.ReadString("s", "flag", ""), "1");
+    EXPECT_TRUE(ini.ReadBool("s", "flag", false));
+    EXPECT_TRUE(ini.ReadBool("s", "dec", false));
+    ini.DeleteKey("s", "flag");
+    EXPECT_FALSE(ini.ValueExists("s", "flag"));
+    ini.EraseSection("S");
+    EXPECT_FALSE(ini.SectionExists("s"));
+}
+
+TEST(MemIniFile, UnreadableFileRaisesAndStaysIntact)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("locked.ini");
+    WriteAll(path, "[a]\r\nk=v\r\n");
+    QFile::setPermissions(path, QFileDevice::WriteOwner);
+    EXPECT_THROW(TMemIniFile ini(path), EFOpenError);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(ReadAll(path), QByteArray("[a]\r\nk=v\r\n"));
+}
+
+TEST(MemIniFile, FolderInPlaceOfFileRaises)
+{
+    QTemporaryDir dir;
+    EXPECT_THROW(TMemIniFile ini(dir.path()), EFOpenError);
+}
+
+TEST(MemIniFile, RenameWritesToTheNewPlace)
+{
+    QTemporaryDir dir;
+    TMemIniFile ini(dir.filePath("a.ini"), TTextEncoding::UTF8);
+    ini.WriteInteger("s", "n", 5);
+    ini.Rename(dir.filePath("b.ini"), false);
+    ini.UpdateFile();
+    EXPECT_FALSE(QFile::exists(dir.filePath("a.ini")));
+    TMemIniFile back(dir.filePath("b.ini"));
+    EXPECT_EQ(back.ReadInteger("s", "n", 0), 5);
+}

@@ -1,0 +1,133 @@
+#include "platform/exceptions.h"
+#include "platform/stringlist.h"
+
+#include <gtest/gtest.h>
+
+static QStringList items(const TStringList& l) { return l.ToQStringList(); }
+
+TEST(StringList, CommaTextQuotesBlanksQuotesAndCommas)
+{
+    struct Case { QStringList in; QString text; };
+    const Case cases[] = {
+        {{"a", "b"}, "a,b"},
+        {{"a b", "c"}, "\"a b\",c"},
+        {{"x,y"}, "\"x,y\""},
+        {{"say \"hi\""}, "\"say \"\"hi\"\"\""},
+        {{"a", "", "b"}, "a,,b"},
+        {{""}, "\"\""},
+        {{}, ""},
+        {{"\t"}, "\"\t\""},
+    };
+    for (const auto& c : cases) {
+        TStringList l = TStringList::FromQStringList(c.in);
+        EXPECT_EQ(l.CommaText(), c.text) << c.text.toStdString();
+        TStringList back;
+        back.SetCommaText(l.CommaText());
+        EXPECT_EQ(items(back), c.in) << c.text.toStdString();
+    }
+}
+
+TEST(StringList, CommaTextParsingRules)
+{
+    struct Case { QString text; QStringList out; };
+    const Case cases[] = {
+        {"a b,c", {"a", "b", "c"}},                 // a blank ends an unquoted item
+        {"  a , b ", {"a", "b"}},                    // blanks around items skipped
+        {"a,", {"a", ""}},                           // trailing delimiter gives an empty item
+        {"\"unterminated", {"unterminated"}},
+        {"\"a\"\"b\",c", {"a\"b", "c"}},
+        {",a", {"", "a"}},
+    };
+    for (const auto& c : cases) {
+        TStringList l;
+        l.SetCommaText(c.text);
+        EXPECT_EQ(items(l), c.out) << c.text.toStdString();
+    }
+}
+
+TEST(StringList, StrictDelimiterKeepsBlanks)
+{
+    TStringList l;
+    l.Delimiter = QChar(';');
+    l.StrictDelimiter = true;
+    l.SetDelimitedText(" a b ;c");
+    EXPECT_EQ(items(l), (QStringList{" a b ", "c"}));
+    EXPECT_EQ(l.DelimitedText(), " a b ;c");
+    l.QuoteChar = QChar('\'');
+    l.SetDelimitedText("'x;y';z");
+    EXPECT_EQ(items(l), (QStringList{"x;y", "z"}));
+    EXPECT_EQ(l.DelimitedText(), "'x;y';z");
+}
+
+TEST(StringList, NamesAndValuesIgnoreCaseByDefault)
+{
+    TStringList l;
+    l.SetText("Title=Song\r\nARTIST=Band\r\nnovalue\r\nEmpty=");
+    EXPECT_EQ(l.IndexOfName("artist"), 1);
+    EXPECT_EQ(l.Values("TITLE"), "Song");
+    EXPECT_EQ(l.Names(2), "");
+    EXPECT_EQ(l.ValueFromIndex(2), "");
+    EXPECT_EQ(l.IndexOfName("Empty"), 3);
+    EXPECT_EQ(l.IndexOf("NOVALUE"), 2);
+    l.SetCaseSensitive(true);
+    EXPECT_EQ(l.IndexOfName("artist"), -1);
+    EXPECT_EQ(l.IndexOf("NOVALUE"), -1);
+    l.SetCaseSensitive(false);
+    l.SetValues("title", "Other");
+    EXPECT_EQ(l[0], "title=Other");
+    l.SetValues("Title", "");   // an empty value deletes the line
+    EXPECT_EQ(l.IndexOfName("Title"), -1);
+    l.SetValues("New", "v");
+    EXPECT_EQ(l[l.Count() - 1], "New=v");
+    l.SetValueFromIndex(0, "");
+    EXPECT_EQ(l.IndexOfName("ARTIST"), -1);
+    l.NameValueSeparator = QChar(':');
+    l.Add("k:v=w");
+    EXPECT_EQ(l.Values("K"), "v=w");
+}
+
+TEST(StringList, TextUsesCrLfAndSplitsAnyLineBreak)
+{
+    TStringList l;
+    l.SetText("a\r\nb\nc\rd\r\n\r\ne");
+    EXPECT_EQ(items(l), (QStringList{"a", "b", "c", "d", "", "e"}));
+    EXPECT_EQ(l.Text(), "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n");
+    l.SetText("x\r\n");
+    EXPECT_EQ(l.Count(), 1);
+}
+
+TEST(StringList, SortedListsFindAndDuplicates)
+{
+    TStringList l;
+    l.SetSorted(true);
+    l.Add("b");
+    l.Add("A");
+    l.Add("c");
+    EXPECT_EQ(items(l), (QStringList{"A", "b", "c"}));
+    EXPECT_EQ(l.Add("B"), 1);   // dupIgnore: the existing index, nothing added
+    EXPECT_EQ(l.Count(), 3);
+    l.Duplicates = dupError;
+    EXPECT_THROW(l.Add("a"), EListError);
+    l.Duplicates = dupAccept;
+    l.Add("a");
+    EXPECT_EQ(l.Count(), 4);
+    int i;
+    EXPECT_TRUE(l.Find("C", i));
+    EXPECT_EQ(i, 3);
+    EXPECT_FALSE(l.Find("bb", i));
+    EXPECT_EQ(i, 3);
+    EXPECT_THROW(l.Insert(0, "z"), EListError);
+    EXPECT_THROW(l.SetStrings(0, "z"), EListError);
+}
+
+TEST(StringList, ObjectsFollowTheirStrings)
+{
+    TStringList l;
+    int a = 1, b = 2;
+    l.AddObject("second", &b);
+    l.AddObject("first", &a);
+    l.SetSorted(true);
+    EXPECT_EQ(l.Objects(0), &a);
+    EXPECT_EQ(l.IndexOfObject(&b), 1);
+    EXPECT_THROW(l.Objects(5), EListError);
+}

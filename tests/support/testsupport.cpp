@@ -1,0 +1,68 @@
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QProcess>
+#include <stdexcept>
+
+QString FixturePath(const QString& name)
+{
+    QString dir = qEnvironmentVariable("ORV_FIXTURES");
+    if (dir.isEmpty()) dir = QStringLiteral(ORV_SOURCE_DIR "/tests/fixtures");
+    return QDir(dir).filePath(name);
+}
+
+QString CopyFixture(const QString& name, const QString& dir)
+{
+    const QString target = QDir(dir).filePath(QFileInfo(name).fileName());
+    QFile::remove(target);
+    if (!QFile::copy(FixturePath(name), target))
+        throw std::runtime_error("cannot copy fixture " + name.toStdString());
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return target;
+}
+
+ProcessResult RunProcess(const QString& program, const QStringList& args, const QByteArray& input)
+{
+    QProcess p;
+    p.start(program, args);
+    ProcessResult r;
+    if (!p.waitForStarted(10000)) return r;
+    if (!input.isEmpty()) p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+ProcessResult RunPython(const QString& script, const QStringList& args)
+{
+    return RunProcess(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + args);
+}
+
+QString DecodedAudioMd5(const QString& path)
+{
+    const ProcessResult r = RunProcess(QStringLiteral("ffmpeg"),
+                                       {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                                        QStringLiteral("-map"), QStringLiteral("0:a"), QStringLiteral("-f"),
+                                        QStringLiteral("md5"), QStringLiteral("-")});
+    if (r.exitCode != 0) return QString();
+    return QString::fromLatin1(r.out).trimmed();
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + path.toStdString());
+    return f.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write " + path.toStdString());
+    f.write(data);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Helpers for tests: fixture paths, scratch folders, and running the independent
+// checkers (mutagen, metaflac, ffprobe, ffmpeg).
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Path of a file in tests/fixtures.
+QString FixturePath(const QString& name);
+// Copies a fixture into `dir` and returns the copy's path.
+QString CopyFixture(const QString& name, const QString& dir);
+
+struct ProcessResult {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+// Runs a program with arguments (no shell) and waits up to 60 s.
+ProcessResult RunProcess(const QString& program, const QStringList& args, const QByteArray& input = {});
+// Runs a Python snippet with Debian's interpreter (which has mutagen); argv[1..] = args.
+ProcessResult RunPython(const QString& script, const QStringList& args = {});
+// MD5 of the decoded audio (ffmpeg -f md5): equal before and after a tag save.
+QString DecodedAudioMd5(const QString& path);
+
+QByteArray ReadAll(const QString& path);
+void WriteAll(const QString& path, const QByteArray& data);
