@@ -58,3 +58,22 @@ TEST(CodePage, AnsiFollowsTheChosenCodePage)
     EXPECT_EQ(AnsiDecode("\x80"), QString::fromUtf8("€"));
     EXPECT_FALSE(IsAnsiEncodable(QString::fromUtf8("日")));
 }
+
+#include "platform/encoding.h"
+
+TEST(Encoding, ObjectsConvertBothWaysWithTheirMarks)
+{
+    EXPECT_EQ(TEncoding::UTF8()->GetBytes(QString::fromUtf8("é")), QByteArray("\xc3\xa9"));
+    EXPECT_EQ(TEncoding::UTF8()->GetPreamble(), QByteArray("\xEF\xBB\xBF"));
+    EXPECT_EQ(TEncoding::ASCII()->GetBytes(QString::fromUtf8("aé")), QByteArray("a?"));
+    EXPECT_EQ(TEncoding::ASCII()->GetString("a\xe9"), "a?");
+    EXPECT_EQ(TEncoding::Unicode()->GetBytes("A"), QByteArray("A\0", 2));
+    EXPECT_EQ(TEncoding::BigEndianUnicode()->GetString(QByteArray("\0B", 2)), "B");
+    EXPECT_EQ(TEncoding::Latin1()->GetString("\xe9"), QString::fromUtf8("é"));
+    EXPECT_EQ(TEncoding::GetEncoding(1201)->CodePage(), 1201);
+    EXPECT_EQ(TEncoding::GetEncoding(12345), nullptr);
+    SetAnsiCodePage(TAnsiCodePage::CP932);
+    EXPECT_EQ(TEncoding::Default()->CodePage(), 932);
+    SetAnsiCodePage(TAnsiCodePage::CP1252);
+    EXPECT_EQ(TEncoding::Default()->CodePage(), 1252);
+}
