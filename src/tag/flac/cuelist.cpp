@@ -1,0 +1,251 @@
+#include "tag/flac/cuelist.h"
+
+#include "platform/strutils.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kFile = QStringLiteral("FILE ");
+const QString kTrack = QStringLiteral("TRACK ");
+const QString kCrLf = QStringLiteral("\r\n");
+
+// How every line is compared: trimmed of blanks and control characters and in
+// upper case; values are still taken from the line as written.
+QString Normalise(const QString& line)
+{
+    return AnsiUpperCase(Trim(line));
+}
+
+bool IsFileLine(const QString& norm)
+{
+    return norm.startsWith(kFile);
+}
+
+// Track number of an audio TRACK line, or -1 for any other line (data tracks
+// included). The number is the word after "TRACK ", so one-digit numbers work too.
+int TrackNumber(const QString& norm)
+{
+    if (!norm.startsWith(kTrack) || !norm.contains(QStringLiteral(" AUDIO"))) return -1;
+    const QString rest = norm.mid(kTrack.size());
+    const qsizetype blank = rest.indexOf(QChar(' '));
+    bool ok = false;
+    const int n = rest.left(blank < 0 ? rest.size() : blank).toInt(&ok);
+    return ok ? n : 0;
+}
+
+// A value written in double quotes may hold doubled quotes; text after the
+// closing quote is dropped. Text without a closing quote stays as it is.
+QString Unquote(const QString& s)
+{
+    if (!s.startsWith(QChar('"'))) return s;
+    QString r;
+    for (qsizetype i = 1; i < s.size(); ++i) {
+        if (s[i] != QChar('"')) {
+            r += s[i];
+        } else if (i + 1 < s.size() && s[i + 1] == QChar('"')) {
+            r += QChar('"');
+            ++i;
+        } else {
+            return r;
+        }
+    }
+    return s;
+}
+
+QString ValueOf(const QString& line, const QString& command)
+{
+    return Unquote(Trim(Trim(line).mid(command.size())));
+}
+
+// ReplayGain values are numbers and stay unquoted; everything else is quoted.
+QString Written(const QString& command, const QString& value)
+{
+    if (command.startsWith(QStringLiteral("REM REPLAYGAIN_"))) return value;
+    QString v = value;
+    v.replace(QChar('"'), QStringLiteral("\"\""));
+    return QChar('"') + v + QChar('"');
+}
+
+QString JoinLines(const TStringList& list)
+{
+    QString r;
+    for (int i = 0; i < list.Count(); ++i) r += list[i] + kCrLf;
+    return r;
+}
+
+QString FileTypeFor(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QChar('.'));
+    const QString ext = dot > fileName.lastIndexOf(QChar('/')) ? fileName.mid(dot).toLower() : QString();
+    if (ext == QStringLiteral(".mp3")) return QStringLiteral(" MP3");
+    if (ext.startsWith(QStringLiteral(".aif"))) return QStringLiteral(" AIFF");
+    return QStringLiteral(" WAVE");
+}
+
+} // namespace
+
+QString CueFileNameFor(const QString& audioFileName)
+{
+    const QString candidate = audioFileName + QStringLiteral(".cue");
+    if (QFileInfo::exists(candidate)) return candidate;
+    const qsizetype dot = audioFileName.lastIndexOf(QChar('.'));
+    if (dot > audioFileName.lastIndexOf(QChar('/'))) return audioFileName.left(dot) + QStringLiteral(".cue");
+    return candidate;
+}
+
+QString CueCommandForTag(const QString& tagName)
+{
+    const QString name = AnsiUpperCase(tagName);
+    QString cmd;
+    if (name == QStringLiteral("CATALOG") || name == QStringLiteral("PERFORMER") || name == QStringLiteral("TITLE")
+        || name == QStringLiteral("ISRC") || name == QStringLiteral("FILE") || name.startsWith(QStringLiteral("REM "))) {
+        cmd = name;
+    } else if (name == QStringLiteral("ARTIST") || name.contains(QStringLiteral("ALBUMARTIST"))
+               || name.contains(QStringLiteral("ALBUM ARTIST"))) {
+        cmd = QStringLiteral("PERFORMER ");
+    } else if (name == QStringLiteral("ALBUM")) {
+        cmd = QStringLiteral("TITLE ");
+    } else {
+        cmd = QStringLiteral("REM ") + name;
+    }
+    if (!cmd.endsWith(QChar(' '))) cmd += QChar(' ');
+    return cmd;
+}
+
+QString TVkCueList::GetCommandValues(const QString& tagName, bool disc, TStringList* list)
+{
+    const QString cmd = CueCommandForTag(tagName);
+    const bool isFile = cmd.startsWith(kFile);
+    const bool useList = !disc || isFile;
+    TStringList temp;
+    TStringList* values = list ? list : &temp;
+    if (useList) values->Clear();
+
+    QString result;
+    int track = 0;
+    bool inDisc = true;
+    for (int i = 0; i < Count(); ++i) {
+        const QString& line = Strings(i);
+        const QString norm = Normalise(line);
+        const bool fileLine = IsFileLine(norm);
+        if (fileLine) inDisc = false;
+        if (fileLine && isFile && disc) {
+            // The file name is what stands before the last blank (the file type follows it).
+            QString name = Trim(line).mid(cmd.size());
+            const qsizetype blank = name.lastIndexOf(QChar(' '));
+            name = blank >= 0 ? name.left(blank + 1) : QString();
+            values->Add(Unquote(Trim(name)));
+            continue;
+        }
+        if (inDisc) {
+            if (disc && norm.startsWith(cmd)) {
+                result = ValueOf(line, cmd);
+                if (list) {
+                    list->Clear();
+                    list->Add(result);
+                }
+                break;
+            }
+            continue;
+        }
+        if (disc) continue;
+        const int k = TrackNumber(norm);
+        if (k >= 0) {
+            track = k;
+            while (values->Count() < track) values->Add(QString());
+        } else if (norm.startsWith(cmd) && track > 0 && track <= values->Count()) {
+            values->SetStrings(track - 1, ValueOf(line, cmd));
+        }
+    }
+    if (useList) {
+        if (!isFile && TrackCount < values->Count()) TrackCount = values->Count();
+        result = JoinLines(*values);
+    }
+    return result;
+}
+
+QString TVkCueList::GetValue(const QString& tagName, TStringList* list)
+{
+    TStringList temp;
+    TStringList* values = list ? list : &temp;
+    GetCommandValues(tagName, false, values);
+    const QString discValue = GetCommandValues(tagName, true, nullptr);
+    QString result = discValue;
+    if (values->Count() > 0) {
+        for (int i = 0; i < values->Count(); ++i)
+            if ((*values)[i].isEmpty()) values->SetStrings(i, discValue);
+        result = (*values)[0];
+        const QString all = JoinLines(*values);
+        for (int i = 1; i < values->Count(); ++i) {
+            if ((*values)[i] != (*values)[0]) {
+                result = all;
+                break;
+            }
+        }
+        if (result != all) {
+            values->Clear();
+            values->Add(result);
+        }
+    }
+    return result;
+}
+
+void TVkCueList::SetValue(const QString& tagName, const QString& value)
+{
+    const bool perTrack = value.contains(kCrLf);
+    SetCommandValue(tagName, value, !perTrack);
+    SetCommandValue(tagName, QString(), perTrack);
+}
+
+void TVkCueList::SetCommandValue(const QString& tagName, const QString& value, bool disc)
+{
+    const QString cmd = CueCommandForTag(tagName);
+    const bool isFile = cmd.startsWith(kFile);
+    TStringList values;
+    if (isFile || !disc) values.SetText(value);
+
+    int pos = 0;
+    if (disc && !isFile && !value.isEmpty()) {
+        // The new disc line goes first, so the removal below never meets it.
+        Insert(0, cmd + Written(cmd, value));
+        pos = 1;
+    }
+    int fileCounter = 0;
+    bool inDisc = true;
+    while (pos < Count()) {
+        const QString line = Strings(pos);
+        const QString norm = Normalise(line);
+        const bool fileLine = IsFileLine(norm);
+        if (fileLine) inDisc = false;
+        if (fileLine && isFile && disc) {
+            if (fileCounter < values.Count()) {
+                const QString& name = values[fileCounter++];
+                SetStrings(pos, kFile + Written(cmd, name) + FileTypeFor(name));
+            }
+            ++pos;
+            continue;
+        }
+        if (inDisc || disc) {
+            if (inDisc && disc && norm.startsWith(cmd)) {
+                Delete(pos);
+                continue;
+            }
+            ++pos;
+            continue;
+        }
+        const int k = TrackNumber(norm);
+        if (k >= 1 && k <= values.Count() && !values[k - 1].isEmpty()) {
+            int blanks = 0;
+            while (blanks < line.size() && line[blanks] == QChar(' ')) ++blanks;
+            Insert(pos + 1, QString(2 * blanks, QChar(' ')) + cmd + Written(cmd, values[k - 1]));
+            pos += 2;
+            continue;
+        }
+        if (k < 0 && norm.startsWith(cmd)) {
+            Delete(pos);
+            continue;
+        }
+        ++pos;
+    }
+}

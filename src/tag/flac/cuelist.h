@@ -1,0 +1,36 @@
+#pragma once
+// A cue sheet held as its text lines, with tag values read and written per disc
+// (the lines before the first FILE line) or per track (the lines of each audio
+// TRACK block). Lines keep their own text; only the lines a write touches change.
+#include "platform/stringlist.h"
+
+#include <QString>
+
+class TVkCueList : public TStringList {
+public:
+    TVkCueList() = default;
+
+    // Highest number of track slots a per-track query has found (1 at least).
+    int TrackCount = 1;
+
+    // Disc value (disc = true) or per-track values of one tag's command. The
+    // per-track result is every slot's value followed by CR LF; `list`, when
+    // given, receives the values.
+    QString GetCommandValues(const QString& tagName, bool disc, TStringList* list = nullptr);
+    // The tag's value over the whole sheet: one plain value when every track
+    // agrees (tracks without their own value take the disc value), otherwise one
+    // line per track. `list` receives the per-track values.
+    QString GetValue(const QString& tagName, TStringList* list = nullptr);
+    // A value holding CR LF is a list of per-track values, any other a disc value;
+    // the other level of the command is cleared.
+    void SetValue(const QString& tagName, const QString& value);
+    // Writes the disc value or the per-track values of one command, removing the
+    // old ones of that level.
+    void SetCommandValue(const QString& tagName, const QString& value, bool disc);
+};
+
+// The cue file that belongs to an audio file: "<name>.cue" beside it when such a
+// file exists, else the audio file name with its extension replaced by ".cue".
+QString CueFileNameFor(const QString& audioFileName);
+// The cue command (ending with a blank) under which a tag name is stored.
+QString CueCommandForTag(const QString& tagName);

@@ -1,0 +1,145 @@
+#include "tag/flac/cuelist.h"
+#include "support/testsupport.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+TVkCueList Sheet(const QStringList& lines)
+{
+    TVkCueList cue;
+    for (const QString& l : lines) cue.Add(l);
+    return cue;
+}
+
+QStringList Lines(const TVkCueList& cue)
+{
+    return cue.ToQStringList();
+}
+
+// Disc TITLE X, three audio tracks, only track 2 with its own title.
+TVkCueList ThreeTracks()
+{
+    return Sheet({"REM GENRE Rock", "TITLE \"X\"", "FILE \"a.wav\" WAVE", "  TRACK 01 AUDIO", "    INDEX 01 00:00:00",
+                  "  TRACK 02 AUDIO", "    TITLE \"Y\"", "    INDEX 01 01:00:00", "  TRACK 03 AUDIO",
+                  "    INDEX 01 02:00:00"});
+}
+
+} // namespace
+
+TEST(CueList, CueFileNameForPrefersNameWithCueAppended)
+{
+    QTemporaryDir dir;
+    const QString flac = dir.filePath("x.flac");
+    EXPECT_EQ(CueFileNameFor(flac), dir.filePath("x.cue"));
+    WriteAll(dir.filePath("x.flac.cue"), "");
+    EXPECT_EQ(CueFileNameFor(flac), dir.filePath("x.flac.cue"));
+    // The dot of a folder name is no extension.
+    EXPECT_EQ(CueFileNameFor(dir.filePath("v1.0/track")), dir.filePath("v1.0/track.cue"));
+}
+
+TEST(CueList, CommandForTagTable)
+{
+    const struct { const char* tag; const char* cmd; } cases[] = {
+        {"Title", "TITLE "},          {"ALBUM ARTIST", "PERFORMER "}, {"artist", "PERFORMER "},
+        {"ALBUMARTISTSORT", "PERFORMER "}, {"album", "TITLE "},     {"rem date", "REM DATE "},
+        {"SONGWRITER", "REM SONGWRITER "}, {"genre", "REM GENRE "}, {"", "REM "},
+        {"CATALOG", "CATALOG "},      {"isrc", "ISRC "},             {"REM COMMENT ", "REM COMMENT "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CueCommandForTag(c.tag), QString(c.cmd)) << c.tag;
+}
+
+TEST(CueList, QuotedValueWithDoubledQuotesRoundTrips)
+{
+    TVkCueList cue = Sheet({"TITLE \"Say \"\"hi\"\" now\" trailing", "FILE \"a.wav\" WAVE"});
+    EXPECT_EQ(cue.GetCommandValues("TITLE", true), QString("Say \"hi\" now"));
+    cue.SetCommandValue("TITLE", "Say \"hi\" now", true);
+    EXPECT_EQ(Lines(cue), QStringList({"TITLE \"Say \"\"hi\"\" now\"", "FILE \"a.wav\" WAVE"}));
+}
+
+TEST(CueList, GetValueCombinesTrackAndDiscValues)
+{
+    TVkCueList cue = ThreeTracks();
+    TStringList list;
+    EXPECT_EQ(cue.GetValue("TITLE", &list), "X" + CRLF + "Y" + CRLF + "X" + CRLF);
+    EXPECT_EQ(list.ToQStringList(), QStringList({"X", "Y", "X"}));
+    EXPECT_EQ(cue.TrackCount, 3);
+    // A command only at disc level gives one plain value.
+    EXPECT_EQ(cue.GetValue("genre", &list), QString("Rock"));
+    EXPECT_EQ(list.ToQStringList(), QStringList({"Rock"}));
+}
+
+TEST(CueList, GapsInTrackNumbersCountAsSlotsAndDataTracksAreNoTracks)
+{
+    TVkCueList cue = Sheet({"FILE \"a.wav\" WAVE", "  TRACK 01 AUDIO", "  TRACK 02 AUDIO", "    TITLE \"two\"",
+                            "  TRACK 03 MODE1/2352", "    TITLE \"data\"", "  TRACK 05 AUDIO"});
+    TStringList list;
+    cue.GetCommandValues("TITLE", false, &list);
+    // The title under the data track belongs to track 2, read later, so it wins.
+    EXPECT_EQ(list.ToQStringList(), QStringList({"", "data", "", "", ""}));
+    EXPECT_EQ(cue.TrackCount, 5);
+}
+
+TEST(CueList, OneDigitTrackNumbersAreRead)
+{
+    TVkCueList cue = Sheet({"FILE \"a.wav\" WAVE", "TRACK 1 AUDIO", "TITLE \"one\"", "TRACK 2 AUDIO", "TITLE \"two\""});
+    EXPECT_EQ(cue.GetCommandValues("TITLE", false), "one" + CRLF + "two" + CRLF);
+}
+
+TEST(CueList, SetDiscValueGoesToTopAndClearsEveryOtherTitle)
+{
+    TVkCueList cue = ThreeTracks();
+    cue.SetValue("TITLE", "New");
+    EXPECT_EQ(Lines(cue), QStringList({"TITLE \"New\"", "REM GENRE Rock", "FILE \"a.wav\" WAVE", "  TRACK 01 AUDIO",
+                                       "    INDEX 01 00:00:00", "  TRACK 02 AUDIO", "    INDEX 01 01:00:00",
+                                       "  TRACK 03 AUDIO", "    INDEX 01 02:00:00"}));
+    EXPECT_EQ(cue.GetValue("TITLE"), QString("New"));
+}
+
+TEST(CueList, SetPerTrackValuesWritesUnderTrackLinesWithDoubledIndent)
+{
+    TVkCueList cue = ThreeTracks();
+    cue.Add("  TRACK 04 AUDIO");
+    cue.SetValue("TITLE", "a" + CRLF + "b" + CRLF + "c");
+    EXPECT_EQ(Lines(cue), QStringList({"REM GENRE Rock", "FILE \"a.wav\" WAVE", "  TRACK 01 AUDIO", "    TITLE \"a\"",
+                                       "    INDEX 01 00:00:00", "  TRACK 02 AUDIO", "    TITLE \"b\"",
+                                       "    INDEX 01 01:00:00", "  TRACK 03 AUDIO", "    TITLE \"c\"",
+                                       "    INDEX 01 02:00:00", "  TRACK 04 AUDIO"}));
+    TStringList list;
+    cue.GetValue("TITLE", &list);
+    EXPECT_EQ(list.ToQStringList(), QStringList({"a", "b", "c", ""}));
+}
+
+TEST(CueList, UnindentedTrackGetsUnindentedLinesAndReplayGainIsUnquoted)
+{
+    TVkCueList cue = Sheet({"FILE \"a.wav\" WAVE", "TRACK 01 AUDIO"});
+    cue.SetCommandValue("REM REPLAYGAIN_TRACK_GAIN", "-3.20 dB" + CRLF, false);
+    EXPECT_EQ(Lines(cue), QStringList({"FILE \"a.wav\" WAVE", "TRACK 01 AUDIO", "REM REPLAYGAIN_TRACK_GAIN -3.20 dB"}));
+    EXPECT_EQ(cue.GetCommandValues("REM REPLAYGAIN_TRACK_GAIN", false), "-3.20 dB" + CRLF);
+}
+
+TEST(CueList, FileCommandReadsNamesAndWritesTypeByExtension)
+{
+    TVkCueList cue = Sheet({"FILE \"old name.wav\" WAVE", "  TRACK 01 AUDIO", "FILE \"second.wav\" WAVE"});
+    EXPECT_EQ(cue.GetCommandValues("FILE", true), "old name.wav" + CRLF + "second.wav" + CRLF);
+    const struct { const char* name; const char* line; } cases[] = {
+        {"x.flac", "FILE \"x.flac\" WAVE"}, {"x.MP3", "FILE \"x.MP3\" MP3"}, {"x.aiff", "FILE \"x.aiff\" AIFF"}};
+    for (const auto& c : cases) {
+        cue.SetCommandValue("FILE", c.name, true);
+        EXPECT_EQ(cue[0], QString(c.line));
+        EXPECT_EQ(cue[2], QString("FILE \"second.wav\" WAVE"));
+    }
+}
+
+TEST(CueList, EmptyDiscValueRemovesTheCommand)
+{
+    TVkCueList cue = Sheet({"PERFORMER \"p\"", "TITLE \"t\"", "FILE \"a.wav\" WAVE"});
+    cue.SetCommandValue("artist", "", true);
+    EXPECT_EQ(Lines(cue), QStringList({"TITLE \"t\"", "FILE \"a.wav\" WAVE"}));
+    // A longer word is another command.
+    TVkCueList titles = Sheet({"TITLES \"x\""});
+    EXPECT_EQ(titles.GetCommandValues("TITLE", true), QString());
+}
