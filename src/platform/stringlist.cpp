@@ -115,6 +115,13 @@ int TStringList::CompareStrings(const QString& a, const QString& b) const
     return FCaseSensitive ? AnsiCompareStr(a, b) : AnsiCompareText(a, b);
 }
 
+// Equality under this list's case rule. Cheaper than a collating comparison,
+// which only sorting needs.
+bool TStringList::sameString(QStringView a, QStringView b) const
+{
+    return a.compare(b, FCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+}
+
 int TStringList::IndexOf(const QString& s) const
 {
     if (FSorted) {
@@ -122,7 +129,7 @@ int TStringList::IndexOf(const QString& s) const
         return Find(s, i) ? i : -1;
     }
     for (int i = 0; i < Count(); ++i)
-        if (CompareStrings(FItems[i].s, s) == 0) return i;
+        if (sameString(FItems[i].s, s)) return i;
     return -1;
 }
 
@@ -138,7 +145,7 @@ int TStringList::IndexOfName(const QString& name) const
     for (int i = 0; i < Count(); ++i) {
         const QString& s = FItems[i].s;
         const qsizetype p = s.indexOf(NameValueSeparator);
-        if (p >= 0 && CompareStrings(s.left(p), name) == 0) return i;
+        if (p >= 0 && p == name.size() && sameString(QStringView(s).left(p), name)) return i;
     }
     return -1;
 }

@@ -96,6 +96,7 @@ private:
     bool FCaseSensitive = false;
 
     void checkIndex(int index) const;
+    bool sameString(QStringView a, QStringView b) const;
     void insertItem(int index, const QString& s, void* obj);
     QString delimitedText(QChar delim, QChar quote, bool strict) const;
     void setDelimitedText(const QString& text, QChar delim, QChar quote, bool strict);
