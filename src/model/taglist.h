@@ -1,0 +1,65 @@
+#pragma once
+// The tag model of one audio file: key=value lines (ID3v2.4 frame ids, MP4 item
+// names, and pseudo keys describing the file) plus the fields that describe the
+// file and its edit state. Everything that shows, edits, caches or saves tags
+// works on this object, never on the format classes directly.
+//
+// Threads: the main thread owns a model once it is in the folder tree. Workers
+// that read its lines while the main thread may edit them hold Lock shared; the
+// main thread takes it exclusively around changes of the lines. EditFlags is
+// atomic so that the save thread and the main thread can both touch it.
+#include "platform/datetime.h"
+#include "platform/stringlist.h"
+
+#include <QString>
+#include <atomic>
+#include <shared_mutex>
+
+// Edit-state bits of TTagList::EditFlags.
+enum : int {
+    TagEdited = 0x1,
+    FileDirEdited = 0x2,
+    FileNameEdited = 0x4,
+    MTimeEdited = 0x8,
+    CTimeEdited = 0x10,
+    BeingWritten = 0x1000,
+};
+
+// The placeholder that joins the values of a multi-value frame in the cache
+// record (and the default multi-value delimiter).
+extern const QString LineBreakMark;
+
+class TTagList : public TStringList {
+public:
+    TTagList() = default;
+    TTagList(const TTagList&) = delete;
+    TTagList& operator=(const TTagList&) = delete;
+    ~TTagList() override = default;
+
+    void* FileNode = nullptr;           // the folder-tree node that owns this model; not owned
+    void* KeptFormatObject = nullptr;   // the format tag object a save hands to a writer thread
+    QString FileName;
+    qint64 FileSize = 0;
+    TDateTime FileAgeAtRead = 0;
+    qint32 PlayLength = 0;
+    quint16 Kind = 0;
+    quint16 TrackCount = 0;
+    qint32 Mp4FrameRate = 0;
+    bool FromCache = false;
+    std::atomic<int> EditFlags{0};
+
+    mutable std::shared_mutex Lock;
+
+    // "S" while being written, "*" with unsaved changes, else " ".
+    QString GetStatusMark() const;
+    // "mono", "stereo", or the count followed by "ch".
+    void SetChannelMode(quint32 channels);
+    // Incremental-search test: `words` trimmed and upper-cased by the caller;
+    // with `allWords` every word must occur in some value. Only the first 64
+    // words count. `keys` restricts the values searched (null: every line).
+    bool MatchesSearchWords(const TStringList& words, bool allWords, const TStringList* keys) const;
+
+    bool IsBeingWritten() const { return (EditFlags.load() & BeingWritten) != 0; }
+    void SetEditFlag(int bit) { EditFlags.fetch_or(bit); }
+    void ClearEditFlag(int bit) { EditFlags.fetch_and(~bit); }
+};

@@ -1,0 +1,43 @@
+#include "platform/datetime.h"
+
+#include <QFile>
+#include <cmath>
+#include <sys/stat.h>
+
+static const QDateTime& epoch()
+{
+    static const QDateTime e(QDate(1899, 12, 30), QTime(0, 0), Qt::LocalTime);
+    return e;
+}
+
+TDateTime QDateTimeToDateTime(const QDateTime& dt)
+{
+    // Local wall-clock time counted in days from the epoch, as the stored
+    // values are local times without a zone.
+    const QDateTime local = dt.toLocalTime();
+    const qint64 days = epoch().date().daysTo(local.date());
+    const double frac = local.time().msecsSinceStartOfDay() / 86400000.0;
+    return double(days) + frac;
+}
+
+QDateTime DateTimeToQDateTime(TDateTime value)
+{
+    const double days = std::floor(value);
+    const qint64 ms = qint64(std::llround((value - days) * 86400000.0));
+    const QDate date = epoch().date().addDays(qint64(days));
+    return QDateTime(date, QTime(0, 0), Qt::LocalTime).addMSecs(ms);
+}
+
+bool FileAgeDateTime(const QString& path, TDateTime& age)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    const qint64 ms = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    age = QDateTimeToDateTime(QDateTime::fromMSecsSinceEpoch(ms));
+    return true;
+}
+
+qint64 SecondsBetween(TDateTime a, TDateTime b)
+{
+    return qint64(std::fabs(a - b) * 86400.0 + 1e-7);
+}
