@@ -27,3 +27,5 @@ class EFileError : public Exception { using Exception::Exception; };
 
 // Text of errno for messages.
 QString SysErrorMessage(int err);
+// Raised by conversions of text to numbers or dates.
+class EConvertError : public Exception { using Exception::Exception; };
