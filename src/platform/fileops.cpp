@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -104,10 +105,42 @@ void AtomicWriteFile(const QString& fileName, const QByteArray& data)
     w.Commit();
 }
 
+// True when `moved` lies in the "files" folder of a desktop trash
+// (<data>/Trash, <top>/.Trash/<uid> or <top>/.Trash-<uid>).
+static bool isInTrash(const QString& moved)
+{
+    const QDir files = QFileInfo(moved).absoluteDir();
+    if (files.dirName() != QLatin1String("files")) return false;
+    QDir root = files;
+    root.cdUp();
+    const QString name = root.dirName();
+    if (name == QLatin1String("Trash") || name == QStringLiteral(".Trash-%1").arg(getuid())) return true;
+    QDir parent = root;
+    parent.cdUp();
+    return parent.dirName() == QLatin1String(".Trash") && name == QString::number(getuid());
+}
+
 bool MoveToTrash(const QString& path)
 {
-    QFile f(path);
-    return f.moveToTrash();
+    const QFileInfo fi(path);
+    if (!fi.exists()) return false;
+    const QString original = fi.absoluteFilePath();
+    // The home trash lies below the data folder, which Qt does not create.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    QFile f(original);
+    if (!f.moveToTrash()) return false;
+    const QString moved = QFileInfo(f.fileName()).absoluteFilePath();
+    if (isInTrash(moved)) return true;
+    // Qt moves the file into the current folder when it finds no trash: put it
+    // back and report that there is no trash.
+    ::rename(QFile::encodeName(moved).constData(), QFile::encodeName(original).constData());
+    QDir files = QFileInfo(moved).absoluteDir();
+    QDir info = files;
+    info.cdUp();
+    QFile::remove(info.filePath(QStringLiteral("info/%1.trashinfo").arg(QFileInfo(moved).fileName())));
+    info.rmdir(QStringLiteral("info"));
+    info.rmdir(QStringLiteral("files"));
+    return false;
 }
 
 QString TempFolderPath()

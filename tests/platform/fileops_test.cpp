@@ -64,3 +64,24 @@ TEST(FileOps, PrivateTempFilesAreExclusiveAndPrivate)
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     qunsetenv("TEMP");
 }
+
+TEST(FileOps, MoveToTrashWithoutTrashLeavesTheFile)
+{
+    QTemporaryDir dir;
+    const QByteArray oldHome = qgetenv("XDG_DATA_HOME");
+    const QString oldCwd = QDir::currentPath();
+    // A data folder that cannot exist: there is no trash to move to.
+    qputenv("XDG_DATA_HOME", "/proc/no-such-folder");
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const QString file = dir.filePath(QStringLiteral("keep.mp3"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("audio");
+    f.close();
+    EXPECT_FALSE(MoveToTrash(file));
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("keep.mp3")});
+    QDir::setCurrent(oldCwd);
+    if (oldHome.isNull()) qunsetenv("XDG_DATA_HOME");
+    else qputenv("XDG_DATA_HOME", oldHome);
+}
