@@ -1,5 +1,6 @@
 #include "settings/optiongrid.h"
 
+#include "common/delimitedtext.h"
 #include "platform/memini.h"
 #include "platform/stringlist.h"
 #include "platform/strutils.h"
@@ -22,14 +23,6 @@ QStringList splitCommaText(const QString& text)
 QString joinCommaText(const QStringList& items)
 {
     return TStringList::FromQStringList(items).CommaText();
-}
-
-// A value enclosed in double quotes that form one comma-text field loses them;
-// doubled quotes inside stay as they are.
-QString stripQuotes(const QString& s)
-{
-    if (s.size() < 2 || s.front() != QChar('"') || s.back() != QChar('"')) return s;
-    return splitCommaText(s).size() == 1 ? s.mid(1, s.size() - 2) : s;
 }
 
 } // namespace
@@ -115,7 +108,7 @@ void LoadStringsFromIni(const TMemIniFile& ini, QStringList& list, const QString
     }
     count = qMin(count, kMaxStoredCount);
     for (int i = 0; i < count; ++i)
-        list.append(stripQuotes(ini.ReadString(section, QString::number(i), QString())));
+        list.append(StripQuotes(ini.ReadString(section, QString::number(i), QString()), QChar('"')));
 }
 
 void SaveStringsToIni(TMemIniFile& ini, const QStringList& list, const QString& section, bool quote)

@@ -2,6 +2,8 @@
 
 #include "settings/genreservices.h"
 #include "settings/optionlists.h"
+#include "common/propercase.h"
+#include "common/widthkana.h"
 #include "platform/stringlist.h"
 #include "platform/strutils.h"
 
@@ -75,6 +77,15 @@ QString TOptions::DisplayToGenre(const QString& text) const
     return t;
 }
 
+QString TOptions::ApplySortIgnoreThe(const QString& text) const
+{
+    switch (SortIgnoreThe) {
+    case stIgnore: return StripLeadingArticle(text);
+    case stMoveToEnd: return MoveArticleToEnd(text);
+    default: return text;
+    }
+}
+
 QByteArray TOptions::GetPopmOwnerId() const
 {
     switch (POPM_R) {
@@ -104,4 +115,21 @@ QString TOptions::GetGenreList(TStringList& list, const TTextWidthFunc& textWidt
         }
     }
     return widest;
+}
+
+QString TOptions::ReplaceInvalidFileChars(const QString& text, bool keepPath) const
+{
+    // The folder separator of a path. The colon and the backslash are ordinary
+    // characters of a Linux path but stay replaced, so that names remain portable.
+    static const QString separator = QStringLiteral("/");
+    QString result = text;
+    for (int r = FilenameChar.FixedRows; r < FilenameChar.RowCount(); ++r) {
+        const QString from = FilenameChar.Cell(0, r);
+        if (from.isEmpty()) continue;
+        if (keepPath && from == separator) continue;
+        QString to = FilenameChar.Cell(1, r);
+        if (to.isEmpty()) to = ToFullWidth(from);
+        result = StringReplace(result, from, to, rfReplaceAll);
+    }
+    return result;
 }

@@ -1,6 +1,7 @@
 #include "settings/optionstore.h"
 
 #include "settings/optionlists.h"
+#include "common/delimitedtext.h"
 #include "platform/memini.h"
 #include "platform/stringlist.h"
 #include "platform/strutils.h"
@@ -80,9 +81,12 @@ void ensureCueExtension(QStringList& lines)
 // "FLACenabledCR": every "|"-separated name of every checked item, in order.
 QString flacEnabledCrText(const QList<TCheckItem>& items)
 {
-    TStringList names;
-    for (const TCheckItem& item : items)
-        if (item.Checked) names.AddStrings(item.Text.split(QChar('|')));
+    TStringList names, parts;
+    for (const TCheckItem& item : items) {
+        if (!item.Checked) continue;
+        SplitDelimitedText(item.Text, parts, QStringLiteral("|"), QChar(0));
+        names.AddStrings(parts);
+    }
     return names.CommaText();
 }
 

@@ -7,6 +7,10 @@
 #include "settings/genreservices.h"
 
 #include <QRegularExpression>
+#include <ostream>
+
+// Readable texts in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 inline QString FakeGenreName(int n)
 {
