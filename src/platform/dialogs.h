@@ -2,6 +2,7 @@
 // Message boxes. Every call goes through one replaceable handler: the program
 // installs one that shows a real dialog, tests install one that answers.
 // Modal results and Windows-style button IDs use the same numbers.
+#include <QObject>
 #include <QString>
 #include <functional>
 
@@ -41,7 +42,12 @@ struct TMessageRequest {
     TMsgDlgButtons buttons = mbOK;
     int defaultResult = mrNone; // the button that Enter presses (mrNone: the first)
     int helpContext = 0;
-    int timeoutSeconds = 0;     // > 0: the dialog closes itself with defaultResult
+    int timeoutSeconds = 0;     // > 0: the dialog closes itself with defaultResult as it stands (mrNone gives 0)
+    // Placement: top-left corner at the mouse cursor, or centred over `owner`
+    // (a window; null = the active window). Either way the dialog is then kept
+    // inside the work area of its monitor.
+    bool atCursor = false;
+    QObject* owner = nullptr;
 };
 
 using TMessageHandler = std::function<int(const TMessageRequest&)>;
