@@ -1,14 +1,47 @@
 #include "controls/messagebox.h"
+#include "common/messagedialogs.h"
+#include "common/monitorclamp.h"
+#include "controls/messagedialogs.h"
 #include "platform/dialogs.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
-static int showMessageBox(const TMessageRequest& r)
+namespace {
+
+QVector<TMonitorArea> monitorAreas()
 {
-    QMessageBox box(QApplication::activeWindow());
+    QVector<TMonitorArea> areas;
+    for (QScreen* s : QGuiApplication::screens()) areas.append({s->geometry(), s->availableGeometry()});
+    return areas;
+}
+
+// At the cursor, or centred over the owner (else the active window, else the
+// primary screen: a dialog before any window exists); then inside the work area
+// of the monitor holding its centre.
+void place(QMessageBox& box, const TMessageRequest& r)
+{
+    const QSize size = box.frameGeometry().size();
+    QPoint topLeft;
+    if (r.atCursor) {
+        topLeft = QCursor::pos();
+    } else {
+        QWidget* ref = qobject_cast<QWidget*>(r.owner);
+        if (!ref) ref = QApplication::activeWindow();
+        QRect refRect = ref ? ref->frameGeometry() : QRect();
+        if (!ref && QGuiApplication::primaryScreen()) refRect = QGuiApplication::primaryScreen()->availableGeometry();
+        topLeft = CenteredTopLeft(refRect, size);
+    }
+    box.move(ClampToMonitorWorkArea(topLeft, size, monitorAreas()));
+}
+
+int showMessageBox(const TMessageRequest& r)
+{
+    QMessageBox box(qobject_cast<QWidget*>(r.owner) ? qobject_cast<QWidget*>(r.owner) : QApplication::activeWindow());
     box.setText(r.text);
     box.setWindowTitle(r.caption.isEmpty() ? QApplication::applicationDisplayName() : r.caption);
     switch (r.type) {
@@ -35,10 +68,24 @@ static int showMessageBox(const TMessageRequest& r)
         }
     if (r.buttons & mbAll) results.insert(box.addButton(QStringLiteral("All"), QMessageBox::AcceptRole), mrAll);
     if (r.buttons & mbCancel) box.setEscapeButton(QMessageBox::Cancel);
-    if (r.timeoutSeconds > 0) QTimer::singleShot(r.timeoutSeconds * 1000, &box, [&box, def] { box.done(def); });
-    const int rc = box.exec();
+    // Placed once shown: the box fixes its own size when it is shown.
+    QTimer::singleShot(0, &box, [&box, &r] { place(box, r); });
+
+    std::unique_ptr<TMessageDlgThread> countdown;
+    if (r.timeoutSeconds > 0) {
+        countdown = std::make_unique<TMessageDlgThread>(&box, quint32(r.timeoutSeconds) * 1000u, r.defaultResult);
+        countdown->Start();
+    }
+    box.exec();
+    if (countdown) {
+        countdown->Terminate();
+        countdown->WaitFor();
+        if (countdown->TimedOut() && !box.clickedButton()) return r.defaultResult;
+    }
     if (QAbstractButton* clicked = box.clickedButton()) return results.value(clicked, mrCancel);
-    return rc == def ? def : mrCancel;
+    return mrCancel;
 }
+
+} // namespace
 
 void InstallMessageBoxHandler() { SetMessageHandler(showMessageBox); }

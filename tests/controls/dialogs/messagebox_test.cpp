@@ -1,0 +1,116 @@
+#include "common/messagedialogs.h"
+#include "controls/messagebox.h"
+#include "controls/messagedialogs.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Watches the modal dialog while it is shown: its captions, its text and where it stands.
+struct DialogWatcher {
+    QStringList captions;
+    QString text;
+    QRect geometry;
+    QTimer timer;
+    std::function<void(QMessageBox*)> act;
+    DialogWatcher()
+    {
+        timer.setInterval(50);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            if (captions.isEmpty() || captions.last() != box->windowTitle()) captions << box->windowTitle();
+            text = box->text();
+            geometry = box->geometry();
+            if (act) {
+                auto a = std::move(act);
+                act = nullptr;
+                a(box);
+            }
+        });
+        timer.start();
+    }
+};
+
+class MessageBoxHandler : public ::testing::Test {
+protected:
+    void SetUp() override { InstallMessageBoxHandler(); }
+    void TearDown() override { SetMessageHandler(nullptr); }
+};
+
+TEST_F(MessageBoxHandler, SelfClosingDialogReturnsItsDefaultResult)
+{
+    DialogWatcher w;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // A Yes/No question centred with a time-out: OK is its default, shown or not.
+    const int rc = MessageDlgCentered(QStringLiteral("Save?"), mtConfirmation, mbYesNo, nullptr, 1);
+    EXPECT_EQ(rc, mrOk);
+    EXPECT_EQ(w.text, QStringLiteral("Save?\n\nThis dialog closes after 1 seconds."));
+    ASSERT_GE(w.captions.size(), 2);
+    EXPECT_TRUE(w.captions.contains(QApplication::applicationDisplayName() + QStringLiteral(" (remain 1 sec)")))
+        << w.captions.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(w.captions.last().endsWith(QStringLiteral(" (remain 0 sec)")));
+    QLocale::setDefault(QLocale::system());
+}
+
+TEST_F(MessageBoxHandler, AnswerBeforeTheTimeOutWins)
+{
+    DialogWatcher w;
+    w.act = [](QMessageBox* box) { box->button(QMessageBox::No)->click(); };
+    EXPECT_EQ(MessageDlgAtCursor(QStringLiteral("Go?"), mtConfirmation, mbYesNo, mbYes, 10), mrNo);
+}
+
+TEST_F(MessageBoxHandler, WithoutTimeOutTheCaptionStaysAndUserAnswers)
+{
+    DialogWatcher w;
+    w.act = [](QMessageBox* box) { box->button(QMessageBox::Retry)->click(); };
+    EXPECT_EQ(MessageDlgTimeout(QStringLiteral("Again?"), mtWarning, mbRetry | mbCancel, mbCancel, nullptr, 0, false),
+              mrRetry);
+    EXPECT_EQ(w.text, QStringLiteral("Again?"));
+    EXPECT_EQ(w.captions, QStringList{QApplication::applicationDisplayName()});
+}
+
+TEST_F(MessageBoxHandler, CentredOverItsOwner)
+{
+    QWidget owner;
+    owner.setGeometry(200, 150, 600, 400);
+    owner.show();
+    DialogWatcher w;
+    w.act = [](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); };
+    MessageDlgCentered(QStringLiteral("Centred"), mtInformation, mbOK, &owner, 0);
+    ASSERT_TRUE(w.geometry.isValid());
+    EXPECT_NEAR(w.geometry.center().x(), owner.frameGeometry().center().x(), 2);
+    EXPECT_NEAR(w.geometry.center().y(), owner.frameGeometry().center().y(), 2);
+}
+
+TEST(SetFocusSafe, OnlyControlsThatCanTakeTheFocus)
+{
+    EXPECT_FALSE(SetFocusSafe(nullptr));
+    QLineEdit alone;
+    EXPECT_FALSE(SetFocusSafe(&alone));   // on no window
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* edit = new QLineEdit;
+    auto* panel = new QWidget;
+    auto* inner = new QLineEdit(panel);
+    layout->addWidget(edit);
+    layout->addWidget(panel);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    EXPECT_TRUE(SetFocusSafe(edit));
+    panel->setEnabled(false);
+    EXPECT_FALSE(SetFocusSafe(inner));   // inside a disabled parent
+    panel->setEnabled(true);
+    panel->hide();
+    EXPECT_FALSE(SetFocusSafe(inner));   // inside a hidden parent
+    edit->setEnabled(false);
+    EXPECT_FALSE(SetFocusSafe(edit));
+}
+
+} // namespace
