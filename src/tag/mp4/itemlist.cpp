@@ -1,0 +1,127 @@
+// Reading the top level of an MP4 file and its item list ("moov.udta.meta.ilst")
+// into the tag exchange lines and the cover pictures.
+#include "common/streamroutines.h"
+#include "platform/exceptions.h"
+#include "tag/mp4/atoms.h"
+#include "tag/mp4/atomtable.h"
+#include "tag/mp4/brands.h"
+#include "tag/mp4/tagmp4.h"
+
+void TVkTagMP4::CopyMoov(TStream& file, qint64 start, TMemoryStream& moov)
+{
+    file.SetPosition(start);
+    TAtomSpan atom;
+    bool overran = false;
+    if (!ReadChildAtom(file, file.Size(), atom, &overran) || overran)
+        throw EReadError(QStringLiteral("MP4: the \"moov\" atom runs past the end of the file \"%1\"").arg(FileName));
+    file.SetPosition(start);
+    moov.Clear();
+    moov.CopyFrom(file, qint64(atom.Size));
+    moov.SetPosition(0);
+}
+
+void TVkTagMP4::ReadTopLevelAtoms(int loadMode, TMemoryStream& moov, TStream& file)
+{
+    if (loadMode == 0) {
+        FreeSpaceSize = 0;
+        file.SetPosition(0);
+        const qint64 end = file.Size();
+        TAtomSpan atom;
+        while (ReadChildAtom(file, end, atom)) {
+            if (atom.Is("ftyp")) {
+                char brand[4];
+                if (atom.End - atom.Payload >= 4 && file.Read(brand, 4) == 4)
+                    CodecInfoText = GetMP4BrandDescription(brand);
+            } else if (atom.Is("free") || atom.Is("skip")) {
+                FreeSpaceSize += quint32(atom.Size);
+            } else if (atom.Is("moov")) {
+                CopyMoov(file, atom.Start, moov);
+            } else if (atom.Is("mdat") && atom.Size > 1024) {
+                // Large media data: the rest of the file is not walked; a
+                // "moov" behind it is found by the search below.
+                break;
+            }
+            file.SetPosition(atom.End);
+        }
+    }
+    if (moov.Size() == 0) {
+        qint64 start = 0;
+        if (FindAtom(file, "moov", 0, &start) > 8) CopyMoov(file, start, moov);
+    }
+}
+
+void TVkTagMP4::ReadItemList(TMemoryStream& moov, bool picturesOnly)
+{
+    qint64 udtaStart = 0;
+    const quint64 udtaSize = FindAtom(moov, "moov.udta", 0, &udtaStart);
+    UdtaSize = quint32(udtaSize);
+    if (udtaSize < 9) return;
+    qint64 ilstStart = 0;
+    const quint64 ilstSize = FindAtom(moov, "udta.meta.ilst", udtaStart, &ilstStart);
+    if (ilstSize == 0) return;
+    const qint64 ilstEnd = ilstStart + qint64(ilstSize);
+
+    TAtomSpan item;
+    while (moov.Position() < ilstEnd && ReadChildAtom(moov, ilstEnd, item)) {
+        QString name = MP4AtomNameFromBytes(item.Type);
+        if (!picturesOnly || name == QLatin1String("covr")) {
+            TAtomSpan child;
+            while (moov.Position() < item.End && ReadChildAtom(moov, item.End, child)) {
+                if (child.Is("data") && child.Size >= 17) {
+                    const quint32 dataClass = quint32(ReadStreamInt(moov, 4, true)) & 0xFFFFFFu;
+                    moov.Seek(4, soCurrent);   // locale
+                    Tags.Add(name + QLatin1Char('=') + ReadItemValue(moov, name, dataClass, child.End));
+                } else if ((child.Is("mean") || child.Is("name")) && child.Size >= 13) {
+                    moov.Seek(4, soCurrent);   // version and flags
+                    name += QLatin1Char(':') + ReadText(moov, child.End - moov.Position(), Latin1Encoding, child.End);
+                }
+                moov.SetPosition(child.End);
+            }
+        }
+        moov.SetPosition(item.End);
+    }
+}
+
+QString TVkTagMP4::ReadItemValue(TMemoryStream& moov, const QString& name, quint32 dataClass, qint64 end)
+{
+    const qint64 length = end - moov.Position();
+    switch (dataClass) {
+    case 0:
+        if (name == QLatin1String("trkn") || name == QLatin1String("disk")) {
+            if (length < 4) return QString();
+            moov.Seek(2, soCurrent);
+            const quint64 number = ReadStreamInt(moov, 2, true);
+            const quint64 total = length >= 6 ? ReadStreamInt(moov, 2, true) : 0;
+            QString text = QString::number(number);
+            if (total > 0) text += QLatin1Char('/') + QString::number(total);
+            return text;
+        }
+        if (name == QLatin1String("gnre")) {
+            // Genre numbers count from 1; 0 lies outside the numbering and
+            // gives no genre.
+            if (length < 2) return QString();
+            const quint64 g = ReadStreamInt(moov, 2, true);
+            return g == 0 ? QString() : QStringLiteral("(%1)").arg(g - 1);
+        }
+        if (name == QLatin1String("purl") || name == QLatin1String("egid"))
+            return ReadText(moov, length, Latin1Encoding, end);
+        return QString();
+    case 1:
+        return ReadText(moov, length, TEncoding::UTF8(), end);
+    case 13:
+    case 14: {
+        auto picture = std::make_unique<mp4METADATA_PICTURE>(&moov, qint32(length));
+        const QString info = picture->GetInfoText();
+        Pictures.push_back(std::move(picture));
+        return info;
+    }
+    case 21: {
+        if (length > 8) return QString();
+        const quint64 value = ReadStreamInt(moov, int(length), true);
+        if (name == QLatin1String("stik")) return GetMP4MediaKindName(qint64(value));
+        return QString::number(value);
+    }
+    default:
+        return QString();
+    }
+}

@@ -1,0 +1,184 @@
+#include "tag/mp4/tagmp4.h"
+
+#include "common/streamroutines.h"
+#include "platform/exceptions.h"
+#include "tag/mp4/atoms.h"
+
+#include <cmath>
+
+TVkTagMP4::TVkTagMP4() : Latin1Encoding(TEncoding::Latin1()) {}
+
+TVkTagMP4::~TVkTagMP4()
+{
+    Chapters.Clear();
+    Tags.Clear();
+    Pictures.clear();
+}
+
+bool TVkTagMP4::SetFileName(const QString& name)
+{
+    if (!FileName.isEmpty()) return false;
+    FileName = name;
+    Tags.Clear();
+    Chapters.Clear();
+    DeletePictures();
+    TrackIds.clear();
+    ChapterTrackId = 0;
+    Modified = false;
+    CodecInfoText = QStringLiteral("N/A");
+    SamplingRateText = QStringLiteral("N/A");
+    Channels = 0;
+    DurationMs[0] = DurationMs[1] = 0;
+    Bitrate[0] = Bitrate[1] = 0;
+    return true;
+}
+
+bool TVkTagMP4::LoadFromFile(int LoadMode, bool PreferApple)
+{
+    if (FileName.isEmpty()) return false;
+    std::unique_ptr<TFileStream> file;
+    try {
+        file = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+    } catch (const EFOpenError&) {
+        if (LoadMode != 2) return false;
+        // While the writer swaps files the original may be gone for a moment;
+        // the new file beside it holds the same pictures.
+        try {
+            file = std::make_unique<TFileStream>(FileName + QStringLiteral(".new_mp4"), fmOpenRead | fmShareDenyNone);
+        } catch (const EFOpenError&) {
+            return false;
+        }
+    }
+    FileSize = file->Size();
+    TMemoryStream moov;
+    ReadTopLevelAtoms(LoadMode, moov, *file);
+    if (LoadMode != 0) file.reset();
+
+    ReadItemList(moov, LoadMode == 2);
+    if (LoadMode == 2) return true;
+
+    ReadMovieHeader(moov);
+    DurationMs[0] = DurationMs[1] = 0;
+    Bitrate[0] = Bitrate[1] = 0;
+    ChapterDataOffset = 0;
+    ReadTracks(moov, file.get());
+    if (LoadMode == 0) ReadNeroData(moov, PreferApple);
+    return true;
+}
+
+void TVkTagMP4::DeletePictures()
+{
+    while (!Pictures.empty()) {
+        UdtaSize -= quint32(Pictures.back()->Data.Bytes().size()) + 8u;
+        Pictures.pop_back();
+    }
+    Modified = true;
+}
+
+QString TVkTagMP4::GetFirstValue(const QString& names) const
+{
+    for (const QString& name : names.split(QLatin1Char('|'))) {
+        const QString v = Tags.Values(name);
+        if (!v.isEmpty()) return v;
+    }
+    return QString();
+}
+
+void TVkTagMP4::JoinMultiValues(const QString& delimiter)
+{
+    TStringList joined;
+    for (int i = 0; i < Tags.Count(); ++i) {
+        const QString name = Tags.Names(i);
+        if (name.isEmpty()) continue;
+        // The first non-empty value of a name makes its line; later ones are
+        // appended after the delimiter (an empty delimiter replaces).
+        const QString value = Tags.ValueFromIndex(i);
+        const int at = joined.IndexOfName(name);
+        if (at < 0) {
+            if (!value.isEmpty()) joined.Add(name + QLatin1Char('=') + value);
+            continue;
+        }
+        const QString old = joined.ValueFromIndex(at);
+        const QString merged = delimiter.isEmpty() ? value : old + (old.isEmpty() ? QString() : delimiter) + value;
+        if (merged != old) joined.SetValueFromIndex(at, merged);
+    }
+    Tags.Assign(joined);
+}
+
+quint32 TVkTagMP4::GetPlayLength() const
+{
+    quint32 ms = quint32(qint64(DurationMs[0]));
+    if (ms == 0) ms = quint32(qint64(DurationMs[1]));
+    return (ms + 500u) / 1000u;
+}
+
+namespace {
+// "n:ss" below an hour, else "h:nn:ss"; fractions of a second dropped and
+// whole days wrapped, as a time of day would show them.
+QString ClockText(double ms)
+{
+    const qint64 s = ms > 0 ? qint64(ms / 1000.0) : 0;
+    const qint64 h = s / 3600 % 24, n = s / 60 % 60, sec = s % 60;
+    if (ms < 3600000.0) return QString::asprintf("%lld:%02lld", n, sec);
+    return QString::asprintf("%lld:%02lld:%02lld", h, n, sec);
+}
+
+QString Kilo(quint32 bits) { return QString::number((quint64(bits) + 500) / 1000); }
+} // namespace
+
+QString TVkTagMP4::GetDurationText() const
+{
+    const double d = DurationMs[0], a = DurationMs[1];
+    if (a > 0 && d > 0) {
+        const qint32 diff = qint32(qint64(a - d));
+        const char* sign = diff > 0 ? " (u:+" : diff < 0 ? " (u:-" : " (u: ";
+        const qint64 abs = std::llabs(qint64(diff));
+        return ClockText(d) + QLatin1String(sign) + QString::asprintf("%lld.%03lld)", abs / 1000, abs % 1000);
+    }
+    if (d < 0.001) return ClockText(a);
+    return ClockText(d);
+}
+
+QString TVkTagMP4::GetBitrateText() const
+{
+    QString text;
+    if (Bitrate[1] != 0) text = Kilo(Bitrate[1]) + QLatin1Char('k');
+    if (Bitrate[0] != 0) text = QStringLiteral("a:") + text + QStringLiteral(", v:") + Kilo(Bitrate[0]) + QLatin1Char('k');
+    return text;
+}
+
+mp4METADATA_PICTURE* TVkTagMP4::GetPicture(int index)
+{
+    if (index < 0 || index >= PictureCount()) {
+        Pictures.push_back(std::make_unique<mp4METADATA_PICTURE>());
+        return Pictures.back().get();
+    }
+    return Pictures[size_t(index)].get();
+}
+
+void TVkTagMP4::AddPicture(mp4METADATA_PICTURE* picture)
+{
+    Pictures.emplace_back(picture);
+}
+
+QString TVkTagMP4::GetPictureInfoText() const
+{
+    QStringList texts;
+    for (const auto& p : Pictures) texts << p->GetInfoText();
+    return texts.join(QLatin1Char('\n'));
+}
+
+QString TVkTagMP4::ReadText(TStream& stream, qint64 count, const TEncoding* encoding, qint64 limit)
+{
+    if (count < 0 || count > limit - stream.Position() || count > stream.Remaining() || count > INT32_MAX)
+        throw EReadError(QStringLiteral("MP4: a text of %1 bytes at offset %2 runs past the end of its atom")
+                             .arg(count)
+                             .arg(stream.Position()));
+    return ReadStreamBytesAsText(stream, qint32(count), encoding, &WorkStream, &WorkList);
+}
+
+void TVkTagMP4::SetChapterLine()
+{
+    // Every chapter line followed by CR LF; no chapters removes the line.
+    Tags.SetValues(QStringLiteral("chpl"), Chapters.Text());
+}
