@@ -25,3 +25,8 @@ QString HelpPageFor(int helpContext)
 }
 
 bool ShowHelpContext(int helpContext) { return OpenDocument(HelpPageFor(helpContext)); }
+
+static QString g_helpFile;
+
+QString ApplicationHelpFile() { return g_helpFile; }
+void SetApplicationHelpFile(const QString& helpFile) { g_helpFile = helpFile; }

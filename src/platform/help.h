@@ -9,3 +9,8 @@ QString HelpPageFor(int helpContext);
 bool ShowHelpContext(int helpContext);
 // Nothing to close: the browser owns the page.
 inline void CloseHelpWindow() {}
+
+// The application's help file setting: a local help folder or page, or a web
+// address (then topics are appended to it). Empty = the help folder.
+QString ApplicationHelpFile();
+void SetApplicationHelpFile(const QString& helpFile);
