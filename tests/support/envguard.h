@@ -2,6 +2,7 @@
 // Sets environment variables for one test and restores them afterwards.
 #include <QByteArray>
 #include <QVector>
+#include <initializer_list>
 
 class EnvGuard {
 public:

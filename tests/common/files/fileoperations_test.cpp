@@ -1,6 +1,6 @@
 #include "common/fileoperations.h"
 #include "common/probes.h"
-#include "envguard.h"
+#include "support/envguard.h"
 #include "support/testsupport.h"
 
 #include <QDir>

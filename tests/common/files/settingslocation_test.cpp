@@ -1,5 +1,5 @@
 #include "common/settingslocation.h"
-#include "envguard.h"
+#include "support/envguard.h"
 #include "support/testsupport.h"
 
 #include <QDir>

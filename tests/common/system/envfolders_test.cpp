@@ -1,4 +1,5 @@
 #include "common/envfolders.h"
+#include "support/envguard.h"
 
 #include <gtest/gtest.h>
 
@@ -52,23 +53,9 @@ TEST(FolderMacros, TableHasThirteenMacros)
     EXPECT_STREQ(m[12].Variable, "USERPROFILE");
 }
 
-class EnvGuard {
-public:
-    explicit EnvGuard(const char* name) : FName(name), FWasSet(qEnvironmentVariableIsSet(name)), FOld(qgetenv(name)) {}
-    ~EnvGuard()
-    {
-        if (FWasSet) qputenv(FName, FOld);
-        else qunsetenv(FName);
-    }
-private:
-    const char* FName;
-    bool FWasSet;
-    QByteArray FOld;
-};
-
 TEST(EnvironmentFolders, LinuxReadings)
 {
-    EnvGuard g1("TEMP"), g2("TMPDIR"), g3("APPDATA"), g4("XDG_CONFIG_HOME"), g5("HOME"), g6("WINDIR");
+    EnvGuard env{"TEMP", "TMPDIR", "APPDATA", "XDG_CONFIG_HOME", "HOME", "WINDIR"};
     qputenv("TEMP", "/var/tmp/x");
     EXPECT_EQ(GetTempFolder(), QStringLiteral("/var/tmp/x/"));
     qunsetenv("TEMP");
