@@ -1,0 +1,168 @@
+#include "gridtestutil.h"
+
+#include <gtest/gtest.h>
+
+TEST(GridModel, CountsKeepOneDataRowAndColumn)
+{
+    TTestGrid g;
+    g.SetRowCount(0);
+    EXPECT_EQ(g.RowCount(), 2);
+    g.SetColCount(1);
+    EXPECT_EQ(g.ColCount(), 2);
+}
+
+TEST(GridModel, DeleteRowKeepsCurrentDataRow)
+{
+    TTestGrid g(3, 6);
+    g.Number();
+    g.SetRow(3);
+    g.DeleteRow(-1);   // the current row: the one moving into its place becomes current
+    EXPECT_EQ(g.RowCount(), 5);
+    EXPECT_EQ(g.Row(), 3);
+    EXPECT_EQ(g.Cells(1, 3), "1,4");
+
+    g.DeleteRow(1);    // above the current row: the same data stays current
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(g.Cells(1, 2), "1,4");
+
+    g.DeleteRow(g.RowCount() - 1);   // the last row only lowers the count
+    EXPECT_EQ(g.RowCount(), 3);
+    EXPECT_EQ(g.Cells(1, 2), "1,4");
+}
+
+TEST(GridModel, DeleteRowOfLastDataRowDoesNothingButRestoresTopRow)
+{
+    TTestGrid g(3, 2);
+    g.SetCells(1, 1, "only");
+    g.DeleteRow(1);
+    EXPECT_EQ(g.RowCount(), 2);
+    EXPECT_EQ(g.Cells(1, 1), "only");
+    EXPECT_EQ(g.TopRow(), 1);
+}
+
+TEST(GridModel, DeleteRowKeepsTopRow)
+{
+    TTestGrid g(3, 100);
+    g.Number();
+    g.SetRow(50);
+    g.SetTopRow(40);
+    g.DeleteRow(45);
+    EXPECT_EQ(g.TopRow(), 40);
+    EXPECT_EQ(g.Row(), 49);
+    EXPECT_EQ(g.Cells(0, 49), "0,50");
+}
+
+TEST(GridModel, SortColumnFollowsColumnOperations)
+{
+    TTestGrid g(6, 3);
+    g.Number();
+    g.SortCol = 3;
+    g.DeleteColumn(1);
+    EXPECT_EQ(g.SortCol, 2);
+    g.InsertColumn(2);   // at the sort column
+    EXPECT_EQ(g.SortCol, 3);
+    g.InsertColumn(4);   // right of it
+    EXPECT_EQ(g.SortCol, 3);
+    g.MoveColumn(3, 1);
+    EXPECT_EQ(g.SortCol, 1);
+    EXPECT_EQ(g.Cells(1, 0), "3,0");
+    g.MoveColumn(0, 4);   // from left of it to right of it
+    EXPECT_EQ(g.SortCol, 0);
+    g.DeleteColumn(0);
+    EXPECT_EQ(g.SortCol, -1);
+}
+
+TEST(GridModel, InsertRowBeforeCurrentMakesEmptyCurrentRow)
+{
+    TTestGrid g(3, 5);
+    g.Number();
+    g.SetRowHeights(2, 40);
+    g.SetObjects(1, 2, &g);
+    g.SetRow(2);
+    g.InsertRow(-1);
+    EXPECT_EQ(g.RowCount(), 6);
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(g.Cells(1, 2), "");
+    EXPECT_EQ(g.Objects(1, 2), nullptr);
+    EXPECT_EQ(g.RowHeights(2), 20);
+    EXPECT_EQ(g.Cells(1, 3), "1,2");
+    EXPECT_EQ(g.RowHeights(3), 40);
+    EXPECT_EQ(g.Objects(1, 3), &g);
+}
+
+TEST(GridModel, ExchangeRowsAndColumns)
+{
+    TTestGrid g(4, 4);
+    g.Number();
+    g.ExchangeRows(2, 2, true);
+    EXPECT_EQ(g.Cells(1, 2), "1,2");
+    g.SetRowHeights(1, 33);
+    g.ExchangeRows(1, 3, false);   // fixed column stays
+    EXPECT_EQ(g.Cells(0, 1), "0,1");
+    EXPECT_EQ(g.Cells(2, 1), "2,3");
+    EXPECT_EQ(g.RowHeights(3), 33);
+
+    g.SortCol = 1;
+    g.ExchangeCols(1, 3, true);    // headers and the sort column move too
+    EXPECT_EQ(g.Cells(1, 0), "3,0");
+    EXPECT_EQ(g.SortCol, 3);
+    g.ExchangeCols(1, 3, false);
+    EXPECT_EQ(g.Cells(1, 0), "3,0");
+    EXPECT_EQ(g.Cells(1, 2), "1,2");
+}
+
+TEST(GridModel, NestedUpdatesRepaintOnceAtTheOutermostEnd)
+{
+    TTestGrid g;
+    g.Repaints = 0;
+    g.BeginUpdate();
+    g.BeginUpdate();
+    g.InsertRow(3);   // its own lock nests inside
+    g.DeleteRow(5);
+    g.EndUpdate();
+    EXPECT_EQ(g.Repaints, 0);
+    g.EndUpdate();
+    EXPECT_EQ(g.Repaints, 1);
+    g.EndUpdate();   // surplus: harmless
+    EXPECT_EQ(g.Repaints, 1);
+    EXPECT_EQ(g.UpdateCount(), 0);
+}
+
+TEST(GridModel, UpdateLockIsReleasedWhenAnOperationRaises)
+{
+    TTestGrid g;
+    g.SetRow(3);
+    g.OnClick = [](TGridModel*) { throw std::runtime_error("handler"); };
+    EXPECT_THROW(g.InsertRow(1), std::runtime_error);
+    EXPECT_EQ(g.UpdateCount(), 0);
+}
+
+TEST(GridModel, CellGeometry)
+{
+    TTestGrid g;   // fixed cells 50 x 20, lines 1 pixel
+    EXPECT_EQ(g.CellRect(0, 0), QRect(0, 0, 50, 20));
+    EXPECT_EQ(g.CellRect(2, 3), QRect(102, 63, 50, 20));
+    EXPECT_EQ(g.MouseToCell(102, 63).X, 2);
+    EXPECT_EQ(g.MouseToCell(102, 63).Y, 3);
+    EXPECT_EQ(g.MouseToCell(5000, 5).X, -1);
+    g.SetTopRow(5);
+    EXPECT_TRUE(g.CellRect(1, 3).isEmpty());   // scrolled out above the view
+    QRect r;
+    g.GridRectToScreenRect({1, 1, 2, 4}, r, false);
+    EXPECT_TRUE(r.isEmpty());
+    EXPECT_EQ(g.CellRect(1, 5), QRect(51, 21, 50, 20));
+    EXPECT_EQ(g.VisibleRowCount(), 8);   // 21 + 8 x 21 = 189 <= 200
+}
+
+TEST(GridModel, InvalidateRowIgnoresRowsOutsideTheGrid)
+{
+    struct Counting : TTestGrid {
+        int pixels = 0;
+        void InvalidatePixels(const QRect&) override { ++pixels; }
+    } g;
+    g.InvalidateRow(-1);
+    g.InvalidateRow(g.RowCount());
+    EXPECT_EQ(g.pixels, 0);
+    g.InvalidateRow(2);
+    EXPECT_EQ(g.pixels, 1);
+}
