@@ -1,0 +1,410 @@
+#include "tag/id3/id3controller.h"
+
+#include "tag/id3/id3frame.h"
+#include "tag/id3/id3framefactory.h"
+#include "tag/id3/id3genretext.h"
+
+TVkID3Controller::TVkID3Controller() : FFrames(this), FHeader(this), FExtendedHeader(this) {}
+
+TVkID3Controller::~TVkID3Controller()
+{
+    FDestroying = true;
+    FFrames.Clear();
+    FOwned.clear();
+}
+
+void TVkID3Controller::CheckActive() const
+{
+    if (!FActive) ID3Error(id3msg::NotActive);
+}
+
+// ---- opening and closing ----
+
+void TVkID3Controller::SetActive(bool value)
+{
+    if (value == FActive) return;
+    if (value) DoOpen();
+    else DoClose();
+    for (auto& [client, callback] : FClients)
+        if (callback) callback(this, value);
+}
+
+void TVkID3Controller::DoOpen()
+{
+    TFileStream file(FFileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(file);
+    FActive = true;
+    if (FReadVersionAs != ifvDontCare) FFrames.ChangeToVersion(ForceVersionToVersion(FReadVersionAs));
+    FModified = false;
+}
+
+void TVkID3Controller::DoClose()
+{
+    FFrames.Clear();
+    FOwned.clear();
+    FComponentNames.clear();
+    FFileInfo.Reset();
+    FActive = false;
+    FModified = false;
+}
+
+void TVkID3Controller::SetFileName(const QString& name)
+{
+    if (name == FFileName) return;
+    const bool wasActive = FActive;
+    Close();
+    FFileName = name;
+    if (wasActive) Open();
+}
+
+void TVkID3Controller::LoadFromStream(TStream& stream)
+{
+    BeginReading();
+    try {
+        FHeader.Reset();
+        FExtendedHeader.Reset();
+        FFrames.Clear();
+        stream.SetPosition(0);
+        if (stream.Size() > 9) {
+            FStream->ReadFromStream(stream, 10);
+            FHeader.Read();
+            const TVkID3Version v = GetVersion();
+            if (FHeader.HasTag() && (v == ive2_2 || v == ive2_3 || v == ive2_4)) {
+                FStream->InitAllowedEncodings(GetReadVersion());
+                FStream->SetPosition(0);
+                FStream->SetSize(0);
+                if (FHeader.Flags().Contains(hfUnsynchronisation)) {
+                    if (stream.Remaining() < FHeader.Size()) ID3Error(id3msg::CouldNotRead);
+                    RemoveUnsyncToStream(stream, *FStream, FHeader.Size());
+                } else {
+                    FStream->ReadFromStream(stream, FHeader.Size());
+                }
+                FStream->SetPosition(0);
+                if (FHeader.Flags().Contains(hfExtendedHeader)) FExtendedHeader.Read();
+                FFrames.Read();
+            }
+            FFileInfo.Read(stream, FHeader.HasTag() ? qint64(FHeader.Size()) + 10 : 0);
+        }
+    } catch (...) {
+        EndReading();
+        throw;
+    }
+    EndReading();
+}
+
+void TVkID3Controller::Commit()
+{
+    CheckActive();
+    if (FOptions.Contains(coRemoveEmptyFrames)) FFrames.RemoveEmptyFrames();
+    FFrames.CheckFrames(FOptions.Contains(coAutoCorrect) ? heAutoCorrect : heRaise);
+    SaveToFile(FFileName);
+    FModified = false;
+}
+
+void TVkID3Controller::Erase()
+{
+    const bool wasActive = FActive;
+    Close();
+    ResizeTagArea(FFileName, 0);
+    if (wasActive) {
+        Open();
+        FModified = true;
+    }
+}
+
+// ---- frames ----
+
+TVkID3FrameClass TVkID3Controller::GetFrameClass(TVkID3FrameID id) const
+{
+    return ID3FrameClassOf(id);
+}
+
+TVkID3Frame* TVkID3Controller::AddFrame(TVkID3FrameID id, const QByteArray& idText)
+{
+    const bool reading = FState.Contains(icsReading);
+    if (!FActive && !reading) ID3Error(id3msg::NotActive, FName);
+    std::unique_ptr<TVkID3Frame> frame = CreateID3Frame(GetFrameClass(id), this);
+    try {
+        frame->Init(idText, id);
+        frame->SetName(CreateUniqueName(this, frame->GetFrameName(), frame->FrameClass()));
+        TVkID3Frame* raw = frame.get();
+        FOwned.push_back(std::move(frame));
+        try {
+            FFrames.Add(raw);
+        } catch (...) {
+            FOwned.pop_back();
+            throw;
+        }
+        FComponentNames.insert(raw->Name());
+        return raw;
+    } catch (const EJvID3Error&) {
+        if (reading) return nullptr;
+        throw;
+    }
+}
+
+bool TVkID3Controller::CanAddFrame(TVkID3FrameID id) const
+{
+    if (FState.Contains(icsReading)) return true;
+    return ID3ClassCanAddFrame(GetFrameClass(id), this, id);
+}
+
+void TVkID3Controller::CheckFrameClass(TVkID3FrameClass cls, TVkID3FrameID id) const
+{
+    if (cls != GetFrameClass(id))
+        ID3ErrorFmt(QStringLiteral("Frame class '%0:s' cannot be used to represent frame ID '%1:s'"),
+                    {QString::fromLatin1(FrameClassName(cls)), QString::fromLatin1(ID3_FrameIDToString(id, 4))},
+                    FName);
+}
+
+bool TVkID3Controller::FindFirstFrame(TVkID3FrameID id, TVkID3Frame*& frame) const
+{
+    frame = nullptr;
+    return FindNextFrame(id, frame);
+}
+
+bool TVkID3Controller::FindNextFrame(TVkID3FrameID id, TVkID3Frame*& frame) const
+{
+    const int start = frame ? FFrames.IndexOf(frame) + 1 : 0;
+    for (int i = start; i < FFrames.GetCount(); ++i) {
+        if (FFrames.GetFrame(i)->FrameID() == id) {
+            frame = FFrames.GetFrame(i);
+            return true;
+        }
+    }
+    frame = nullptr;
+    return false;
+}
+
+int TVkID3Controller::GetFrameCountFor(TVkID3FrameID id) const
+{
+    int n = 0;
+    for (int i = 0; i < FFrames.GetCount(); ++i)
+        if (FFrames.GetFrame(i)->FrameID() == id) ++n;
+    return n;
+}
+
+void TVkID3Controller::EnsureExists(const QVector<TVkID3FrameID>& ids)
+{
+    CheckActive();
+    const QVector<TVkID3FrameID> present = FFrames.GetFrameIDs();
+    for (TVkID3FrameID id : ids)
+        if (GetFrameClass(id) != TVkID3FrameClass::Skip && !present.contains(id)) AddFrame(id);
+}
+
+void TVkID3Controller::FreeFrame(TVkID3Frame* frame)
+{
+    if (!frame) return;
+    if (frame->Frames()) frame->Frames()->Remove(frame);
+    FComponentNames.remove(frame->Name());
+    for (auto it = FOwned.begin(); it != FOwned.end(); ++it) {
+        if (it->get() == frame) {
+            FOwned.erase(it);
+            return;
+        }
+    }
+}
+
+// ---- versions and encodings ----
+
+void TVkID3Controller::SetVersion(TVkID3Version version)
+{
+    if (version == iveLowerThan2_2) version = ive2_2;
+    if (version == iveHigherThan2_4) version = ive2_4;
+    if (version != GetVersion()) ChangeToVersion(version);
+}
+
+void TVkID3Controller::ChangeToVersion(TVkID3Version version)
+{
+    FFrames.ChangeToVersion(version);
+    FHeader.ChangeToVersion(version);
+    FExtendedHeader.ChangeToVersion(version);
+}
+
+TVkID3Version TVkID3Controller::GetReadVersion() const
+{
+    switch (FReadVersionAs) {
+    case ifvDontCare: {
+        const TVkID3Version v = GetVersion();
+        if (v == iveLowerThan2_2) return ive2_2;
+        if (v == iveHigherThan2_4) return ive2_4;
+        return v;
+    }
+    case ifv2_2:
+    case ifv2_3:
+    case ifv2_4: return ForceVersionToVersion(FReadVersionAs);
+    }
+    ID3Error(id3msg::UnknownVersion, FName);
+}
+
+TVkID3Version TVkID3Controller::GetWriteVersion() const
+{
+    switch (FWriteVersionAs) {
+    case ifvDontCare: {
+        const TVkID3Version v = GetVersion();
+        return v == ive2_2 || v == ive2_3 || v == ive2_4 ? v : ive2_3;
+    }
+    case ifv2_2:
+    case ifv2_3:
+    case ifv2_4: return ForceVersionToVersion(FWriteVersionAs);
+    }
+    ID3Error(id3msg::UnknownVersion, FName);
+}
+
+namespace {
+bool OnlyInV24(TVkID3ForceEncoding e) { return e == ifeUTF_16BE || e == ifeUTF_8; }
+bool BeforeV24(TVkID3ForceVersion v) { return v == ifv2_2 || v == ifv2_3; }
+} // namespace
+
+void TVkID3Controller::SetReadEncodingAs(TVkID3ForceEncoding e)
+{
+    if (BeforeV24(FReadVersionAs) && OnlyInV24(e)) ID3Error(QStringLiteral("Encoding not supported in this version"), FName);
+    FReadEncodingAs = e;
+}
+
+void TVkID3Controller::SetWriteEncodingAs(TVkID3ForceEncoding e)
+{
+    if (BeforeV24(FWriteVersionAs) && OnlyInV24(e)) ID3Error(QStringLiteral("Encoding not supported in this version"), FName);
+    FWriteEncodingAs = e;
+}
+
+void TVkID3Controller::SetReadVersionAs(TVkID3ForceVersion v)
+{
+    FReadVersionAs = v;
+    if (BeforeV24(v) && OnlyInV24(FReadEncodingAs)) FReadEncodingAs = ifeUTF_16;
+}
+
+void TVkID3Controller::SetWriteVersionAs(TVkID3ForceVersion v)
+{
+    FWriteVersionAs = v;
+    if (BeforeV24(v) && OnlyInV24(FWriteEncodingAs)) FWriteEncodingAs = ifeUTF_16;
+}
+
+// ---- events ----
+
+void TVkID3Controller::ID3Event(TVkID3Event event, TVkID3Frame*)
+{
+    if ((event == ideFrameChange || event == ideFrameListChange) && !FState.Contains(icsReading)
+        && !FState.Contains(icsWriting))
+        FModified = true;
+}
+
+void TVkID3Controller::EndUpdate()
+{
+    if (FUpdateCount > 0 && --FUpdateCount == 0) ID3Event(ideID3Change, nullptr);
+}
+
+void TVkID3Controller::RegisterClient(void* client, TActivateEvent callback)
+{
+    FClients.emplace_back(client, std::move(callback));
+}
+
+void TVkID3Controller::UnRegisterClient(void* client)
+{
+    std::erase_if(FClients, [client](const auto& c) { return c.first == client; });
+}
+
+// ---- streams ----
+
+TVkID3Stream& TVkID3Controller::GetStream()
+{
+    if (FState.Contains(icsUsingTempStream)) {
+        if (!FTempStream) ID3Error(id3msg::NoTempStream, FName);
+        return *FTempStream;
+    }
+    if (!FStream) FStream = std::make_unique<TVkID3Stream>();
+    return *FStream;
+}
+
+void TVkID3Controller::BeginReading()
+{
+    if (!FState.Empty()) ID3Error(QStringLiteral("Already reading or writing"), FName);
+    FState.Include(icsReading);
+    FStream = std::make_unique<TVkID3Stream>();
+    BeginUpdate();
+}
+
+void TVkID3Controller::EndReading()
+{
+    if (!FState.Contains(icsReading)) ID3Error(QStringLiteral("Not reading"), FName);
+    FState = {};
+    FStream.reset();
+    FTempStream.reset();
+    EndUpdate();
+}
+
+void TVkID3Controller::BeginWriting()
+{
+    if (!FState.Empty()) ID3Error(QStringLiteral("Already reading or writing"), FName);
+    FState.Include(icsWriting);
+    FStream = std::make_unique<TVkID3Stream>();
+    BeginUpdate();
+}
+
+void TVkID3Controller::EndWriting()
+{
+    if (!FState.Contains(icsWriting)) ID3Error(QStringLiteral("Not writing"), FName);
+    FState = {};
+    FStream.reset();
+    FTempStream.reset();
+    EndUpdate();
+}
+
+void TVkID3Controller::BeginUseTempStream()
+{
+    if (FState.Contains(icsUsingTempStream)) ID3Error(QStringLiteral("Already using temp stream"), FName);
+    TVkID3Stream& main = GetStream();
+    FState.Include(icsUsingTempStream);
+    if (!FTempStream) FTempStream = std::make_unique<TVkID3Stream>();
+    FTempStream->SetPosition(0);
+    FTempStream->CopyEncodingsFrom(main);
+}
+
+void TVkID3Controller::EndUseTempStream()
+{
+    if (!FState.Contains(icsUsingTempStream)) ID3Error(QStringLiteral("Not using temp stream"), FName);
+    FState.Exclude(icsUsingTempStream);
+}
+
+qint64 TVkID3Controller::GetTempStreamSize() const
+{
+    if (!FTempStream) ID3Error(id3msg::NoTempStream, FName);
+    return FTempStream->Position();
+}
+
+void TVkID3Controller::WriteTempStream()
+{
+    if (!FTempStream) ID3Error(id3msg::NoTempStream, FName);
+    GetStream().WriteBuffer(FTempStream->Memory(), FTempStream->Position());
+}
+
+void TVkID3Controller::RemoveUnsynchronisationSchemeToTempStream(qint64 count)
+{
+    if (FState.Contains(icsUsingTempStream)) ID3Error(QStringLiteral("Already using temp stream"), FName);
+    if (!FTempStream) FTempStream = std::make_unique<TVkID3Stream>();
+    FTempStream->SetPosition(0);
+    FTempStream->SetSize(0);
+    RemoveUnsyncToStream(*FStream, *FTempStream, count);
+}
+
+void TVkID3Controller::ApplyUnsynchronisationSchemeOnCurrentStream()
+{
+    TVkID3Stream source;
+    if (FState.Contains(icsUsingTempStream)) {
+        if (!FTempStream) ID3Error(id3msg::NoTempStream, FName);
+        const qint64 n = FTempStream->Position();
+        source.WriteBuffer(FTempStream->Memory(), n);
+        source.SetPosition(0);
+        FTempStream->SetPosition(0);
+        FTempStream->SetSize(0);
+        ApplyUnsyncToStream(source, *FTempStream, n);
+    } else {
+        const qint64 n = FStream->Size() - 10;
+        if (n <= 0) return;
+        source.WriteBuffer(FStream->Memory() + 10, n);
+        source.SetPosition(0);
+        FStream->SetSize(10);
+        FStream->SetPosition(10);
+        ApplyUnsyncToStream(source, *FStream, n);
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The ordered list of the frames of a tag: reading the frames of a tag, the
+// order in which they are written, the duplicate check and version changes.
+// The frames themselves belong to the controller; the list only orders them.
+#include "tag/id3/id3header.h"
+
+#include <QVector>
+
+class TVkID3Frame;
+class TStringList;
+
+class TVkID3Frames : public TVkID3Base {
+public:
+    explicit TVkID3Frames(TVkID3Controller* controller) : TVkID3Base(controller) {}
+    ~TVkID3Frames() override;
+    void Read() override;
+    void Write() override;
+    void Reset() override { Clear(); }
+    void ChangeToVersion(TVkID3Version version) override;
+
+    void Add(TVkID3Frame* frame);
+    void Remove(TVkID3Frame* frame);
+    void Clear();
+    int GetCount() const { return int(FList.size()); }
+    TVkID3Frame* GetFrame(int index) const;
+    int IndexOf(const TVkID3Frame* frame) const;
+    void SetFrame(int index, const TVkID3Frame* frame);
+    void SetFrameIndex(TVkID3Frame* frame, int index);
+    TVkID3Frame* FindFrame(TVkID3FrameID id) const;
+    TVkID3Frame* FindFrame(const QByteArray& name) const;
+    TVkID3Frame* FrameByID(TVkID3FrameID id) const;
+    TVkID3Frame* FrameByName(const QByteArray& name) const;
+    void GetFrameNames(TStringList& strings) const;
+    // Reports no kinds (kept for callers that ask).
+    QVector<TVkID3FrameID> GetFrameIDs() const { return {}; }
+    void RemoveEmptyFrames();
+    bool CheckFrames(TVkID3HandleError handleError);
+    bool CheckIsUnique(const TVkID3Frame* frame) const;
+    void Assign(const TVkID3Frames& source);
+
+private:
+    QVector<TVkID3Frame*> FList;
+    void Changed();
+    void SortForWriting();
+};

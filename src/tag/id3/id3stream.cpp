@@ -1,0 +1,532 @@
+#include "tag/id3/id3stream.h"
+
+#include "platform/codepage.h"
+#include "platform/strutils.h"
+#include "tag/id3/id3error.h"
+
+#include <QVarLengthArray>
+#include <algorithm>
+
+namespace {
+
+TVkID3Encodings AllowedFor(TVkID3Version version)
+{
+    switch (version) {
+    case ive2_2:
+    case ive2_3: return {ienISO_8859_1, ienUTF_16};
+    case ive2_4: return {ienISO_8859_1, ienUTF_16, ienUTF_16BE, ienUTF_8};
+    default: ID3Error(id3msg::UnknownVersion);
+    }
+}
+
+bool IsUTF16(TVkID3Encoding e) { return e == ienUTF_16 || e == ienUTF_16BE; }
+
+} // namespace
+
+// ---- frame window ----
+
+void TVkID3Stream::BeginReadFrame(qint64 size)
+{
+    if (FReadingFrame || FWritingFrame) ID3Error(QStringLiteral("Already reading/writing frame"));
+    FStartPosition = Position();
+    FCurrentFrameSize = size;
+    FReadingFrame = true;
+}
+
+void TVkID3Stream::BeginWriteFrame(qint64 size)
+{
+    if (FReadingFrame || FWritingFrame) ID3Error(QStringLiteral("Already reading/writing frame"));
+    FStartPosition = Position();
+    FCurrentFrameSize = size;
+    FWritingFrame = true;
+}
+
+void TVkID3Stream::EndReadFrame()
+{
+    if (!FReadingFrame) ID3Error(QStringLiteral("Not reading frame"));
+    MoveToNextFrame();
+    FReadingFrame = false;
+}
+
+void TVkID3Stream::EndWriteFrame()
+{
+    if (!FWritingFrame) ID3Error(QStringLiteral("Not writing frame"));
+    MoveToNextFrame();
+    FWritingFrame = false;
+}
+
+void TVkID3Stream::MoveToNextFrame()
+{
+    const qint64 left = GetBytesTillEndOfFrame();
+    if (FWritingFrame && left != 0)
+        ID3Error(QStringLiteral("Frame size differs from actually amount of data written"));
+    Seek(left, soCurrent);
+}
+
+qint64 TVkID3Stream::ReadLimit()
+{
+    const qint64 size = Size();
+    if (!FReadingFrame) return size;
+    return std::clamp(FStartPosition + FCurrentFrameSize, qint64(0), size);
+}
+
+bool TVkID3Stream::CanRead(qint64 count)
+{
+    if (FWritingFrame) ID3Assert(QStringLiteral("Cannot call CanRead while writing"));
+    const qint64 left = FReadingFrame ? GetBytesTillEndOfFrame() : GetBytesTillEndOfTag();
+    return left >= 0 && left >= count && Position() + count <= Size();
+}
+
+void TVkID3Stream::ReadFromStream(TStream& source, qint64 size)
+{
+    SetPosition(0);
+    SetSize(0);
+    CopyFrom(source, size);   // raises on a short read
+    SetPosition(0);
+}
+
+// ---- encodings ----
+
+void TVkID3Stream::InitAllowedEncodings(TVkID3Version version, TVkID3ForceEncoding)
+{
+    FAllowedEncodings = AllowedFor(version);
+    UpdateDestEncoding();
+}
+
+void TVkID3Stream::SetSourceEncoding(TVkID3Encoding encoding)
+{
+    if (encoding == FSourceEncoding) return;
+    FSourceEncoding = encoding;
+    UpdateDestEncoding();
+}
+
+void TVkID3Stream::CopyEncodingsFrom(const TVkID3Stream& other)
+{
+    FSourceEncoding = other.FSourceEncoding;
+    FDestEncoding = other.FDestEncoding;
+    FAllowedEncodings = other.FAllowedEncodings;
+}
+
+void TVkID3Stream::UpdateDestEncoding()
+{
+    if (FAllowedEncodings.Empty()) ID3Assert(QStringLiteral("FAllowedEncodings is empty"));
+    FDestEncoding = FSourceEncoding;
+    if (FAllowedEncodings.Contains(FSourceEncoding)) return;
+    for (TVkID3Encoding e : {ienUTF_16, ienUTF_16BE, ienUTF_8, ienISO_8859_1}) {
+        if (FAllowedEncodings.Contains(e)) {
+            FDestEncoding = e;
+            return;
+        }
+    }
+    ID3Error(QStringLiteral("Could not find allowable encoding"));
+}
+
+int TVkID3Stream::ReadEnc(TVkID3Encoding& encoding)
+{
+    quint8 b = 0;
+    const int n = ReadByte(b);
+    if (n == 0) {   // nothing left: keep the current encoding
+        encoding = FDestEncoding;
+        return 0;
+    }
+    if (b > 3) ID3Error(id3msg::UnknownEncoding);
+    // The text is read in the encoding found; the frame keeps the encoding it
+    // may be written in under the tag's version.
+    FSourceEncoding = TVkID3Encoding(b);
+    if (FAllowedEncodings.Empty()) FDestEncoding = FSourceEncoding;
+    else UpdateDestEncoding();
+    encoding = FDestEncoding;
+    return 1;
+}
+
+int TVkID3Stream::WriteEnc()
+{
+    return WriteByte(quint8(FDestEncoding));
+}
+
+// ---- numbers ----
+
+int TVkID3Stream::ReadByte(quint8& value)
+{
+    if (Position() >= ReadLimit()) return 0;
+    return int(Read(&value, 1));
+}
+
+int TVkID3Stream::WriteByte(quint8 value)
+{
+    WriteBuffer(&value, 1);
+    return 1;
+}
+
+int TVkID3Stream::ReadFixedNumber(quint32& value)
+{
+    quint8 b[4];
+    if (Position() + 4 > ReadLimit()) { value = 0; return 0; }
+    ReadBuffer(b, 4);
+    value = quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | b[3];
+    return 4;
+}
+
+int TVkID3Stream::WriteFixedNumber(quint32 value)
+{
+    const quint8 b[4] = {quint8(value >> 24), quint8(value >> 16), quint8(value >> 8), quint8(value)};
+    WriteBuffer(b, 4);
+    return 4;
+}
+
+int TVkID3Stream::ReadFixedNumber3(quint32& value)
+{
+    quint8 b[3];
+    if (Position() + 3 > ReadLimit()) { value = 0; return 0; }
+    ReadBuffer(b, 3);
+    value = quint32(b[0]) << 16 | quint32(b[1]) << 8 | b[2];
+    return 3;
+}
+
+int TVkID3Stream::WriteFixedNumber3(quint32 value)
+{
+    if (value > 0xFFFFFF) ID3Assert(QStringLiteral("Cannot write value in v2.2; too big"));
+    const quint8 b[3] = {quint8(value >> 16), quint8(value >> 8), quint8(value)};
+    WriteBuffer(b, 3);
+    return 3;
+}
+
+int TVkID3Stream::ReadNumber(quint32& value)
+{
+    if (!FReadingFrame) ID3Error(QStringLiteral("Not reading frame"));
+    value = 0;
+    if (GetBytesTillEndOfFrame() != 4) return 0;
+    return ReadFixedNumber(value);
+}
+
+int TVkID3Stream::ReadSyncSafeInteger(quint32& value, int size)
+{
+    quint64 v = 0;
+    const int n = ReadSyncSafeInteger(v, size);
+    value = quint32(v);
+    return n;
+}
+
+int TVkID3Stream::ReadSyncSafeInteger(quint64& value, int size)
+{
+    value = 0;
+    if (size <= 0 || size > 10 || Position() + size > ReadLimit()) return 0;
+    quint8 b[10];
+    ReadBuffer(b, size);
+    value = DecodeSyncSafe64(b, size);
+    return size;
+}
+
+int TVkID3Stream::WriteSyncSafeInteger(quint32 value, int size)
+{
+    return WriteSyncSafeInteger(quint64(value), size);
+}
+
+int TVkID3Stream::WriteSyncSafeInteger(quint64 value, int size)
+{
+    quint8 b[10];
+    size = std::clamp(size, 0, 10);
+    EncodeSyncSafe64(value, b, size);
+    WriteBuffer(b, size);
+    return size;
+}
+
+// ---- texts ----
+
+int TVkID3Stream::ReadStringAIn(QByteArray& text)
+{
+    const qint64 pos = Position();
+    const qint64 limit = ReadLimit();
+    if (pos >= limit) { text.clear(); return 0; }
+    const char* begin = Memory() + pos;
+    const char* end = Memory() + limit;
+    const char* zero = std::find(begin, end, '\0');
+    text = QByteArray(begin, zero - begin);
+    qint64 consumed = zero - begin;
+    if (zero != end) ++consumed;   // the terminator lies inside the frame
+    SetPosition(pos + consumed);
+    return int(consumed);
+}
+
+int TVkID3Stream::ReadStringA(QByteArray& text)
+{
+    return ReadStringAIn(text);
+}
+
+int TVkID3Stream::WriteStringA(const QByteArray& text)
+{
+    WriteBuffer(text.constData(), text.size());
+    return int(text.size());
+}
+
+int TVkID3Stream::ReadStringW(QString& text)
+{
+    text.clear();
+    qint64 pos = Position();
+    const qint64 limit = ReadLimit();
+    int consumed = 0;
+    bool bigEndian = FSourceEncoding == ienUTF_16BE;
+    if (FSourceEncoding == ienUTF_16) {
+        if (limit - pos < 2) return 0;
+        const auto b0 = quint8(Memory()[pos]), b1 = quint8(Memory()[pos + 1]);
+        pos += 2;
+        consumed = 2;
+        SetPosition(pos);
+        if (b0 == 0xFF && b1 == 0xFE) bigEndian = false;
+        else if (b0 == 0xFE && b1 == 0xFF) bigEndian = true;
+        else return consumed;   // no byte-order mark: empty text
+    }
+    const auto* p = reinterpret_cast<const quint8*>(Memory());
+    qint64 q = pos;
+    bool terminated = false;
+    while (q + 2 <= limit) {
+        const quint16 unit = bigEndian ? quint16(p[q] << 8 | p[q + 1]) : quint16(p[q + 1] << 8 | p[q]);
+        if (unit == 0) { terminated = true; break; }
+        text.append(QChar(unit));
+        q += 2;
+    }
+    consumed += int(q - pos);
+    if (terminated) { q += 2; consumed += 2; }
+    SetPosition(q);
+    return consumed;
+}
+
+int TVkID3Stream::WriteStringW(const QString& text)
+{
+    QByteArray bytes;
+    const bool bigEndian = FDestEncoding == ienUTF_16BE;
+    bytes.reserve(text.size() * 2 + 2);
+    if (!bigEndian) bytes.append("\xFF\xFE", 2);
+    for (QChar c : text) {
+        const quint16 u = c.unicode();
+        if (bigEndian) { bytes.append(char(u >> 8)); bytes.append(char(u & 0xFF)); }
+        else { bytes.append(char(u & 0xFF)); bytes.append(char(u >> 8)); }
+    }
+    WriteBuffer(bytes.constData(), bytes.size());
+    return int(bytes.size());
+}
+
+int TVkID3Stream::WriteTerminatorW()
+{
+    WriteBuffer("\0\0", 2);
+    return 2;
+}
+
+int TVkID3Stream::ReadStringUTF8(QString& text)
+{
+    QByteArray bytes;
+    const int n = ReadStringA(bytes);
+    text = QString::fromUtf8(bytes);
+    return n;
+}
+
+int TVkID3Stream::WriteStringUTF8(const QString& text)
+{
+    return WriteStringA(text.toUtf8());
+}
+
+int TVkID3Stream::ReadStringEnc(QString& text)
+{
+    switch (FSourceEncoding) {
+    case ienISO_8859_1: {
+        QByteArray bytes;
+        const int n = ReadStringA(bytes);
+        text = AnsiDecode(bytes);
+        return n;
+    }
+    case ienUTF_16:
+    case ienUTF_16BE: return ReadStringW(text);
+    case ienUTF_8: return ReadStringUTF8(text);
+    }
+    ID3Error(id3msg::UnknownEncoding);
+}
+
+int TVkID3Stream::WriteStringEnc(const QString& text)
+{
+    switch (FDestEncoding) {
+    case ienISO_8859_1: return WriteStringA(AnsiEncode(text));
+    case ienUTF_16:
+    case ienUTF_16BE: return WriteStringW(text);
+    case ienUTF_8: return WriteStringUTF8(text);
+    }
+    ID3Error(id3msg::UnknownEncoding);
+}
+
+int TVkID3Stream::WriteTerminatorEnc()
+{
+    switch (FDestEncoding) {
+    case ienISO_8859_1:
+    case ienUTF_8: return WriteTerminatorA();
+    case ienUTF_16:
+    case ienUTF_16BE: return WriteTerminatorW();
+    }
+    ID3Error(id3msg::UnknownEncoding);
+}
+
+int TVkID3Stream::ReadUserString(QString& first, QString& second)
+{
+    int n = ReadStringEnc(first);
+    const qint64 need = IsUTF16(FSourceEncoding) ? 2 : 1;
+    second.clear();
+    if (ReadLimit() - Position() >= need) n += ReadStringEnc(second);
+    return n;
+}
+
+int TVkID3Stream::WriteUserString(const QString& first, const QString& second)
+{
+    return WriteStringEnc(first) + WriteTerminatorEnc() + WriteStringEnc(second);
+}
+
+int TVkID3Stream::ReadLanguage(QByteArray& code)
+{
+    code.clear();
+    if (ReadLimit() - Position() < 3) return 0;
+    code = QByteArray(Memory() + Position(), 3);
+    Seek(3, soCurrent);
+    return 3;
+}
+
+int TVkID3Stream::WriteLanguage(const QByteArray& code)
+{
+    if (code.size() != 3) ID3Error(QStringLiteral("Language is not of length 3"));
+    return WriteStringA(code);
+}
+
+int TVkID3Stream::ReadDate(TDateTime& date)
+{
+    date = 0;
+    const qint64 pos = Position();
+    if (ReadLimit() - pos < 8) return 0;
+    const char* p = Memory() + pos;
+    for (int i = 0; i < 8; ++i)
+        if (p[i] < '0' || p[i] > '9') return 0;
+    const QByteArray digits(p, 8);
+    date = ID3EncodeDate(digits.left(4).toInt(), digits.mid(4, 2).toInt(), digits.mid(6, 2).toInt());
+    Seek(8, soCurrent);
+    return 8;
+}
+
+int TVkID3Stream::WriteDate(TDateTime date)
+{
+    int y, m, d;
+    ID3DecodeDate(date, y, m, d);
+    return WriteStringA(Format(QStringLiteral("%.4d%.2d%.2d"), {y, m, d}).toLatin1());
+}
+
+int TVkID3Stream::WritePadding(qint64 count)
+{
+    const qint64 pos = Position();
+    if (pos + count <= 0 || count <= 0) return 0;
+    if (Size() < pos + count) SetSize(pos + count);
+    std::fill(Memory() + pos, Memory() + pos + count, '\0');
+    SetPosition(pos + count);
+    return int(count);
+}
+
+// ---- free functions ----
+
+void EncodeSyncSafe(quint32 value, quint8* bytes, int n)
+{
+    EncodeSyncSafe64(value, bytes, n);
+}
+
+void EncodeSyncSafe64(quint64 value, quint8* bytes, int n)
+{
+    for (int i = n - 1; i >= 0; --i) {
+        bytes[i] = quint8(value & 0x7F);
+        value >>= 7;
+    }
+}
+
+quint32 DecodeSyncSafe(const quint8* bytes, int n)
+{
+    return quint32(DecodeSyncSafe64(bytes, n));
+}
+
+quint64 DecodeSyncSafe64(const quint8* bytes, int n)
+{
+    quint64 v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 7) | (bytes[i] & 0x7F);
+    return v;
+}
+
+int WideLength(const QString& text) { return int(text.size()); }
+
+int UTF8ByteLength(const QString& text) { return int(text.toUtf8().size()); }
+
+quint32 EncodedTextSize(const QString& text, TVkID3Encoding encoding)
+{
+    switch (encoding) {
+    // The 8-bit form goes through the ANSI code page, where one character may
+    // take two bytes (Shift-JIS): count the bytes actually written.
+    case ienISO_8859_1: return quint32(AnsiEncode(text).size());
+    case ienUTF_16: return quint32(text.size() * 2 + 2);
+    case ienUTF_16BE: return quint32(text.size() * 2);
+    case ienUTF_8: return quint32(UTF8ByteLength(text));
+    }
+    ID3Error(id3msg::UnknownEncoding);
+}
+
+quint32 TerminatorSize(TVkID3Encoding encoding)
+{
+    switch (encoding) {
+    case ienISO_8859_1:
+    case ienUTF_8: return 1;
+    case ienUTF_16:
+    case ienUTF_16BE: return 2;
+    }
+    ID3Error(id3msg::UnknownEncoding);
+}
+
+bool NeedsUnicode(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() > 0xFF) return true;
+    // Characters below U+0100 that the ANSI code page cannot hold (e.g. accented
+    // letters under Shift-JIS) would be lost as 8-bit text as well.
+    return !IsAnsiEncodable(text);
+}
+
+void RemoveUnsyncToStream(TStream& source, TStream& target, qint64 count)
+{
+    constexpr qint64 Chunk = 61440;
+    QByteArray in(int(std::min(count, Chunk)), '\0');
+    QByteArray out;
+    bool lastWasFF = false;
+    while (count > 0) {
+        const qint64 want = std::min(count, Chunk);
+        const qint64 got = source.Read(in.data(), want);
+        if (got <= 0) ID3Error(id3msg::CouldNotRead);
+        out.resize(0);
+        for (qint64 i = 0; i < got; ++i) {
+            const auto b = quint8(in[i]);
+            if (lastWasFF && b == 0) { lastWasFF = false; continue; }
+            out.append(char(b));
+            lastWasFF = b == 0xFF;
+        }
+        target.WriteBuffer(out.constData(), out.size());
+        count -= got;
+    }
+}
+
+void ApplyUnsyncToStream(TStream& source, TStream& target, qint64 count)
+{
+    constexpr qint64 Chunk = 30720;
+    QByteArray in(int(std::min(count, Chunk)), '\0');
+    QByteArray out;
+    bool lastWasFF = false;
+    while (count > 0) {
+        const qint64 want = std::min(count, Chunk);
+        const qint64 got = source.Read(in.data(), want);
+        if (got <= 0) ID3Error(id3msg::CouldNotRead);
+        out.resize(0);
+        for (qint64 i = 0; i < got; ++i) {
+            const auto b = quint8(in[i]);
+            if (lastWasFF && (b == 0 || (b & 0xE0) != 0)) out.append('\0');
+            out.append(char(b));
+            lastWasFF = b == 0xFF;
+        }
+        target.WriteBuffer(out.constData(), out.size());
+        count -= got;
+    }
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The in-memory buffer every ID3v2 tag is read from and written to. Beside the
+// bytes it knows the frame being read or written (its window), the encodings the
+// tag version allows, and how to read and write the primitive values of ID3v2:
+// big-endian and sync-safe numbers, dates, language codes and terminated strings
+// in the four text encodings. Reads never go past the frame window or the data.
+#include "platform/streams.h"
+#include "tag/id3/id3datetime.h"
+#include "tag/id3/id3types.h"
+
+#include <QString>
+
+class TVkID3Stream : public TMemoryStream {
+public:
+    // Frame window.
+    void BeginReadFrame(qint64 size);
+    void BeginWriteFrame(qint64 size);
+    void EndReadFrame();
+    void EndWriteFrame();
+    void MoveToNextFrame();
+    qint64 GetBytesTillEndOfFrame() { return FStartPosition + FCurrentFrameSize - Position(); }
+    qint64 GetBytesTillEndOfTag() { return Size() - Position(); }
+    bool CanRead(qint64 count);
+    bool ReadingFrame() const { return FReadingFrame; }
+    // Replaces the content with exactly `size` bytes of `source`.
+    void ReadFromStream(TStream& source, qint64 size);
+
+    // Encodings.
+    void InitAllowedEncodings(TVkID3Version version, TVkID3ForceEncoding forced = ifeAuto);
+    void SetSourceEncoding(TVkID3Encoding encoding);
+    TVkID3Encoding SourceEncoding() const { return FSourceEncoding; }
+    TVkID3Encoding DestEncoding() const { return FDestEncoding; }
+    TVkID3Encodings AllowedEncodings() const { return FAllowedEncodings; }
+    void CopyEncodingsFrom(const TVkID3Stream& other);
+    int ReadEnc(TVkID3Encoding& encoding);
+    int WriteEnc();
+
+    // Numbers, big-endian.
+    int ReadFixedNumber(quint32& value);
+    int WriteFixedNumber(quint32 value);
+    int ReadFixedNumber3(quint32& value);
+    int WriteFixedNumber3(quint32 value);
+    int ReadNumber(quint32& value);
+    int WriteNumber(quint32 value) { return WriteFixedNumber(value); }
+    int ReadSyncSafeInteger(quint32& value, int size = 4);
+    int ReadSyncSafeInteger(quint64& value, int size);
+    int WriteSyncSafeInteger(quint32 value, int size = 4);
+    int WriteSyncSafeInteger(quint64 value, int size);
+    int ReadByte(quint8& value);
+    int WriteByte(quint8 value);
+
+    // Texts; reads return the bytes consumed, writes the bytes written.
+    int ReadStringA(QByteArray& text);
+    int WriteStringA(const QByteArray& text);
+    int WriteTerminatorA() { return WriteByte(0); }
+    int ReadStringW(QString& text);
+    int WriteStringW(const QString& text);
+    int WriteTerminatorW();
+    int ReadStringUTF8(QString& text);
+    int WriteStringUTF8(const QString& text);
+    int ReadStringEnc(QString& text);
+    int WriteStringEnc(const QString& text);
+    int WriteTerminatorEnc();
+    int ReadUserString(QString& first, QString& second);
+    int WriteUserString(const QString& first, const QString& second);
+    int ReadLanguage(QByteArray& code);
+    int WriteLanguage(const QByteArray& code);
+    int ReadDate(TDateTime& date);
+    int WriteDate(TDateTime date);
+    int WritePadding(qint64 count);
+
+private:
+    bool FReadingFrame = false;
+    bool FWritingFrame = false;
+    TVkID3Encoding FSourceEncoding = ienISO_8859_1;
+    TVkID3Encoding FDestEncoding = ienISO_8859_1;
+    TVkID3Encodings FAllowedEncodings;
+    qint64 FStartPosition = 0;
+    qint64 FCurrentFrameSize = 0;
+
+    void UpdateDestEncoding();
+    // End of readable data: the frame end while reading a frame (never past the data).
+    qint64 ReadLimit();
+    int ReadStringAIn(QByteArray& text);
+};
+
+// Sync-safe integers: 7 bits per byte, most significant byte first.
+void EncodeSyncSafe(quint32 value, quint8* bytes, int n);
+void EncodeSyncSafe64(quint64 value, quint8* bytes, int n);
+quint32 DecodeSyncSafe(const quint8* bytes, int n);
+quint64 DecodeSyncSafe64(const quint8* bytes, int n);
+
+int WideLength(const QString& text);
+int UTF8ByteLength(const QString& text);
+// Bytes a text takes in an encoding, without terminator.
+quint32 EncodedTextSize(const QString& text, TVkID3Encoding encoding);
+quint32 TerminatorSize(TVkID3Encoding encoding);
+// True when the text cannot be stored as 8-bit text without loss.
+bool NeedsUnicode(const QString& text);
+
+// Copies `count` bytes of `source` to `target`, dropping the zero byte of every FF 00.
+void RemoveUnsyncToStream(TStream& source, TStream& target, qint64 count);
+// Copies `count` bytes, inserting a zero byte after FF where the next byte is 00 or >= 20.
+void ApplyUnsyncToStream(TStream& source, TStream& target, qint64 count);

@@ -1,0 +1,123 @@
+// The tag area at the start of an MP3 file: its size, the padding of a tag that
+// must grow, and writing a tag into the file. A tag that fits is written over
+// the old area; otherwise the complete new file (tag, padding, audio) is written
+// beside the old one and renamed over it, so a failure never leaves a file
+// without its audio or its tag.
+#include "platform/fileops.h"
+#include "tag/id3/id3controller.h"
+#include "tag/id3/id3error.h"
+
+#include <cstring>
+
+namespace {
+
+// Writes `area` followed by the file's bytes after its old tag area into a new
+// file that then replaces the old one.
+void RewriteWithArea(const QString& fileName, const QByteArray& area)
+{
+    TFileStream source(fileName, fmOpenRead | fmShareDenyWrite);
+    const quint32 oldArea = ReadTagSize(source);
+    TAtomicFileWriter writer(fileName);
+    TFileStream& target = writer.Stream();
+    target.WriteBuffer(area.constData(), area.size());
+    const qint64 rest = source.Size() - oldArea;
+    if (rest > 0) {
+        source.SetPosition(oldArea);
+        target.CopyFrom(source, rest);
+    }
+    source.Close();
+    writer.Commit();
+}
+
+} // namespace
+
+quint32 ReadTagSize(TStream& stream)
+{
+    quint8 b[10];
+    if (stream.Read(b, 10) != 10 || std::memcmp(b, "ID3", 3) != 0) return 0;
+    quint32 size = DecodeSyncSafe(b + 6, 4) + 10;
+    // A version 2.4 footer belongs to the tag area too.
+    if (b[3] == 4 && (b[5] & 0x10)) size += 10;
+    return size;
+}
+
+quint32 CalcTagPadding(quint32 oldArea, quint32 newTag)
+{
+    if (newTag < oldArea) ID3Assert(QStringLiteral("CalcTagPadding: new tag below old area"));
+    quint64 padding;
+    if (oldArea == 0) {
+        padding = ID3MinPadding;
+    } else {
+        quint64 size = oldArea;
+        while (size <= newTag) size = size + size / 2 + 1;
+        padding = std::max<quint64>(size - newTag, ID3MinPadding);
+    }
+    const quint64 total = (quint64(newTag) + padding + ID3MinPadding - 1) / ID3MinPadding * ID3MinPadding;
+    return quint32(total - newTag);
+}
+
+void ResizeTagArea(const QString& fileName, quint32 newArea)
+{
+    quint32 oldArea;
+    {
+        TFileStream f(fileName, fmOpenRead | fmShareDenyWrite);
+        oldArea = ReadTagSize(f);
+    }
+    if (newArea == oldArea) return;
+    RewriteWithArea(fileName, QByteArray(int(newArea), '\0'));
+}
+
+void GetID3v2Version(const QString& fileName, bool& hasTag, TVkID3Version& version)
+{
+    TFileStream f(fileName, fmOpenRead | fmShareDenyWrite);
+    quint8 b[10];
+    hasTag = f.Read(b, 10) == 10 && std::memcmp(b, "ID3", 3) == 0;
+    if (hasTag) version = MajorToVersion(b[3]);
+}
+
+void TVkID3Controller::WriteTagToStream()
+{
+    FStream->InitAllowedEncodings(GetWriteVersion());
+    FHeader.Write();
+    if (FHeader.Flags().Contains(hfExtendedHeader) && GetWriteVersion() != ive2_2) FExtendedHeader.Write();
+    FFrames.Write();
+    if (FHeader.Flags().Contains(hfUnsynchronisation)) ApplyUnsynchronisationSchemeOnCurrentStream();
+}
+
+void TVkID3Controller::SaveToFile(const QString& fileName)
+{
+    BeginWriting();
+    try {
+        // The whole tag is built in memory first: an error here leaves the file untouched.
+        WriteTagToStream();
+        const auto newTag = quint32(FStream->Size());
+        quint32 oldArea;
+        {
+            TFileStream probe(fileName, fmOpenRead | fmShareDenyWrite);
+            oldArea = ReadTagSize(probe);
+        }
+        qint64 padding = qint64(oldArea) - newTag;
+        if (padding < 1) padding = CalcTagPadding(oldArea, newTag);
+        const quint64 newArea = quint64(newTag) + quint64(padding);
+        FStream->SetPosition(newTag);
+        FStream->WritePadding(padding);
+        if (newArea - 10 > ID3MaxTagSize) ID3Error(QStringLiteral("Tag is too big"), FName);
+        FHeader.SetSize(quint32(newArea - 10));
+        FStream->SetPosition(0);
+        FHeader.Write();
+        const QByteArray& tag = FStream->Bytes();
+        if (newArea > oldArea) {
+            RewriteWithArea(fileName, tag);
+        } else {
+            // Fits: only the tag area is overwritten.
+            TFileStream file(fileName, fmOpenReadWrite | fmShareExclusive);
+            file.SetPosition(0);
+            file.WriteBuffer(tag.constData(), tag.size());
+            file.Close();
+        }
+    } catch (...) {
+        EndWriting();
+        throw;
+    }
+    EndWriting();
+}
