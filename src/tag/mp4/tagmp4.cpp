@@ -1,5 +1,6 @@
 #include "tag/mp4/tagmp4.h"
 
+#include "common/delimitedtext.h"
 #include "common/streamroutines.h"
 #include "platform/exceptions.h"
 #include "tag/mp4/atoms.h"
@@ -92,15 +93,7 @@ void TVkTagMP4::JoinMultiValues(const QString& delimiter)
         if (name.isEmpty()) continue;
         // The first non-empty value of a name makes its line; later ones are
         // appended after the delimiter (an empty delimiter replaces).
-        const QString value = Tags.ValueFromIndex(i);
-        const int at = joined.IndexOfName(name);
-        if (at < 0) {
-            if (!value.isEmpty()) joined.Add(name + QLatin1Char('=') + value);
-            continue;
-        }
-        const QString old = joined.ValueFromIndex(at);
-        const QString merged = delimiter.isEmpty() ? value : old + (old.isEmpty() ? QString() : delimiter) + value;
-        if (merged != old) joined.SetValueFromIndex(at, merged);
+        SetNameValue(joined, name, Tags.ValueFromIndex(i), delimiter, false);
     }
     Tags.Assign(joined);
 }

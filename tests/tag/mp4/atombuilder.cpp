@@ -102,3 +102,16 @@ QByteArray Track(const TTrackSpec& t)
     if (t.ChapterRef) trak += Atom("tref", Atom("chap", Be32(t.ChapterRef)));
     return Atom("trak", trak + mdia);
 }
+
+QByteArray Movie(const TMovieSpec& m)
+{
+    QByteArray moov = MovieHeader(m.Timescale, m.Duration, m.MvhdVersion);
+    for (const TTrackSpec& t : m.Tracks) moov += Track(t);
+    moov += m.Udta + m.MoreMoov;
+    return Atom("ftyp", m.Brand + Be32(0) + m.Brand) + Atom("mdat", m.Media) + Atom("moov", moov);
+}
+
+QByteArray ChapterSample(const QByteArray& title)
+{
+    return Be16(quint32(title.size())) + title + Atom("encd", Be32(0x100));
+}

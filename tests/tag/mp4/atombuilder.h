@@ -38,3 +38,22 @@ struct TTrackSpec {
 };
 QByteArray Track(const TTrackSpec& t);
 QByteArray MovieHeader(quint32 timescale, quint64 duration, quint8 version = 0);
+
+// A whole file: "ftyp", then "mdat" holding `Media`, then "moov" with the
+// movie header, the tracks and the user data. Media bytes start at
+// MediaStart, so chunk offsets are MediaStart + offset into Media.
+struct TMovieSpec {
+    QByteArray Brand = "M4A ";
+    QByteArray Media;
+    QList<TTrackSpec> Tracks;
+    QByteArray Udta;
+    QByteArray MoreMoov;
+    quint32 Timescale = 1000;
+    quint64 Duration = 10000;
+    quint8 MvhdVersion = 0;
+};
+constexpr quint32 MediaStart = 28;
+QByteArray Movie(const TMovieSpec& m);
+// A chapter text sample as chapter tracks store it: length, UTF-8 title, and
+// the 12-byte "encd" atom.
+QByteArray ChapterSample(const QByteArray& title);
