@@ -1,0 +1,171 @@
+// Every frame class written and read back in each version it exists in.
+#include "support/testsupport.h"
+#include "tag/id3/id3binaryframes.h"
+#include "tag/id3/id3contentframes.h"
+#include "tag/id3/id3controller.h"
+#include "tag/id3/id3counterframes.h"
+#include "tag/id3/id3framefind.h"
+#include "tag/id3/id3textframes.h"
+#include "tag/id3/id3urlframes.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RoundTrip {
+    const char* name;
+    TVkID3FrameID kind;
+    QVector<TVkID3Version> versions;
+    std::function<void(TVkID3Frame*)> set;
+    std::function<QString(TVkID3Frame*)> get;
+    QString expected;
+};
+
+const QVector<TVkID3Version> All{ive2_2, ive2_3, ive2_4};
+const QVector<TVkID3Version> From23{ive2_3, ive2_4};
+
+template <class T>
+T* As(TVkID3Frame* f) { return dynamic_cast<T*>(f); }
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+} // namespace
+
+TEST(ID3RoundTrip, EveryFrameClassInEveryVersion)
+{
+    const RoundTrip cases[] = {
+        {"text", fiAlbum, All, [](TVkID3Frame* f) { As<TVkID3TextFrame>(f)->SetText(S("アルバム")); },
+         [](TVkID3Frame* f) { return As<TVkID3TextFrame>(f)->Text(); }, S("アルバム")},
+        {"list", fiComposer, All, [](TVkID3Frame* f) { As<TVkID3SimpleListFrame>(f)->SetList({"A", "B"}); },
+         [](TVkID3Frame* f) { return As<TVkID3SimpleListFrame>(f)->List().join('|'); }, "A|B"},
+        {"number", fiSongLen, All, [](TVkID3Frame* f) { As<TVkID3NumberFrame>(f)->SetValue(123456); },
+         [](TVkID3Frame* f) { return QString::number(As<TVkID3NumberFrame>(f)->Value()); }, "123456"},
+        {"timestamp", fiReleaseTime, {ive2_4}, [](TVkID3Frame* f) { As<TVkID3TimestampFrame>(f)->SetText("2012-05-03T10:20:30"); },
+         [](TVkID3Frame* f) { return As<TVkID3TimestampFrame>(f)->Text(); }, "2012-05-03T10:20:30"},
+        {"user text", fiUserText, All, [](TVkID3Frame* f) { As<TVkID3UserFrame>(f)->SetDescription("D"); As<TVkID3UserFrame>(f)->SetValue(S("値")); },
+         [](TVkID3Frame* f) { return As<TVkID3UserFrame>(f)->Description() + "|" + As<TVkID3UserFrame>(f)->Value(); }, S("D|値")},
+        {"url", fiWWWArtist, All, [](TVkID3Frame* f) { As<TVkID3URLFrame>(f)->SetURL("http://a.example/"); },
+         [](TVkID3Frame* f) { return QString(As<TVkID3URLFrame>(f)->URL()); }, "http://a.example/"},
+        {"user url", fiWWWUser, All, [](TVkID3Frame* f) { As<TVkID3URLUserFrame>(f)->SetDescription(S("説明")); As<TVkID3URLUserFrame>(f)->SetURL("http://b/"); },
+         [](TVkID3Frame* f) { return As<TVkID3URLUserFrame>(f)->Description() + "|" + As<TVkID3URLUserFrame>(f)->URL(); }, S("説明|http://b/")},
+        {"comment", fiComment, All, [](TVkID3Frame* f) { auto* c = As<TVkID3ContentFrame>(f); c->SetLanguage("eng"); c->SetDescription("d"); c->SetText("t"); },
+         [](TVkID3Frame* f) { auto* c = As<TVkID3ContentFrame>(f); return c->Language() + "|" + c->Description() + "|" + c->Text(); }, "eng|d|t"},
+        {"lyrics", fiUnsyncedLyrics, All, [](TVkID3Frame* f) { auto* c = As<TVkID3ContentFrame>(f); c->SetLanguage("jpn"); c->SetText(S("歌")); },
+         [](TVkID3Frame* f) { auto* c = As<TVkID3ContentFrame>(f); return c->Language() + "|" + c->Text(); }, S("jpn|歌")},
+        {"people 2.2/2.3", fiInvolvedPeople, {ive2_2, ive2_3}, [](TVkID3Frame* f) { TStringList l; l.Add("guitar=A"); l.Add("drums=B"); As<TVkID3DoubleListFrame>(f)->SetList(l); },
+         [](TVkID3Frame* f) { return As<TVkID3DoubleListFrame>(f)->List().Text(); }, "guitar=A\r\ndrums=B\r\n"},
+        {"people 2.4", fiMusicianCreditList, {ive2_4}, [](TVkID3Frame* f) { TStringList l; l.Add("bass=C"); As<TVkID3DoubleListFrame>(f)->SetList(l); },
+         [](TVkID3Frame* f) { return As<TVkID3DoubleListFrame>(f)->List().Text(); }, "bass=C\r\n"},
+        {"binary", fiCDID, All, [](TVkID3Frame* f) { As<TVkID3BinaryFrame>(f)->SetData(QByteArray("\x00\x01\xFF", 3)); },
+         [](TVkID3Frame* f) { return QString(As<TVkID3BinaryFrame>(f)->Data().toHex()); }, "0001ff"},
+        {"skip", fiPrivate, From23, [](TVkID3Frame* f) { As<TVkID3BinaryFrame>(f)->SetData(QByteArray("owner\0\xFF\x00", 8)); },
+         [](TVkID3Frame* f) { return QString(As<TVkID3BinaryFrame>(f)->Data().toHex()); }, "6f776e657200ff00"},
+        {"picture", fiPicture, All, [](TVkID3Frame* f) { auto* p = As<TVkID3PictureFrame>(f); p->SetMIMEType("image/png"); p->SetPictureType(ptCoverFront); p->SetDescription("c"); p->SetData(QByteArray("PNGDATA")); },
+         [](TVkID3Frame* f) { auto* p = As<TVkID3PictureFrame>(f); return QString("%1|%2|%3").arg(p->PictureType()).arg(p->Description(), QString(p->Data())); }, "3|c|PNGDATA"},
+        {"object", fiGeneralObject, All, [](TVkID3Frame* f) { auto* o = As<TVkID3GeneralObjFrame>(f); o->SetMIMEType("a/b"); o->SetFileName("f.bin"); o->SetContentDescription("cd"); o->SetData(QByteArray("xyz")); },
+         [](TVkID3Frame* f) { auto* o = As<TVkID3GeneralObjFrame>(f); return o->MIMEType() + "|" + o->FileName() + "|" + o->ContentDescription() + "|" + o->Data(); }, "a/b|f.bin|cd|xyz"},
+        {"audio encryption", fiAudioCrypto, All, [](TVkID3Frame* f) { auto* a = As<TVkID3AudioEncryptionFrame>(f); a->SetOwnerID("me"); a->SetPreviewStart(1); a->SetPreviewLength(2); a->SetData(QByteArray("k")); },
+         [](TVkID3Frame* f) { auto* a = As<TVkID3AudioEncryptionFrame>(f); return QString("%1|%2|%3|%4").arg(QString(a->OwnerID())).arg(a->PreviewStart()).arg(a->PreviewLength()).arg(QString(a->Data())); }, "me|1|2|k"},
+        {"play counter", fiPlayCounter, All, [](TVkID3Frame* f) { As<TVkID3PlayCounterFrame>(f)->SetCounter(0x01020304); },
+         [](TVkID3Frame* f) { return QString::number(As<TVkID3PlayCounterFrame>(f)->Counter()); }, "16909060"},
+        {"popularimeter", fiPopularimeter, All, [](TVkID3Frame* f) { auto* p = As<TVkID3PopularimeterFrame>(f); p->SetEMailAddress("x@y"); p->SetRating(64); p->SetCounter(9); },
+         [](TVkID3Frame* f) { auto* p = As<TVkID3PopularimeterFrame>(f); return QString("%1|%2|%3").arg(QString(p->EMailAddress())).arg(p->Rating()).arg(p->Counter()); }, "x@y|64|9"},
+        {"ownership", fiOwnership, From23, [](TVkID3Frame* f) { auto* o = As<TVkID3OwnershipFrame>(f); o->SetPricePayed("USD1.00"); o->SetDateOfPurch(ID3EncodeDate(2020, 2, 29)); o->SetSeller("shop"); },
+         [](TVkID3Frame* f) { auto* o = As<TVkID3OwnershipFrame>(f); return o->PricePayed() + "|" + QString::number(o->DateOfPurch()) + "|" + o->Seller(); },
+         "USD1.00|" + QString::number(ID3EncodeDate(2020, 2, 29)) + "|shop"},
+        {"terms of use", fiTermsOfUse, From23, [](TVkID3Frame* f) { auto* t = As<TVkID3TermsOfUseFrame>(f); t->SetLanguage("eng"); t->SetText("terms"); },
+         [](TVkID3Frame* f) { auto* t = As<TVkID3TermsOfUseFrame>(f); return t->Language() + "|" + t->Text(); }, "eng|terms"},
+    };
+    QTemporaryDir dir;
+    for (const RoundTrip& c : cases) {
+        for (TVkID3Version v : c.versions) {
+            SCOPED_TRACE(QStringLiteral("%1 in 2.%2").arg(c.name).arg(int(v) + 1).toStdString());
+            const QString path = CopyFixture("plain.mp3", dir.path());
+            {
+                TVkTagID3v2 tag;
+                tag.SetFileName(path);
+                tag.SetWriteVersionAs(TVkID3ForceVersion(int(v)));
+                tag.Open();
+                c.set(tag.AddFrame(c.kind));
+                tag.Commit();
+            }
+            TVkTagID3v2 back;
+            back.SetFileName(path);
+            back.Open();
+            ASSERT_EQ(back.GetVersion(), v);
+            TVkID3Frame* f = back.Frames().FindFrame(c.kind);
+            ASSERT_TRUE(f);
+            EXPECT_EQ(c.get(f), c.expected);
+        }
+    }
+}
+
+TEST(ID3RoundTrip, DatesConvertBetweenVersions)
+{
+    QTemporaryDir dir;
+    const QString path = CopyFixture("plain.mp3", dir.path());
+    {
+        TVkTagID3v2 tag;
+        tag.SetFileName(path);
+        tag.SetWriteVersionAs(ifv2_3);
+        tag.Open();
+        TVkID3NumberFrame::FindOrCreate(&tag, fiYear)->SetValue(2012);
+        TVkID3TextFrame::FindOrCreate(&tag, fiDate)->SetText("0305");
+        TVkID3TextFrame::FindOrCreate(&tag, fiTime)->SetText("1020");
+        TStringList people;
+        people.Add("guitar=A");
+        TVkID3DoubleListFrame::FindOrCreate(&tag, fiInvolvedPeople)->SetList(people);
+        tag.Commit();
+    }
+    TVkTagID3v2 tag;
+    tag.SetFileName(path);
+    tag.Open();
+    tag.SetVersion(ive2_4);
+    EXPECT_FALSE(tag.HasFrame(fiYear));
+    EXPECT_FALSE(tag.HasFrame(fiDate));
+    EXPECT_FALSE(tag.HasFrame(fiInvolvedPeople));
+    EXPECT_EQ(TVkID3TimestampFrame::Find(&tag, fiRecordingTime)->Text(), QString("2012-05-03T10:20:00"));
+    EXPECT_EQ(TVkID3DoubleListFrame::Find(&tag, fiInvolvedPeople2)->List().Text(), QString("guitar=A\r\n"));
+    tag.SetVersion(ive2_3);
+    EXPECT_EQ(TVkID3NumberFrame::Find(&tag, fiYear)->Value(), 2012u);
+    EXPECT_EQ(TVkID3TextFrame::Find(&tag, fiDate)->Text(), QString("0305"));
+    EXPECT_EQ(TVkID3TextFrame::Find(&tag, fiTime)->Text(), QString("1020"));
+    EXPECT_FALSE(tag.HasFrame(fiRecordingTime));
+    EXPECT_TRUE(tag.HasFrame(fiInvolvedPeople));
+}
+
+TEST(ID3RoundTrip, WriteOrderAndDuplicates)
+{
+    QTemporaryDir dir;
+    const QString path = CopyFixture("plain.mp3", dir.path());
+    TVkTagID3v2 tag;
+    tag.SetFileName(path);
+    tag.Open();
+    auto* pic = static_cast<TVkID3PictureFrame*>(tag.AddFrame(fiPicture));
+    pic->SetData(QByteArray("x"));
+    TVkID3TextFrame::FindOrCreate(&tag, fiTitle)->SetText("t");
+    auto* c1 = static_cast<TVkID3ContentFrame*>(tag.AddFrame(fiComment));
+    c1->SetLanguage("eng");
+    c1->SetDescription("d");
+    c1->SetText("1");
+    auto* c2 = static_cast<TVkID3ContentFrame*>(tag.AddFrame(fiComment));
+    c2->SetLanguage("eng");
+    c2->SetText("2");
+    static_cast<TVkID3UserFrame*>(tag.AddFrame(fiUserText))->SetValue("u");
+    auto* dup = static_cast<TVkID3ContentFrame*>(tag.AddFrame(fiComment));
+    dup->SetLanguage("eng");
+    dup->SetDescription("d");
+    dup->SetText("3");
+    EXPECT_FALSE(tag.Frames().CheckFrames(heBoolean));
+    EXPECT_EQ(tag.GetFrameCountFor(fiComment), 3);
+    EXPECT_THROW(tag.Frames().CheckFrames(heRaise), EJvID3Error);
+    tag.Commit();   // auto-correct frees the later duplicate
+    TVkTagID3v2 back;
+    back.SetFileName(path);
+    back.Open();
+    TStringList names;
+    back.Frames().GetFrameNames(names);
+    EXPECT_EQ(names.CommaText(), QString("TIT2,COMM,TXXX,COMM,APIC"));
+    EXPECT_THROW(back.AddFrame(fiTitle), EJvID3Error);   // only one title per tag
+}

@@ -1,0 +1,119 @@
+// Saving never changes the audio: in place, through a rewrite, growing,
+// shrinking, converting between versions and erasing.
+#include "support/testsupport.h"
+#include "tag/id3/id3binaryframes.h"
+#include "tag/id3/id3controller.h"
+#include "tag/id3/id3textframes.h"
+#include "tag/id3/id3v1.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Hash of the bytes between the ID3v2 tag area and any ID3v1 tag.
+QByteArray AudioHash(const QString& path)
+{
+    const QByteArray all = ReadAll(path);
+    TMemoryStream m(all);
+    const quint32 area = ReadTagSize(m);
+    qint64 end = all.size();
+    if (end - area >= 128 && all.mid(end - 128, 3) == "TAG") end -= 128;
+    return QCryptographicHash::hash(all.mid(area, end - area), QCryptographicHash::Md5).toHex();
+}
+
+void Edit(const QString& path, TVkID3ForceVersion version, int pictureBytes, const QString& title)
+{
+    TVkTagID3v2 tag;
+    tag.SetFileName(path);
+    tag.SetWriteVersionAs(version);
+    tag.Open();
+    TVkID3TextFrame::FindOrCreate(&tag, fiTitle)->SetText(title);
+    auto* pic = TVkID3PictureFrame::FindOrCreate(&tag, ptCoverBack);
+    pic->SetMIMEType("image/png");
+    pic->SetData(QByteArray(pictureBytes, 'p'));
+    tag.Commit();
+}
+
+} // namespace
+
+TEST(ID3Save, AudioStaysByteIdenticalThroughEverySave)
+{
+    QTemporaryDir dir;
+    const QString path = CopyFixture("id3v24_v1.mp3", dir.path());
+    const QByteArray audio = AudioHash(path);
+    const QString decoded = DecodedAudioMd5(path);
+    ASSERT_FALSE(decoded.isEmpty());
+
+    struct Step { const char* what; TVkID3ForceVersion version; int picture; bool rewrite; };
+    const Step steps[] = {
+        {"grow (rewrite) as 2.2", ifv2_2, 6000, true},
+        {"shrink in place as 2.2", ifv2_2, 100, false},
+        {"2.2 to 2.3 in place", ifv2_3, 200, false},
+        {"2.3 to 2.4 and grow", ifv2_4, 20000, true},
+        {"shrink in place as 2.4", ifv2_4, 10, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const qint64 before = QFileInfo(path).size();
+        Edit(path, s.version, s.picture, QString::fromUtf8(s.what));
+        EXPECT_EQ(QFileInfo(path).size() != before, s.rewrite);
+        EXPECT_EQ(AudioHash(path), audio);
+        EXPECT_TRUE(FileHasID3v1Tag(path));
+        bool has = false;
+        TVkID3Version v = iveLowerThan2_2;
+        GetID3v2Version(path, has, v);
+        EXPECT_TRUE(has);
+        EXPECT_EQ(v, ForceVersionToVersion(s.version));
+        TVkTagID3v2 back;
+        back.SetFileName(path);
+        back.Open();
+        EXPECT_EQ(TVkID3TextFrame::Find(&back, fiTitle)->Text(), QString::fromUtf8(s.what));
+    }
+    EXPECT_EQ(DecodedAudioMd5(path), decoded);
+
+    TVkTagID3v2 tag;
+    tag.SetFileName(path);
+    tag.Open();
+    tag.Erase();
+    EXPECT_TRUE(tag.Active());
+    EXPECT_EQ(tag.GetFrameCount(), 0);
+    EXPECT_EQ(ReadAll(path).left(3) != "ID3", true);
+    EXPECT_EQ(AudioHash(path), audio);
+    EXPECT_EQ(DecodedAudioMd5(path), decoded);
+    const QByteArray afterErase = ReadAll(path);
+    tag.Erase();   // nothing left to remove
+    EXPECT_EQ(ReadAll(path), afterErase);
+}
+
+TEST(ID3Save, PaddingOfAGrowingTag)
+{
+    EXPECT_EQ(CalcTagPadding(0, 1000), 3096u);
+    EXPECT_EQ(CalcTagPadding(4096, 5000), 3192u);
+    EXPECT_EQ(CalcTagPadding(4096, 4096) + 4096 > 4096, true);
+
+    QTemporaryDir dir;
+    const QString path = CopyFixture("plain.mp3", dir.path());
+    const qint64 plain = QFileInfo(path).size();
+    Edit(path, ifv2_3, 500, "x");
+    TMemoryStream m(ReadAll(path));
+    const quint32 area = ReadTagSize(m);
+    EXPECT_EQ(area % 2048, 0u);
+    EXPECT_EQ(QFileInfo(path).size(), plain + area);
+}
+
+TEST(ID3Save, MalformedFileIsLeftUntouched)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("short.mp3");
+    QByteArray bytes("ID3\x03\x00\x00\x00\x00\x7F\x7F", 10);   // claims far more than the file holds
+    bytes += QByteArray(100, 'x');
+    WriteAll(path, bytes);
+    TVkTagID3v2 tag;
+    tag.SetFileName(path);
+    EXPECT_ANY_THROW(tag.Open());
+    EXPECT_FALSE(tag.Active());
+    EXPECT_EQ(ReadAll(path), bytes);
+    EXPECT_THROW(tag.Commit(), EJvID3Error);
+}
