@@ -1,0 +1,256 @@
+#include "tag/flac/vorbiscomment.h"
+
+#include "common/streamroutines.h"
+#include "platform/encoding.h"
+#include "platform/exceptions.h"
+#include "platform/strutils.h"
+#include "platform/textfile.h"
+#include "tag/flac/tagflac.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+
+namespace {
+
+const QString kCueSheet = QStringLiteral("cueSheet");
+
+QString TrackPrefix(int track)
+{
+    return track > 0 ? QStringLiteral("%1").arg(track, 2, 10, QChar('0')) : QString();
+}
+
+QString TrackName(const QString& prefix, const QString& name)
+{
+    return QStringLiteral("cue_track") + prefix + QChar('_') + name;
+}
+
+// Visits the names of a "|"-separated list from left to right, while `visit`
+// returns true. The walk ends when the name visited is all that is left, so an
+// empty list visits nothing.
+void WalkNames(const QString& names, const std::function<bool(const QString&)>& visit)
+{
+    QString current;
+    QString rest = names;
+    while (current != rest) {
+        const qsizetype bar = rest.indexOf(QChar('|'));
+        if (bar >= 0) {
+            current = rest.left(bar);
+            rest = rest.mid(bar + 1);
+        } else {
+            current = rest;
+        }
+        if (!visit(current)) return;
+    }
+}
+
+// A value that is exactly one quoted item loses its quotes; doubled quotes
+// inside stay doubled.
+QString StripQuotesOf(const QString& s)
+{
+    if (s.size() < 2 || !s.startsWith(QChar('"')) || !s.endsWith(QChar('"'))) return s;
+    TStringList items;
+    items.SetCommaText(s);
+    return items.Count() == 1 ? s.mid(1, s.size() - 2) : s;
+}
+
+// Splits at every occurrence of the separator; an empty separator keeps the
+// value whole, and a trailing separator gives an empty last part.
+QStringList SplitValue(const QString& value, const QString& separator)
+{
+    if (separator.isEmpty()) return {value};
+    QStringList parts = value.split(separator);
+    for (QString& p : parts) p = StripQuotesOf(p);
+    return parts;
+}
+
+} // namespace
+
+QString flacMETADATA_BLOCK_VORBIS_COMMENT::AudioFileName() const
+{
+    return OwnerItem && OwnerItem->Owner ? OwnerItem->Owner->FileName : QString();
+}
+
+void flacMETADATA_BLOCK_VORBIS_COMMENT::Read(TStream& source, qint64 length)
+{
+    flacMETADATA_BLOCK_DATA::Read(source, length);
+    Comments.Clear();
+    CueList.reset();
+    TMemoryStream work;
+    TStringList workList;
+    VendorString = ReadStreamText(Payload, TEncoding::UTF8(), 4, false, &work, &workList);
+    const quint64 count = ReadStreamInt(Payload, 4, false);
+    // Every comment takes at least its 4-byte length.
+    if (count > quint64(Payload.Remaining() / 4))
+        throw EReadError(QStringLiteral("The comment count (%1) does not fit in its block (%2 bytes)")
+                             .arg(count)
+                             .arg(Payload.Size()));
+    for (quint64 i = 0; i < count; ++i)
+        Comments.Add(ReadStreamText(Payload, TEncoding::UTF8(), 4, false, &work, &workList));
+    Payload.SetPosition(0);
+
+    const int cue = Comments.IndexOfName(kCueSheet);
+    if (cue >= 0) {
+        CueList = std::make_unique<TVkCueList>();
+        CueList->SetText(Comments.ValueFromIndex(cue));
+        return;
+    }
+    const QString audio = AudioFileName();
+    if (audio.isEmpty()) return;
+    const QString cueFile = CueFileNameFor(audio);
+    if (!QFileInfo::exists(cueFile)) return;
+    CueList = std::make_unique<TVkCueList>();
+    CueList->LoadFromFile(cueFile);
+}
+
+void flacMETADATA_BLOCK_VORBIS_COMMENT::Encode()
+{
+    TMemoryStream work;
+    TStringList workList;
+    Payload.Clear();
+    WriteStreamText(VendorString, TEncoding::UTF8(), &Payload, 4, false, &work, &workList, false);
+    const int cue = Comments.IndexOfName(kCueSheet);
+    if (CueList && cue >= 0) {
+        const QString sheet = CueList->Text();
+        if (sheet.isEmpty()) Comments.Delete(cue);
+        else Comments.SetStrings(cue, Comments.Names(cue) + QChar('=') + sheet);
+    }
+    for (int i = Comments.Count() - 1; i >= 0; --i)
+        if (Comments.ValueFromIndex(i).isEmpty()) Comments.Delete(i);
+    WriteStreamInt(Payload, quint32(Comments.Count()), 4, false);
+    for (int i = 0; i < Comments.Count(); ++i)
+        WriteStreamText(Comments[i], TEncoding::UTF8(), &Payload, 4, false, &work, &workList, false);
+}
+
+QString flacMETADATA_BLOCK_VORBIS_COMMENT::GetValue(const QString& names, int track) const
+{
+    return GetFirstValue(names, TrackPrefix(track));
+}
+
+QString flacMETADATA_BLOCK_VORBIS_COMMENT::GetFirstValue(const QString& names, const QString& trackPrefix) const
+{
+    QString result;
+    WalkNames(names, [&](const QString& name) {
+        if (!trackPrefix.isEmpty()) result = Comments.Values(TrackName(trackPrefix, name));
+        if (result.isEmpty()) result = Comments.Values(name);
+        return result.isEmpty();
+    });
+    return result;
+}
+
+void flacMETADATA_BLOCK_VORBIS_COMMENT::SetValue(const QString& names, const QString& value, int track, int mode)
+{
+    const QString prefix = TrackPrefix(track);
+    if (mode == 3 && GetFirstValue(names, prefix).isEmpty()) mode = 1;
+    QString v = value;
+    WalkNames(names, [&](const QString& name) {
+        if (mode == 3 && GetFirstValue(name, prefix).isEmpty()) return true;
+        SetOneValue(name, v, prefix);
+        if (mode == 2) v.clear();
+        return mode != 1;
+    });
+}
+
+void flacMETADATA_BLOCK_VORBIS_COMMENT::SetOneValue(const QString& name, const QString& value,
+                                                    const QString& trackPrefix)
+{
+    const bool perTrack = CueList && CueList->Count() > 0 && !trackPrefix.isEmpty();
+    const QString key = perTrack ? TrackName(trackPrefix, name) : name;
+    const int i = Comments.IndexOfName(key);
+    if (value.isEmpty()) {
+        if (i >= 0) Comments.Delete(i);
+    } else if (i >= 0) {
+        Comments.SetStrings(i, key + QChar('=') + value);
+    } else {
+        Comments.Add(key + QChar('=') + value);
+    }
+}
+
+void flacMETADATA_BLOCK_VORBIS_COMMENT::JoinMultiValues(const QString& joiner)
+{
+    TStringList joined;
+    for (int i = 0; i < Comments.Count(); ++i) {
+        const QString name = Comments.Names(i);
+        if (name.isEmpty()) continue;
+        const QString value = Comments.ValueFromIndex(i);
+        const int j = joined.IndexOfName(name);
+        if (j < 0) {
+            if (!value.isEmpty()) joined.Add(name + QChar('=') + value);
+            continue;
+        }
+        const QString old = joined.ValueFromIndex(j);
+        QString now = value;
+        if (!joiner.isEmpty()) now = old + (old.isEmpty() ? QString() : joiner) + value;
+        if (now == old) continue;
+        if (now.isEmpty()) joined.Delete(j);
+        else joined.SetStrings(j, joined.Names(j) + QChar('=') + now);
+    }
+    SetComments(joined);
+}
+
+void flacMETADATA_BLOCK_VORBIS_COMMENT::SplitMultiValues(const QString& separator, const TStringList* keepList)
+{
+    Comments.CustomSort([](const TStringList& l, int a, int b) { return AnsiCompareText(l[a], l[b]); });
+    TStringList result;
+    for (int i = 0; i < Comments.Count(); ++i) {
+        const QString name = Comments.Names(i);
+        if (name.isEmpty() || SameText(name, kCueSheet)) continue;
+        QString value = Comments.ValueFromIndex(i);
+        if (value.contains(QChar('\n'))) {
+            const QString base = name.startsWith(QStringLiteral("cue_track")) ? name.mid(12) : name;
+            if (!(keepList && keepList->IndexOf(base) >= 0)) {
+                value.replace(QStringLiteral("\r\n"), separator);
+                value.replace(QChar('\n'), separator);
+            }
+        }
+        for (const QString& part : SplitValue(value, separator)) result.Add(name + QChar('=') + Trim(part));
+    }
+    SetComments(result);
+}
+
+void flacMETADATA_BLOCK_VORBIS_COMMENT::SetComments(const TStringList& list)
+{
+    const bool hadCue = Comments.IndexOfName(kCueSheet) >= 0;
+    Comments.Clear();
+    Comments.AddStrings(list);
+    if (hadCue && Comments.IndexOfName(kCueSheet) < 0) Comments.Add(kCueSheet + QChar('='));
+}
+
+void flacMETADATA_BLOCK_VORBIS_COMMENT::SetCueSheetExternal(bool external)
+{
+    if (external) {
+        const int cue = Comments.IndexOfName(kCueSheet);
+        if (cue >= 0) Comments.Delete(cue);
+        FCueFileToDelete.clear();
+        return;
+    }
+    if (Comments.IndexOfName(kCueSheet) < 0) Comments.Add(kCueSheet + QChar('='));
+    FCueFileWriteRequested = false;
+    const QString audio = AudioFileName();
+    if (!audio.isEmpty()) FCueFileToDelete = CueFileNameFor(audio);
+}
+
+void flacMETADATA_BLOCK_VORBIS_COMMENT::RequestCueFileWrite()
+{
+    FCueFileWriteRequested = true;
+    FCueFileToDelete.clear();
+}
+
+bool flacMETADATA_BLOCK_VORBIS_COMMENT::ApplyCueFileChanges()
+{
+    bool ok = true;
+    if (!FCueFileToDelete.isEmpty()) {
+        // A failed deletion is ignored: the embedded sheet takes precedence anyway.
+        if (QFileInfo::exists(FCueFileToDelete)) QFile::remove(FCueFileToDelete);
+        FCueFileToDelete.clear();
+    }
+    if (FCueFileWriteRequested && CueList && CueList->Count() > 0) {
+        try {
+            WriteTextFile(CueFileNameFor(AudioFileName()), CueList->Text(), TTextEncoding::UTF8, true);
+        } catch (const Exception&) {
+            ok = false;
+        }
+    }
+    FCueFileWriteRequested = false;
+    return ok;
+}
