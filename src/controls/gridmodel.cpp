@@ -25,7 +25,8 @@ void TGridCanvas::TextRect(const QRect& clip, int x, int y, const QString& text)
     const int room = RectRight(clip) - x;
     // Measuring every text would cost as much as drawing it; only texts that
     // might not fit (by the widest glyph of the font) take the clipped path.
-    if (qsizetype(room) > text.size() * qsizetype(fm.maxWidth()) && y + fm.height() <= RectBottom(clip)) {
+    const bool fits = qsizetype(room) > text.size() * qsizetype(fm.maxWidth()) && y + fm.height() <= RectBottom(clip);
+    if (CoverOverflow || fits) {
         Painter->drawText(QPoint(x, y + fm.ascent()), text);
         return;
     }
@@ -731,6 +732,7 @@ void TGridModel::PaintGrid(QPainter& painter, const QRect& dirty)
 {
     const TGridDrawInfo info = CalcDrawInfo();
     Canvas.Painter = &painter;
+    Canvas.CoverOverflow = true;
     Canvas.Font = Font;
     painter.setFont(Font);
     const QPalette pal = QGuiApplication::palette();
@@ -810,6 +812,7 @@ void TGridModel::PaintGrid(QPainter& painter, const QRect& dirty)
         else painter.drawLine(0, FSizingPos, FClientWidth, FSizingPos);
     }
     Canvas.Painter = nullptr;
+    Canvas.CoverOverflow = false;
 }
 
 void TGridModel::BaseCanvasColor(TGridDrawState AState)

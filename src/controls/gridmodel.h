@@ -27,6 +27,10 @@ struct TGridCanvas {
     QColor BrushColor;
     QColor FontColor;
     QFont Font;
+    // Set while the grid paints its cells in order, left to right and top to
+    // bottom: text running past a cell is covered by the cells painted after
+    // it (and the grid lines), so texts need not be clipped one by one.
+    bool CoverOverflow = false;
     void FillRect(const QRect& r) const;
     // Text with its top-left corner at (x, y), clipped to `clip`, after filling `clip`.
     void TextRect(const QRect& clip, int x, int y, const QString& text) const;

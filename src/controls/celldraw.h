@@ -1,0 +1,30 @@
+#pragma once
+// Drawing the text or a check box of one grid cell from a cell-drawing
+// handler, and the cell hint that shows the full text of a cell too narrow
+// to show it.
+#include "controls/gridmodel.h"
+
+class TVkStrGrid;
+
+// Alignment codes: 0 centred, 1 right-aligned, anything else left-aligned.
+void DrawCellText(const TGridCanvas& canvas, int fontPixelHeight, const QRect& rect, const QString& text,
+                  int align, bool ellipsis);
+void DrawCanvasCellText(const TGridCanvas& canvas, const QRect& rect, const QString& text, int align, bool ellipsis);
+void DrawGridCellText(TGridModel& grid, const QRect& rect, const QString& text, int align, bool ellipsis);
+void DrawGridCellTextAt(TGridModel& grid, const QRect& rect, int col, int row, int align, bool ellipsis);
+void DrawCellTextWrapped(const TGridCanvas& canvas, const QRect& rect, const QString& text, bool centred);
+void DrawGridCellTextWrappedAt(TGridModel& grid, const QRect& rect, int col, int row, bool centred);
+// Draws a check box filling `rect`, then shrinks `rect` to the box's interior.
+void DrawCellCheckBox(TGridModel& grid, QRect& rect, bool checked);
+
+// The pixel height of the canvas's font.
+int FontPixelHeight(const QFont& font);
+// The text inset of a font height: 2 h / 12 rounded, halves up.
+int TextInset(int fontPixelHeight);
+// Splits a text with its lines greedily to the width (the wrapped drawing).
+QStringList WrapTextLines(const QFontMetrics& fm, const QString& text, int width);
+
+// Puts the full text of a cut-off cell into the grid's hint; true when it did.
+bool UpdateCellHint(TVkStrGrid& grid, int col, int row, QString text, const QString& extraHint, int margin = -1,
+                    int textWidth = -1);
+bool UpdateCellHintAtPoint(TVkStrGrid& grid, int X, int Y, int margin = -1, int textWidth = -1);
