@@ -1,0 +1,163 @@
+#pragma once
+// The persistent tag cache: a data file of serialised tag models and an index
+// mapping each file path to its size, modification time and record offset.
+// A file whose size and time are unchanged is rebuilt from its record instead of
+// being parsed again. Entries are only ever appended to the data file; dropped
+// entries stay in the key list with an empty key (dead) until packing leaves
+// them out. The tags of the open files are stored when the database closes.
+//
+// One mutex guards everything: the key list, the data stream and the packing
+// thread's reads, so a lookup and the read of its record are never separated.
+//
+// Keys are full "/" paths compared exactly (case-sensitive, as the file system
+// compares names). In the index a text holding "/" is a folder text; file names
+// never hold one.
+#include "platform/datetime.h"
+#include "platform/streams.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class TTagList;
+class TMemIniFile;
+class TThreadPackDB;
+
+class TTagDatabaseItem {
+public:
+    TTagDatabaseItem() = default;
+    TTagDatabaseItem(TDateTime fileTime, qint64 fileSize, quint32 dataOffset)
+        : FileTime(fileTime), FileSize(fileSize), DataOffset(dataOffset) {}
+    // Reads a 20-byte record (version 3 and above) or a 16-byte old record.
+    // Raises EReadError when the record is cut short.
+    static TTagDatabaseItem CreateFromIndex(TStream& stream, int version);
+    // Writes the 20-byte record; offset 0 means the item's own offset.
+    void WriteIndexRecord(TStream& stream, quint32 offset = 0) const;
+
+    TDateTime FileTime = 0;
+    qint64 FileSize = 0;
+    quint32 DataOffset = 0;
+};
+
+struct TTagDatabaseEntry {
+    QString Key;   // empty for a dead entry
+    TTagDatabaseItem Item;
+};
+
+// The four texts that describe how tags are mapped when files are read; a
+// change makes the cached records of the affected kinds stale.
+struct TTagCacheMapping {
+    QString ID3user, FLAC, MP4, CUE;
+};
+
+// What the database takes from the program around it. Set by the main window;
+// every member may be left empty (no mapping check, nothing stored at closing).
+struct TTagCacheHost {
+    std::function<TTagCacheMapping()> CurrentMapping;
+    TMemIniFile* Settings = nullptr;   // records the mapping texts and the program version
+    // Kind code of a path: by name alone, or by content when `sniff` is set.
+    std::function<quint16(const QString& path, bool sniff)> DetectFileKind;
+    // Read at closing: false when the options turn the cache off.
+    std::function<bool()> StoreAllowed;
+    // The tag models of every open file, collected at closing.
+    std::function<QList<TTagList*>()> OpenFiles;
+    // The serialised tag model stored as the file's cache record.
+    std::function<QByteArray(const TTagList&)> SaveRecord;
+    // Called when packing has written a packed pair ("Database: Pack Done").
+    std::function<void()> PackDone;
+};
+
+// Change flags of the mapping check.
+enum : quint16 {
+    tcStaleID3 = 0x01,
+    tcStaleFLAC = 0x02,
+    tcStaleMP4 = 0x04,
+    tcStaleCUE = 0x08,
+};
+
+// File names of the pair and the packed pair, derived from the data file path.
+QString TagCacheIndexPath(const QString& dataPath);
+QString TagCachePackDataPath(const QString& dataPath);
+
+class TTagDatabase {
+public:
+    TTagDatabase();
+    // Closes the cache: waits for packing, swaps in a finished packed pair,
+    // stores the tags of the open files and rewrites the index.
+    ~TTagDatabase();
+    TTagDatabase(const TTagDatabase&) = delete;
+    TTagDatabase& operator=(const TTagDatabase&) = delete;
+
+    TTagCacheHost Host;
+
+    // Opens "<folder>/VELKOR/Orvandelle/history.dat" and its index. A damaged
+    // index discards the cache, which starts empty. Never raises.
+    void Open(const QString& folder);
+    bool IsOpen() const;
+
+    // Reads an index into the key list; raises EReadError or EFormatError for
+    // a damaged index (the list then holds what was read before).
+    void ReadIndex(const QString& indexPath);
+    // Writes the key list as an index (version 4) when it changed; the old
+    // index stays until the new one is complete.
+    void WriteIndex(const QString& indexPath);
+    quint16 CheckMapping();
+
+    // Index of the path's entry when it is valid for that size and time, with
+    // the data stream at the entry; -1 otherwise (an invalid entry is dropped).
+    int LookupCachedFile(const QString& path, TDateTime fileTime, qint64 fileSize);
+    // Lookup and record read in one step, under the lock: the record bytes
+    // (without the length field) of a valid entry, and its index; -1 on a miss.
+    // An entry whose length field does not fit the data file is dropped.
+    int ReadCachedRecord(const QString& path, TDateTime fileTime, qint64 fileSize, QByteArray& record);
+    bool StoreFileTags(TTagList& model, TStream& data);
+    // Stores one record for a path (the core of StoreFileTags).
+    bool StoreRecord(const QString& path, TDateTime fileTime, qint64 fileSize, const QByteArray& record,
+                     TStream& data);
+    void DeleteEntry(const QString& path);
+    void DeleteEntryAt(int index);
+    void StartPackThread();
+    // Waits until a started packing thread has ended.
+    void WaitForPackThread();
+
+    // Snapshot of the key list (tests, diagnostics).
+    std::vector<TTagDatabaseEntry> Entries() const;
+    bool Changed() const { return FChanged; }
+    int IndexVersion() const { return FIndexVersion; }
+    QString DataPath() const;
+
+private:
+    friend class TThreadPackDB;
+    void SortKeys();
+    int FindKey(const QString& path) const;
+    void MakeDead(int index);
+    int LookupLocked(const QString& path, TDateTime fileTime, qint64 fileSize);
+    void DiscardCache(const QString& dataPath);
+    // Packing's read of one live entry: its item and record, when the key is
+    // still there and its length field fits the data file.
+    bool ReadRecordAt(const QString& key, TTagDatabaseItem& item, QByteArray& record);
+    void Close();
+    void StoreOpenFiles(quint16 flags);
+
+    mutable std::recursive_mutex FMutex;
+    std::unique_ptr<TFileStream> FData;
+    QString FDataPath;
+    std::vector<TTagDatabaseEntry> FKeys;
+    bool FChanged = false;
+    int FIndexVersion = 0;
+    std::unique_ptr<TThreadPackDB> FPackThread;
+    // Keys dropped while packing ran: the packed pair may still hold them, so
+    // they are dropped again once it is swapped in.
+    QStringList FDroppedSincePack;
+};
+
+// Completes a swap of the packed pair into the cache pair that a crash may
+// have interrupted, or swaps in a finished packed pair. The packed index only
+// exists once its data file is complete, so the pair it names is consistent.
+// Returns false when the data file could not be replaced.
+bool SwapInPackedPair(const QString& dataPath);

@@ -1,0 +1,112 @@
+#include "model/threadpackdb.h"
+
+#include "common/streamroutines.h"
+#include "model/tagdatabase.h"
+#include "platform/exceptions.h"
+#include "platform/fileops.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+std::atomic<bool> g_packFinished{false};
+
+// Stand-in for "the drive is reachable": the folder holding the file exists.
+// An entry whose folder is gone (an unplugged disk, an unmounted share) stays.
+bool IsGone(const QString& key)
+{
+    const QFileInfo file(key);
+    return QFileInfo(file.path()).isDir() && !file.exists();
+}
+
+} // namespace
+
+bool IsPackFinished()
+{
+    return g_packFinished.load();
+}
+
+TThreadPackDB::TThreadPackDB(const QString& packPath, TTagDatabase* database)
+    : TThread(true), FPackPath(packPath), FDatabase(database)
+{
+}
+
+void TThreadPackDB::Execute()
+{
+    // Scan: the keys are read under the lock; the file tests run outside it.
+    QList<int> live;
+    std::vector<TTagDatabaseEntry> entries = FDatabase->Entries();
+    quint32 outOfOrder = 0;
+    quint32 previous = 0;
+    for (size_t i = 0; i < entries.size() && !Terminated(); ++i) {
+        const TTagDatabaseEntry& e = entries[i];
+        if (e.Key.isEmpty() || IsGone(e.Key)) continue;
+        live << int(i);
+        if (e.Item.DataOffset < previous) ++outOfOrder;
+        previous = e.Item.DataOffset;
+    }
+    const qint64 total = qint64(entries.size());
+    const qint64 count = live.size();
+    const bool worth = 10 * count < 9 * total || 20 * qint64(outOfOrder) > count;
+    if (!Terminated() && worth && WritePackedPair(live) && FDatabase->Host.PackDone)
+        TThread::Synchronize(FDatabase->Host.PackDone);
+    g_packFinished.store(true);
+}
+
+bool TThreadPackDB::WritePackedPair(const QList<int>& live)
+{
+    const QString indexPath = TagCacheIndexPath(FPackPath);
+    const QString indexTemp = indexPath + QStringLiteral(".tmp");
+    // A packed index left from before names an older pair: it goes first.
+    QFile::remove(indexPath);
+    bool ok = false;
+    try {
+        TFileStream data(FPackPath, fmCreate);
+        TFileStream index(indexTemp, fmCreate);
+        QByteArray head(16, 0);
+        head[0] = 4;
+        index.WriteBytes(head);
+        data.WriteBytes(head);
+        TMemoryStream work;
+        TStringList workList;
+        QString previous = QStringLiteral(">");
+        const std::vector<TTagDatabaseEntry> entries = FDatabase->Entries();
+        for (int j : live) {
+            if (Terminated()) break;
+            // Entries may have been dropped since the scan: look the key up again.
+            const QString& key = entries[size_t(j)].Key;
+            QByteArray record;
+            TTagDatabaseItem item;
+            if (!FDatabase->ReadRecordAt(key, item, record)) continue;
+            const qsizetype slash = key.lastIndexOf(QChar('/'));
+            const QString folder = key.left(slash + 1);
+            if (folder != previous) {
+                WriteStreamText(folder, TEncoding::UTF8(), &index, 2, false, &work, &workList, false);
+                previous = folder;
+            }
+            WriteStreamText(key.mid(slash + 1), TEncoding::UTF8(), &index, 2, false, &work, &workList, false);
+            item.WriteIndexRecord(index, quint32(data.Position()));
+            WriteStreamInt(data, quint32(record.size() + 4), 4, false);
+            data.WriteBytes(record);
+        }
+        if (!Terminated()) {
+            data.FlushToDisk();
+            data.Close();
+            index.FlushToDisk();
+            index.Close();
+            ok = true;
+        }
+    } catch (const Exception&) {
+        ok = false;
+    }
+    if (ok) ok = QFile::rename(indexTemp, indexPath);
+    if (!ok) {
+        // An unfinished pair is never left to be swapped in.
+        QFile::remove(indexTemp);
+        QFile::remove(FPackPath);
+    }
+    return ok;
+}

@@ -1,0 +1,288 @@
+#include "model/tagdatabase.h"
+#include "model/taglist.h"
+#include "model/threadpackdb.h"
+#include "platform/memini.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr double kDay = 45000.5;   // a date-time in 2023
+constexpr double kSecond = 1.0 / 86400.0;
+
+struct Cache {
+    QTemporaryDir dir;
+    QString folder;
+    std::vector<std::unique_ptr<TTagList>> models;
+
+    Cache()
+    {
+        folder = dir.path();
+        QDir().mkpath(folder + "/VELKOR/Orvandelle");
+    }
+    QString DataPath() const { return folder + "/VELKOR/Orvandelle/history.dat"; }
+    QString IndexPath() const { return folder + "/VELKOR/Orvandelle/history.idx"; }
+
+    TTagList* Model(const QString& path, qint64 size, double time, quint16 kind = 1)
+    {
+        models.push_back(std::make_unique<TTagList>());
+        TTagList* m = models.back().get();
+        m->FileName = path;
+        m->FileSize = size;
+        m->FileAgeAtRead = time;
+        m->Kind = kind;
+        return m;
+    }
+    std::unique_ptr<TTagDatabase> OpenDb(QList<TTagList*> store = {})
+    {
+        auto db = std::make_unique<TTagDatabase>();
+        db->Host.StoreAllowed = [] { return true; };
+        db->Host.OpenFiles = [store] { return store; };
+        db->Host.SaveRecord = [](const TTagList& m) { return ("record of " + m.FileName).toUtf8(); };
+        db->Open(folder);
+        return db;
+    }
+    // Stores `n` files spread over a few folders and closes the cache.
+    void Fill(int n)
+    {
+        QList<TTagList*> files;
+        for (int i = 0; i < n; ++i)
+            files << Model(QString("/music/folder%1/Track %2:\\x.flac").arg(i % 7).arg(i), 1000 + i, kDay + i);
+        OpenDb(files).reset();
+    }
+};
+
+} // namespace
+
+TEST(TagCache, EmptyKeyListWritesOnlyTheHeadAndDeadEntriesStayEmptyTexts)
+{
+    Cache c;
+    auto db = c.OpenDb();
+    ASSERT_TRUE(db->IsOpen());
+    db->DeleteEntry("/nothing");   // changes nothing
+    EXPECT_FALSE(db->Changed());
+    db.reset();
+    EXPECT_FALSE(QFile::exists(c.IndexPath()));
+    // A discarded (garbage) index leaves an empty, changed list: the head alone is written.
+    WriteAll(c.IndexPath(), QByteArray("\x04", 1) + QByteArray(15, 0) + "\xFF\xFF");
+    c.OpenDb().reset();
+    EXPECT_EQ(ReadAll(c.IndexPath()), QByteArray("\x04", 1) + QByteArray(15, 0));
+
+    TTagDatabase dead;
+    TMemoryStream data;
+    dead.StoreRecord("/a/b", kDay, 1, "r", data);
+    dead.DeleteEntry("/a/b");
+    QTemporaryDir d;
+    dead.WriteIndex(d.filePath("x.idx"));
+    const QByteArray idx = ReadAll(d.filePath("x.idx"));
+    // The empty folder text, the empty name, then the record.
+    EXPECT_EQ(idx.mid(16, 4), QByteArray(4, 0));
+    EXPECT_EQ(idx.size(), 16 + 2 + 2 + 20);
+}
+
+TEST(TagCache, IndexLayoutIsByteForByte)
+{
+    TTagDatabase db;
+    TMemoryStream data;
+    db.StoreRecord("/m/a.mp3", 1.5, 300, "xyz", data);
+    db.StoreRecord("/m/b.mp3", 2.0, 400, "q", data);
+    QTemporaryDir d;
+    db.WriteIndex(d.filePath("h.idx"));
+    QByteArray expect = QByteArray("\x04", 1) + QByteArray(15, 0);
+    const auto text = [](const QByteArray& t) { return QByteArray(1, char(t.size())) + QByteArray(1, 0) + t; };
+    const auto rec = [](qint64 size, double time, quint32 off) {
+        QByteArray r(20, 0);
+        memcpy(r.data(), &size, 8);
+        memcpy(r.data() + 8, &time, 8);
+        memcpy(r.data() + 16, &off, 4);
+        return r;
+    };
+    expect += text("/m/") + text("a.mp3") + rec(300, 1.5, 0) + text("b.mp3") + rec(400, 2.0, 7);
+    EXPECT_EQ(ReadAll(d.filePath("h.idx")), expect);
+    EXPECT_EQ(data.Bytes(), QByteArray("\x07\0\0\0xyz\x05\0\0\0q", 12));
+}
+
+TEST(TagCache, RoundTripOfManyRecordsAndTheTimeTolerance)
+{
+    Cache c;
+    c.Fill(500);
+    auto db = c.OpenDb();
+    ASSERT_EQ(db->Entries().size(), 500u);
+    QByteArray record;
+    for (int i = 0; i < 500; ++i) {
+        const QString path = QString("/music/folder%1/Track %2:\\x.flac").arg(i % 7).arg(i);
+        ASSERT_GE(db->ReadCachedRecord(path, kDay + i + 4.9 * kSecond, 1000 + i, record), 0) << i;
+        EXPECT_EQ(record, ("record of " + path).toUtf8());
+    }
+    const QString p0 = "/music/folder0/Track 0:\\x.flac";
+    EXPECT_LT(db->ReadCachedRecord("/music/folder0/track 0:\\x.flac", kDay, 1000, record), 0);   // case counts
+    EXPECT_LT(db->ReadCachedRecord(p0, kDay + 5.0 * kSecond, 1000, record), 0);
+    EXPECT_LT(db->ReadCachedRecord(p0, kDay, 1000, record), 0);   // the miss dropped the entry
+    const QString p1 = "/music/folder1/Track 1:\\x.flac";
+    EXPECT_LT(db->ReadCachedRecord(p1, kDay + 1, 999, record), 0);
+    EXPECT_TRUE(db->Entries()[0].Key.isEmpty());
+    EXPECT_TRUE(db->Changed());
+    db.reset();
+    // Dead entries survive in the index until packing.
+    auto again = c.OpenDb();
+    EXPECT_EQ(again->Entries().size(), 500u);
+    EXPECT_TRUE(again->Entries()[1].Key.isEmpty());
+}
+
+TEST(TagCache, OnlyUntouchedModelsAreStoredAtClosing)
+{
+    Cache c;
+    TTagList* plain = c.Model("/m/plain.mp3", 10, kDay);
+    TTagList* fromCache = c.Model("/m/cached.mp3", 10, kDay);
+    fromCache->FromCache = true;
+    TTagList* edited = c.Model("/m/edited.mp3", 10, kDay);
+    edited->SetEditFlag(TagEdited);
+    TTagList* noTime = c.Model("/m/notime.mp3", 10, 0);
+    TTagList* other = c.Model("/m/x.wav", 10, kDay, 0);
+    c.OpenDb({plain, fromCache, edited, noTime, other}).reset();
+    auto db = c.OpenDb();
+    ASSERT_EQ(db->Entries().size(), 1u);
+    EXPECT_EQ(db->Entries()[0].Key, QString("/m/plain.mp3"));
+}
+
+TEST(TagCache, DamagedFilesGiveACleanMissOrAnEmptyCache)
+{
+    const struct { const char* what; int which; } cases[] = {
+        {"truncated index", 0}, {"truncated data", 1}, {"garbage index", 2}, {"garbage record length", 3},
+        {"no data file", 4}};
+    for (const auto& k : cases) {
+        Cache c;
+        c.Fill(20);
+        QByteArray idx = ReadAll(c.IndexPath());
+        QByteArray dat = ReadAll(c.DataPath());
+        switch (k.which) {
+        case 0: WriteAll(c.IndexPath(), idx.left(idx.size() - 7)); break;
+        case 1: WriteAll(c.DataPath(), dat.left(dat.size() / 2)); break;
+        case 2: WriteAll(c.IndexPath(), idx.left(16) + QByteArray(200, '\xEE')); break;
+        case 3: dat.replace(0, 4, QByteArray("\xFF\xFF\xFF\x7F", 4)); WriteAll(c.DataPath(), dat); break;
+        case 4: QFile::remove(c.DataPath()); break;
+        }
+        auto db = c.OpenDb();
+        ASSERT_TRUE(db->IsOpen()) << k.what;
+        QByteArray record;
+        int hits = 0;
+        for (int i = 0; i < 20; ++i) {
+            const QString path = QString("/music/folder%1/Track %2:\\x.flac").arg(i % 7).arg(i);
+            if (db->ReadCachedRecord(path, kDay + i, 1000 + i, record) >= 0) {
+                ++hits;
+                EXPECT_EQ(record, ("record of " + path).toUtf8()) << k.what;
+            }
+        }
+        EXPECT_LT(hits, 20) << k.what;
+        if (k.which == 3) {
+            EXPECT_EQ(hits, 19);
+        }
+        // The next closing leaves a consistent pair behind.
+        db.reset();
+        auto next = c.OpenDb();
+        for (const auto& e : next->Entries())
+            if (!e.Key.isEmpty()) {
+                EXPECT_LT(qint64(e.Item.DataOffset), QFileInfo(c.DataPath()).size()) << k.what;
+            }
+    }
+}
+
+TEST(TagCache, PackingKeepsExactlyTheLiveEntries)
+{
+    Cache c;
+    // Ten real files in a real folder; two become dead, one is deleted from disk.
+    const QString music = c.dir.filePath("music");
+    QDir().mkpath(music);
+    QList<TTagList*> files;
+    for (int i = 0; i < 10; ++i) {
+        const QString path = QString("%1/%2.mp3").arg(music).arg(i);
+        WriteAll(path, "x");
+        files << c.Model(path, 1, kDay + i);
+    }
+    c.OpenDb(files).reset();
+    QFile::remove(music + "/9.mp3");
+    auto db = c.OpenDb();
+    db->DeleteEntry(music + "/0.mp3");
+    db->DeleteEntry(music + "/1.mp3");
+    bool done = false;
+    db->Host.PackDone = [&] { done = true; };
+    db->StartPackThread();
+    db->WaitForPackThread();
+    EXPECT_TRUE(IsPackFinished());
+    EXPECT_TRUE(done);
+    const QString packData = TagCachePackDataPath(c.DataPath());
+    ASSERT_TRUE(QFile::exists(packData));
+    ASSERT_TRUE(QFile::exists(TagCacheIndexPath(packData)));
+    EXPECT_EQ(ReadAll(packData).left(16), QByteArray("\x04", 1) + QByteArray(15, 0));
+    db->StartPackThread();   // once per run
+    db.reset();
+    EXPECT_FALSE(QFile::exists(packData));
+    auto packed = c.OpenDb();
+    const auto entries = packed->Entries();
+    ASSERT_EQ(entries.size(), 7u);
+    EXPECT_EQ(entries[0].Item.DataOffset, 16u);
+    QByteArray record;
+    for (int i = 2; i < 9; ++i) {
+        const QString path = QString("%1/%2.mp3").arg(music).arg(i);
+        EXPECT_GE(packed->ReadCachedRecord(path, kDay + i, 1, record), 0) << i;
+        EXPECT_EQ(record, ("record of " + path).toUtf8());
+    }
+}
+
+TEST(TagCache, InterruptedSwapIsFinishedAtOpening)
+{
+    Cache c;
+    c.Fill(5);
+    // A packed pair whose data file already took the cache's name when the
+    // program stopped: only the packed index is left beside it.
+    TTagDatabase packedDb;
+    TMemoryStream data;
+    data.WriteBytes(QByteArray("\x04", 1) + QByteArray(15, 0));
+    packedDb.StoreRecord("/new/one.mp3", kDay, 5, "packed", data);
+    const QString packIdx = TagCacheIndexPath(TagCachePackDataPath(c.DataPath()));
+    packedDb.WriteIndex(packIdx);
+    WriteAll(c.DataPath(), data.Bytes());
+    auto db = c.OpenDb();
+    ASSERT_EQ(db->Entries().size(), 1u);
+    QByteArray record;
+    EXPECT_GE(db->ReadCachedRecord("/new/one.mp3", kDay, 5, record), 0);
+    EXPECT_EQ(record, QByteArray("packed"));
+    EXPECT_FALSE(QFile::exists(packIdx));
+}
+
+TEST(TagCache, MappingChangeDropsTheStaleKinds)
+{
+    Cache c;
+    QList<TTagList*> files{c.Model("/m/a.mp3", 1, kDay, 1), c.Model("/m/b.flac", 1, kDay, 2),
+                           c.Model("/m/c.m4a", 1, kDay, 4)};
+    TMemIniFile ini(c.dir.filePath("s.ini"));
+    ini.WriteString("Infomation", "Version", "1.3.7.1");
+    TTagCacheMapping mapping{"id3", "flac", "mp4", "cue"};
+    const auto setup = [&](TTagDatabase& db) {
+        db.Host.Settings = &ini;
+        db.Host.CurrentMapping = [&] { return mapping; };
+        db.Host.DetectFileKind = [](const QString& p, bool) -> quint16 {
+            return p.endsWith(".mp3") ? 1 : p.endsWith(".flac") ? 2 : p.endsWith(".m4a") ? 4 : 0;
+        };
+    };
+    {
+        auto db = c.OpenDb(files);
+        setup(*db);
+        db->CheckMapping();
+    }
+    auto db = c.OpenDb();
+    setup(*db);
+    EXPECT_EQ(db->CheckMapping(), 0);
+    EXPECT_EQ(db->Entries().size(), 3u);
+    mapping.FLAC = "changed";
+    EXPECT_EQ(db->CheckMapping(), tcStaleFLAC);
+    QByteArray record;
+    EXPECT_LT(db->ReadCachedRecord("/m/b.flac", kDay, 1, record), 0);
+    EXPECT_GE(db->ReadCachedRecord("/m/a.mp3", kDay, 1, record), 0);
+    EXPECT_GE(db->ReadCachedRecord("/m/c.m4a", kDay, 1, record), 0);
+}
