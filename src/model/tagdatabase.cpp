@@ -24,25 +24,6 @@ namespace {
 const QString kOldMapping = QStringLiteral("OldMapping");
 constexpr quint8 kIndexVersion = 4;
 
-QByteArray IndexHead()
-{
-    QByteArray head(16, 0);
-    head[0] = char(kIndexVersion);
-    return head;
-}
-
-// The folder part of a key, up to and including its last "/", and the name.
-void SplitKey(const QString& key, QString& folder, QString& name)
-{
-    const qsizetype slash = key.lastIndexOf(QChar('/'));
-    folder = key.left(slash + 1);
-    name = key.mid(slash + 1);
-}
-
-void WriteText(TStream& stream, const QString& text, TMemoryStream& work, TStringList& workList)
-{
-    WriteStreamText(text, TEncoding::UTF8(), &stream, 2, false, &work, &workList, false);
-}
 
 // An MS-DOS date and time (date in the high 16 bits) as a date-time; 0 when it
 // is no valid date.
@@ -60,6 +41,27 @@ qint64 RoundedMs(TDateTime t)
 }
 
 } // namespace
+
+QByteArray TagCacheIndexHead()
+{
+    QByteArray head(16, 0);
+    head[0] = char(kIndexVersion);
+    return head;
+}
+
+void WriteIndexEntry(TStream& index, const QString& key, const TTagDatabaseItem& item, quint32 offset,
+                     QString& previousFolder, TMemoryStream& work, TStringList& workList)
+{
+    // Folders are compared exactly: keys that differ in case are different files.
+    const qsizetype slash = key.lastIndexOf(QChar('/'));
+    const QString folder = key.left(slash + 1);
+    if (folder != previousFolder) {
+        WriteStreamText(folder, TEncoding::UTF8(), &index, 2, false, &work, &workList, false);
+        previousFolder = folder;
+    }
+    WriteStreamText(key.mid(slash + 1), TEncoding::UTF8(), &index, 2, false, &work, &workList, false);
+    item.WriteIndexRecord(index, offset);
+}
 
 QString TagCacheIndexPath(const QString& dataPath)
 {
@@ -254,20 +256,11 @@ void TTagDatabase::WriteIndex(const QString& indexPath)
     if (!FChanged) return;
     SortKeys();
     TMemoryStream out;
-    out.WriteBytes(IndexHead());
+    out.WriteBytes(TagCacheIndexHead());
     TMemoryStream work;
     TStringList workList;
-    QString previous = QStringLiteral(">");
-    for (const auto& e : FKeys) {
-        QString folder, name;
-        SplitKey(e.Key, folder, name);
-        if (folder != previous) {
-            WriteText(out, folder, work, workList);
-            previous = folder;
-        }
-        WriteText(out, name, work, workList);
-        e.Item.WriteIndexRecord(out);
-    }
+    QString previous = QStringLiteral(">");   // no folder equals it: the first entry writes its folder
+    for (const auto& e : FKeys) WriteIndexEntry(out, e.Key, e.Item, 0, previous, work, workList);
     AtomicWriteFile(indexPath, out.Bytes());
 }
 

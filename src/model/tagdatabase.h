@@ -14,6 +14,7 @@
 // never hold one.
 #include "platform/datetime.h"
 #include "platform/streams.h"
+#include "platform/stringlist.h"
 
 #include <QByteArray>
 #include <QList>
@@ -79,6 +80,13 @@ enum : quint16 {
     tcStaleMP4 = 0x04,
     tcStaleCUE = 0x08,
 };
+
+// Writes one entry of an index: the folder text when the folder differs from
+// `previousFolder` (which then becomes it), the file name and the record with
+// `offset` (0: the item's own). The index head is 16 bytes: 4, then zeros.
+QByteArray TagCacheIndexHead();
+void WriteIndexEntry(TStream& index, const QString& key, const TTagDatabaseItem& item, quint32 offset,
+                     QString& previousFolder, TMemoryStream& work, TStringList& workList);
 
 // File names of the pair and the packed pair, derived from the data file path.
 QString TagCacheIndexPath(const QString& dataPath);

@@ -66,10 +66,8 @@ bool TThreadPackDB::WritePackedPair(const QList<int>& live)
     try {
         TFileStream data(FPackPath, fmCreate);
         TFileStream index(indexTemp, fmCreate);
-        QByteArray head(16, 0);
-        head[0] = 4;
-        index.WriteBytes(head);
-        data.WriteBytes(head);
+        index.WriteBytes(TagCacheIndexHead());
+        data.WriteBytes(TagCacheIndexHead());
         TMemoryStream work;
         TStringList workList;
         QString previous = QStringLiteral(">");
@@ -81,14 +79,7 @@ bool TThreadPackDB::WritePackedPair(const QList<int>& live)
             QByteArray record;
             TTagDatabaseItem item;
             if (!FDatabase->ReadRecordAt(key, item, record)) continue;
-            const qsizetype slash = key.lastIndexOf(QChar('/'));
-            const QString folder = key.left(slash + 1);
-            if (folder != previous) {
-                WriteStreamText(folder, TEncoding::UTF8(), &index, 2, false, &work, &workList, false);
-                previous = folder;
-            }
-            WriteStreamText(key.mid(slash + 1), TEncoding::UTF8(), &index, 2, false, &work, &workList, false);
-            item.WriteIndexRecord(index, quint32(data.Position()));
+            WriteIndexEntry(index, key, item, quint32(data.Position()), previous, work, workList);
             WriteStreamInt(data, quint32(record.size() + 4), 4, false);
             data.WriteBytes(record);
         }
