@@ -118,7 +118,10 @@ QString TVkTagMP4::ReadItemValue(TMemoryStream& moov, const QString& name, quint
     case 21: {
         if (length > 8) return QString();
         const quint64 value = ReadStreamInt(moov, int(length), true);
-        if (name == QLatin1String("stik")) return GetMP4MediaKindName(qint64(value));
+        // A media kind the table does not name is shown as its number, so
+        // that a save writes it back unchanged.
+        if (name == QLatin1String("stik") && !GetMP4MediaKindName(qint64(value)).isEmpty())
+            return GetMP4MediaKindName(qint64(value));
         return QString::number(value);
     }
     default:

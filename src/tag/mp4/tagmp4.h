@@ -70,6 +70,23 @@ public:
     void AddPicture(mp4METADATA_PICTURE* picture);
     QString GetPictureInfoText() const;
 
+    // Tag values before writing.
+    // Sets `value` under every name of the "|"-separated list; sets Modified
+    // when anything changed.
+    void SetValues(const QString& names, const QString& value);
+    // Puts every entry of a joined value on a line of its own (same name, same
+    // place). Line breaks count as entry boundaries except for the names in
+    // `keepLineBreaks` (all names when it is null). "chpl" stays whole.
+    void SplitMultiValues(const QString& delimiter, const TStringList* keepLineBreaks);
+
+    // Writes `text` cut to `maxLength` UTF-16 code units (0: no limit) in
+    // `encoding`, line breaks as CR LF, after a big-endian byte count of
+    // `countWidth` bytes (0: none). The text is cut further, at a character
+    // boundary, when its bytes would not fit the count. Returns the byte count;
+    // WorkStream holds the encoded bytes afterwards.
+    quint32 WriteAtomText(const QString& text, const TEncoding* encoding, TStream* destination, quint32 maxLength,
+                          quint16 countWidth);
+
     // User-data copy and merge.
     bool CopyUserData(TStream& destination);
     void Assign(const TVkTagMP4& other);

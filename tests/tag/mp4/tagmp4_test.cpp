@@ -46,7 +46,7 @@ TEST_F(Mp4Read, ItemValuesByKind)
         {Item("gnre", 0, Be16(13)), "gnre=(12)"},
         {Item("gnre", 0, Be16(0)), "gnre="},
         {Item("stik", 21, QByteArray(1, 9)), "stik=Movie"},
-        {Item("stik", 21, QByteArray(1, char(200))), "stik="},
+        {Item("stik", 21, QByteArray(1, char(200))), "stik=200"},
         {Item("tmpo", 21, Be16(0x78)), "tmpo=120"},
         {Item("plID", 21, Be64(0x123456789ull)), "plID=4886718345"},
         {Item("cnID", 21, Be32(0xFFFFFFFF)), "cnID=4294967295"},

@@ -1,0 +1,64 @@
+#pragma once
+// Writing the tags of one MP4 file. TMP4FileWriteThread works on a tag object
+// lent to it for one save; the builders here make the pieces of the new movie
+// atom: the user data atom with the item list, the Nero chapter and tag atoms,
+// and the parsing of chapter times.
+#include "platform/streams.h"
+#include "platform/stringlist.h"
+
+#include <QString>
+
+class TVkTagMP4;
+
+class TMP4FileWriteThread {
+public:
+    explicit TMP4FileWriteThread(TVkTagMP4* tag) : Tag(tag) {}
+    virtual ~TMP4FileWriteThread() = default;
+    TMP4FileWriteThread(const TMP4FileWriteThread&) = delete;
+    TMP4FileWriteThread& operator=(const TMP4FileWriteThread&) = delete;
+
+    TVkTagMP4* Tag;
+
+    // Builds the whole "udta" atom into the empty `output` from the tag lines,
+    // the pictures and the old movie atom (`oldMoov`, from its header on).
+    // Leaves the output positioned at 4 and sets the tag object's UdtaSize.
+    void BuildUserData(TMemoryStream& output, TMemoryStream& oldMoov);
+
+    // Walks the old item list: records every freeform item's name and data
+    // type code in `freeformTypes` and appends the items that the tag lines
+    // cannot express (unknown atoms, freeform items of other data) whole to
+    // `kept`. Known items are left to the tag lines.
+    void CopyItemList(TMemoryStream& oldMoov, TStringList& freeformTypes, TMemoryStream& kept);
+
+    // The data type code under which a tag line is written (negative: not at
+    // all); for a freeform name the "mean" and "name" atoms go to `naming`.
+    int WriteFreeformItem(const QString& name, const TStringList& freeformTypes, TMemoryStream& naming);
+
+    // Appends the Nero chapter atom (when there are chapters), the Nero tag
+    // atom, and every other child of the old user data atom to `output`.
+    void WriteNeroData(const TStringList* neroItems, TMemoryStream& output, TMemoryStream* oldMoov);
+
+    // A chapter time text ("00:01:02.345", "1:02", "00:00:02.5", frames after
+    // the point for video) in milliseconds.
+    quint32 ParseChapterTime(const QString& text) const;
+
+private:
+    // Item kinds: each writes one item payload (version, data type, zero
+    // field, value) into `payload`.
+    void WriteGenreItem(QString& name, const QString& value, QString& fieldName, TMemoryStream& payload,
+                        TStringList& nero);
+    void WriteNumberPairItem(const QString& name, const QString& value, QString& fieldName, TMemoryStream& payload,
+                             TStringList& nero);
+    void WriteTextItem(const QString& value, TMemoryStream& payload);
+    void WriteLinkItem(const QString& value, TMemoryStream& payload);
+    void WriteIntegerItem(const QString& name, const QString& value, int width, TMemoryStream& payload);
+    void WriteCoverItem(TMemoryStream& output);
+};
+
+// The payload head every item carries: version 0, the 3-byte data type and 4
+// zero bytes.
+void WriteItemPayloadHead(TStream& payload, quint32 dataType);
+// Whole-text number as the writers read item values: decimal or hexadecimal
+// ("$", "0x"); an unsigned decimal up to 2^64 - 1 keeps its bit pattern, so
+// values the reader shows come back unchanged. 0 for anything else.
+qint64 ItemTextToInt64(const QString& text);
