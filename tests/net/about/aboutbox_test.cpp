@@ -1,0 +1,50 @@
+#include "net/aboutbox.h"
+#include "platform/version.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AboutBox, ShowsTheVersionStrings)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TAboutBox box(nullptr);
+    const TVersionInfo& v = ProgramVersionInfo();
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("About"));
+    EXPECT_EQ(box.LabelProductName->text(), v.ProductName);
+    EXPECT_EQ(box.LabelDescription->text(), v.FileDescription);
+    EXPECT_EQ(box.Version->text(), QStringLiteral("Version ") + v.FileVersion);
+    EXPECT_EQ(box.Company->text(), v.CompanyName);
+    EXPECT_EQ(box.Copyright->text(), v.LegalCopyright);
+    EXPECT_EQ(box.Comments->text(), v.Comments);
+    EXPECT_EQ(box.size(), QSize(364, 233));
+    EXPECT_TRUE(box.OKButton->isDefault());
+    box.show();
+    EXPECT_TRUE(box.LabelProductName->isVisible());
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    TAboutBox japanese(nullptr);
+    EXPECT_EQ(japanese.windowTitle(), QStringLiteral("バージョン情報"));
+    QLocale::setDefault(QLocale::system());
+}
+
+TEST(AboutBox, CommandAppendsTheEngineLineAndFreesTheBox)
+{
+    for (int showing = 0; showing < 2; ++showing) {
+        QString comments;
+        QTimer::singleShot(50, [&comments] {
+            auto* box = dynamic_cast<TAboutBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            comments = box->Comments->text();
+            box->OKButton->click();
+        });
+        ShowAboutBox(nullptr, QStringLiteral("engine 1.0"));
+        EXPECT_EQ(comments, ProgramVersionInfo().Comments + QStringLiteral("\n\n正規表現ライブラリ engine 1.0"));
+        EXPECT_EQ(QApplication::topLevelWidgets().count(), 0);
+    }
+    EXPECT_TRUE(RegexEngineVersionText().contains(QStringLiteral("PCRE2")));
+}
+
+} // namespace
