@@ -1,5 +1,6 @@
 #include "tag/flac/vorbiscomment.h"
 
+#include "common/delimitedtext.h"
 #include "common/streamroutines.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
@@ -42,26 +43,6 @@ void WalkNames(const QString& names, const std::function<bool(const QString&)>& 
         }
         if (!visit(current)) return;
     }
-}
-
-// A value that is exactly one quoted item loses its quotes; doubled quotes
-// inside stay doubled.
-QString StripQuotesOf(const QString& s)
-{
-    if (s.size() < 2 || !s.startsWith(QChar('"')) || !s.endsWith(QChar('"'))) return s;
-    TStringList items;
-    items.SetCommaText(s);
-    return items.Count() == 1 ? s.mid(1, s.size() - 2) : s;
-}
-
-// Splits at every occurrence of the separator; an empty separator keeps the
-// value whole, and a trailing separator gives an empty last part.
-QStringList SplitValue(const QString& value, const QString& separator)
-{
-    if (separator.isEmpty()) return {value};
-    QStringList parts = value.split(separator);
-    for (QString& p : parts) p = StripQuotesOf(p);
-    return parts;
 }
 
 } // namespace
@@ -192,6 +173,7 @@ void flacMETADATA_BLOCK_VORBIS_COMMENT::SplitMultiValues(const QString& separato
 {
     Comments.CustomSort([](const TStringList& l, int a, int b) { return AnsiCompareText(l[a], l[b]); });
     TStringList result;
+    TStringList parts;
     for (int i = 0; i < Comments.Count(); ++i) {
         const QString name = Comments.Names(i);
         if (name.isEmpty() || SameText(name, kCueSheet)) continue;
@@ -203,7 +185,8 @@ void flacMETADATA_BLOCK_VORBIS_COMMENT::SplitMultiValues(const QString& separato
                 value.replace(QChar('\n'), separator);
             }
         }
-        for (const QString& part : SplitValue(value, separator)) result.Add(name + QChar('=') + Trim(part));
+        SplitDelimitedText(value, parts, separator, QChar());
+        for (int p = 0; p < parts.Count(); ++p) result.Add(name + QChar('=') + Trim(parts[p]));
     }
     SetComments(result);
 }
