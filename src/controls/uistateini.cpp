@@ -1,0 +1,192 @@
+#include "controls/uistateini.h"
+
+#include "platform/strutils.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+
+namespace {
+
+QString CommaTextOf(const QStringList& fields)
+{
+    return TStringList::FromQStringList(fields).CommaText();
+}
+
+QStringList SplitCommaText(const QString& text)
+{
+    TStringList l;
+    l.SetCommaText(text);
+    return l.ToQStringList();
+}
+
+// Enclosing quotes are dropped only from a text that reads as one quoted field.
+QString StripListQuotes(const QString& s)
+{
+    if (s.size() > 1 && s.startsWith('"') && s.endsWith('"') && SplitCommaText(s).size() == 1)
+        return s.mid(1, s.size() - 2);
+    return s;
+}
+
+QString GridSection(const TGridModel& grid, const QString& section)
+{
+    return section.isEmpty() ? grid.Name : section;
+}
+
+QString WidthsCommaText(const TGridModel& grid, int start)
+{
+    QStringList w;
+    for (int c = start; c < grid.ColCount(); ++c) w << QString::number(grid.ColWidths(c));
+    return CommaTextOf(w);
+}
+
+} // namespace
+
+TStringList& LoadStringsFromIni(const TMemIniFile& ini, TStringList& list, const QString& section)
+{
+    list.Clear();
+    int count = ini.ReadInteger(section, "Count", -1);
+    if (count < 0) {
+        count = 0;
+        while (!ini.ReadString(section, QString::number(count), QString()).isEmpty()) ++count;
+    }
+    for (int i = 0; i < count; ++i) list.Add(StripListQuotes(ini.ReadString(section, QString::number(i), QString())));
+    return list;
+}
+
+void SaveStringsToIni(TMemIniFile& ini, const TStringList* list, const QString& section, bool quote)
+{
+    if (!list) return;
+    ini.WriteInteger(section, "Count", list->Count());
+    for (int i = 0; i < list->Count(); ++i) {
+        QString item = (*list)[i];
+        if (quote) item = QLatin1Char('"') + item.replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+        ini.WriteString(section, QString::number(i), item);
+    }
+}
+
+void ClearAndSaveStringsToIni(TMemIniFile& ini, const TStringList* list, const QString& section, bool quote)
+{
+    for (int i = 0; ini.ValueExists(section, QString::number(i)); ++i) ini.DeleteKey(section, QString::number(i));
+    SaveStringsToIni(ini, list, section, quote);
+}
+
+void LoadGridRowsFromIni(const TMemIniFile& ini, TGridModel& grid, QString section, int firstRow,
+                         bool selectCurrent, bool adjustColumns)
+{
+    section = GridSection(grid, section);
+    int widest = grid.FixedCols() + 1;
+    int count = ini.ReadInteger(section, "Count", -1);
+    if (count == -1) {
+        count = ini.ValueExists(section, "1") ? 1 : 0;
+        while (ini.ValueExists(section, QString::number(count))) ++count;
+    }
+    const int F = grid.FixedRows();
+    if (count <= F) count = F + 1;
+    grid.SetRowCount(count);
+    if (F >= 0 && F < grid.RowCount()) grid.ClearRow(F);
+    for (int r = firstRow; r < grid.RowCount(); ++r) {
+        QStringList fields = SplitCommaText(ini.ReadString(section, QString::number(r), QString()));
+        if (adjustColumns) {
+            if (fields.size() > grid.ColCount()) grid.SetColCount(int(fields.size()));
+            widest = std::max(widest, int(fields.size()));
+        }
+        fields << QString();
+        for (int c = 0; c < fields.size(); ++c)
+            grid.SetCells(c, r, fields[c].replace(QLatin1String("\\n"), QLatin1String("\r\n")));
+    }
+    if (adjustColumns && grid.ColCount() != widest) grid.SetColCount(widest);
+    if (grid.RowCount() > firstRow) {
+        grid.SetFixedRows(firstRow);
+        if (selectCurrent) SelectGridRow(grid, ini.ReadInteger(section, "Current", firstRow));
+    }
+}
+
+void SaveGridRowsToIni(TMemIniFile& ini, TGridModel& grid, QString section, int firstRow, int columns, bool trim)
+{
+    section = GridSection(grid, section);
+    if (trim) TrimGridCells(grid);
+    if (columns < 0) columns = grid.ColCount();
+    ini.WriteInteger(section, "Count", grid.RowCount());
+    ini.WriteInteger(section, "Current", grid.Row());
+    for (int r = std::max(0, firstRow); r < grid.RowCount(); ++r) {
+        QStringList cells = grid.Rows(r).ToQStringList();
+        while (cells.size() > columns) cells.removeLast();
+        // Line breaks become "\n"; reading the text back drops the quotes
+        // that only the line breaks had made necessary.
+        const QString escaped = CommaTextOf(cells).replace(QLatin1String("\r\n"), QLatin1String("\\n"));
+        ini.WriteString(section, QString::number(r), CommaTextOf(SplitCommaText(escaped)));
+    }
+}
+
+void LoadColWidthsFromIni(const TMemIniFile& ini, TGridModel& grid, QString section, QString key, bool fromStart)
+{
+    section = GridSection(grid, section);
+    if (key.isEmpty()) key = grid.Name + "ColWidths";
+    const int start = fromStart ? 0 : grid.FixedCols();
+    const QStringList fields = SplitCommaText(ini.ReadString(section, key, WidthsCommaText(grid, start)));
+    for (int i = 0; i < fields.size() && start + i < grid.ColCount(); ++i)
+        grid.SetColWidths(start + i, StrToIntDef(fields[i], 0));
+}
+
+QString SaveColWidthsToIni(TMemIniFile& ini, const TGridModel& grid, QString section, QString key, bool fromStart)
+{
+    section = GridSection(grid, section);
+    if (key.isEmpty()) key = grid.Name + "ColWidths";
+    const QString text = WidthsCommaText(grid, fromStart ? 0 : grid.FixedCols());
+    ini.WriteString(section, key, text);
+    return text;
+}
+
+void LoadHeaderWidthsFromIni(const TMemIniFile& ini, QHeaderView& header, QString section, QString key)
+{
+    if (section.isEmpty()) section = header.objectName();
+    if (key.isEmpty()) key = header.objectName() + "Widths";
+    QStringList current;
+    for (int i = 0; i < header.count(); ++i) current << QString::number(header.sectionSize(i));
+    const QStringList fields = SplitCommaText(ini.ReadString(section, key, CommaTextOf(current)));
+    for (int i = 0; i < fields.size() && i < header.count(); ++i) {
+        int w;
+        if (TryStrToInt(fields[i], w)) header.resizeSection(i, w);
+    }
+}
+
+void SaveHeaderWidthsToIni(TMemIniFile& ini, const QHeaderView& header, QString section, QString key)
+{
+    if (section.isEmpty()) section = header.objectName();
+    if (key.isEmpty()) key = header.objectName() + "Widths";
+    QStringList w;
+    for (int i = 0; i < header.count(); ++i) w << QString::number(header.sectionSize(i));
+    ini.WriteString(section, key, CommaTextOf(w));
+}
+
+void SelectGridRow(TGridModel& grid, int row)
+{
+    const int F = grid.FixedRows();
+    if (row < F || row >= grid.RowCount() || !grid.IsEnabled()) return;
+    try {
+        grid.SetRow(row);
+        const int V = grid.VisibleRowCount();
+        if (F + V > row) grid.SetTopRow(F);
+        else grid.SetTopRow(std::max(F, std::max(0, row - F - V / 2)));
+    } catch (...) {
+        // The grid stays as it was left.
+    }
+}
+
+void TrimGridCells(TGridModel& grid)
+{
+    for (int c = grid.FixedCols(); c < grid.ColCount(); ++c)
+        for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) grid.SetCells(c, r, Trim(grid.Cells(c, r)));
+}
+
+void TrimStrings(TStringList& list)
+{
+    for (int i = 0; i < list.Count(); ++i) list.SetStrings(i, Trim(list[i]));
+}
+
+void SetGridFont(TGridModel& grid, int extraHeight, const QFont* font)
+{
+    if (font) grid.Font = *font;
+    grid.Canvas.Font = grid.Font;
+    grid.SetDefaultRowHeight(QFontMetrics(grid.Canvas.Font).height() + extraHeight + 1);
+}
