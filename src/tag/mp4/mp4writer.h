@@ -42,6 +42,16 @@ public:
     // the point for video) in milliseconds.
     quint32 ParseChapterTime(const QString& text) const;
 
+    // Puts the tag object's chapter lines in time order, drops lines that
+    // repeat a time and makes the list start at 0; each line's object slot
+    // then holds its start in milliseconds.
+    void SortChapterList();
+
+    // The chapter text track ("trak") and its sample block ("mdat") from the
+    // sorted chapter list; the track's chunk offsets count from the block's
+    // first byte until the caller moves them to where the block lands.
+    void BuildChapterTrack(TMemoryStream& block, TMemoryStream& trak);
+
 private:
     // Item kinds: each writes one item payload (version, data type, zero
     // field, value) into `payload`.

@@ -1,0 +1,34 @@
+#pragma once
+// Moving the chunk offsets of one track ("stco" or "co64" under its "stbl")
+// when a save moves the media data. Only the table entries change: the atom
+// keeps its size, so nothing around it moves.
+#include <QVector>
+#include <QtGlobal>
+
+class TStream;
+
+// One stretch of media data that a save moves: the bytes [OldOffset,
+// OldOffset + Size) of the old file land at NewOffset of the new one.
+struct TMovedPiece {
+    quint64 OldOffset = 0;
+    quint64 Size = 0;
+    quint64 NewOffset = 0;
+};
+
+enum class TChunkShift {
+    NoTable,        // the track has no chunk offset table: nothing changed
+    Done,           // every entry moved
+    Overflow,       // an entry would not fit its 32-bit table: nothing changed
+    OutsidePieces,  // an entry points into no moved piece: nothing changed
+};
+
+// Adds `delta` to every chunk offset of the "stbl" atom at `stblOffset`,
+// in 64-bit arithmetic. A "stco" entry that would leave 0..2^32-1 leaves the
+// whole table unchanged and reports Overflow.
+TChunkShift ShiftChunkOffsets(TStream& stream, qint64 stblOffset, qint64 delta);
+
+// Moves every chunk offset by the displacement of the piece it points into,
+// so media pieces that were not adjacent in the old file stay right. An
+// offset inside no piece, or one that would not fit a "stco" entry, leaves the
+// table unchanged and is reported.
+TChunkShift MoveChunkOffsets(TStream& stream, qint64 stblOffset, const QVector<TMovedPiece>& pieces);
