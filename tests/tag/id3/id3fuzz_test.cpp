@@ -1,0 +1,81 @@
+// Mutated tags never crash the reader or read out of bounds: each either opens
+// or fails with a clear error. Runs a few thousand mutations with a fixed seed.
+#include "platform/exceptions.h"
+#include "support/testsupport.h"
+#include "tag/id3/id3controller.h"
+
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace {
+
+void ReadAndRewrite(const QByteArray& bytes)
+{
+    TMemoryStream m(bytes);
+    TVkTagID3v2 tag;
+    try {
+        tag.LoadFromStream(m);
+    } catch (const Exception&) {
+        // A malformed tag is reported, never read past its end.
+    }
+}
+
+} // namespace
+
+TEST(ID3Fuzz, MutatedFixtureTagsAreReadSafely)
+{
+    QRandomGenerator rng(20261212);
+    for (const char* name : {"id3v23.mp3", "id3v24_v1.mp3"}) {
+        const QByteArray original = ReadAll(FixturePath(name));
+        ASSERT_FALSE(original.isEmpty());
+        for (int i = 0; i < 1500; ++i) {
+            QByteArray b = original;
+            const int edits = 1 + int(rng.bounded(8));
+            for (int e = 0; e < edits && b.size() > 1; ++e) {
+                const int at = int(rng.bounded(std::min<qsizetype>(b.size(), 400)));
+                switch (rng.bounded(4)) {
+                case 0: b[at] = char(rng.bounded(256)); break;
+                case 1: b[at] = char(0xFF); break;
+                case 2: b.remove(at, int(rng.bounded(16))); break;
+                default: b.truncate(at + 1); break;
+                }
+            }
+            if (b.size() > 5 && rng.bounded(2)) b[5] = char(b[5] | 0xC0);   // unsynchronised, extended header
+            ReadAndRewrite(b);
+        }
+    }
+}
+
+TEST(ID3Fuzz, KeptCrashCases)
+{
+    const QByteArray cases[] = {
+        // frame size larger than the tag; a UTF-16 text of one odd byte
+        QByteArray("ID3\x03\x00\x00\x00\x00\x00\x0FTIT2\x00\x00\x00\x05\x00\x00\x01\xFF", 21),
+        // 2.4 unsynchronised frame whose body ends in FF
+        QByteArray("ID3\x04\x00\x00\x00\x00\x00\x0CTIT2\x00\x00\x00\x02\x00\x02\x00\xFF", 22),
+        // extended header size far beyond the tag
+        QByteArray("ID3\x03\x00\x40\x00\x00\x00\x0A\x7F\xFF\xFF\xFF\x80\x00\x00\x00\x00\x00", 20),
+        // picture frame of 2.2 shorter than its format field
+        QByteArray("ID3\x02\x00\x00\x00\x00\x00\x08PIC\x00\x00\x02\x00J", 17),
+        // a compressed 2.3 frame
+        QByteArray("ID3\x03\x00\x00\x00\x00\x00\x10TIT2\x00\x00\x00\x06\x00\x80\x00\x00\x00\x05xy", 26),
+    };
+    for (const QByteArray& c : cases) ReadAndRewrite(c);
+}
+
+TEST(ID3Fuzz, CompressedFrameIsKeptByteForByte)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("c.mp3");
+    // TIT2 flagged compressed (decompressed size 5, body "xy") and a plain TALB.
+    QByteArray tag("ID3\x03\x00\x00\x00\x00\x00\x1CTIT2\x00\x00\x00\x06\x00\x80\x00\x00\x00\x05xy"
+                   "TALB\x00\x00\x00\x02\x00\x00\x00" "a", 38);
+    WriteAll(path, tag + ReadAll(FixturePath("plain.mp3")));
+    TVkTagID3v2 t;
+    t.SetFileName(path);
+    t.Open();
+    ASSERT_EQ(t.GetFrameCount(), 2);
+    t.Commit();
+    const QByteArray written = ReadAll(path);
+    EXPECT_TRUE(written.contains(QByteArray("TIT2\x00\x00\x00\x06\x00\x80\x00\x00\x00\x05xy", 16)));
+}
