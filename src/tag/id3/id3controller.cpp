@@ -95,6 +95,11 @@ void TVkID3Controller::LoadFromStream(TStream& stream)
 void TVkID3Controller::Commit()
 {
     CheckActive();
+    // A tag of a version this code cannot parse was read without its frames;
+    // writing over it would lose them. SetVersion first to replace it knowingly.
+    const TVkID3Version read = GetVersion();
+    if (FHeader.HasTag() && read != ive2_2 && read != ive2_3 && read != ive2_4)
+        ID3Error(QStringLiteral("Version not supported"), FName);
     if (FOptions.Contains(coRemoveEmptyFrames)) FFrames.RemoveEmptyFrames();
     FFrames.CheckFrames(FOptions.Contains(coAutoCorrect) ? heAutoCorrect : heRaise);
     SaveToFile(FFileName);

@@ -1,0 +1,225 @@
+#include "support/testsupport.h"
+#include "tag/id3/id3binaryframes.h"
+#include "tag/id3/id3checks.h"
+#include "tag/id3/id3contentframes.h"
+#include "tag/id3/id3controller.h"
+#include "tag/id3/id3counterframes.h"
+#include "tag/id3/id3helpers.h"
+#include "tag/id3/id3textframes.h"
+#include "tag/id3/id3urlframes.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString OpenPlain(QTemporaryDir& dir, TVkTagID3v2& tag, TVkID3ForceVersion version = ifv2_3)
+{
+    const QString path = CopyFixture("plain.mp3", dir.path());
+    tag.SetFileName(path);
+    tag.SetWriteVersionAs(version);
+    tag.Open();
+    return path;
+}
+
+} // namespace
+
+TEST(ID3Controller, VersionsEncodingsAndErrors)
+{
+    TVkTagID3v2 tag;
+    tag.SetWriteEncodingAs(ifeUTF_8);
+    tag.SetWriteVersionAs(ifv2_3);
+    EXPECT_EQ(tag.WriteEncodingAs(), ifeUTF_16);
+    EXPECT_THROW(tag.SetWriteEncodingAs(ifeUTF_8), EJvID3Error);
+    EXPECT_THROW(tag.Commit(), EJvID3Error);
+    try {
+        tag.Commit();
+    } catch (const EJvID3Error& e) {
+        EXPECT_EQ(e.Message, QString("Controller is not active"));
+    }
+
+    QTemporaryDir dir;
+    const QString tiny = dir.filePath("tiny.mp3");
+    WriteAll(tiny, "ID3\x03\x00\x00\x00");
+    TVkTagID3v2 small;
+    small.SetFileName(tiny);
+    small.Open();
+    EXPECT_TRUE(small.Active());
+    EXPECT_EQ(small.GetFrameCount(), 0);
+    EXPECT_FALSE(small.FileInfo().GetIsValid());
+
+    const QString v5 = dir.filePath("v5.mp3");
+    WriteAll(v5, QByteArray("ID3\x05\x00\x00\x00\x00\x00\x0A", 10) + QByteArray(10, 'z') + ReadAll(FixturePath("plain.mp3")));
+    TVkTagID3v2 future;
+    future.SetFileName(v5);
+    future.Open();
+    EXPECT_EQ(future.GetVersion(), iveHigherThan2_4);
+    EXPECT_EQ(future.GetWriteVersion(), ive2_3);
+    const QByteArray before = ReadAll(v5);
+    EXPECT_THROW(future.Commit(), EJvID3Error);   // its frames could not be read: not written over
+    EXPECT_EQ(ReadAll(v5), before);
+}
+
+TEST(ID3Controller, FramesFindAndErrorTexts)
+{
+    QTemporaryDir dir;
+    TVkTagID3v2 tag;
+    OpenPlain(dir, tag);
+    auto* t1 = static_cast<TVkID3UserFrame*>(tag.AddFrame(fiUserText));
+    auto* t2 = static_cast<TVkID3UserFrame*>(tag.AddFrame(fiUserText));
+    EXPECT_EQ(t1->Name(), QString("TXXX"));
+    EXPECT_EQ(t2->Name(), QString("TXXX2"));
+    TVkID3Frame* found = t2;
+    EXPECT_TRUE(tag.FindFirstFrame(fiUserText, found));
+    EXPECT_EQ(found, t1);
+    EXPECT_TRUE(tag.FindNextFrame(fiUserText, found));
+    EXPECT_EQ(found, t2);
+    EXPECT_FALSE(tag.FindNextFrame(fiUserText, found));
+    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(TVkID3UserFrame::Find(&tag, 1), t2);
+    EXPECT_EQ(TVkID3UserFrame::Find(&tag, 2), nullptr);
+    EXPECT_THROW(tag.CheckFrameClass(TVkID3FrameClass::Text, fiComposer), EJvID3Error);
+
+    auto* comm = static_cast<TVkID3ContentFrame*>(tag.AddFrame(fiComment));
+    comm->SetLanguage("xx");
+    comm->SetText("t");
+    try {
+        CheckLanguage(comm, const_cast<QByteArray&>(comm->Language()), heRaise);
+        FAIL();
+    } catch (const EJvID3Error& e) {
+        EXPECT_EQ(e.Message, QString("Error in frame COMM (COMM), 'xx' is an invalid language value"));
+    }
+    tag.SetOptions({coRemoveEmptyFrames});   // no auto-correct: the two-letter code cannot be written
+    EXPECT_THROW(tag.Commit(), EJvID3Error);
+    tag.SetOptions({coAutoCorrect, coRemoveEmptyFrames});
+    tag.Commit();
+    EXPECT_EQ(comm->Language(), QByteArray("XXX"));
+}
+
+TEST(ID3Controller, Checks)
+{
+    struct Case { bool (*check)(TVkID3Frame*, QString&, TVkID3HandleError); const char* value; bool valid; const char* corrected; };
+    const Case cases[] = {
+        {CheckTimeHHMM, "2359", true, "2359"}, {CheckTimeHHMM, "2400", false, "0000"}, {CheckTimeHHMM, "123", false, "0000"},
+        {CheckDateDDMM, "3112", true, "3112"}, {CheckDateDDMM, "0013", false, "0101"},
+        {CheckPartInSet, "3/12", true, "3/12"}, {CheckPartInSet, "7", true, "7"}, {CheckPartInSet, "", true, ""},
+        {CheckPartInSet, "/5", false, ""}, {CheckPartInSet, "3/", false, ""}, {CheckPartInSet, "a/2", false, ""},
+    };
+    for (const Case& c : cases) {
+        QString v = c.value;
+        EXPECT_EQ(c.check(nullptr, v, heBoolean), c.valid) << c.value;
+        EXPECT_EQ(v, QString(c.value));
+        EXPECT_EQ(c.check(nullptr, v, heAutoCorrect), c.valid) << c.value;
+        EXPECT_EQ(v, QString(c.corrected));
+    }
+    QByteArray lang = "ENG";
+    EXPECT_TRUE(CheckLanguage(nullptr, lang, heAutoCorrect));
+    EXPECT_EQ(lang, QByteArray("eng"));
+    lang = "qqq1";
+    EXPECT_FALSE(CheckLanguage(nullptr, lang, heAutoCorrect));
+    EXPECT_EQ(lang, QByteArray("XXX"));
+    QStringList parts;
+    SplitFixedWidth("engjpnx", 3, parts);
+    EXPECT_EQ(parts, QStringList({"eng", "jpn"}));
+    parts.clear();
+    SplitAtChar('/', "a/b/", parts);
+    EXPECT_EQ(parts, QStringList({"a", "b", ""}));
+    EXPECT_EQ(DDMMToDate("3102", 2001), 0);
+}
+
+TEST(ID3Controller, TextFrameForms)
+{
+    QTemporaryDir dir;
+    TVkTagID3v2 tag;
+    OpenPlain(dir, tag, ifv2_3);
+    auto* tcon = TVkID3SimpleListFrame::FindOrCreate(&tag, fiContentType);
+    tcon->SetText("Rock;Pop");
+    EXPECT_EQ(tcon->List(), QStringList({"Rock", "Pop"}));
+    auto* tlan = TVkID3SimpleListFrame::FindOrCreate(&tag, fiLanguage);
+    tlan->SetText("engj");
+    EXPECT_EQ(tlan->List(), QStringList({"eng"}));
+    auto* year = TVkID3NumberFrame::FindOrCreate(&tag, fiYear);
+    const struct { quint32 value; const char* text; } years[] = {{20120503, "2012-05-03"}, {201205, "2012-05"}, {2012, "2012"}, {0, "0000"}};
+    for (const auto& y : years) {
+        year->SetValue(y.value);
+        EXPECT_EQ(year->Text(), QString(y.text));
+    }
+    year->SetText("2012-05-03");
+    EXPECT_EQ(year->Value(), 20120503u);
+    auto* orig = TVkID3NumberFrame::FindOrCreate(&tag, fiOrigYear);
+    orig->SetValue(12345);
+    EXPECT_FALSE(orig->CheckFrame(heBoolean));
+    EXPECT_TRUE(orig->CheckFrame(heAutoCorrect));
+    EXPECT_EQ(orig->Value(), 0u);
+
+    TVkTagID3v2 v4;
+    OpenPlain(dir, v4, ifv2_4);
+    auto* ts = TVkID3TimestampFrame::FindOrCreate(&v4, fiRecordingTime);
+    const struct { const char* in; const char* out; } stamps[] = {
+        {"2012-05-03", "2012-05-03"}, {"2012", "2012-01-01"}, {"2012-5", "2012-01-01"},
+        {"2012-05-03T10:20:30", "2012-05-03T10:20:30"}, {"2012-05-03T00:00:00", "2012-05-03"},
+    };
+    for (const auto& s : stamps) {
+        ts->SetText(s.in);
+        EXPECT_EQ(ts->Text(), QString(s.out)) << s.in;
+    }
+    auto* tcom = TVkID3SimpleListFrame::FindOrCreate(&v4, fiComposer);
+    tcom->SetList({"A", "B"});
+    EXPECT_EQ(tcom->Text(), QString("AB"));
+    EXPECT_EQ(tcom->GetFrameSize(ienISO_8859_1), 4u);
+}
+
+TEST(ID3Controller, PictureAndRatingHelpers)
+{
+    QLocale::setDefault(QLocale(QLocale::English));
+    QTemporaryDir dir;
+    TVkTagID3v2 tag;
+    const QString path = OpenPlain(dir, tag);
+    TVkID3PictureFrame* p0 = GetID3v2Picture(&tag, 0);
+    ASSERT_TRUE(p0);
+    EXPECT_EQ(GetID3v2Picture(&tag, 0), p0);
+    p0->SetMIMEType("image/png");
+    p0->SetData(QByteArray(1234, 'a'));
+    TVkID3PictureFrame* p1 = GetID3v2Picture(&tag, 1);
+    p1->SetMIMEType("image/jpeg");
+    p1->SetPictureType(ptCoverBack);
+    p1->SetData(QByteArray(5, 'b'));
+    EXPECT_EQ(GetID3v2PictureInfo(&tag), QString("(image/png) 1,234 bytes\n(image/jpeg) 5 bytes"));
+    RemoveID3v2Pictures(&tag);
+    TVkID3Frame* f = nullptr;
+    EXPECT_FALSE(tag.FindFirstFrame(fiPicture, f));
+    tag.Commit();
+    TVkTagID3v2 back;
+    back.SetFileName(path);
+    back.Open();
+    EXPECT_EQ(back.GetFrameCountFor(fiPicture), 0);
+    EXPECT_EQ(Id3FreePadding(&back), qint32(back.Header().Size()));
+
+    const struct { const char* text; int rating; } stars[] = {
+        {"★★★★★", 255}, {"★★★☆☆", 128}, {"☆☆", 0}, {"★★★★☆", 196}, {"★☆☆☆☆", 1}};
+    for (const auto& s : stars) EXPECT_EQ(StarsToPopmRating(QString::fromUtf8(s.text)), s.rating) << s.text;
+    EXPECT_EQ(PopmRatingToStars(223), 4);
+    EXPECT_EQ(PopmRatingToStars(224), 5);
+    EXPECT_EQ(PopmRatingToStars(31), 1);
+    EXPECT_EQ(PopmRatingToStars(32), 2);
+    for (int n = 0; n <= 5; ++n) EXPECT_EQ(PopmRatingToStars(StarCountToPopmRating(n)), n);
+}
+
+TEST(ID3Controller, CountersAndWMPRating)
+{
+    QTemporaryDir dir;
+    TVkTagID3v2 tag;
+    const QString path = OpenPlain(dir, tag);
+    auto* wmp = TVkID3PopularimeterFrame::FindOrCreate(&tag, "Windows Media Player 9 Series");
+    wmp->SetRating(255);
+    EXPECT_EQ(wmp->GetFrameSize(ienISO_8859_1), 31u);
+    EXPECT_EQ(TVkID3PopularimeterFrame::Find(&tag, "windows media player 9 series"), nullptr);
+    TVkID3PlayCounterFrame::FindOrCreate(&tag);   // kept at 0
+    tag.Commit();
+    TVkTagID3v2 back;
+    back.SetFileName(path);
+    back.Open();
+    EXPECT_EQ(TVkID3PopularimeterFrame::Find(&back)->Rating(), 255);
+    ASSERT_TRUE(TVkID3PlayCounterFrame::Find(&back));
+    EXPECT_EQ(TVkID3PlayCounterFrame::Find(&back)->Counter(), 0u);
+}
