@@ -1,8 +1,8 @@
 #include "controls/uistateini.h"
 
+#include "controls/gridutils.h"
 #include "platform/strutils.h"
 
-#include <QFontMetrics>
 #include <QHeaderView>
 
 namespace {
@@ -186,7 +186,5 @@ void TrimStrings(TStringList& list)
 
 void SetGridFont(TGridModel& grid, int extraHeight, const QFont* font)
 {
-    if (font) grid.Font = *font;
-    grid.Canvas.Font = grid.Font;
-    grid.SetDefaultRowHeight(QFontMetrics(grid.Canvas.Font).height() + extraHeight + 1);
+    SetGridDefaultRowHeight(grid, extraHeight, font);
 }
