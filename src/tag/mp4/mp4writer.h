@@ -52,6 +52,13 @@ public:
     // first byte until the caller moves them to where the block lands.
     void BuildChapterTrack(TMemoryStream& block, TMemoryStream& trak);
 
+    // Appends the new movie atom's header (size patched by the caller) and
+    // every child of the old movie atom but "udta" and the old chapter track,
+    // each other track's "chap" reference matching the chapter list. Settles
+    // ChapterTrackId and sets ChapterDataOffset to the old chapter track's
+    // first chunk (0 when there is none).
+    void BuildMoovBody(TMemoryStream& output, TMemoryStream& oldMoov);
+
 private:
     // Item kinds: each writes one item payload (version, data type, zero
     // field, value) into `payload`.

@@ -218,3 +218,73 @@ TEST(Mp4ChapterTrack, ReadBackByFfprobeAndOurReader)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray MoovBody(TVkTagMP4& t, const QByteArray& oldMoov)
+{
+    TMemoryStream old(oldMoov), out;
+    TMP4FileWriteThread(&t).BuildMoovBody(out, old);
+    return out.Bytes();
+}
+
+TTrackSpec Simple(quint32 id, const QByteArray& handler = "soun")
+{
+    TTrackSpec s;
+    s.TrackId = id;
+    s.Handler = handler;
+    s.SampleSizes = {10};
+    s.ChunkOffsets = {500};
+    s.Stts = {{1, 10}};
+    s.Stsc = {{1, 1}};
+    return s;
+}
+
+TEST(Mp4MoovBody, ChapterReferencesFollowTheChapterList)
+{
+    const QByteArray mvhd = MovieHeader(1000, 5000);
+    const QByteArray a = Track(Simple(1)), v = Track(Simple(3, "vide"));
+    const QByteArray old = Atom("moov", mvhd + a + v + Udta(Item("\xA9nam", 1, "x")));
+
+    // Chapters added: the lowest free id, a new "tref" at the end of each track.
+    TVkTagMP4 t;
+    t.TrackIds = {1, 3};
+    t.Chapters.SetText("00:00:00.000=A");
+    const QByteArray added = MoovBody(t, old);
+    EXPECT_EQ(t.ChapterTrackId, 2u);
+    const QByteArray tref = Atom("tref", Atom("chap", Be32(2)));
+    EXPECT_EQ(added.mid(8), mvhd + Atom("trak", a.mid(8) + tref) + Atom("trak", v.mid(8) + tref));
+    EXPECT_EQ(added.left(8), old.left(8));
+
+    // A track with another reference keeps it, the chapter box after it.
+    const QByteArray withRef = Atom("trak", v.mid(8) + Atom("tref", Atom("sync", Be32(1))));
+    const QByteArray other = MoovBody(t, Atom("moov", mvhd + withRef));
+    EXPECT_EQ(other.mid(8), mvhd + Atom("trak", v.mid(8) + Atom("tref", Atom("sync", Be32(1)) + Atom("chap", Be32(2)))));
+
+    // Chapters removed: the old chapter track and the references go; a "tref"
+    // with other references keeps them.
+    TTrackSpec text = Simple(2, "text");
+    text.ChunkOffsets = {777};
+    const QByteArray chapTrack = Track(text);
+    const QByteArray refA = Atom("trak", a.mid(8) + tref);
+    const QByteArray refV = Atom("trak", v.mid(8) + Atom("tref", Atom("sync", Be32(1)) + Atom("chap", Be32(2))));
+    const QByteArray withChapters = Atom("moov", mvhd + refA + refV + chapTrack);
+    TVkTagMP4 none;
+    none.ChapterTrackId = 2;
+    const QByteArray removed = MoovBody(none, withChapters);
+    EXPECT_EQ(removed.mid(8), mvhd + a + Atom("trak", v.mid(8) + Atom("tref", Atom("sync", Be32(1)))));
+    EXPECT_EQ(none.ChapterDataOffset, 777u);
+
+    // Chapters kept: tracks unchanged, the old chapter track left out.
+    TVkTagMP4 kept;
+    kept.ChapterTrackId = 2;
+    kept.Chapters.SetText("00:00:00.000=A");
+    EXPECT_EQ(MoovBody(kept, withChapters).mid(8), mvhd + refA + refV);
+    EXPECT_EQ(kept.ChapterTrackId, 2u);
+
+    // A track without a header is left out.
+    TVkTagMP4 plain;
+    EXPECT_EQ(MoovBody(plain, Atom("moov", mvhd + Atom("trak", Atom("mdia")) + a)).mid(8), mvhd + a);
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+// The body of the new movie atom: the old movie atom's header and children,
+// without the user data (built anew) and the old chapter track (replaced),
+// with every other track's "chap" reference added or removed to match the
+// chapter list.
+#include "common/streamroutines.h"
+#include "tag/mp4/atoms.h"
+#include "tag/mp4/mp4writer.h"
+#include "tag/mp4/tagmp4.h"
+
+#include <QVector>
+
+namespace {
+
+QByteArray Span(TMemoryStream& s, const TAtomSpan& a)
+{
+    s.SetPosition(a.Start);
+    return s.ReadBytes(a.End - a.Start);
+}
+
+QByteArray Wrap(const char* type, const QByteArray& body)
+{
+    TMemoryStream out;
+    WriteStreamInt(out, quint32(body.size() + 8), 4, true);
+    out.WriteBuffer(type, 4);
+    out.WriteBytes(body);
+    return out.Bytes();
+}
+
+QVector<TAtomSpan> Children(TMemoryStream& s, const TAtomSpan& parent)
+{
+    QVector<TAtomSpan> list;
+    s.SetPosition(parent.Payload);
+    TAtomSpan child;
+    while (ReadChildAtom(s, parent.End, child)) {
+        list << child;
+        s.SetPosition(child.End);
+    }
+    return list;
+}
+
+} // namespace
+
+void TMP4FileWriteThread::BuildMoovBody(TMemoryStream& output, TMemoryStream& oldMoov)
+{
+    TVkTagMP4& t = *Tag;
+    const bool chapters = !t.Chapters.IsEmpty();
+    if (t.ChapterTrackId == 0 && chapters) {
+        quint32 id = 1;
+        while (t.TrackIds.contains(id)) ++id;
+        t.ChapterTrackId = id;
+    }
+    oldMoov.SetPosition(0);
+    TAtomSpan moov;
+    if (!ReadChildAtom(oldMoov, oldMoov.Size(), moov)) return;
+    oldMoov.SetPosition(0);
+    output.WriteBytes(oldMoov.ReadBytes(8));
+    t.ChapterDataOffset = 0;
+
+    QByteArray chapBox;
+    {
+        TMemoryStream box;
+        WriteStreamInt(box, 12, 4, true);
+        box.WriteBytes("chap");
+        WriteStreamInt(box, t.ChapterTrackId, 4, true);
+        chapBox = box.Bytes();
+    }
+
+    for (const TAtomSpan& child : Children(oldMoov, moov)) {
+        if (child.Is("udta")) continue;
+        if (!child.Is("trak")) {
+            output.WriteBytes(Span(oldMoov, child));
+            continue;
+        }
+        // A track without a usable header is left out.
+        qint64 tkhdStart = 0;
+        const quint64 tkhdSize = FindAtom(oldMoov, "trak.tkhd", child.Start, &tkhdStart);
+        if (tkhdSize < 13) continue;
+        const int version = int(ReadStreamInt(oldMoov, 1, true));
+        if (tkhdStart + qint64(tkhdSize) - oldMoov.Position() < (version == 1 ? 23 : 15)) continue;
+        oldMoov.Seek(version == 1 ? 19 : 11, soCurrent);
+        const quint32 id = quint32(ReadStreamInt(oldMoov, 4, true));
+
+        qint64 stbl = 0;
+        if (id == t.ChapterTrackId && FindAtom(oldMoov, "trak.mdia.minf.stbl", child.Start, &stbl) != 0) {
+            quint64 first = 0;
+            if (ReadChunkOffsets(oldMoov, stbl, &first, 1) != 0) t.ChapterDataOffset = first;
+            continue;   // replaced by the new chapter track
+        }
+        const bool hasChap = FindAtom(oldMoov, "trak.tref.chap", child.Start) > 7;
+        if (chapters == hasChap) {
+            output.WriteBytes(Span(oldMoov, child));
+            continue;
+        }
+        // Rebuild the track's children with the reference added or removed.
+        QByteArray body;
+        bool hadTref = false;
+        for (const TAtomSpan& c : Children(oldMoov, child)) {
+            if (!c.Is("tref")) {
+                body += Span(oldMoov, c);
+                continue;
+            }
+            hadTref = true;
+            QByteArray refs;
+            for (const TAtomSpan& r : Children(oldMoov, c))
+                if (!r.Is("chap")) refs += Span(oldMoov, r);
+            if (chapters) refs += chapBox;
+            if (!refs.isEmpty()) body += Wrap("tref", refs);
+        }
+        if (chapters && !hadTref) body += Wrap("tref", chapBox);
+        output.WriteBytes(Wrap("trak", body));
+    }
+}
