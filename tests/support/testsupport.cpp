@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <gtest/gtest.h>
 #include <stdexcept>
+#include <utime.h>
 
 QString FixturePath(const QString& name)
 {
@@ -65,4 +67,11 @@ void WriteAll(const QString& path, const QByteArray& data)
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write " + path.toStdString());
     f.write(data);
+}
+
+void SetModificationTime(const QString& path, const QDateTime& when)
+{
+    const time_t t = time_t(when.toSecsSinceEpoch());
+    struct utimbuf u {t, t};
+    ASSERT_EQ(utime(QFile::encodeName(path).constData(), &u), 0) << path.toStdString();
 }

@@ -2,6 +2,7 @@
 // Helpers for tests: fixture paths, scratch folders, and running the independent
 // checkers (mutagen, metaflac, ffprobe, ffmpeg).
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -25,3 +26,5 @@ QString DecodedAudioMd5(const QString& path);
 
 QByteArray ReadAll(const QString& path);
 void WriteAll(const QString& path, const QByteArray& data);
+// Sets a file's modification (and access) time.
+void SetModificationTime(const QString& path, const QDateTime& when);

@@ -7,17 +7,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <sys/stat.h>
-#include <utime.h>
 #include <gtest/gtest.h>
 
 namespace {
-
-void setMTime(const QString& path, const QDateTime& when)
-{
-    const time_t t = when.toSecsSinceEpoch();
-    struct utimbuf u {t, t};
-    ASSERT_EQ(utime(QFile::encodeName(path).constData(), &u), 0);
-}
 
 TEST(FileOperations, NewerThanWithPackedDateMargin)
 {
@@ -27,14 +19,14 @@ TEST(FileOperations, NewerThanWithPackedDateMargin)
     WriteAll(first, "1");
     WriteAll(second, "2");
     const QDate day(2021, 3, 4);
-    setMTime(first, QDateTime(day, QTime(12, 0, 40)));
+    SetModificationTime(first, QDateTime(day, QTime(12, 0, 40)));
     struct Case {
         QTime second;
         bool newer;
     };
     for (const Case& c : {Case{QTime(12, 0, 0), true}, Case{QTime(12, 0, 20), false}, Case{QTime(12, 0, 10), true},
                           Case{QTime(12, 0, 12), false}}) {
-        setMTime(second, QDateTime(day, c.second));
+        SetModificationTime(second, QDateTime(day, c.second));
         EXPECT_EQ(IsFileNewerThan(first, second), c.newer) << c.second.toString().toStdString();
     }
     EXPECT_TRUE(IsFileNewerThan(first, dir.filePath(QStringLiteral("missing"))));
@@ -48,8 +40,8 @@ TEST(FileOperations, CopyIfNewerKeepsModificationTime)
     const QString dst = dir.filePath(QStringLiteral("dst"));
     WriteAll(src, "new content");
     WriteAll(dst, "old");
-    setMTime(dst, QDateTime(QDate(2020, 1, 1), QTime(10, 0)));
-    setMTime(src, QDateTime(QDate(2020, 1, 1), QTime(11, 0)));
+    SetModificationTime(dst, QDateTime(QDate(2020, 1, 1), QTime(10, 0)));
+    SetModificationTime(src, QDateTime(QDate(2020, 1, 1), QTime(11, 0)));
     ASSERT_EQ(::chmod(QFile::encodeName(src).constData(), 0640), 0);
     EXPECT_TRUE(CopyFileIfNewer(src, dst));
     EXPECT_EQ(ReadAll(dst), QByteArray("new content"));

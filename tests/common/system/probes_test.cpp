@@ -11,22 +11,13 @@
 #include <condition_variable>
 #include <mutex>
 #include <sys/stat.h>
-#include <utime.h>
 #include <gtest/gtest.h>
 
 namespace {
 
 void setMTime(const QString& path, int year)
 {
-    struct tm t {};
-    t.tm_year = year - 1900;
-    t.tm_mon = 5;
-    t.tm_mday = 15;
-    t.tm_hour = 12;
-    t.tm_isdst = -1;
-    const time_t when = mktime(&t);
-    struct utimbuf u {when, when};
-    ASSERT_EQ(utime(QFile::encodeName(path).constData(), &u), 0);
+    SetModificationTime(path, QDateTime(QDate(year, 6, 15), QTime(12, 0)));
 }
 
 TEST(FileProbes, AnswerForFilesAndFolders)

@@ -8,7 +8,6 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <sys/stat.h>
-#include <utime.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,9 +35,7 @@ protected:
     static void put(const QString& path, const QByteArray& data, const QTime& time)
     {
         WriteAll(path, data);
-        const time_t t = QDateTime(QDate(2024, 5, 1), time).toSecsSinceEpoch();
-        struct utimbuf u {t, t};
-        utime(QFile::encodeName(path).constData(), &u);
+        SetModificationTime(path, QDateTime(QDate(2024, 5, 1), time));
     }
     bool update(bool help = false) { return UpdateFromBuildFolder(latest, program, QStringLiteral("sub"), help); }
 
