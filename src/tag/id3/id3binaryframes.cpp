@@ -154,16 +154,12 @@ void TVkID3PictureFrame::SetMIMEType(const QByteArray& mime)
 
 void TVkID3PictureFrame::SetDescription(const QString& d)
 {
-    if (d == FDescription) return;
-    FDescription = d;
-    Changed();
+    SetAndChange(FDescription, d);
 }
 
 void TVkID3PictureFrame::SetURL(const QByteArray& url)
 {
-    if (url == FURL) return;
-    FURL = url;
-    Changed();
+    SetAndChange(FURL, url);
 }
 
 QString TVkID3PictureFrame::GetInfoString() const
@@ -294,23 +290,17 @@ TVkID3PictureFrame* TVkID3PictureFrame::FindOrCreate(TVkID3Controller* c, TVkID3
 
 void TVkID3GeneralObjFrame::SetMIMEType(const QByteArray& mime)
 {
-    if (mime == FMIMEType) return;
-    FMIMEType = mime;
-    Changed();
+    SetAndChange(FMIMEType, mime);
 }
 
 void TVkID3GeneralObjFrame::SetFileName(const QString& name)
 {
-    if (name == FFileName) return;
-    FFileName = name;
-    Changed();
+    SetAndChange(FFileName, name);
 }
 
 void TVkID3GeneralObjFrame::SetContentDescription(const QString& d)
 {
-    if (d == FContentDescription) return;
-    FContentDescription = d;
-    Changed();
+    SetAndChange(FContentDescription, d);
 }
 
 void TVkID3GeneralObjFrame::ReadFrame()
@@ -402,23 +392,17 @@ TVkID3GeneralObjFrame* TVkID3GeneralObjFrame::FindOrCreate(TVkID3Controller* c, 
 
 void TVkID3AudioEncryptionFrame::SetOwnerID(const QByteArray& id)
 {
-    if (id == FOwnerID) return;
-    FOwnerID = id;
-    Changed();
+    SetAndChange(FOwnerID, id);
 }
 
 void TVkID3AudioEncryptionFrame::SetPreviewStart(quint16 v)
 {
-    if (v == FPreviewStart) return;
-    FPreviewStart = v;
-    Changed();
+    SetAndChange(FPreviewStart, v);
 }
 
 void TVkID3AudioEncryptionFrame::SetPreviewLength(quint16 v)
 {
-    if (v == FPreviewLength) return;
-    FPreviewLength = v;
-    Changed();
+    SetAndChange(FPreviewLength, v);
 }
 
 void TVkID3AudioEncryptionFrame::ReadFrame()

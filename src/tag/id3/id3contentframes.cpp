@@ -7,23 +7,17 @@
 
 void TVkID3ContentFrame::SetLanguage(const QByteArray& v)
 {
-    if (v == FLanguage) return;
-    FLanguage = v;
-    Changed();
+    SetAndChange(FLanguage, v);
 }
 
 void TVkID3ContentFrame::SetText(const QString& v)
 {
-    if (v == FText) return;
-    FText = v;
-    Changed();
+    SetAndChange(FText, v);
 }
 
 void TVkID3ContentFrame::SetDescription(const QString& v)
 {
-    if (v == FDescription) return;
-    FDescription = v;
-    Changed();
+    SetAndChange(FDescription, v);
 }
 
 void TVkID3ContentFrame::ReadFrame()

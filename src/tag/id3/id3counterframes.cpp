@@ -30,9 +30,7 @@ quint32 ReadCounter(TVkID3Stream& s)
 
 void TVkID3PlayCounterFrame::SetCounter(quint32 v)
 {
-    if (v == FCounter) return;
-    FCounter = v;
-    Changed();
+    SetAndChange(FCounter, v);
 }
 
 void TVkID3PlayCounterFrame::ReadFrame() { FCounter = ReadCounter(GetStream()); }
@@ -73,23 +71,17 @@ bool TVkID3PopularimeterFrame::IsWMP() const { return FEMailAddress == WMPIdenti
 
 void TVkID3PopularimeterFrame::SetEMailAddress(const QByteArray& v)
 {
-    if (v == FEMailAddress) return;
-    FEMailAddress = v;
-    Changed();
+    SetAndChange(FEMailAddress, v);
 }
 
 void TVkID3PopularimeterFrame::SetRating(quint8 v)
 {
-    if (v == FRating) return;
-    FRating = v;
-    Changed();
+    SetAndChange(FRating, v);
 }
 
 void TVkID3PopularimeterFrame::SetCounter(quint32 v)
 {
-    if (v == FCounter) return;
-    FCounter = v;
-    Changed();
+    SetAndChange(FCounter, v);
 }
 
 void TVkID3PopularimeterFrame::ReadFrame()
@@ -171,23 +163,17 @@ TVkID3PopularimeterFrame* TVkID3PopularimeterFrame::FindOrCreate(TVkID3Controlle
 
 void TVkID3OwnershipFrame::SetPricePayed(const QByteArray& v)
 {
-    if (v == FPricePayed) return;
-    FPricePayed = v;
-    Changed();
+    SetAndChange(FPricePayed, v);
 }
 
 void TVkID3OwnershipFrame::SetSeller(const QString& v)
 {
-    if (v == FSeller) return;
-    FSeller = v;
-    Changed();
+    SetAndChange(FSeller, v);
 }
 
 void TVkID3OwnershipFrame::SetDateOfPurch(TDateTime v)
 {
-    if (v == FDateOfPurch) return;
-    FDateOfPurch = v;
-    Changed();
+    SetAndChange(FDateOfPurch, v);
 }
 
 void TVkID3OwnershipFrame::ReadFrame()
@@ -253,16 +239,12 @@ TVkID3OwnershipFrame* TVkID3OwnershipFrame::FindOrCreate(TVkID3Controller* c)
 
 void TVkID3TermsOfUseFrame::SetText(const QString& v)
 {
-    if (v == FText) return;
-    FText = v;
-    Changed();
+    SetAndChange(FText, v);
 }
 
 void TVkID3TermsOfUseFrame::SetLanguage(const QByteArray& v)
 {
-    if (v == FLanguage) return;
-    FLanguage = v;
-    Changed();
+    SetAndChange(FLanguage, v);
 }
 
 void TVkID3TermsOfUseFrame::ReadFrame()

@@ -67,6 +67,21 @@ TVkID3FrameClass ID3FrameClassOf(TVkID3FrameID id)
     }
 }
 
+namespace {
+
+// The first flag byte (status) in the layout of version 2.3 or 2.4.
+quint8 StatusFlagByte(TVkID3FrameHeaderFlags flags, TVkID3Version version)
+{
+    const bool v23 = version == ive2_3;
+    quint8 b = 0;
+    if (flags.Contains(fhfOnTagAlterDiscardFrame)) b |= v23 ? 0x80 : 0x40;
+    if (flags.Contains(fhfOnFileAlterDiscardFrame)) b |= v23 ? 0x40 : 0x20;
+    if (flags.Contains(fhfReadOnly)) b |= v23 ? 0x20 : 0x10;
+    return b;
+}
+
+} // namespace
+
 TVkID3Frame::TVkID3Frame(TVkID3Controller* controller) : FController(controller) {}
 
 TVkID3Frame::~TVkID3Frame()
@@ -147,9 +162,7 @@ void TVkID3Frame::SetIndex(int index)
 
 void TVkID3Frame::SetEncoding(TVkID3Encoding encoding)
 {
-    if (encoding == FEncoding) return;
-    FEncoding = encoding;
-    Changed();
+    SetAndChange(FEncoding, encoding);
 }
 
 void TVkID3Frame::SetFlags(TVkID3FrameHeaderFlags flags)
@@ -419,13 +432,8 @@ void TVkID3Frame::WriteFrameHeader(quint32 size)
         break;
     case ive2_3: {
         s.WriteFixedNumber(size + (grouped ? 1 : 0));
-        quint8 b1 = 0, b2 = 0;
-        if (FFlags.Contains(fhfOnTagAlterDiscardFrame)) b1 |= 0x80;
-        if (FFlags.Contains(fhfOnFileAlterDiscardFrame)) b1 |= 0x40;
-        if (FFlags.Contains(fhfReadOnly)) b1 |= 0x20;
-        if (grouped) b2 |= 0x20;
-        s.WriteByte(b1);
-        s.WriteByte(b2);
+        s.WriteByte(StatusFlagByte(FFlags, version));
+        s.WriteByte(grouped ? 0x20 : 0);
         if (grouped) s.WriteByte(FGroupID);
         break;
     }
@@ -434,14 +442,11 @@ void TVkID3Frame::WriteFrameHeader(quint32 size)
         const quint64 total = quint64(size) + (grouped ? 1 : 0) + (dli ? 4 : 0);
         if (total > 0xFFFFFFF) ID3Error(QStringLiteral("Frame size is too big"), FName);
         s.WriteSyncSafeInteger(quint32(total));
-        quint8 b1 = 0, b2 = 0;
-        if (FFlags.Contains(fhfOnTagAlterDiscardFrame)) b1 |= 0x40;
-        if (FFlags.Contains(fhfOnFileAlterDiscardFrame)) b1 |= 0x20;
-        if (FFlags.Contains(fhfReadOnly)) b1 |= 0x10;
+        quint8 b2 = 0;
         if (grouped) b2 |= 0x40;
         if (FFlags.Contains(fhfUnsynchronisationApplied)) b2 |= 0x02;
         if (dli) b2 |= 0x01;
-        s.WriteByte(b1);
+        s.WriteByte(StatusFlagByte(FFlags, version));
         s.WriteByte(b2);
         if (grouped) s.WriteByte(FGroupID);
         if (dli) s.WriteSyncSafeInteger(FDataLengthIndicator);
@@ -462,17 +467,14 @@ void TVkID3Frame::WriteOpaque(TVkID3Version version)
     const bool compressed = FFlags.Contains(fhfIsCompressed);
     const bool encrypted = FFlags.Contains(fhfIsEncrypted);
     WriteID(id);
-    quint8 b1 = 0, b2 = 0;
+    quint8 b2 = 0;
     if (version == ive2_3) {
         const quint32 size = quint32(FOpaqueBody.size()) + (compressed ? 4 : 0) + (encrypted ? 1 : 0) + (grouped ? 1 : 0);
         s.WriteFixedNumber(size);
-        if (FFlags.Contains(fhfOnTagAlterDiscardFrame)) b1 |= 0x80;
-        if (FFlags.Contains(fhfOnFileAlterDiscardFrame)) b1 |= 0x40;
-        if (FFlags.Contains(fhfReadOnly)) b1 |= 0x20;
         if (compressed) b2 |= 0x80;
         if (encrypted) b2 |= 0x40;
         if (grouped) b2 |= 0x20;
-        s.WriteByte(b1);
+        s.WriteByte(StatusFlagByte(FFlags, version));
         s.WriteByte(b2);
         if (compressed) s.WriteFixedNumber(FDecompressedSize);
         if (encrypted) s.WriteByte(FEncryptionID);
@@ -481,15 +483,12 @@ void TVkID3Frame::WriteOpaque(TVkID3Version version)
         const bool dli = FFlags.Contains(fhfDataLengthIndicator);
         const quint32 size = quint32(FOpaqueBody.size()) + (grouped ? 1 : 0) + (encrypted ? 1 : 0) + (dli ? 4 : 0);
         s.WriteSyncSafeInteger(size);
-        if (FFlags.Contains(fhfOnTagAlterDiscardFrame)) b1 |= 0x40;
-        if (FFlags.Contains(fhfOnFileAlterDiscardFrame)) b1 |= 0x20;
-        if (FFlags.Contains(fhfReadOnly)) b1 |= 0x10;
         if (grouped) b2 |= 0x40;
         if (compressed) b2 |= 0x08;
         if (encrypted) b2 |= 0x04;
         if (FFlags.Contains(fhfUnsynchronisationApplied)) b2 |= 0x02;
         if (dli) b2 |= 0x01;
-        s.WriteByte(b1);
+        s.WriteByte(StatusFlagByte(FFlags, version));
         s.WriteByte(b2);
         if (grouped) s.WriteByte(FGroupID);
         if (encrypted) s.WriteByte(FEncryptionID);

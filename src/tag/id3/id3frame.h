@@ -85,6 +85,14 @@ public:
     [[noreturn]] void ErrorFmt(const QString& format, std::initializer_list<QVariant> args) const;
 
 protected:
+    // Stores a changed value and reports the change (every property setter).
+    template <class T>
+    void SetAndChange(T& field, const T& value)
+    {
+        if (field == value) return;
+        field = value;
+        Changed();
+    }
     TVkID3Stream& GetStream() const;
     void ReadEncoding();
     void WriteEncoding();

@@ -487,46 +487,45 @@ bool NeedsUnicode(const QString& text)
     return !IsAnsiEncodable(text);
 }
 
-void RemoveUnsyncToStream(TStream& source, TStream& target, qint64 count)
+namespace {
+
+// Copies `count` bytes in chunks, passing each chunk through `convert` with a
+// state that carries over chunk boundaries.
+template <class Convert>
+void CopyConverted(TStream& source, TStream& target, qint64 count, qint64 chunk, Convert convert)
 {
-    constexpr qint64 Chunk = 61440;
-    QByteArray in(int(std::min(count, Chunk)), '\0');
+    QByteArray in(int(std::min(count, chunk)), '\0');
     QByteArray out;
     bool lastWasFF = false;
     while (count > 0) {
-        const qint64 want = std::min(count, Chunk);
-        const qint64 got = source.Read(in.data(), want);
+        const qint64 got = source.Read(in.data(), std::min(count, chunk));
         if (got <= 0) ID3Error(id3msg::CouldNotRead);
         out.resize(0);
-        for (qint64 i = 0; i < got; ++i) {
-            const auto b = quint8(in[i]);
-            if (lastWasFF && b == 0) { lastWasFF = false; continue; }
-            out.append(char(b));
-            lastWasFF = b == 0xFF;
-        }
+        for (qint64 i = 0; i < got; ++i) convert(quint8(in[i]), lastWasFF, out);
         target.WriteBuffer(out.constData(), out.size());
         count -= got;
     }
 }
 
+} // namespace
+
+void RemoveUnsyncToStream(TStream& source, TStream& target, qint64 count)
+{
+    CopyConverted(source, target, count, 61440, [](quint8 b, bool& lastWasFF, QByteArray& out) {
+        if (lastWasFF && b == 0) {   // the inserted zero of FF 00
+            lastWasFF = false;
+            return;
+        }
+        out.append(char(b));
+        lastWasFF = b == 0xFF;
+    });
+}
+
 void ApplyUnsyncToStream(TStream& source, TStream& target, qint64 count)
 {
-    constexpr qint64 Chunk = 30720;
-    QByteArray in(int(std::min(count, Chunk)), '\0');
-    QByteArray out;
-    bool lastWasFF = false;
-    while (count > 0) {
-        const qint64 want = std::min(count, Chunk);
-        const qint64 got = source.Read(in.data(), want);
-        if (got <= 0) ID3Error(id3msg::CouldNotRead);
-        out.resize(0);
-        for (qint64 i = 0; i < got; ++i) {
-            const auto b = quint8(in[i]);
-            if (lastWasFF && (b == 0 || (b & 0xE0) != 0)) out.append('\0');
-            out.append(char(b));
-            lastWasFF = b == 0xFF;
-        }
-        target.WriteBuffer(out.constData(), out.size());
-        count -= got;
-    }
+    CopyConverted(source, target, count, 30720, [](quint8 b, bool& lastWasFF, QByteArray& out) {
+        if (lastWasFF && (b == 0 || (b & 0xE0) != 0)) out.append('\0');
+        out.append(char(b));
+        lastWasFF = b == 0xFF;
+    });
 }

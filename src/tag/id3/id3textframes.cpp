@@ -100,9 +100,7 @@ bool TVkID3CustomTextFrame::CanAddFrame(const TVkID3Controller* controller, TVkI
 
 void TVkID3TextFrame::SetText(const QString& text)
 {
-    if (text == FText) return;
-    FText = text;
-    Changed();
+    SetAndChange(FText, text);
 }
 
 bool TVkID3TextFrame::CheckFrame(TVkID3HandleError mode)
@@ -271,9 +269,7 @@ void TVkID3NumberFrame::SetText(const QString& text)
 
 void TVkID3NumberFrame::SetValue(quint32 value)
 {
-    if (value == FValue) return;
-    FValue = value;
-    Changed();
+    SetAndChange(FValue, value);
 }
 
 bool TVkID3NumberFrame::GetIsEmpty() const
@@ -372,9 +368,7 @@ void TVkID3TimestampFrame::SetText(const QString& text)
 
 void TVkID3TimestampFrame::SetValue(TDateTime value)
 {
-    if (value == FValue) return;
-    FValue = value;
-    Changed();
+    SetAndChange(FValue, value);
 }
 
 void TVkID3TimestampFrame::ChangeToVersion(TVkID3Version version)

@@ -6,9 +6,7 @@
 
 void TVkID3URLFrame::SetURL(const QByteArray& url)
 {
-    if (url == FURL) return;
-    FURL = url;
-    Changed();
+    SetAndChange(FURL, url);
 }
 
 void TVkID3URLFrame::ReadFrame()
@@ -66,16 +64,12 @@ TVkID3URLFrame* TVkID3URLFrame::FindOrCreate(TVkID3Controller* c, TVkID3FrameID 
 
 void TVkID3URLUserFrame::SetDescription(const QString& d)
 {
-    if (d == FDescription) return;
-    FDescription = d;
-    Changed();
+    SetAndChange(FDescription, d);
 }
 
 void TVkID3URLUserFrame::SetURL(const QByteArray& url)
 {
-    if (url == FURL) return;
-    FURL = url;
-    Changed();
+    SetAndChange(FURL, url);
 }
 
 void TVkID3URLUserFrame::ReadFrame()
@@ -134,16 +128,12 @@ TVkID3URLUserFrame* TVkID3URLUserFrame::FindOrCreate(TVkID3Controller* c, int in
 
 void TVkID3UserFrame::SetDescription(const QString& d)
 {
-    if (d == FDescription) return;
-    FDescription = d;
-    Changed();
+    SetAndChange(FDescription, d);
 }
 
 void TVkID3UserFrame::SetValue(const QString& v)
 {
-    if (v == FValue) return;
-    FValue = v;
-    Changed();
+    SetAndChange(FValue, v);
 }
 
 void TVkID3UserFrame::ReadFrame()

@@ -169,3 +169,35 @@ TEST(ID3RoundTrip, WriteOrderAndDuplicates)
     EXPECT_EQ(names.CommaText(), QString("TIT2,COMM,TXXX,COMM,APIC"));
     EXPECT_THROW(back.AddFrame(fiTitle), EJvID3Error);   // only one title per tag
 }
+
+TEST(ID3RoundTrip, FrameFlagsGroupingAndUnsynchronisation)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f.mp3");
+    // 2.4 TIT2 with unsynchronisation and a data length indicator; body FF E0 as
+    // ISO text "\xFF\xE0" stored as FF 00 E0. Then a 2.4 TALB with a group byte.
+    QByteArray frames;
+    frames += QByteArray("TIT2\x00\x00\x00\x08\x00\x03\x00\x00\x00\x03\x00\xFF\x00\xE0", 18);
+    frames += QByteArray("TALB\x00\x00\x00\x03\x00\x40\x07\x00" "a", 13);
+    QByteArray header("ID3\x04\x00\x00\x00\x00\x00", 9);
+    header.append(char(frames.size()));
+    WriteAll(path, header + frames + ReadAll(FixturePath("plain.mp3")));
+    {
+        TVkTagID3v2 tag;
+        tag.SetFileName(path);
+        tag.Open();
+        TVkID3TextFrame* title = TVkID3TextFrame::Find(&tag, fiTitle);
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->Text(), QString::fromLatin1("\xFF\xE0"));
+        TVkID3TextFrame* album = TVkID3TextFrame::Find(&tag, fiAlbum);
+        ASSERT_TRUE(album);
+        EXPECT_EQ(album->GroupID(), 7);
+        EXPECT_EQ(album->Text(), QString("a"));
+        tag.SetWriteEncodingAs(ifeDontCare);
+        tag.Commit();
+    }
+    const QByteArray written = ReadAll(path);
+    // size = 4 (indicator) + 4 (unsynchronised body), flags 00 03, indicator 3.
+    EXPECT_TRUE(written.contains(QByteArray("TIT2\x00\x00\x00\x08\x00\x03\x00\x00\x00\x03\x00\xFF\x00\xE0", 18)));
+    EXPECT_TRUE(written.contains(QByteArray("TALB\x00\x00\x00\x03\x00\x40\x07\x00" "a", 13)));
+}
