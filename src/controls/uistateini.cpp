@@ -1,5 +1,6 @@
 #include "controls/uistateini.h"
 
+#include "common/settingslocation.h"
 #include "controls/gridutils.h"
 #include "platform/strutils.h"
 
@@ -134,6 +135,41 @@ QString SaveColWidthsToIni(TMemIniFile& ini, const TGridModel& grid, QString sec
     if (key.isEmpty()) key = grid.Name + "ColWidths";
     const QString text = WidthsCommaText(grid, fromStart ? 0 : grid.FixedCols());
     ini.WriteString(section, key, text);
+    return text;
+}
+
+QString UiStateFilePath()
+{
+    return GetSettingsIniPath(false, QStringLiteral("VELKOR/"), false);
+}
+
+void LoadGridRowsFromFile(TGridModel& grid, const QString& section, int firstRow, bool selectCurrent,
+                          bool adjustColumns)
+{
+    const TMemIniFile ini(UiStateFilePath(), TTextEncoding::UTF8);
+    LoadGridRowsFromIni(ini, grid, section, firstRow, selectCurrent, adjustColumns);
+}
+
+void SaveGridRowsToFile(TGridModel& grid, const QString& section, int firstRow, int columns, bool trim)
+{
+    // Written before the object goes: a save that stored nothing would be a
+    // failure reported as success.
+    TMemIniFile ini(UiStateFilePath(), TTextEncoding::UTF8);
+    SaveGridRowsToIni(ini, grid, section, firstRow, columns, trim);
+    ini.UpdateFile();
+}
+
+void LoadColWidthsFromFile(TGridModel& grid, const QString& section, const QString& key, bool fromStart)
+{
+    const TMemIniFile ini(UiStateFilePath(), TTextEncoding::UTF8);
+    LoadColWidthsFromIni(ini, grid, section, key, fromStart);
+}
+
+QString SaveColWidthsToFile(const TGridModel& grid, const QString& section, const QString& key, bool fromStart)
+{
+    TMemIniFile ini(UiStateFilePath(), TTextEncoding::UTF8);
+    const QString text = SaveColWidthsToIni(ini, grid, section, key, fromStart);
+    ini.UpdateFile();
     return text;
 }
 

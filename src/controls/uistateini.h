@@ -20,6 +20,15 @@ void SaveGridRowsToIni(TMemIniFile& ini, TGridModel& grid, QString section, int 
 void LoadColWidthsFromIni(const TMemIniFile& ini, TGridModel& grid, QString section, QString key, bool fromStart);
 QString SaveColWidthsToIni(TMemIniFile& ini, const TGridModel& grid, QString section, QString key, bool fromStart);
 
+// The same on the maker's settings file (in VELKOR/ of the application-data
+// folder), opened for the call; the save functions write the file.
+void LoadGridRowsFromFile(TGridModel& grid, const QString& section, int firstRow, bool selectCurrent,
+                          bool adjustColumns);
+void SaveGridRowsToFile(TGridModel& grid, const QString& section, int firstRow, int columns, bool trim);
+void LoadColWidthsFromFile(TGridModel& grid, const QString& section, const QString& key, bool fromStart);
+QString SaveColWidthsToFile(const TGridModel& grid, const QString& section, const QString& key, bool fromStart);
+QString UiStateFilePath();
+
 void LoadHeaderWidthsFromIni(const TMemIniFile& ini, QHeaderView& header, QString section, QString key);
 void SaveHeaderWidthsToIni(TMemIniFile& ini, const QHeaderView& header, QString section, QString key);
 

@@ -1,6 +1,7 @@
 #include "widgettestutil.h"
 
 #include "controls/celldraw.h"
+#include "controls/gridcursors.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -233,4 +234,14 @@ TEST(VkStrGrid, EditorFollowsTheCurrentCellAndHidesOutOfView)
     EXPECT_EQ(s.grid.InplaceEditor()->geometry().topLeft(), s.grid.CellRect(1, 2).topLeft());
     s.grid.ScrollToTopRow(20);   // the current cell scrolls out
     EXPECT_FALSE(s.grid.InplaceEditor()->isVisible());
+}
+
+TEST(VkStrGrid, OwnCursorsComeFromTheirResources)
+{
+    for (int id : {crVkBoldCross, crVkBoldCrossPlus, crVkUpDown, crVkDragPlus}) {
+        EXPECT_TRUE(ScreenCursorLoaded(id)) << id;
+        EXPECT_EQ(ScreenCursor(id).pixmap().size(), QSize(32, 32)) << id;
+    }
+    EXPECT_EQ(ScreenCursor(crVkBoldCross).hotSpot(), QPoint(15, 16));
+    EXPECT_EQ(ScreenCursor(crVkUpDown).hotSpot(), QPoint(0, 0));
 }

@@ -1,6 +1,7 @@
 #include "controls/uistateini.h"
 #include "controls/vkgridmodel.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -158,4 +159,29 @@ TEST(UiStateIni, SelectGridRowScrollsIntoView)
     EXPECT_EQ(g.Row(), 50);
     SelectGridRow(g, 3);
     EXPECT_EQ(g.TopRow(), 1);
+}
+
+TEST(UiStateIni, FileVariantsWriteTheMakersSettingsFile)
+{
+    QTemporaryDir appData;
+    const QByteArray old = qgetenv("APPDATA");
+    qputenv("APPDATA", QFile::encodeName(appData.path()));
+    TVkGridModel g;
+    g.Name = "convertUser";
+    g.SetColCount(2);
+    g.SetRowCount(3);
+    g.SetCells(0, 1, "a");
+    g.SetCells(1, 2, "b");
+    SaveGridRowsToFile(g, "", 0, -1, false);
+    EXPECT_EQ(SaveColWidthsToFile(g, "", "", true), "64,64");
+    EXPECT_TRUE(QFile::exists(UiStateFilePath()));
+    EXPECT_TRUE(UiStateFilePath().startsWith(appData.path()));
+    TVkGridModel h;
+    h.Name = "convertUser";
+    h.SetColCount(2);
+    LoadGridRowsFromFile(h, "", 1, false, false);
+    EXPECT_EQ(h.RowCount(), 3);
+    EXPECT_EQ(h.Cells(1, 2), "b");
+    if (old.isEmpty()) qunsetenv("APPDATA");
+    else qputenv("APPDATA", old);
 }
