@@ -1,0 +1,90 @@
+#pragma once
+// The frame table: every field the tag table can show and every tag-model key
+// the format converters handle, one row per frame definition, with the frame's
+// names in the other formats (Vorbis comment name(s), cue-sheet command, MP4
+// box). Built once from the settings file and written back at the end of the run.
+//
+// Threads: workers read the table while the main thread may change the mapping.
+// A change builds a new table and swaps it in (SetCurrentFrameTable); readers
+// hold the shared pointer they took for as long as they use its frames.
+#include "model/frames/tagframe.h"
+#include "platform/stringlist.h"
+
+#include <QList>
+#include <QString>
+#include <array>
+#include <memory>
+#include <vector>
+
+class TMemIniFile;
+
+// Mapping columns of the table.
+enum TMappingColumn { mcFlac = 5, mcCue = 6, mcMp4 = 7 };
+
+struct TFrameRow {
+    QString Key;                          // frame id, or "TXXX;description" for a user frame
+    QString DisplayName;
+    QString Description;
+    std::array<QString, 3> Mapping;       // FLAC, cue, MP4 (columns 5 to 7)
+    std::array<bool, 3> Fixed{};          // a fixed mapping cannot be edited
+    std::unique_ptr<TTagFrame> Frame;
+
+    QString& Cell(int column) { return Mapping[size_t(column - mcFlac)]; }
+    const QString& Cell(int column) const { return Mapping[size_t(column - mcFlac)]; }
+};
+
+// An item of the options' list of Vorbis comment names that may hold line breaks.
+struct TCrLfNameItem {
+    QString Name;
+    bool Checked = false;
+};
+
+class TFrameTable {
+public:
+    static constexpr int ColumnCount = 8;
+
+    // Builds the table: default rows, stored per-row settings, default mapping,
+    // frame definitions and lookup lists.
+    void LoadFrameTable(const TMemIniFile& ini);
+    void BuildDefaultFrameMapping();
+    // Places `name` in one cell of the column (clearing it elsewhere); false
+    // when no row could take it.
+    bool SetMappingCell(const QString& name, int column, const QString& frameKey, bool fixed);
+    void RebuildLookupLists();
+    // Writes the rows, column widths and user-frame counts into the settings.
+    void SaveFrameTable(TMemIniFile& ini) const;
+
+    // Rows are numbered as in the table's grid: row 1 is the first data row.
+    int RowCount() const { return int(FRows.size()); }
+    TFrameRow& Row(int row) { return FRows[size_t(row - 1)]; }
+    const TFrameRow& Row(int row) const { return FRows[size_t(row - 1)]; }
+    TTagFrame* TagFrameAtRow(int row) const;
+    int RowOfFrameId(const QString& key) const;
+    int RowOfTagFrame(const TTagFrame* frame) const;
+    TTagFrame* FindTagFrameById(const QString& key) const;
+    TTagFrame* FindTagFrameByFormatName(const QList<TTagFrame*>& list, const QString& name) const;
+    bool IsAnyNameInList(const QString& text, const TStringList* list = nullptr) const;
+    QString GetUserFrameDescriptions() const;
+    QString GetMappingText(int column) const;
+
+    int PseudoFrameCount = 0;
+    int FirstInfoPseudoFrame = 0;
+    QList<TTagFrame*> FlacFrameList;
+    QList<TTagFrame*> Mp4FrameList;
+    QList<TTagFrame*> CueFrameList;
+    TStringList FlacEnabledCrList;
+    TStringList Mp4EnabledCrList;
+    QList<TCrLfNameItem> CrLfFlacItems;
+    std::array<int, ColumnCount> ColWidths{20, 44, 148, 77, 124, 77, 79, 74};
+    int CountTXXX = 16;
+    int CountWXXX = 8;
+
+private:
+    std::vector<TFrameRow> FRows;
+};
+
+// The table the program uses now (null before start-up built one).
+std::shared_ptr<const TFrameTable> CurrentFrameTable();
+void SetCurrentFrameTable(std::shared_ptr<const TFrameTable> table);
+// Lookup in the current table; null when there is no table or no such key.
+const TTagFrame* FindTagFrameById(const QString& key);
