@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-const QString LineBreakMark = QString(QChar(0x23CE));
-
 QString TTagList::GetStatusMark() const
 {
     const int flags = EditFlags.load();

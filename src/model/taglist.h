@@ -10,9 +10,12 @@
 // atomic so that the save thread and the main thread can both touch it.
 #include "platform/datetime.h"
 #include "platform/stringlist.h"
+#include "platform/streams.h"
+#include "settings/options.h"
 
 #include <QString>
 #include <atomic>
+#include <memory>
 #include <shared_mutex>
 
 // Edit-state bits of TTagList::EditFlags.
@@ -27,7 +30,11 @@ enum : int {
 
 // The placeholder that joins the values of a multi-value frame in the cache
 // record (and the default multi-value delimiter).
-extern const QString LineBreakMark;
+inline const QString& LineBreakMark = kLineBreakMark;
+
+// A people list (IPLS, TMCL, TIPL, chpl) as name=value lines joined by CR LF,
+// names unique (repeated names' values joined by ","); "a:b;c:d" is accepted.
+QString NormalizePeopleList(const QString& value);
 
 class TTagList : public TStringList {
 public:
@@ -58,6 +65,32 @@ public:
     // with `allWords` every word must occur in some value. Only the first 64
     // words count. `keys` restricts the values searched (null: every line).
     bool MatchesSearchWords(const TStringList& words, bool allWords, const TStringList* keys) const;
+
+    // Keep the ID3v2.3 and ID3v2.4 forms of the date, original year and people
+    // list in step. `onlyDeriveParts` false merges TYER/TDAT/TIME into TDRC for
+    // ID3v2.2/2.3 files; true only derives the parts from TDRC.
+    void MergeDateFrames(bool onlyDeriveParts);
+    void ConvertOriginalYear();
+    // `frameId` is the people-list key just edited, or empty.
+    void ConvertPeopleList(const QString& frameId);
+
+    // Fills STAT_MTIME and STAT_CTIME from the file, or writes an edited
+    // modification time into it. False when the file could not be queried or an
+    // edited time could not be written.
+    bool ApplyFileTimes();
+
+    // The tag cache record: written at the stream's position (the stream must
+    // end where the record ends); read from a stream holding exactly one record.
+    // Loading never raises; it returns FromCache (false: the record was unusable).
+    void SaveToCacheStream(TStream& stream) const;
+    bool LoadFromCacheStream(TStream& stream);
+    // A model rebuilt from a record, or read from the file when the record is unusable.
+    static std::unique_ptr<TTagList> CreateFromCache(const QString& fileName, TStream& stream, TDateTime fileAge,
+                                                     qint64 fileSize);
+
+    // Stores an edited value (see setvalue.cpp). `value` receives the
+    // normalised text. True when the model changed.
+    bool SetTagValue(const QString& key, QString& value);
 
     bool IsBeingWritten() const { return (EditFlags.load() & BeingWritten) != 0; }
     void SetEditFlag(int bit) { EditFlags.fetch_or(bit); }

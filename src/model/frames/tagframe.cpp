@@ -130,3 +130,9 @@ TTagFrame::TTagFrame(const QString& id, const QString& description, const QStrin
     }
     if (forceMultiLine) ValueKind = vkMultiLine;
 }
+
+QString FrameDisplayName(const TTagFrame& frame)
+{
+    if (frame.Id.mid(1, 3) == QLatin1String("XXX")) return frame.Id + QChar(';') + frame.Description;
+    return frame.Id;
+}

@@ -35,5 +35,9 @@ public:
 // Stores `name` as the frame's MP4 box, padded with blanks to 4 characters.
 void SetTagFrameMp4Box(TTagFrame& frame, const QString& name);
 
+// The key under which the frame stands in a tag model: its id, and for a user
+// frame (TXXX, WXXX) the id, ";" and its description (even when that is empty).
+QString FrameDisplayName(const TTagFrame& frame);
+
 // The pseudo frames that describe the file, in the order they start the frame table.
 extern const char* const PseudoFrameIds[17];

@@ -1,0 +1,54 @@
+// Keeping the ID3v2.3 and ID3v2.4 forms of one fact in step in a tag model:
+// the recording date (TYER/TDAT/TIME and TDRC), the original release year
+// (TORY and TDOR) and the involved-people list (IPLS and TIPL).
+#include "model/dateframes.h"
+#include "model/frames/editability.h"
+#include "model/frames/frametable.h"
+#include "model/taglist.h"
+#include "model/valuelookups.h"
+
+static bool editable(const TTagList& model, const char* id)
+{
+    const TTagFrame* f = FindTagFrameById(QString::fromLatin1(id));
+    return f && IsFrameEditableFor(*f, &model, false);
+}
+
+void TTagList::MergeDateFrames(bool onlyDeriveParts)
+{
+    const TDateParts p = ConvertDateFrames(*this, onlyDeriveParts);
+    SetValues(QStringLiteral("TDAT"), p.DayMonth);
+    SetValues(QStringLiteral("TYER"), p.Year);
+    SetValues(QStringLiteral("TIME"), p.HourMinute);
+    QString stamp = p.Year;
+    if (!p.Month.isEmpty()) {
+        stamp += QChar('-') + p.Month;
+        if (!p.Day.isEmpty()) {
+            stamp += QChar('-') + p.Day;
+            if (!p.HourMinute.isEmpty())
+                stamp += QChar('T') + p.HourMinute.left(2) + QChar(':') + p.HourMinute.mid(2, 2) +
+                         QStringLiteral(":00");
+        }
+    }
+    if ((Kind == 0x0201 || Kind == 0x0301) && !onlyDeriveParts) SetValues(QStringLiteral("TDRC"), stamp);
+}
+
+void TTagList::ConvertOriginalYear()
+{
+    const QString tory = Values(QStringLiteral("TORY"));
+    const QString tdor = Values(QStringLiteral("TDOR"));
+    if (editable(*this, "TORY")) {
+        if (tory.size() == 4) SetValues(QStringLiteral("TDOR"), tory + QStringLiteral("-01-01"));
+    } else if (editable(*this, "TDOR") && tdor.size() >= 4) {
+        SetValues(QStringLiteral("TORY"), tdor.left(4));
+    }
+}
+
+void TTagList::ConvertPeopleList(const QString& frameId)
+{
+    QString source;
+    if (frameId.contains(QLatin1String("IPL"))) source = frameId;
+    else source = Kind == 0x0401 ? QStringLiteral("IPLS") : QStringLiteral("TIPL");
+    const QString value = GetFrameValueOrRelated(*this, source);
+    if (Values(QStringLiteral("TIPL")) != value) SetValues(QStringLiteral("TIPL"), value);
+    if (Values(QStringLiteral("IPLS")) != value) SetValues(QStringLiteral("IPLS"), value);
+}
