@@ -1,0 +1,63 @@
+#include "model/convert/mp4convert.h"
+#include "model/frames/frametable.h"
+#include "model/taglist.h"
+#include "platform/strutils.h"
+#include "settings/optionstore.h"
+#include "tag/mp4/tagmp4.h"
+
+#include <cmath>
+
+namespace {
+
+void commonValues(TTagList& model, TVkTagMP4& mp4)
+{
+    model.SetValues(QStringLiteral("File_Sec"), mp4.GetDurationText());
+    model.SetValues(QStringLiteral("Tag_Style"), QStringLiteral("MPEG-4(iTunes-style)"));
+    model.SetValues(QStringLiteral("Codec_Info"), mp4.CodecInfoText);
+    model.SetValues(QStringLiteral("Bitrate"), mp4.GetBitrateText());
+    model.SetChannelMode(mp4.Channels);
+    model.SetValues(QStringLiteral("SamplingRate"), mp4.SamplingRateText);
+    // Frames per second times 1,000,000, truncated toward zero; the low 32 bits.
+    model.Mp4FrameRate = qint32(quint32(quint64(qint64(std::trunc(mp4.FrameRate * 1000000.0)))));
+}
+
+void infoLines(TTagList& model, TVkTagMP4& mp4)
+{
+    model.Add(CurrentOptions()->MP4Read == 0 ? QStringLiteral("[moov.udta.meta.ilst]")
+                                             : QStringLiteral("[moov.udta.tags.meta & moov.udta.meta.ilst]"));
+    model.AddStrings(mp4.Tags);
+    const int chpl = model.IndexOfName(QStringLiteral("chpl"));
+    if (chpl < 0) return;
+    TStringList chapters;
+    chapters.SetText(model.ValueFromIndex(chpl));
+    model.Delete(chpl);
+    model.Add(QString());
+    model.Add(QStringLiteral("[chapter list]"));
+    model.AddStrings(chapters);
+}
+
+} // namespace
+
+void Mp4ToTagList(TTagList& model, TVkTagMP4& mp4, bool infoMode)
+{
+    commonValues(model, mp4);
+    if (infoMode) {
+        infoLines(model, mp4);
+        return;
+    }
+    mp4.JoinMultiValues(CurrentOptions()->Delimiter);
+    const auto table = CurrentFrameTable();
+    if (!table) return;
+    for (const TTagFrame* f : table->Mp4FrameList) {
+        const QString key = FrameDisplayName(*f);
+        if (f->Id == QLatin1String("MVIN")) {
+            QString v = Trim(mp4.GetFirstValue(QString::fromUtf8("\u00A9mvi")));
+            if (v.isEmpty()) continue;
+            const QString t = Trim(mp4.GetFirstValue(QString::fromUtf8("\u00A9mvc")));
+            if (!t.isEmpty()) v += QChar('/') + t;
+            model.SetValues(key, v);
+        } else {
+            model.SetValues(key, Trim(mp4.GetFirstValue(f->Mp4Box)));
+        }
+    }
+}
