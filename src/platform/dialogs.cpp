@@ -1,4 +1,5 @@
 #include "platform/dialogs.h"
+#include "platform/thread.h"
 
 #include <QMutex>
 #include <cstdio>
@@ -32,7 +33,12 @@ int ShowMessageRequest(const TMessageRequest& request)
         QMutexLocker lock(&g_handlerMutex);
         h = g_handler;
     }
-    if (h) return h(request);
+    if (h) {
+        // Dialogs live on the main thread; a worker's request waits for its answer there.
+        int result = DefaultResultOf(request);
+        if (!TThread::Synchronize([&] { result = h(request); })) return DefaultResultOf(request);
+        return result;
+    }
     std::fprintf(stderr, "%s\n", request.text.toLocal8Bit().constData());
     return DefaultResultOf(request);
 }
