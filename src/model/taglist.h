@@ -16,6 +16,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <shared_mutex>
 
 // Edit-state bits of TTagList::EditFlags.
@@ -36,9 +37,17 @@ inline const QString& LineBreakMark = kLineBreakMark;
 // names unique (repeated names' values joined by ","); "a:b;c:d" is accepted.
 QString NormalizePeopleList(const QString& value);
 
+class TVkTagID3v2;
+class TVkTagFLAC;
+class TVkTagMP4;
+
 class TTagList : public TStringList {
 public:
     TTagList() = default;
+    // A model of the file: kind 0 detects the kind (a cue sheet with a FLAC
+    // file beside it becomes that FLAC file); then the file is read. An empty
+    // name or an unhandled file gives an empty model.
+    TTagList(const QString& fileName, bool infoMode, quint16 kind, qint64 fileSize);
     TTagList(const TTagList&) = delete;
     TTagList& operator=(const TTagList&) = delete;
     ~TTagList() override = default;
@@ -92,7 +101,55 @@ public:
     // normalised text. True when the model changed.
     bool SetTagValue(const QString& key, QString& value);
 
+    // Reads the file anew (clears the edit flags). True when the file values and
+    // the tags were read. In info mode the lines are the file-information text.
+    bool ReadTags(bool infoMode);
+    bool SetFileInfoValues();
+    bool ReadFormatTags(bool infoMode);
+    // APIC, Tag_Size, Pad_Size, File_Size from a tag object that just read or
+    // wrote the file; without one, from KeptFormatObject.
+    void SetTagInfoValues(TVkTagID3v2& id3);
+    void SetTagInfoValues(TVkTagFLAC& flac);
+    void SetTagInfoValues(TVkTagMP4& mp4);
+    void SetTagInfoValues();
+
+    // The file was modified 6 seconds or more after it was read.
+    bool IsChangedOnDisk() const;
+    // Reads the file again, putting back every editable value the user saw.
+    // With `checkAge` only when the file changed on disk. True when re-read.
+    bool ReloadKeepingEdits(bool checkAge);
+
+    // Renames and moves the file after name and folder edits, then writes the
+    // tags; one WM_TAGWRITER_DONE follows unless this returns false with the
+    // model already being written.
+    bool SaveTags();
+    // The format's writer; always ends with one WM_TAGWRITER_DONE.
+    void WriteFormatTags(int resultCode);
+    // Frees the format object a writer thread used.
+    void FreeFormatTag();
+    // Whether a genre given as a number may be kept as one for this file.
+    bool CanStoreGenreCode(const QString& value) const;
+    // Main thread, on WM_TAGWRITER_DONE: the model takes the file's new state.
+    void RefreshAfterSave(int resultCode);
+
     bool IsBeingWritten() const { return (EditFlags.load() & BeingWritten) != 0; }
     void SetEditFlag(int bit) { EditFlags.fetch_or(bit); }
     void ClearEditFlag(int bit) { EditFlags.fetch_and(~bit); }
+
+private:
+    // Keys whose values the user emptied since the last read: a reload must
+    // not bring the file's old value back for them.
+    QStringList FEmptiedKeys;
+
+    bool readTagsInPlace(bool infoMode);
+    bool renameForSave();
+    bool moveForSave();
+    void writeId3(int resultCode);
+    void writeFlac(int resultCode);
+    void writeMp4(int resultCode);
+    void writeCueSheet(int resultCode);
+    bool readId3(bool infoMode);
+    bool readFlac(bool infoMode);
+    bool readMp4(bool infoMode);
+    bool readCueSheet(bool infoMode);
 };

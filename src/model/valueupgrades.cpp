@@ -45,10 +45,13 @@ void TTagList::ConvertOriginalYear()
 
 void TTagList::ConvertPeopleList(const QString& frameId)
 {
-    QString source;
-    if (frameId.contains(QLatin1String("IPL"))) source = frameId;
-    else source = Kind == 0x0401 ? QStringLiteral("IPLS") : QStringLiteral("TIPL");
-    const QString value = GetFrameValueOrRelated(*this, source);
+    // After an edit the edited list is the value as it stands, even when it was
+    // emptied; falling back to the companion would bring a cleared list back.
+    QString value;
+    if (frameId.contains(QLatin1String("IPL")))
+        value = Values(frameId);
+    else
+        value = GetFrameValueOrRelated(*this, Kind == 0x0401 ? QStringLiteral("IPLS") : QStringLiteral("TIPL"));
     if (Values(QStringLiteral("TIPL")) != value) SetValues(QStringLiteral("TIPL"), value);
     if (Values(QStringLiteral("IPLS")) != value) SetValues(QStringLiteral("IPLS"), value);
 }

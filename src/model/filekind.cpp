@@ -1,0 +1,130 @@
+#include "model/filekind.h"
+#include "platform/masks.h"
+#include "platform/streams.h"
+#include "platform/strutils.h"
+#include "platform/textfile.h"
+#include "settings/optionstore.h"
+#include "tag/id3/id3controller.h"
+#include "tag/id3/id3v1.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// The extension from the last "." after the last "/", with its dot.
+QString extensionOf(const QString& path)
+{
+    const qsizetype dot = path.lastIndexOf(QChar('.'));
+    if (dot < 0 || dot < path.lastIndexOf(QChar('/'))) return QString();
+    return path.mid(dot);
+}
+
+QString changeExtension(const QString& path, const QString& ext)
+{
+    const QString old = extensionOf(path);
+    return path.left(path.size() - old.size()) + ext;
+}
+
+bool fileExists(const QString& path) { return QFileInfo(path).isFile(); }
+
+bool passesExtensionGate(const QString& path, const QStringList& lines)
+{
+    for (const QString& raw : lines) {
+        const QString line = Trim(raw);
+        if (line.isEmpty()) continue;
+        for (const QString& ext : line.split(QChar('|'))) {
+            const QString mask = ext.startsWith(QChar('.')) ? QChar('*') + ext : QStringLiteral("*.") + ext;
+            if (MatchesMask(path, mask)) return true;
+        }
+    }
+    return false;
+}
+
+bool isAudioCueSheet(const QString& path)
+{
+    const QString text = ReadTextFile(path, TTextEncoding::Ansi).text.toUpper();
+    return text.contains(QLatin1String("FILE ")) && text.contains(QLatin1String("TRACK ")) &&
+           text.contains(QLatin1String("INDEX ")) && text.contains(QLatin1String(" AUDIO"));
+}
+
+quint16 probeContent(const QString& path, const QString& ext)
+{
+    QByteArray head;
+    try {
+        TFileStream f(path, fmOpenRead | fmShareDenyWrite);
+        head.resize(8);
+        head.resize(f.Read(head.data(), 8));
+    } catch (const std::exception&) {
+        head.clear();
+    }
+    if (head.size() >= 8 && head.mid(4, 4) == "ftyp") return fkMP4;
+    if (head.size() >= 4 && head.left(4) == "fLaC") return fkFLAC;
+    try {
+        bool hasTag = false;
+        TVkID3Version version = iveLowerThan2_2;
+        GetID3v2Version(path, hasTag, version);
+        if (hasTag) {
+            switch (version) {
+            case ive2_2: return fkID3v22;
+            case ive2_3: return fkID3v23;
+            case ive2_4: return fkID3v24;
+            default: break;
+            }
+        }
+        if (ext == QLatin1String(".mp3")) return fkID3v23;
+        if (FileHasID3v1Tag(path)) return fkID3v23;
+    } catch (const std::exception&) {
+        return fkNone;
+    }
+    return fkNone;
+}
+
+} // namespace
+
+bool FindSiblingFile(QString& path, const QString& ext)
+{
+    QString candidate = changeExtension(path, ext);
+    if (fileExists(candidate)) {
+        path = candidate;
+        return true;
+    }
+    candidate = changeExtension(path, QString());
+    if (SameText(extensionOf(candidate), ext) && fileExists(candidate)) {
+        path = candidate;
+        return true;
+    }
+    return false;
+}
+
+quint16 DetectFileKind(QString& path, bool contentTest, const QStringList& extensionLines)
+{
+    const QString ext = extensionOf(path).toLower();
+    if (!contentTest) {
+        if (ext == QLatin1String(".mp3")) return fkID3v23;
+        if (ext == QLatin1String(".fla") || ext == QLatin1String(".flac")) return fkFLAC;
+        static const QStringList mp4{".mp4", ".m4a", ".m4v", ".m4b", ".m4p"};
+        if (mp4.contains(ext)) return fkMP4;
+        if (ext == QLatin1String(".cue")) {
+            if (fileExists(changeExtension(path, QStringLiteral(".flac"))) ||
+                fileExists(changeExtension(path, QStringLiteral(".fla"))))
+                return fkFLAC;
+            return fkCueSheet;
+        }
+        return fkNone;
+    }
+    if (!passesExtensionGate(path, extensionLines)) return fkNone;
+    QString probe = path;
+    if (ext == QLatin1String(".cue")) {
+        if (FindSiblingFile(path, QStringLiteral(".flac")) || FindSiblingFile(path, QStringLiteral(".fla"))) {
+            probe = path;
+        } else if (isAudioCueSheet(path)) {
+            return fkCueSheet;
+        }
+    }
+    return probeContent(probe, extensionOf(probe).toLower());
+}
+
+quint16 DetectFileKind(QString& path, bool contentTest)
+{
+    return DetectFileKind(path, contentTest, CurrentOptions()->Extension);
+}
