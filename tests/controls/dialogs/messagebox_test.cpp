@@ -1,11 +1,14 @@
 #include "common/messagedialogs.h"
+#include "controls/folderdialog.h"
 #include "controls/messagebox.h"
 #include "controls/messagedialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -111,6 +114,28 @@ TEST(SetFocusSafe, OnlyControlsThatCanTakeTheFocus)
     EXPECT_FALSE(SetFocusSafe(inner));   // inside a hidden parent
     edit->setEnabled(false);
     EXPECT_FALSE(SetFocusSafe(edit));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SelectFolderDialog, ChosenFolderReplacesTheText)
+{
+    QTemporaryDir dir;
+    QString folder = dir.path();
+    QTimer::singleShot(100, [] {
+        if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) static_cast<QDialog*>(d)->accept();
+    });
+    EXPECT_TRUE(SelectFolderDialog(folder, QStringLiteral("Folder")));
+    EXPECT_EQ(folder, dir.path());
+
+    QString missing = dir.filePath(QStringLiteral("missing"));
+    QTimer::singleShot(100, [] {
+        if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) d->reject();
+    });
+    EXPECT_FALSE(SelectFolderDialog(missing, QStringLiteral("Folder")));
+    EXPECT_TRUE(missing.isEmpty());   // a folder that does not exist is not kept
 }
 
 } // namespace
