@@ -39,10 +39,13 @@ struct BigGrid {
     }
 };
 
+// Made on first use and freed before the application object goes.
+std::unique_ptr<BigGrid> gBigGrid;
+
 BigGrid& Grid()
 {
-    static BigGrid g;
-    return g;
+    if (!gBigGrid) gBigGrid = std::make_unique<BigGrid>();
+    return *gBigGrid;
 }
 
 void BM_FullRepaint(benchmark::State& state)
@@ -92,5 +95,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    gBigGrid.reset();
     return 0;
 }
