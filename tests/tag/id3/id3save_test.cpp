@@ -70,6 +70,15 @@ TEST(ID3Save, AudioStaysByteIdenticalThroughEverySave)
         back.SetFileName(path);
         back.Open();
         EXPECT_EQ(TVkID3TextFrame::Find(&back, fiTitle)->Text(), QString::fromUtf8(s.what));
+        // mutagen (which reads 2.2 as well) sees the same version, title and picture.
+        const ProcessResult m = RunPython(
+            "import sys\nfrom mutagen.id3 import ID3\nt = ID3(sys.argv[1])\n"
+            "p = [x for x in t.getall('APIC') + t.getall('PIC') if x.type == 4][0]\n"
+            "print('2.%d|%s|%d' % (t.version[1], t['TIT2'].text[0], len(p.data)))",
+            {path});
+        EXPECT_EQ(QString::fromUtf8(m.out).trimmed(),
+                  QStringLiteral("2.%1|%2|%3").arg(int(s.version) + 1).arg(QString::fromUtf8(s.what)).arg(s.picture))
+            << m.err.constData();
     }
     EXPECT_EQ(DecodedAudioMd5(path), decoded);
 
