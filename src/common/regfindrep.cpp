@@ -69,6 +69,18 @@ QString crLfToLf(const QString& text)
     return s;
 }
 
+// The pattern compiled last on this thread: find and replace run one pattern
+// over many cells, and compiling it anew for each cell costs more than matching.
+QRegularExpression compiledPattern(const QString& pattern, QRegularExpression::PatternOptions options)
+{
+    thread_local QRegularExpression last;
+    if (last.pattern() != pattern || last.patternOptions() != options) {
+        last = QRegularExpression(pattern, options);
+        last.optimize();
+    }
+    return last;
+}
+
 // A compiled pattern and the text it runs on (folded for kana and width when
 // asked), with the way back to positions in the text itself.
 class TRegexRun {
@@ -81,8 +93,7 @@ public:
         if (ignoresCase(flags)) options |= QRegularExpression::CaseInsensitiveOption;
         const QString body = FFold ? FoldPatternLiterals(pattern, flags & rfIgnoreKana, flags & rfIgnoreWidth) : pattern;
         // LF, CR and CR LF all end lines.
-        FRe.setPattern(QLatin1String(kMatchLimit) + QStringLiteral("(*ANYCRLF)") + body);
-        FRe.setPatternOptions(options);
+        FRe = compiledPattern(QLatin1String(kMatchLimit) + QStringLiteral("(*ANYCRLF)") + body, options);
         if (pattern.isEmpty()) {
             gLastError = emptyPatternMessage();
         } else if (!FRe.isValid()) {
