@@ -34,26 +34,26 @@ QString xmlTable(int rows)
     return xml + QStringLiteral("</Table>");
 }
 
-void BM_ParseHtmlTable(benchmark::State& state)
+using Parser = QString (*)(const QString&, TStringList&, const QString&);
+
+void runParse(benchmark::State& state, const QString& text, Parser parse)
 {
-    const QString html = htmlTable(int(state.range(0)));
     for (auto _ : state) {
         TStringList rows;
-        ParseHtmlTableText(html, rows, QStringLiteral("\\n_CRCell"));
+        parse(text, rows, QStringLiteral("\\n_CRCell"));
         benchmark::DoNotOptimize(rows.Count());
     }
-    state.SetBytesProcessed(state.iterations() * html.size() * 2);
+    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+}
+
+void BM_ParseHtmlTable(benchmark::State& state)
+{
+    runParse(state, htmlTable(int(state.range(0))), ParseHtmlTableText);
 }
 
 void BM_ParseXmlSpreadsheet(benchmark::State& state)
 {
-    const QString xml = xmlTable(int(state.range(0)));
-    for (auto _ : state) {
-        TStringList rows;
-        ParseXmlSpreadsheetText(xml, rows, QStringLiteral("\\n_CRCell"));
-        benchmark::DoNotOptimize(rows.Count());
-    }
-    state.SetBytesProcessed(state.iterations() * xml.size() * 2);
+    runParse(state, xmlTable(int(state.range(0))), ParseXmlSpreadsheetText);
 }
 
 } // namespace
