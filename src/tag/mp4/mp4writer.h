@@ -5,19 +5,35 @@
 // and the parsing of chapter times.
 #include "platform/streams.h"
 #include "platform/stringlist.h"
+#include "platform/thread.h"
+#include "tag/mp4/chunkoffsets.h"
 
 #include <QString>
 
 class TVkTagMP4;
 
-class TMP4FileWriteThread {
+class TMP4FileWriteThread : public TThread {
 public:
-    explicit TMP4FileWriteThread(TVkTagMP4* tag) : Tag(tag) {}
-    virtual ~TMP4FileWriteThread() = default;
-    TMP4FileWriteThread(const TMP4FileWriteThread&) = delete;
-    TMP4FileWriteThread& operator=(const TMP4FileWriteThread&) = delete;
+    // A writer for `tag` that is not started: its builders can be used alone.
+    explicit TMP4FileWriteThread(TVkTagMP4* tag, void* owner = nullptr, int index = 1,
+                                 TMemoryStream* sourceMoov = nullptr);
+    ~TMP4FileWriteThread() override = default;
+
+    // Starts a counted writer that saves `tag`'s file, frees itself, and posts
+    // WM_TAGWRITER_DONE with `owner` and `index` (0 when the save failed).
+    // The tag object stays lent to the writer until that message arrives.
+    static void StartSave(TVkTagMP4* tag, void* owner, int index);
 
     TVkTagMP4* Tag;
+    void* Owner;
+    int Index;
+    TMemoryStream* SourceMoov;
+
+    // Builds the file head into the empty `head` and lists the kept media
+    // pieces; false when the file cannot be opened or has no movie atom.
+    // Raises on a damaged file.
+    bool BuildMoov(TMemoryStream& head, QVector<TMovedPiece>& pieces, TMemoryStream* sourceMoov,
+                   qint64& oldMoovOffset, qint64& oldMoovSize);
 
     // Builds the whole "udta" atom into the empty `output` from the tag lines,
     // the pictures and the old movie atom (`oldMoov`, from its header on).
@@ -59,7 +75,14 @@ public:
     // first chunk (0 when there is none).
     void BuildMoovBody(TMemoryStream& output, TMemoryStream& oldMoov);
 
+protected:
+    void Execute() override;
+
 private:
+    bool Save();
+    void WriteInPlace(const TMemoryStream& head, qint64 oldMoovOffset, qint64 oldMoovSize);
+    bool Rewrite(TMemoryStream& head, QVector<TMovedPiece>& pieces);
+
     // Item kinds: each writes one item payload (version, data type, zero
     // field, value) into `payload`.
     void WriteGenreItem(QString& name, const QString& value, QString& fieldName, TMemoryStream& payload,

@@ -4,6 +4,7 @@
 #include "common/streamroutines.h"
 #include "platform/exceptions.h"
 #include "tag/mp4/atoms.h"
+#include "tag/mp4/mp4writer.h"
 
 #include <cmath>
 
@@ -64,6 +65,12 @@ bool TVkTagMP4::LoadFromFile(int LoadMode, bool PreferApple)
     ChapterDataOffset = 0;
     ReadTracks(moov, file.get());
     if (LoadMode == 0) ReadNeroData(moov, PreferApple);
+    return true;
+}
+
+bool TVkTagMP4::Save(void* owner, int index)
+{
+    TMP4FileWriteThread::StartSave(this, owner, index);
     return true;
 }
 

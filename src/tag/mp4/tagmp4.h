@@ -64,6 +64,11 @@ public:
     QString GetDurationText() const;
     QString GetBitrateText() const;
 
+    // Hands the object to a background writer that saves the file; the outcome
+    // arrives as WM_TAGWRITER_DONE with `owner` and `index` (0: failed). The
+    // object must stay untouched until then. Always true.
+    bool Save(void* owner, int index);
+
     // Pictures.
     int PictureCount() const { return int(Pictures.size()); }
     mp4METADATA_PICTURE* GetPicture(int index);

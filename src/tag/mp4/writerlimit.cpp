@@ -1,5 +1,7 @@
 #include "tag/mp4/writerlimit.h"
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <atomic>
 
 namespace {
@@ -22,4 +24,13 @@ void LowerMP4WriterCount()
     int n = gCount.load();
     while (n > 0 && !gCount.compare_exchange_weak(n, n - 1)) {
     }
+}
+
+void WaitForMP4Writers(int timeoutMs)
+{
+    if (GetMP4WriterCount() <= 0) return;
+    QElapsedTimer clock;
+    clock.start();
+    while (GetMP4WriterCount() > 0 && clock.elapsed() < timeoutMs) QThread::msleep(50);
+    QThread::msleep(100);
 }

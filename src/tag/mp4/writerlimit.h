@@ -11,3 +11,6 @@ int GetMP4WriterCount();
 // Raised when a writer is made, lowered (never below 0) when its run ends.
 void RaiseMP4WriterCount();
 void LowerMP4WriterCount();
+
+// Waits up to `timeoutMs` for the running MP4 writers to end (program exit).
+void WaitForMP4Writers(int timeoutMs);

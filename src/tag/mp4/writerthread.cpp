@@ -1,0 +1,180 @@
+// The MP4 writer: builds the new file head, writes it over the old one when it
+// ends exactly where the kept media data begins, and otherwise writes a new
+// file (head, then the media pieces) beside the old one and swaps the two,
+// restoring the original on any failure.
+#include "common/fileoperations.h"
+#include "common/streamroutines.h"
+#include "platform/exceptions.h"
+#include "platform/fileops.h"
+#include "platform/messages.h"
+#include "tag/mp4/atoms.h"
+#include "tag/mp4/mp4writer.h"
+#include "tag/mp4/tagmp4.h"
+#include "tag/mp4/writerlimit.h"
+
+#include <QFile>
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Writers that rewrite a file at this moment. The limit holds back rewrites
+// only: a writer waits while as many rewrites run as the limit allows, so the
+// wait always ends when a rewrite ends (no two waiting writers block each other).
+std::atomic<int> gRewriting{0};
+
+class TRewriteSlot {
+public:
+    TRewriteSlot()
+    {
+        for (;;) {
+            int n = gRewriting.load();
+            if (n < GetMP4WriterLimit() && gRewriting.compare_exchange_weak(n, n + 1)) return;
+            QThread::msleep(GetMP4WriterCount() > GetMP4WriterLimit() + 1 ? 2000 : 200);
+        }
+    }
+    ~TRewriteSlot() { gRewriting.fetch_sub(1); }
+};
+
+// Track id of a "trak" in the head (version-0 or version-1 "tkhd"); 0 when none.
+quint32 TrackIdAt(TMemoryStream& head, qint64 trakStart)
+{
+    qint64 start = 0;
+    const quint64 size = FindAtom(head, "trak.tkhd", trakStart, &start);
+    if (size < 13) return 0;
+    const int version = int(ReadStreamInt(head, 1, true));
+    if (start + qint64(size) - head.Position() < (version == 1 ? 23 : 15)) return 0;
+    head.Seek(version == 1 ? 19 : 11, soCurrent);
+    return quint32(ReadStreamInt(head, 4, true));
+}
+
+} // namespace
+
+TMP4FileWriteThread::TMP4FileWriteThread(TVkTagMP4* tag, void* owner, int index, TMemoryStream* sourceMoov)
+    : TThread(true), Tag(tag), Owner(owner), Index(index), SourceMoov(sourceMoov)
+{
+}
+
+void TMP4FileWriteThread::StartSave(TVkTagMP4* tag, void* owner, int index)
+{
+    auto* writer = new TMP4FileWriteThread(tag, owner, index, nullptr);
+    writer->FreeOnTerminate = true;
+    RaiseMP4WriterCount();
+    writer->Start();
+}
+
+void TMP4FileWriteThread::Execute()
+{
+    bool ok = false;
+    try {
+        ok = Save();
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (ok) Tag->Modified = false;
+    PostMessage(nullptr, WM_TAGWRITER_DONE, Owner, ok ? Index : 0);
+    LowerMP4WriterCount();
+}
+
+bool TMP4FileWriteThread::Save()
+{
+    TMemoryStream head;
+    QVector<TMovedPiece> pieces;
+    qint64 oldMoovOffset = -1, oldMoovSize = 0;
+    if (!BuildMoov(head, pieces, SourceMoov, oldMoovOffset, oldMoovSize) || pieces.isEmpty()) return false;
+    if (head.Size() == qint64(pieces.first().OldOffset)) {
+        WriteInPlace(head, oldMoovOffset, oldMoovSize);
+        return true;
+    }
+    TRewriteSlot slot;
+    return Rewrite(head, pieces);
+}
+
+void TMP4FileWriteThread::WriteInPlace(const TMemoryStream& head, qint64 oldMoovOffset, qint64 oldMoovSize)
+{
+    TFileStream file(Tag->FileName, fmOpenReadWrite | fmShareDenyWrite);
+    file.SetPosition(0);
+    file.WriteBytes(head.Bytes());
+    // An old movie atom behind the new head is cut off or blanked out.
+    if (oldMoovOffset >= head.Bytes().size()) {
+        if (oldMoovOffset + oldMoovSize >= file.Size()) {
+            file.SetSize(oldMoovOffset);
+        } else {
+            file.SetPosition(oldMoovOffset);
+            WriteStreamInt(file, quint32(oldMoovSize), 4, true);
+            file.WriteBytes("free");
+            WriteStreamZeros(file, int(oldMoovSize - 8));
+        }
+    }
+    file.FlushToDisk();
+    file.Close();
+}
+
+bool TMP4FileWriteThread::Rewrite(TMemoryStream& head, QVector<TMovedPiece>& pieces)
+{
+    // Where every piece lands, then every chunk offset of every track but the
+    // new chapter track follows the piece it points into.
+    quint64 at = quint64(head.Size());
+    for (TMovedPiece& p : pieces) {
+        p.NewOffset = at;
+        at += p.Size;
+    }
+    qint64 moovStart = 0;
+    const quint64 moovSize = FindAtom(head, "moov", 0, &moovStart);
+    if (moovSize == 0) return false;
+    head.SetPosition(moovStart);
+    TAtomSpan moov, child;
+    if (!ReadChildAtom(head, head.Size(), moov)) return false;
+    while (ReadChildAtom(head, moov.End, child)) {
+        if (child.Is("trak") && TrackIdAt(head, child.Start) != Tag->ChapterTrackId) {
+            qint64 stbl = 0;
+            if (FindAtom(head, "trak.mdia.minf.stbl", child.Start, &stbl) != 0) {
+                const TChunkShift r = MoveChunkOffsets(head, stbl, pieces);
+                // Media that would point nowhere, or past a 32-bit table:
+                // the save is refused and the file stays as it is.
+                if (r == TChunkShift::Overflow || r == TChunkShift::OutsidePieces) return false;
+            }
+        }
+        head.SetPosition(child.End);
+    }
+
+    const QString name = Tag->FileName, oldName = name + QStringLiteral(".old_mp4"),
+                  newName = name + QStringLiteral(".new_mp4");
+    struct stat st {};
+    if (::stat(QFile::encodeName(name).constData(), &st) != 0) return false;
+    if (!TryRenameNoReplace(name, oldName)) return false;
+    bool done = false;
+    try {
+        // The new file is made afresh: a stale one (or a link planted under
+        // its name) is removed, never written through.
+        const QByteArray newPath = QFile::encodeName(newName);
+        ::unlink(newPath.constData());
+        const int fd = ::open(newPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) throw EFCreateError(QStringLiteral("Cannot create \"%1\"").arg(newName));
+        ::fchmod(fd, st.st_mode & 07777);
+        {
+            TFileStream out(fd, newName);
+            TFileStream old(oldName, fmOpenRead | fmShareDenyWrite);
+            out.WriteBytes(head.Bytes());
+            for (const TMovedPiece& p : pieces) {
+                old.SetPosition(qint64(p.OldOffset));
+                out.CopyFrom(old, qint64(p.Size));
+            }
+            out.FlushToDisk();
+            out.Close();
+        }
+        RenameNoReplace(newName, name);
+        done = true;
+        Tag->FileSize = qint64(at);
+        CopyFileCreationTime(oldName, name);
+        QFile::remove(oldName);
+    } catch (const std::exception&) {
+        if (!done) {
+            QFile::remove(newName);
+            TryRenameNoReplace(oldName, name);
+        }
+    }
+    return done;
+}
