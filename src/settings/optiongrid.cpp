@@ -10,7 +10,7 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 // A count read from the file beyond this is taken as this: no settings list or
 // grid comes near it, and a damaged file must not make us allocate without end.
-constexpr int kMaxStoredCount = 100000;
+constexpr int kMaxStoredCount = 10000;
 const QString kEscapedBreak = QStringLiteral("\\n");
 
 QStringList splitCommaText(const QString& text)
