@@ -1,5 +1,6 @@
 #include "settings/settingsini.h"
 
+#include "common/settingslocation.h"
 #include "platform/exceptions.h"
 #include "platform/memini.h"
 
@@ -13,6 +14,11 @@ std::unique_ptr<TMemIniFile>& instance()
     return ini;
 }
 } // namespace
+
+QString ProgramSettingsIniPath()
+{
+    return GetSettingsIniPath(false, QStringLiteral("VELKOR/Orvandelle/"), false);
+}
 
 TMemIniFile& OpenSettingsIni(const QString& path)
 {

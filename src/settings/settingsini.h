@@ -5,6 +5,9 @@
 
 class TMemIniFile;
 
+// The program's settings file (per user, or beside the program when so chosen).
+QString ProgramSettingsIniPath();
+
 // Opens the settings file at `path` as the program's settings object. A file
 // whose content is not UTF-8 with a byte-order mark (no mark: read in the ANSI
 // code page; UTF-16) is rewritten as UTF-8 with its mark at once. Raises when
