@@ -13,19 +13,19 @@ const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kMaxStoredCount = 10000;
 const QString kEscapedBreak = QStringLiteral("\\n");
 
-QStringList splitCommaText(const QString& text)
+} // namespace
+
+QStringList CommaTextToList(const QString& text)
 {
     TStringList l;
     l.SetCommaText(text);
     return l.ToQStringList();
 }
 
-QString joinCommaText(const QStringList& items)
+QString ListToCommaText(const QStringList& items)
 {
     return TStringList::FromQStringList(items).CommaText();
 }
-
-} // namespace
 
 void TOptionGrid::SetRowCount(int count)
 {
@@ -63,7 +63,7 @@ void LoadGridRowsFromIni(const TMemIniFile& ini, TOptionGrid& grid, const QStrin
     if (fixed >= 0 && fixed < grid.RowCount())
         for (int c = 0; c < grid.ColCount; ++c) grid.SetCell(c, fixed, QString());
     for (int r = firstRow; r < grid.RowCount(); ++r) {
-        QStringList fields = splitCommaText(ini.ReadString(section, QString::number(r), QString()));
+        QStringList fields = CommaTextToList(ini.ReadString(section, QString::number(r), QString()));
         fields.append(QString());
         for (int c = 0; c < fields.size(); ++c)
             grid.SetCell(c, r, QString(fields[c]).replace(kEscapedBreak, kCrLf));
@@ -77,8 +77,8 @@ void SaveGridRowsToIni(TMemIniFile& ini, const TOptionGrid& grid, const QString&
     ini.WriteInteger(section, QStringLiteral("Current"), grid.CurrentRow);
     for (int r = firstRow; r < grid.RowCount(); ++r) {
         // Quotes that only the line breaks made necessary go away in the second pass.
-        const QString escaped = joinCommaText(grid.Rows[r]).replace(kCrLf, kEscapedBreak);
-        ini.WriteString(section, QString::number(r), joinCommaText(splitCommaText(escaped)));
+        const QString escaped = ListToCommaText(grid.Rows[r]).replace(kCrLf, kEscapedBreak);
+        ini.WriteString(section, QString::number(r), ListToCommaText(CommaTextToList(escaped)));
     }
 }
 
@@ -86,7 +86,7 @@ void LoadColWidthsFromIni(const TMemIniFile& ini, TOptionGrid& grid, const QStri
 {
     QStringList current;
     for (int w : grid.ColWidths) current.append(QString::number(w));
-    const QStringList fields = splitCommaText(ini.ReadString(section, key, joinCommaText(current)));
+    const QStringList fields = CommaTextToList(ini.ReadString(section, key, ListToCommaText(current)));
     for (int i = 0; i < fields.size() && i < grid.ColWidths.size(); ++i)
         grid.ColWidths[i] = StrToIntDef(fields[i], 0);
 }
@@ -95,7 +95,7 @@ void SaveColWidthsToIni(TMemIniFile& ini, const TOptionGrid& grid, const QString
 {
     QStringList widths;
     for (int w : grid.ColWidths) widths.append(QString::number(w));
-    ini.WriteString(section, key, joinCommaText(widths));
+    ini.WriteString(section, key, ListToCommaText(widths));
 }
 
 void LoadStringsFromIni(const TMemIniFile& ini, QStringList& list, const QString& section)

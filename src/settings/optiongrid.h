@@ -9,6 +9,10 @@
 
 class TMemIniFile;
 
+// The items of a comma text (the string list's CommaText rules), and back.
+QStringList CommaTextToList(const QString& text);
+QString ListToCommaText(const QStringList& items);
+
 struct TOptionGrid {
     int ColCount = 2;
     int FixedRows = 1;

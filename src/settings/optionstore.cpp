@@ -1,5 +1,6 @@
 #include "settings/optionstore.h"
 
+#include "settings/optiongrid.h"
 #include "settings/optionlists.h"
 #include "common/delimitedtext.h"
 #include "platform/memini.h"
@@ -30,18 +31,6 @@ const QString kDotCue = QStringLiteral(".cue");
 
 int radioIndex(int value, int items) { return qBound(-1, value, items - 1); }
 int comboIndex(int value, int items) { return value >= 0 && value < items ? value : -1; }
-
-QStringList commaTextToLines(const QString& text)
-{
-    TStringList l;
-    l.SetCommaText(text);
-    return l.ToQStringList();
-}
-
-QString linesToCommaText(const QStringList& lines)
-{
-    return TStringList::FromQStringList(lines).CommaText();
-}
 
 // Reading and writing the typed values of one section.
 class Section {
@@ -136,12 +125,12 @@ QList<int> LoadOptions(const TMemIniFile& ini, TOptions& o)
     const Section opt(ini, kSectionOption);
     // A missing extension key keeps the current list.
     if (ini.ValueExists(kSectionOption, QStringLiteral("extension")))
-        o.Extension = commaTextToLines(opt.Str("extension", QString()));
+        o.Extension = CommaTextToList(opt.Str("extension", QString()));
     ensureCueExtension(o.Extension);
     o.EditCTIME = opt.Bool("editCTIME", false);
     SetEditMTIME(o, opt.Bool("editMTIME", false), notices);
     SetMTIMEnochange(o, opt.Bool("MTIMEnochange", false), notices);
-    o.UpperIgnore = commaTextToLines(opt.Str("UpperIgnore", linesToCommaText(DefaultUpperIgnore())));
+    o.UpperIgnore = CommaTextToList(opt.Str("UpperIgnore", ListToCommaText(DefaultUpperIgnore())));
 
     LoadScriptReplace(ini, o.ScriptReplace);
 
@@ -201,11 +190,11 @@ void SaveOptions(TMemIniFile& ini, const TOptions& o)
     SaveAssociateGrid(ini, o.Associate);
 
     SectionWriter opt(ini, kSectionOption);
-    opt.Str("extension", linesToCommaText(o.Extension));
+    opt.Str("extension", ListToCommaText(o.Extension));
     opt.Bool("editCTIME", o.EditCTIME);
     opt.Bool("editMTIME", o.EditMTIME);
     opt.Bool("MTIMEnochange", o.MTIMEnochange);
-    opt.Str("UpperIgnore", linesToCommaText(o.UpperIgnore));
+    opt.Str("UpperIgnore", ListToCommaText(o.UpperIgnore));
 
     SaveScriptReplace(ini, o.ScriptReplace);
 
