@@ -1,0 +1,428 @@
+// ID3v2 tags and the tag model: mutagen-written tags read into model lines,
+// edits saved back and checked with mutagen, version and encoding choices, the
+// frames a save must leave alone, and the reader's edge cases.
+#include "id3modelenv.h"
+#include "model/frames/frametable.h"
+#include "model/frames/id3framevalues.h"
+#include "platform/memini.h"
+#include "tag/id3/id3contentframes.h"
+#include "tag/id3/id3counterframes.h"
+#include "tag/id3/id3textframes.h"
+#include "tag/id3/id3urlframes.h"
+
+#include <QJsonArray>
+
+namespace {
+
+const QString D = QString(QChar(0x23CE));   // the default multi-value delimiter
+
+// The frames the round-trip tests write with mutagen. Version 3 gets the
+// ID3v2.3 date and people frames, version 4 their ID3v2.4 forms.
+QString SampleFrames(int version)
+{
+    QString frames = R"(
+t.add(TIT2(encoding=1, text=["Title"]))
+t.add(TPE1(encoding=1, text=["A", "B"]))
+t.add(TRCK(encoding=1, text=["3/12"]))
+t.add(TALB(encoding=1, text=["Album"]))
+t.add(COMM(encoding=1, lang="jpn", desc="", text=["x"]))
+t.add(COMM(encoding=1, lang="eng", desc="", text=["y"]))
+t.add(COMM(encoding=1, lang="eng", desc="iTunNORM", text=["norm"]))
+t.add(USLT(encoding=1, lang="jpn", desc="", text="line1\nline2"))
+t.add(TXXX(encoding=1, desc="PERFORMER", text=["Perf"]))
+t.add(TXXX(encoding=1, desc="MOOD", text=["calm"]))
+t.add(TXXX(encoding=1, desc="", text=["free"]))
+t.add(WXXX(encoding=0, desc="", url="http://free.example/"))
+t.add(PRIV(owner="org.example", data=b"\x00\x01\x02private"))
+t.add(POPM(email="rating@winamp.com", rating=64, count=0))
+t.add(POPM(email="no@email", rating=196, count=3))
+)";
+    if (version == 4)
+        frames += R"(
+t.add(TDRC(encoding=1, text=["2019-07-14T10:20:30"]))
+t.add(TIPL(encoding=1, people=[["producer", "X"], ["engineer", "Y"]]))
+)";
+    else
+        frames += R"(
+from mutagen.id3 import TIME, IPLS
+t.add(TYER(encoding=1, text=["2019"]))
+t.add(TDAT(encoding=1, text=["1407"]))
+t.add(TIME(encoding=1, text=["1020"]))
+t.add(IPLS(encoding=1, people=[["producer", "X"], ["engineer", "Y"]]))
+)";
+    return frames;
+}
+
+// A mutagen frame's value in the form the model holds it.
+QString MutagenValue(const QJsonObject& frame, bool v23List)
+{
+    if (frame.contains("rating")) return QString::number(frame["rating"].toInt());
+    if (frame.contains("url")) return frame["url"].toString();
+    QStringList parts;
+    for (const QJsonValue& v : frame["people"].toArray())
+        parts.append(v.toArray()[0].toString() + "=" + v.toArray()[1].toString());
+    if (!parts.isEmpty()) return parts.join("\r\n");
+    for (const QJsonValue& v : frame["text"].toArray()) parts.append(v.toString());
+    QString text = parts.join(D);
+    if (v23List) text.replace("/", D);   // ID3v2.3 keeps a list in one text joined by "/"
+    return text;
+}
+
+// A mutagen frame without its encoding byte (which a save may choose anew).
+QJsonObject WithoutEncoding(QJsonObject frame)
+{
+    frame.remove("enc");
+    return frame;
+}
+
+class ID3Convert : public ID3ModelTest {
+protected:
+    QString Sample(int version)
+    {
+        const QString path = Copy();
+        MutagenWrite(path, SampleFrames(version), version);
+        return path;
+    }
+    // A tag built in memory and read into a model, no file written.
+    std::unique_ptr<TVkTagID3v2> C;
+    void OpenEmpty(TVkID3Version version)
+    {
+        C = std::make_unique<TVkTagID3v2>();
+        C->SetFileName(Copy());
+        C->Open();
+        C->SetVersion(version);
+    }
+    template <class T>
+    T* Add(TVkID3FrameID id)
+    {
+        return dynamic_cast<T*>(C->AddFrame(id));
+    }
+    std::unique_ptr<TTagList> Read(bool infoMode = false)
+    {
+        auto m = std::make_unique<TTagList>();
+        m->Kind = C->GetVersion() == ive2_4 ? 0x0401 : 0x0301;
+        ID3v2ToTagList(*m, *C, infoMode);
+        return m;
+    }
+    TVkID3ContentFrame* AddContent(TVkID3FrameID id, const char* lang, const char* desc, const char* text)
+    {
+        auto* f = Add<TVkID3ContentFrame>(id);
+        f->SetLanguage(lang);
+        f->SetDescription(desc);
+        f->SetText(text);
+        return f;
+    }
+};
+
+} // namespace
+
+TEST_F(ID3Convert, MutagenTagsReadIntoModelLines)
+{
+    struct Row {
+        const char* key;
+        const char* mutagenKey;
+        bool list;
+    };
+    const Row common[] = {{"TIT2", "TIT2", false},       {"TPE1", "TPE1", true},
+                          {"TRCK", "TRCK", false},       {"TALB", "TALB", false},
+                          {"COMM", "COMM::eng", false},  {"USLT", "USLT::jpn", false},
+                          {"TXXX;PERFORMER", "TXXX:PERFORMER", false}, {"TXXX", "TXXX:", false},
+                          {"WXXX", "WXXX:", false},      {"POPM", "POPM:no@email", false}};
+    for (int version : {3, 4}) {
+        SCOPED_TRACE(version);
+        const QString path = Sample(version);
+        const QJsonObject mutagen = MutagenDump(path);
+        ASSERT_EQ(mutagen["version"].toInt(), version);
+        const auto m = ReadModel(path);
+        for (const Row& r : common)
+            EXPECT_EQ(m->Values(r.key), MutagenValue(mutagen[r.mutagenKey].toObject(), version == 3 && r.list))
+                << r.key;
+        if (version == 4) {
+            EXPECT_EQ(m->Values("TDRC"), MutagenValue(mutagen["TDRC"].toObject(), false).replace(" ", "T"));
+            EXPECT_EQ(m->Values("TIPL"), MutagenValue(mutagen["TIPL"].toObject(), false));
+        } else {
+            for (const char* key : {"TYER", "TDAT", "IPLS"})
+                EXPECT_EQ(m->Values(key), MutagenValue(mutagen[key].toObject(), false)) << key;
+        }
+        EXPECT_EQ(m->Values("TPE1"), "A" + D + "B");
+        EXPECT_EQ(m->Values("COMM"), "y");   // the preferred language, not the first frame
+        EXPECT_EQ(m->IndexOfName("TXXX;MOOD"), -1);   // no frame-table row has that description
+        EXPECT_EQ(m->Values("Tag_Style"), version == 4 ? "ID3v2.4" : "ID3v2.3");
+        EXPECT_EQ(m->Values("ID3v2_Encoding"), "UTF-16");
+        EXPECT_EQ(m->IndexOfName("ID3v2_Unsync"), -1);   // an empty text removes the preset
+        EXPECT_EQ(m->Values("File_Sec"), "0:01");
+        EXPECT_EQ(m->Values("File_Name"), "N/A");   // not the tag's business
+    }
+}
+
+TEST_F(ID3Convert, EditsAreSavedAndReadBackByMutagen)
+{
+    const QString path = Sample(3);
+    const QString audio = DecodedAudioMd5(path);
+    ASSERT_FALSE(audio.isEmpty());
+    const QJsonObject before = MutagenDump(path);
+    auto m = ReadModel(path);
+    m->SetValues("TIT2", "New Title");
+    m->SetValues("TPE1", "C" + D + "AC/DC");
+    m->SetValues("COMM", "new comment");
+    m->SetValues("TRCK", "");
+    m->SetValues("POPM", "255");
+    m->SetValues("TXXX;PERFORMER", "P2");
+    m->SetValues("TCON", "Jazz" + D + "Blues");
+    SaveModel(*m);
+    EXPECT_EQ(DecodedAudioMd5(path), audio);
+
+    const QJsonObject after = MutagenDump(path);
+    EXPECT_EQ(after["version"].toInt(), 3);
+    EXPECT_EQ(after["TIT2"].toObject()["text"].toArray()[0].toString(), "New Title");
+    EXPECT_EQ(after["TPE1"].toObject()["text"].toArray()[0].toString(), "C/AC/DC");
+    EXPECT_EQ(after["TCON"].toObject()["text"].toArray()[0].toString(), "Jazz;Blues");
+    EXPECT_EQ(after["COMM::eng"].toObject()["text"].toArray()[0].toString(), "new comment");
+    EXPECT_FALSE(after.contains("TRCK"));
+    EXPECT_EQ(after["POPM:no@email"].toObject()["rating"].toInt(), 255);
+    EXPECT_EQ(after["TXXX:PERFORMER"].toObject()["text"].toArray()[0].toString(), "P2");
+    // Frames the model does not cover stay as they were.
+    for (const char* key : {"COMM::jpn", "COMM:iTunNORM:eng", "USLT::jpn", "TXXX:MOOD", "TXXX:", "WXXX:",
+                            "PRIV:org.example", "POPM:rating@winamp.com", "TYER", "TDAT", "IPLS"})
+        EXPECT_EQ(WithoutEncoding(after[key].toObject()), WithoutEncoding(before[key].toObject())) << key;
+
+    const auto back = ReadModel(path);
+    for (const char* key : {"TIT2", "COMM", "POPM", "TXXX;PERFORMER", "TCON", "TXXX"})
+        EXPECT_EQ(back->Values(key), m->Values(key)) << key;
+    EXPECT_EQ(back->Values("TPE1"), "C" + D + "AC/DC");
+    EXPECT_EQ(back->IndexOfName("TRCK"), -1);
+}
+
+TEST_F(ID3Convert, DescriptionlessUserFramesChangeOnlyWhenTheModelChangesThem)
+{
+    const QString path = Sample(4);
+    auto m = ReadModel(path);
+    ASSERT_EQ(m->Values("TXXX"), "free");
+    SaveModel(*m);
+    QJsonObject tags = MutagenDump(path);
+    EXPECT_EQ(tags["TXXX:"].toObject()["text"].toArray()[0].toString(), "free");
+    EXPECT_EQ(tags["WXXX:"].toObject()["url"].toString(), "http://free.example/");
+
+    m->SetValues("TXXX", "changed");
+    m->SetValues("WXXX", "");
+    SaveModel(*m);
+    tags = MutagenDump(path);
+    EXPECT_FALSE(tags.contains("WXXX:"));
+    EXPECT_EQ(tags["TXXX:"].toObject()["text"].toArray()[0].toString(), "changed");
+    EXPECT_EQ(ReadModel(path)->Values("TXXX"), "changed");
+    EXPECT_EQ(tags["TXXX:PERFORMER"].toObject()["text"].toArray()[0].toString(), "Perf");
+}
+
+TEST_F(ID3Convert, StyleChoosesVersionAndEncodingChoosesTextEncoding)
+{
+    struct Case {
+        int from;
+        const char* style;
+        const char* encoding;
+        int version;
+        int titleEncoding;   // mutagen's encoding byte of TIT2
+    } cases[] = {{3, "ID3v2.4", "UTF-8", 4, 3},     {4, "ID3v2.3", "UTF-8", 3, 1},    {3, "v2", "UTF-16", 3, 1},
+                 {4, "v2", "UTF-16BE", 4, 2},       {4, "", "UTF-16", 3, 1},           {3, "ID3v2.3;v1", "自動", 3, 0},
+                 {3, "ID3v2.4", "ISO-8859-1", 4, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.from << " " << k.style << " " << k.encoding);
+        const QString path = Copy();
+        MutagenWrite(path, "t.add(TIT2(encoding=1, text=['Plain title']))", k.from);
+        auto m = ReadModel(path);
+        m->SetValues("Tag_Style", QString::fromUtf8(k.style));
+        m->SetValues("ID3v2_Encoding", QString::fromUtf8(k.encoding));
+        m->SetValues("TIT2", "Plain title 2");
+        SaveModel(*m);
+        const QJsonObject tags = MutagenDump(path);
+        EXPECT_EQ(tags["version"].toInt(), k.version);
+        EXPECT_EQ(tags["TIT2"].toObject()["enc"].toInt(), k.titleEncoding);
+        EXPECT_EQ(m->Kind, k.version == 4 ? 0x0401 : 0x0301);
+    }
+}
+
+TEST_F(ID3Convert, VersionUpgradeWritesTheDateThroughTheOlderFrames)
+{
+    const QString path = Sample(3);
+    const QString audio = DecodedAudioMd5(path);
+    auto m = ReadModel(path);
+    ASSERT_EQ(m->Kind, 0x0301);
+    m->SetValues("TDRC", "1999");   // an ID3v2.3 file's date is written from TYER, TDAT, TIME
+    m->SetValues("Tag_Style", "ID3v2.4");
+    SaveModel(*m);
+    EXPECT_EQ(m->Kind, 0x0401);
+    const QJsonObject tags = MutagenDump(path);
+    EXPECT_EQ(tags["version"].toInt(), 4);
+    EXPECT_TRUE(tags["TDRC"].toObject()["text"].toArray()[0].toString().startsWith("2019-07-14"));
+    EXPECT_FALSE(tags.contains("TYER"));
+    EXPECT_EQ(tags["TPE1"].toObject()["text"].toArray().size(), 2);
+    EXPECT_EQ(DecodedAudioMd5(path), audio);
+    const auto back = ReadModel(path);
+    EXPECT_EQ(back->Values("Tag_Style"), "ID3v2.4");
+    EXPECT_EQ(back->Values("TPE1"), "A" + D + "B");
+}
+
+TEST_F(ID3Convert, TimeStampsComeBackInTheFormTheFrameStores)
+{
+    const QString path = Sample(4);
+    auto m = ReadModel(path);
+    m->SetValues("TDRC", "2021/05/06 07:08");
+    SaveModel(*m);
+    EXPECT_EQ(m->Values("TDRC"), "2021-05-06T07:08:00");
+    EXPECT_EQ(m->EditFlags.load(), 0);
+    EXPECT_EQ(MutagenDump(path)["TDRC"].toObject()["text"].toArray()[0].toString(), "2021-05-06 07:08:00");
+}
+
+TEST_F(ID3Convert, UnsynchronisationFollowsTheModel)
+{
+    const QString path = Sample(3);
+    const QString audio = DecodedAudioMd5(path);
+    auto m = ReadModel(path);
+    m->SetValues("ID3v2_Unsync", kID3UnsyncText);
+    SaveModel(*m);
+    EXPECT_EQ(quint8(ReadAll(path)[5]) & 0x80, 0x80);
+    EXPECT_EQ(ReadModel(path)->Values("ID3v2_Unsync"), kID3UnsyncText);
+    EXPECT_EQ(MutagenDump(path)["TIT2"].toObject()["text"].toArray()[0].toString(), "Title");
+    m->SetValues("ID3v2_Unsync", "");
+    SaveModel(*m);
+    EXPECT_EQ(quint8(ReadAll(path)[5]) & 0x80, 0);
+    EXPECT_EQ(DecodedAudioMd5(path), audio);
+}
+
+// ---- reading, edge cases (tags built in memory) ----
+
+TEST_F(ID3Convert, SeveralFramesOfOneKeyAreJoined)
+{
+    // Two TPE1 frames, which mutagen will not write: the tag is put together by hand.
+    const QString path = Copy();
+    const ProcessResult r = RunPython(R"(
+import sys, struct
+audio = open(sys.argv[1], "rb").read()
+def frame(fid, text):
+    body = b"\x00" + text.encode("latin1")
+    return fid.encode() + struct.pack(">I", len(body)) + b"\x00\x00" + body
+frames = frame("TPE1", "A") + frame("TPE1", "B") + frame("TIT2", "T")
+size = len(frames) + 64
+syncsafe = bytes([(size >> 21) & 0x7F, (size >> 14) & 0x7F, (size >> 7) & 0x7F, size & 0x7F])
+open(sys.argv[1], "wb").write(b"ID3\x03\x00\x00" + syncsafe + frames + bytes(64) + audio)
+)",
+                                      {path});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(ReadModel(path)->Values("TPE1"), "A\r\nB");
+    EXPECT_EQ(ReadModel(path, true)->Values("TPE1"), "A;B");
+}
+
+TEST_F(ID3Convert, YearFramesHoldingAWholeDate)
+{
+    struct Case {
+        quint32 year;
+        const char* tdat;   // a TDAT frame of the file, or none
+        const char* expectYear;
+        const char* expectTdat;
+    } cases[] = {{20190714, nullptr, "2019", "1407"}, {201907, nullptr, "2019", "0107"},
+                 {20190714, "0101", "2019", "0101"}, {20191, nullptr, "2019", ""}, {2019, nullptr, "2019", ""}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.year);
+        OpenEmpty(ive2_3);
+        Add<TVkID3NumberFrame>(fiYear)->SetValue(k.year);
+        if (k.tdat) Add<TVkID3TextFrame>(fiDate)->SetText(k.tdat);
+        const auto m = Read();
+        EXPECT_EQ(m->Values("TYER"), k.expectYear);
+        EXPECT_EQ(m->Values("TDAT"), k.expectTdat);
+    }
+}
+
+TEST_F(ID3Convert, CommentLanguageChoicePerFrameId)
+{
+    struct Case {
+        const char* preferred;
+        int read;
+        const char* expect;   // nullptr: no COMM line
+    } cases[] = {{"eng", 0, "y"}, {"eng", 1, "y"}, {"ENG", 2, "y"},
+                 {"fra", 0, "x"}, {"fra", 1, "y"}, {"fra", 2, nullptr}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.preferred << " " << k.read);
+        SetOptions([&](TOptions& o) {
+            o.COMMlangSt = k.preferred;
+            o.COMMlangR = k.read;
+        });
+        OpenEmpty(ive2_3);
+        AddContent(fiComment, "jpn", "", "x");
+        AddContent(fiComment, "eng", "", "y");
+        AddContent(fiComment, "eng", "note", "z");
+        const auto m = Read();
+        if (k.expect) EXPECT_EQ(m->Values("COMM"), k.expect);
+        else EXPECT_EQ(m->IndexOfName("COMM"), -1);
+    }
+    // Comments and lyrics are chosen separately.
+    SetOptions([](TOptions& o) {
+        o.COMMlangSt = "eng";
+        o.COMMlangR = 0;
+    });
+    OpenEmpty(ive2_3);
+    AddContent(fiComment, "jpn", "", "c");
+    AddContent(fiUnsyncedLyrics, "jpn", "", "l");
+    const auto m = Read();
+    EXPECT_EQ(m->Values("COMM"), "c");
+    EXPECT_EQ(m->Values("USLT"), "l");
+}
+
+TEST_F(ID3Convert, PreferredRatingOwnerWins)
+{
+    SetOptions([](TOptions& o) { o.POPM_R = poWinamp; });
+    for (bool ownerFirst : {false, true}) {
+        OpenEmpty(ive2_3);
+        auto add = [&](const char* owner, quint8 rating) {
+            auto* f = Add<TVkID3PopularimeterFrame>(fiPopularimeter);
+            f->SetEMailAddress(owner);
+            f->SetRating(rating);
+        };
+        if (ownerFirst) add("rating@winamp.com", 50);
+        add("other@x", 200);
+        if (!ownerFirst) add("rating@winamp.com", 50);
+        EXPECT_EQ(Read()->Values("POPM"), "50") << ownerFirst;
+    }
+}
+
+TEST_F(ID3Convert, UserFramesNeedARowWithTheirDescription)
+{
+    OpenEmpty(ive2_3);
+    auto* x = Add<TVkID3UserFrame>(fiUserText);
+    x->SetDescription("x");
+    x->SetValue("v");
+    EXPECT_EQ(Read()->IndexOfName("TXXX;x"), -1);
+    // The seventh user text row described as "x" in the settings.
+    TMemIniFile ini{QString()};
+    ini.WriteString("FrameList", "TXXX06", "x,,,");
+    auto table = std::make_shared<TFrameTable>();
+    table->LoadFrameTable(ini);
+    SetCurrentFrameTable(table);
+    EXPECT_EQ(Read()->Values("TXXX;x"), "v");
+}
+
+TEST_F(ID3Convert, InfoModeListsEveryFrameReadably)
+{
+    OpenEmpty(ive2_3);
+    Add<TVkID3SimpleListFrame>(fiContentType)->SetText("Rock;Pop");
+    auto* people = Add<TVkID3DoubleListFrame>(fiInvolvedPeople2);
+    TStringList pairs;
+    pairs.Add("producer=X");
+    pairs.Add("engineer=Y");
+    people->SetList(pairs);
+    Add<TVkID3NumberFrame>(fiYear)->SetValue(201907);
+    auto* popm = Add<TVkID3PopularimeterFrame>(fiPopularimeter);
+    popm->SetEMailAddress("no@email");
+    popm->SetRating(128);
+    AddContent(fiComment, "eng", "x", "described");
+    auto* mood = Add<TVkID3UserFrame>(fiUserText);
+    mood->SetDescription("MOOD");
+    mood->SetValue("calm");
+    const auto m = Read(true);
+    EXPECT_EQ(m->IndexOf("[ID3v2_Tags]"), m->IndexOfName("TCON") - 1);
+    EXPECT_EQ(m->Values("TCON"), "Rock/Pop");
+    EXPECT_EQ(m->Values("TIPL"), "producer:X;engineer:Y");
+    EXPECT_EQ(m->Values("TYER"), "2019-07");
+    EXPECT_EQ(m->Values("POPM;no@email"), "128");
+    EXPECT_EQ(m->Values("COMM(eng);x"), "described");
+    EXPECT_EQ(m->Values("TXXX;MOOD"), "calm");
+    EXPECT_EQ(m->IndexOfName("TDAT"), -1);
+}
