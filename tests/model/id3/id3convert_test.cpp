@@ -10,6 +10,8 @@
 #include "tag/id3/id3textframes.h"
 #include "tag/id3/id3urlframes.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 
 namespace {
@@ -425,4 +427,19 @@ TEST_F(ID3Convert, InfoModeListsEveryFrameReadably)
     EXPECT_EQ(m->Values("COMM(eng);x"), "described");
     EXPECT_EQ(m->Values("TXXX;MOOD"), "calm");
     EXPECT_EQ(m->IndexOfName("TDAT"), -1);
+}
+
+TEST_F(ID3Convert, FailedCommitLeavesTheKind)
+{
+    const QString path = Sample(3);
+    auto m = ReadModel(path);
+    m->SetValues("Tag_Style", "ID3v2.4");
+    TVkTagID3v2 c;
+    c.SetFileName(path);
+    c.Open();
+    // The file is replaced by a folder of its name: the commit cannot write.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path));
+    EXPECT_ANY_THROW(TagListToID3v2(*m, c, m->Values("Tag_Style")));
+    EXPECT_EQ(m->Kind, 0x0301);
 }
