@@ -85,34 +85,12 @@ protected:
         MutagenWrite(path, SampleFrames(version), version);
         return path;
     }
-    // A tag built in memory and read into a model, no file written.
-    std::unique_ptr<TVkTagID3v2> C;
-    void OpenEmpty(TVkID3Version version)
-    {
-        C = std::make_unique<TVkTagID3v2>();
-        C->SetFileName(Copy());
-        C->Open();
-        C->SetVersion(version);
-    }
-    template <class T>
-    T* Add(TVkID3FrameID id)
-    {
-        return dynamic_cast<T*>(C->AddFrame(id));
-    }
     std::unique_ptr<TTagList> Read(bool infoMode = false)
     {
         auto m = std::make_unique<TTagList>();
         m->Kind = C->GetVersion() == ive2_4 ? 0x0401 : 0x0301;
         ID3v2ToTagList(*m, *C, infoMode);
         return m;
-    }
-    TVkID3ContentFrame* AddContent(TVkID3FrameID id, const char* lang, const char* desc, const char* text)
-    {
-        auto* f = Add<TVkID3ContentFrame>(id);
-        f->SetLanguage(lang);
-        f->SetDescription(desc);
-        f->SetText(text);
-        return f;
     }
 };
 

@@ -18,21 +18,6 @@ const QString D = QString(QChar(0x23CE));   // the default multi-value delimiter
 
 class ID3FrameValues : public ID3ModelTest {
 protected:
-    std::unique_ptr<TVkTagID3v2> C;
-
-    // An empty tag of the version, in memory on a copy of a plain MP3.
-    void OpenEmpty(TVkID3Version version)
-    {
-        C = std::make_unique<TVkTagID3v2>();
-        C->SetFileName(Copy());
-        C->Open();
-        C->SetVersion(version);
-    }
-    template <class T>
-    T* Add(TVkID3FrameID id)
-    {
-        return dynamic_cast<T*>(C->AddFrame(id));
-    }
     static const TTagFrame& Def(const QString& key)
     {
         const TTagFrame* f = FindTagFrameById(key);
@@ -240,16 +225,9 @@ TEST_F(ID3FrameValues, CommentTargetFollowsTheLanguageOptions)
             o.COMMlangW = k.write;
         });
         OpenEmpty(ive2_3);
-        auto comment = [&](const char* lang, const char* desc, const char* text) {
-            auto* f = Add<TVkID3ContentFrame>(fiComment);
-            f->SetLanguage(lang);
-            f->SetDescription(desc);
-            f->SetText(text);
-            return f;
-        };
-        auto* note = comment("eng", "note", "n");   // has a description: never the target
-        auto* jpn = comment("jpn", "", "x");
-        auto* deu = comment("deu", "", "y");
+        auto* note = AddContent(fiComment, "eng", "note", "n");   // has a description: never the target
+        auto* jpn = AddContent(fiComment, "jpn", "", "x");
+        auto* deu = AddContent(fiComment, "deu", "", "y");
         auto* written = dynamic_cast<TVkID3ContentFrame*>(Set("COMM", "new"));
         ASSERT_NE(written, nullptr);
         TVkID3ContentFrame* expected = k.target == 0 ? jpn : k.target == 1 ? deu : nullptr;

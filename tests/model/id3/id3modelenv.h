@@ -7,6 +7,7 @@
 #include "model/support/modelenv.h"
 #include "model/taglist.h"
 #include "support/testsupport.h"
+#include "tag/id3/id3contentframes.h"
 #include "tag/id3/id3controller.h"
 
 #include <QJsonDocument>
@@ -23,6 +24,29 @@ protected:
     QTemporaryDir Dir;
 
     QString Copy(const QString& fixture = QStringLiteral("plain.mp3")) { return CopyFixture(fixture, Dir.path()); }
+
+    // An empty tag of the version, in memory on a copy of a plain MP3.
+    std::unique_ptr<TVkTagID3v2> C;
+    void OpenEmpty(TVkID3Version version)
+    {
+        C = std::make_unique<TVkTagID3v2>();
+        C->SetFileName(Copy());
+        C->Open();
+        C->SetVersion(version);
+    }
+    template <class T>
+    T* Add(TVkID3FrameID id)
+    {
+        return dynamic_cast<T*>(C->AddFrame(id));
+    }
+    TVkID3ContentFrame* AddContent(TVkID3FrameID id, const char* lang, const char* desc, const char* text)
+    {
+        auto* f = Add<TVkID3ContentFrame>(id);
+        f->SetLanguage(lang);
+        f->SetDescription(desc);
+        f->SetText(text);
+        return f;
+    }
 
     // Writes a new tag with mutagen: `frames` is Python code that adds frames to `t`.
     static void MutagenWrite(const QString& path, const QString& frames, int version)
