@@ -313,12 +313,20 @@ TVkID3NumberFrame* TVkID3NumberFrame::FindOrCreate(TVkID3Controller* c, TVkID3Fr
 
 QString TVkID3TimestampFrame::GetText() const
 {
+    if (FValue == 0) return FRawText;
     int y, m, d, hh, mm, ss;
     ID3DecodeDate(FValue, y, m, d);
     ID3DecodeTime(FValue, hh, mm, ss);
     y = std::min(y, 9999);
-    if (hh == 0 && mm == 0 && ss == 0) return Format(QStringLiteral("%.4d-%.2d-%.2d"), {y, m, d});
-    return Format(QStringLiteral("%.4d-%.2d-%.2dT%.2d:%.2d:%.2d"), {y, m, d, hh, mm, ss});
+    int fields = FFields;
+    if (fields >= 6 && hh == 0 && mm == 0 && ss == 0) fields = 3;
+    QString r = Format(QStringLiteral("%.4d"), {y});
+    if (fields >= 2) r += Format(QStringLiteral("-%.2d"), {m});
+    if (fields >= 3) r += Format(QStringLiteral("-%.2d"), {d});
+    if (fields >= 4) r += Format(QStringLiteral("T%.2d"), {hh});
+    if (fields >= 5) r += Format(QStringLiteral(":%.2d"), {mm});
+    if (fields >= 6) r += Format(QStringLiteral(":%.2d"), {ss});
+    return r;
 }
 
 void TVkID3TimestampFrame::SetText(const QString& text)
@@ -350,12 +358,18 @@ void TVkID3TimestampFrame::SetText(const QString& text)
     }
     // An open number counts when the text ended right before the next separator,
     // and the seconds once the scan got past position 17.
+    int fields = field;
     if (open && field < 6) {
         const int len = int(t.size());
         const bool atBoundary = !stopped && (len == 4 || len == 7 || len == 10 || len == 13 || len == 16);
         const bool seconds = field == 5 && pos > 17;
-        if (atBoundary || seconds) numbers[field] = current;
+        if (atBoundary || seconds) {
+            numbers[field] = current;
+            fields = field + 1;
+        }
     }
+    FFields = qBound(1, fields, 6);
+    FRawText = text.trimmed();
     TDateTime value = ID3EncodeDate(numbers[0], numbers[1], numbers[2]);
     if (value != 0 && reachedTime) {
         const TDateTime time = ID3EncodeTime(numbers[3], numbers[4], numbers[5]);
@@ -368,6 +382,8 @@ void TVkID3TimestampFrame::SetText(const QString& text)
 
 void TVkID3TimestampFrame::SetValue(TDateTime value)
 {
+    FFields = 6;
+    FRawText.clear();
     SetAndChange(FValue, value);
 }
 

@@ -105,4 +105,8 @@ public:
 
 private:
     TDateTime FValue = 0;
+    // A time stamp keeps the precision it was given: "2012" stays a year and
+    // "2012-05" a month. Text that is no time stamp is kept as it was.
+    int FFields = 6;
+    QString FRawText;
 };

@@ -156,7 +156,9 @@ TEST(ID3Controller, TextFrameForms)
     OpenPlain(dir, v4, ifv2_4);
     auto* ts = TVkID3TimestampFrame::FindOrCreate(&v4, fiRecordingTime);
     const struct { const char* in; const char* out; } stamps[] = {
-        {"2012-05-03", "2012-05-03"}, {"2012", "2012-01-01"}, {"2012-5", "2012-01-01"},
+        // A time stamp keeps its precision; text that is none stays as it was.
+        {"2012-05-03", "2012-05-03"}, {"2012", "2012"}, {"2012-05", "2012-05"}, {"2012-5", "2012"},
+        {"someday", "someday"},
         {"2012-05-03T10:20:30", "2012-05-03T10:20:30"}, {"2012-05-03T00:00:00", "2012-05-03"},
     };
     for (const auto& s : stamps) {
