@@ -13,7 +13,5 @@ bool MediaInfoLoaded();
 // Sets the model's Codec_Info from the library's video and audio reports.
 // False when the library is not ready (nothing changed).
 bool ReadMediaInfo(TTagList& model, const QString& fileName);
-// Releases the library and waits (up to 10 s each) for running MP4 and FLAC writers.
-void ShutdownTagIO();
-// Releases the library only (also used by tests).
+// Releases the library.
 void StopMediaInfo();

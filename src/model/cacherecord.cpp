@@ -1,0 +1,129 @@
+// The tag cache record: the serialised form of a tag model that the tag cache
+// keeps. A 20-byte little-endian head (play length, tag size, padding size,
+// kind, track count, MP4 frame rate), a UTF-8 byte-order mark, then the model's
+// lines as one comma text. What describes the file on disk (name, folder, size,
+// time stamps) is left out and rebuilt when the record is read, so a moved or
+// touched file never shows stale file values.
+#include "common/streamroutines.h"
+#include "model/filekind.h"
+#include "model/frames/framevalueclass.h"
+#include "model/frames/frametable.h"
+#include "model/taglist.h"
+#include "platform/encoding.h"
+#include "platform/strutils.h"
+#include "settings/optionstore.h"
+
+namespace {
+
+const char* const keysLeftOut[] = {"File_Dir", "File_Name", "File_Ext", "STAT_MTIME", "STAT_CTIME", "File_Size",
+                                   "Tag_Size", "Pad_Size", "TDAT", "TYER", "TIME"};
+
+// Replaces `from` by `to` in the values of the lines whose frame passes `test`.
+template <typename Test>
+void replaceInValues(TStringList& lines, const TFrameTable* table, const QString& from, const QString& to, Test test)
+{
+    if (!table) return;
+    for (int i = 0; i < lines.Count(); ++i) {
+        const QString key = lines.Names(i);
+        const TTagFrame* f = table->FindTagFrameById(key);
+        if (!f || !test(*f)) continue;
+        const QString value = lines.ValueFromIndex(i);
+        if (value.contains(from)) lines.SetStrings(i, key + QChar('=') + QString(value).replace(from, to));
+    }
+}
+
+QString crlfLineBreaks(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QChar('\r'), QChar('\n'));
+    text.replace(QChar('\n'), QLatin1String("\r\n"));
+    return text;
+}
+
+} // namespace
+
+void TTagList::SaveToCacheStream(TStream& stream) const
+{
+    TStringList copy;
+    copy.AddStrings(*this);
+    qint32 tagSize = 0, padSize = 0;
+    for (const char* key : keysLeftOut) {
+        const int i = copy.IndexOfName(QString::fromLatin1(key));
+        if (i < 0) continue;
+        if (qstrcmp(key, "Tag_Size") == 0) tagSize = StrToIntDef(copy.ValueFromIndex(i), 0);
+        if (qstrcmp(key, "Pad_Size") == 0) padSize = StrToIntDef(copy.ValueFromIndex(i), 0);
+        copy.Delete(i);
+    }
+    const QString delimiter = CurrentOptions()->Delimiter;
+    if (delimiter != LineBreakMark) {
+        const auto table = CurrentFrameTable();
+        replaceInValues(copy, table.get(), delimiter, LineBreakMark,
+                        [](const TTagFrame& f) { return IsMultiValueFrame(f, nullptr); });
+    }
+    WriteStreamInt(stream, quint32(PlayLength), 4, false);
+    WriteStreamInt(stream, quint32(tagSize), 4, false);
+    WriteStreamInt(stream, quint32(padSize), 4, false);
+    WriteStreamInt(stream, Kind, 2, false);
+    WriteStreamInt(stream, TrackCount, 2, false);
+    WriteStreamInt(stream, quint32(Mp4FrameRate), 4, false);
+    stream.WriteBytes(QByteArray("\xEF\xBB\xBF"));
+    if (copy.Count() > 0) stream.WriteBytes(copy.CommaText().toUtf8());
+}
+
+bool TTagList::LoadFromCacheStream(TStream& stream)
+{
+    try {
+        // A record shorter than its head is unreadable: the file is read instead.
+        if (stream.Remaining() < 20) return false;
+        PlayLength = qint32(ReadStreamInt(stream, 4, false));
+        const quint32 tagSize = quint32(ReadStreamInt(stream, 4, false));
+        const quint32 padSize = quint32(ReadStreamInt(stream, 4, false));
+        Kind = quint16(ReadStreamInt(stream, 2, false));
+        TrackCount = quint16(ReadStreamInt(stream, 2, false));
+        if (TrackCount == 0) TrackCount = 1;
+        Mp4FrameRate = qint32(ReadStreamInt(stream, 4, false));
+        QByteArray text = stream.ReadBytes(stream.Remaining());
+        if (text.startsWith("\xEF\xBB\xBF")) text.remove(0, 3);
+        std::unique_lock lock(Lock);
+        SetCommaText(crlfLineBreaks(QString::fromUtf8(text)));
+        lock.unlock();
+        FromCache = true;
+
+        const auto table = CurrentFrameTable();
+        const QString delimiter = CurrentOptions()->Delimiter;
+        if ((Kind & 0xFF) == 1)
+            replaceInValues(*this, table.get(), QStringLiteral("\r\n"), LineBreakMark,
+                            [](const TTagFrame& f) { return f.ValueKind == vkTextList; });
+        if (delimiter != LineBreakMark)
+            replaceInValues(*this, table.get(), LineBreakMark, delimiter,
+                            [](const TTagFrame& f) { return IsMultiValueFrame(f, nullptr); });
+        const QString apic = Values(QStringLiteral("APIC"));
+        if (!delimiter.isEmpty() && apic.contains(delimiter))
+            SetValues(QStringLiteral("APIC"), QString(apic).replace(delimiter, QStringLiteral("\n")));
+        SetFileInfoValues();
+        SetValues(QStringLiteral("Tag_Size"), QString::number(tagSize));
+        SetValues(QStringLiteral("Pad_Size"), QString::number(padSize));
+        MergeDateFrames(true);
+        ConvertOriginalYear();
+        ConvertPeopleList(QString());
+    } catch (const std::exception&) {
+        // An unreadable record is not an error: the caller reads the file instead.
+    }
+    return FromCache;
+}
+
+std::unique_ptr<TTagList> TTagList::CreateFromCache(const QString& fileName, TStream& stream, TDateTime fileAge,
+                                                    qint64 fileSize)
+{
+    auto model = std::make_unique<TTagList>();
+    model->FileName = fileName;
+    model->FileSize = fileSize;
+    model->FileAgeAtRead = fileAge;
+    model->FromCache = false;
+    model->LoadFromCacheStream(stream);
+    if (!model->FromCache) {
+        model->Kind = DetectFileKind(model->FileName, true);
+        if (model->Kind != 0) model->ReadTags(false);
+    }
+    return model;
+}

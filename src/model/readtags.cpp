@@ -1,0 +1,206 @@
+// Reading a file into its tag model: presets of the pseudo keys, the file
+// values, the tags through the format class of the model's kind, and the
+// ID3v2.3-era companions of date, original year and people list.
+#include "common/fileoperations.h"
+#include "model/convert/cueconvert.h"
+#include "model/convert/flacconvert.h"
+#include "model/convert/id3convert.h"
+#include "model/convert/mp4convert.h"
+#include "model/filekind.h"
+#include "model/frames/frametable.h"
+#include "model/mediainfo.h"
+#include "model/taglist.h"
+#include "platform/codepage.h"
+#include "settings/optionstore.h"
+#include "tag/flac/cuelist.h"
+#include "tag/flac/tagflac.h"
+#include "tag/id3/id3controller.h"
+#include "tag/id3/id3helpers.h"
+#include "tag/mp4/tagmp4.h"
+
+#include <QFileInfo>
+
+TTagList::TTagList(const QString& fileName, bool infoMode, quint16 kind, qint64 fileSize)
+{
+    FileName = fileName;
+    FileSize = fileSize;
+    Kind = kind;
+    if (FileName.isEmpty()) return;
+    if (Kind == 0) {
+        Kind = DetectFileKind(FileName, true);
+        if (Kind == 0) return;
+    }
+    ReadTags(infoMode);
+}
+
+bool TTagList::ReadTags(bool infoMode)
+{
+    // The file is read into a fresh model and taken over in one step, so that a
+    // worker reading this model never sees it half-built and the lock is never
+    // held while the file is read.
+    TTagList fresh;
+    fresh.FileName = FileName;
+    fresh.FileSize = FileSize;
+    fresh.FileAgeAtRead = FileAgeAtRead;
+    fresh.PlayLength = PlayLength;
+    fresh.Kind = Kind;
+    fresh.TrackCount = TrackCount;
+    const bool ok = fresh.readTagsInPlace(infoMode);
+    std::unique_lock lock(Lock);
+    Assign(fresh);
+    FileSize = fresh.FileSize;
+    FileAgeAtRead = fresh.FileAgeAtRead;
+    PlayLength = fresh.PlayLength;
+    Kind = fresh.Kind;
+    TrackCount = fresh.TrackCount;
+    Mp4FrameRate = fresh.Mp4FrameRate;
+    FEmptiedKeys.clear();
+    EditFlags = 0;
+    return ok;
+}
+
+bool TTagList::readTagsInPlace(bool infoMode)
+{
+    TDateTime age;
+    if (FileAgeDateTime(FileName, age)) FileAgeAtRead = age;
+    Clear();
+    EditFlags = 0;
+    Mp4FrameRate = 0;
+    const auto table = CurrentFrameTable();
+    if (table)
+        for (int r = 1; r <= table->PseudoFrameCount; ++r) SetValues(table->Row(r).Key, QStringLiteral("N/A"));
+    const bool fileOk = SetFileInfoValues();
+    const bool formatOk = ReadFormatTags(infoMode);
+    if (!infoMode) {
+        MergeDateFrames(false);
+        ConvertOriginalYear();
+        ConvertPeopleList(QString());
+    } else {
+        for (const char* key : {"File_Dir", "File_Name", "File_Ext"}) {
+            const int i = IndexOfName(QString::fromLatin1(key));
+            if (i >= 0) Delete(i);
+        }
+        for (const char* key : {"APIC", "covr"})
+            for (int i = IndexOfName(QString::fromLatin1(key)); i >= 0; i = IndexOfName(QString::fromLatin1(key)))
+                Delete(i);
+        Add(QString());
+        Add(QString(54, QChar('-')));
+        Add(QStringLiteral("[File_Infomation]"));
+        Add(QStringLiteral("path=") + FileName);
+        // Start the text at the first section line.
+        for (int n = Count(); n > 0 && !(*this)[0].startsWith(QChar('[')); --n) Move(0, Count() - 1);
+    }
+    return fileOk && formatOk;
+}
+
+bool TTagList::SetFileInfoValues()
+{
+    const QFileInfo fi(FileName);
+    if (!(EditFlags.load() & FileDirEdited)) {
+        QString dir = fi.path();
+        if (!dir.endsWith(QChar('/'))) dir += QChar('/');
+        SetValues(QStringLiteral("File_Dir"), dir);
+    }
+    if (!(EditFlags.load() & FileNameEdited)) {
+        const QString name = fi.fileName();
+        const qsizetype dot = name.lastIndexOf(QChar('.'));
+        SetValues(QStringLiteral("File_Name"), dot >= 0 ? name.left(dot) : name);
+        SetValues(QStringLiteral("File_Ext"), dot >= 0 ? name.mid(dot) : QString());
+    }
+    const bool ok = ApplyFileTimes();
+    if (FileSize == 0) FileSize = GetFileSizeByFindFirst(FileName);
+    SetValues(QStringLiteral("File_Size"), QString::number(quint64(FileSize)));
+    return ok;
+}
+
+bool TTagList::ReadFormatTags(bool infoMode)
+{
+    try {
+        switch (Kind & 0xFF) {
+        case 1: return readId3(infoMode);
+        case 2: return readFlac(infoMode);
+        case 4: return readMp4(infoMode);
+        case 8: return readCueSheet(infoMode);
+        default: return true;
+        }
+    } catch (const std::exception&) {
+        // A damaged or unreadable file: what was read so far stays.
+        PlayLength = 0;
+        return false;
+    }
+}
+
+bool TTagList::readId3(bool infoMode)
+{
+    TVkTagID3v2 id3;
+    id3.SetFileName(FileName);
+    id3.Open();
+    bool found = id3.GetVersion() != iveLowerThan2_2;
+    if (!found && id3.CopyFromID3v1(true)) {
+        id3.SetVersion(ive2_3);
+        found = true;
+    }
+    if (id3.GetVersion() != iveLowerThan2_2) {
+        ID3v2ToTagList(*this, id3, infoMode);
+        SetTagInfoValues(id3);
+        PlayLength = qint32(id3.FileInfo().LengthInSec());
+    }
+    id3.Close();
+    TrackCount = 1;
+    return found;
+}
+
+bool TTagList::readFlac(bool infoMode)
+{
+    TVkTagFLAC flac;
+    flac.SetFileName(FileName);
+    if (flac.LoadFromFile(0)) {
+        FlacToTagList(*this, flac, infoMode);
+        SetTagInfoValues(flac);
+        PlayLength = qint32((quint64(flac.GetDuration()) + 500) / 1000);
+    }
+    flac.Clear();
+    return true;
+}
+
+bool TTagList::readMp4(bool infoMode)
+{
+    TVkTagMP4 mp4;
+    mp4.SetFileName(FileName);
+    const bool preferApple = CurrentOptions()->MP4Read == 0;
+    if (mp4.LoadFromFile(0, preferApple)) {
+        Mp4ToTagList(*this, mp4, infoMode);
+        SetTagInfoValues(mp4);
+        PlayLength = qint32(mp4.GetPlayLength());
+        if (CurrentOptions()->UseMediaInfo && MediaInfoLoaded()) ReadMediaInfo(*this, mp4.FileName);
+        TrackCount = 1;
+    }
+    mp4.Close();
+    return true;
+}
+
+bool TTagList::readCueSheet(bool infoMode)
+{
+    TVkCueList sheet;
+    const TTextFileContent text = ReadTextFile(FileName, TTextEncoding::Ansi);
+    sheet.SetText(text.text);
+    const QString style = QStringLiteral("CueSheet(external)");
+    SetValues(QStringLiteral("Tag_Style"), style);
+    QString encoding;
+    switch (text.encoding) {
+    case TTextEncoding::UTF8: encoding = text.hadBom ? QStringLiteral("UTF-8(BOM)") : QStringLiteral("UTF-8"); break;
+    case TTextEncoding::UTF16LE: encoding = QStringLiteral("UTF-l6LE(BOM)"); break;
+    case TTextEncoding::UTF16BE: encoding = QStringLiteral("UTF-l6BE(BOM)"); break;
+    case TTextEncoding::Ansi:
+        encoding = AnsiCodePage() == TAnsiCodePage::CP932 ? QStringLiteral("Shift_JIS") : QStringLiteral("windows-1252");
+        break;
+    }
+    SetValues(QStringLiteral("ID3v2_Encoding"), encoding);
+    if (infoMode) {
+        Add(QChar('[') + style + QChar(']'));
+        AddStrings(sheet);
+    } else {
+        CueToTagList(*this, sheet);
+    }
+    return true;
+}
