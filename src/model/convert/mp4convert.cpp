@@ -1,4 +1,5 @@
 #include "model/convert/mp4convert.h"
+#include "model/frames/editability.h"
 #include "model/frames/frametable.h"
 #include "model/taglist.h"
 #include "platform/strutils.h"
@@ -60,4 +61,27 @@ void Mp4ToTagList(TTagList& model, TVkTagMP4& mp4, bool infoMode)
             model.SetValues(key, Trim(mp4.GetFirstValue(f->Mp4Box)));
         }
     }
+}
+
+bool TagListToMp4(TTagList& model, TVkTagMP4& mp4, int resultCode)
+{
+    const auto options = CurrentOptions();
+    mp4.JoinMultiValues(options->Delimiter);
+    const auto table = CurrentFrameTable();
+    if (!table) return false;
+    for (const TTagFrame* f : table->Mp4FrameList) {
+        if (!IsFrameEditableFor(*f, &model, true)) continue;
+        const QString v = model.Values(FrameDisplayName(*f));
+        if (f->Id == QLatin1String("MVIN")) {
+            if (v.isEmpty()) continue;   // both atoms keep what the file holds
+            const qsizetype slash = v.indexOf(QChar('/'));
+            mp4.SetValues(QString::fromUtf8("\u00A9mvi"), slash >= 0 ? v.left(slash) : v);
+            mp4.SetValues(QString::fromUtf8("\u00A9mvc"), slash >= 0 ? v.mid(slash + 1) : QString());
+        } else {
+            mp4.SetValues(f->Mp4Box, v);
+        }
+    }
+    if (!options->NoUseMultiMP4) mp4.SplitMultiValues(options->Delimiter, &table->Mp4EnabledCrList);
+    model.KeptFormatObject = &mp4;
+    return mp4.Save(&model, resultCode);
 }

@@ -1,0 +1,195 @@
+// Saving a tag model: the rename and move that File_Name, File_Ext and
+// File_Dir edits ask for, then the tags through the format's writer. Every save
+// that starts ends with one WM_TAGWRITER_DONE (1 success, 0 failure).
+//
+// Names and folders come from what the user or a conversion typed: a name never
+// leaves its folder ("..", a separator), a folder is absolute without ".."
+// parts, and an existing file is never overwritten.
+#include "model/savehooks.h"
+#include "model/taglist.h"
+#include "platform/dialogs.h"
+#include "platform/exceptions.h"
+#include "platform/fileops.h"
+#include "platform/messages.h"
+#include "platform/strutils.h"
+#include "platform/thread.h"
+#include "settings/optionstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+TSaveHooks g_hooks;
+
+const QString msgRenameFailed = QStringLiteral("ファイル名の変更に失敗しました。");
+const QString msgMoveFailed = QStringLiteral("ファイルの移動に失敗しました。");
+
+QString detail(const QString& from, const QString& to)
+{
+    return QStringLiteral("\n\n%1\n   => %2\n\nファイルが他のアプリで使用中であるか、\nまたは同名のファイルがすでに存在している可能性があります。")
+        .arg(from, to);
+}
+
+void showError(const QString& text)
+{
+    MessageDlg(text, mtError, mbOK);
+}
+
+void onMain(const std::function<void()>& fn) { TThread::Synchronize(fn); }
+
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa, sb;
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// A rename that never replaces another file. A change of letter case only,
+// on a file system that ignores case, renames the file onto itself.
+bool renameFile(const QString& from, const QString& to)
+{
+    if (TryRenameNoReplace(from, to)) return true;
+    if (from.compare(to, Qt::CaseInsensitive) == 0 && sameFile(from, to))
+        return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return false;
+}
+
+bool isPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QChar('/')) && !name.contains(QChar(0));
+}
+
+bool isSafeFolder(const QString& folder)
+{
+    if (!folder.startsWith(QChar('/'))) return false;
+    for (const QString& part : folder.split(QChar('/')))
+        if (part == QLatin1String("..") || part == QLatin1String(".")) return false;
+    return true;
+}
+
+// Hidden (dot) files and files without write permission are the "left-over"
+// files that follow a moved audio file.
+bool isLeftOverFile(const QFileInfo& fi) { return fi.isFile() && (fi.isHidden() || !fi.isWritable()); }
+
+// After the last audio file left a folder: its left-over files follow to the new
+// folder and the folder is removed when that leaves it empty. Nothing above it is touched.
+void tidyOldFolder(const QString& oldFolder, const QString& newFolder)
+{
+    const QDir dir(oldFolder);
+    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& fi : entries)
+        if (!isLeftOverFile(fi)) return;
+    for (const QFileInfo& fi : entries)
+        if (!TryRenameNoReplace(fi.absoluteFilePath(), QDir(newFolder).filePath(fi.fileName()))) return;
+    ::rmdir(QFile::encodeName(QDir::cleanPath(oldFolder)).constData());
+}
+
+} // namespace
+
+void SetSaveHooks(const TSaveHooks& hooks) { g_hooks = hooks; }
+const TSaveHooks& SaveHooks() { return g_hooks; }
+
+bool TTagList::renameForSave()
+{
+    const QString newName = Values(QStringLiteral("File_Name")) + Values(QStringLiteral("File_Ext"));
+    const QFileInfo fi(FileName);
+    if (newName == fi.fileName()) return true;   // unchanged: FileNameEdited stays until the re-read
+    const QString name = CurrentOptions()->ReplaceInvalidFileChars(newName, false);
+    const QString target = QDir(fi.path()).filePath(name);
+    if (!isPlainName(name) || !renameFile(FileName, target)) {
+        showError(msgRenameFailed + detail(FileName, name));
+        return false;
+    }
+    const qsizetype dot = name.lastIndexOf(QChar('.'));
+    {
+        std::unique_lock lock(Lock);
+        SetValues(QStringLiteral("File_Name"), dot >= 0 ? name.left(dot) : name);
+        SetValues(QStringLiteral("File_Ext"), dot >= 0 ? name.mid(dot) : QString());
+        FileName = target;
+    }
+    if (g_hooks.RenameNode) onMain([&] { g_hooks.RenameNode(*this, name); });
+    ClearEditFlag(FileNameEdited);
+    return true;
+}
+
+bool TTagList::moveForSave()
+{
+    QString oldFolder = QFileInfo(FileName).path();
+    if (!oldFolder.endsWith(QChar('/'))) oldFolder += QChar('/');
+    QString newFolder = Values(QStringLiteral("File_Dir"));
+    if (!newFolder.endsWith(QChar('/'))) newFolder += QChar('/');
+    newFolder = CurrentOptions()->ReplaceInvalidFileChars(newFolder, true);
+    if (SameText(oldFolder, newFolder)) {
+        // A change of letter case only: the folder itself takes the new spelling.
+        if (oldFolder != newFolder)
+            ::rename(QFile::encodeName(QDir::cleanPath(oldFolder)).constData(),
+                     QFile::encodeName(QDir::cleanPath(newFolder)).constData());
+        return true;
+    }
+    const QString target = newFolder + QFileInfo(FileName).fileName();
+    bool ok = isSafeFolder(newFolder);
+    if (ok) {
+        QDir().mkpath(newFolder);
+        ok = !QFileInfo::exists(target) && TryRenameNoReplace(FileName, target);
+    }
+    if (!ok) {
+        showError(msgMoveFailed + detail(FileName, target));
+        std::unique_lock lock(Lock);
+        SetValues(QStringLiteral("File_Dir"), oldFolder);
+        return false;
+    }
+    {
+        std::unique_lock lock(Lock);
+        SetValues(QStringLiteral("File_Dir"), newFolder);
+        FileName = target;
+    }
+    if (g_hooks.MoveFileNode) onMain([&] { FileNode = g_hooks.MoveFileNode(*this, target); });
+    ClearEditFlag(FileDirEdited);
+    tidyOldFolder(oldFolder, newFolder);
+    return true;
+}
+
+bool TTagList::SaveTags()
+{
+    if (IsBeingWritten()) return false;
+    ReloadKeepingEdits(true);
+    SetEditFlag(BeingWritten);
+    bool ok = true;
+    try {
+        if (g_hooks.DropCacheEntry) g_hooks.DropCacheEntry(FileName);
+        FromCache = false;
+        if (EditFlags.load() & FileNameEdited) ok = renameForSave();
+        if (ok && (EditFlags.load() & FileDirEdited)) ok = moveForSave();
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (ok && (EditFlags.load() & TagEdited)) {
+        if (g_hooks.RepaintStatus) onMain([&] { g_hooks.RepaintStatus(*this); });
+        WriteFormatTags(1);
+        return true;
+    }
+    KeptFormatObject = nullptr;
+    PostMessage(nullptr, WM_TAGWRITER_DONE, this, ok ? 1 : 0);
+    return ok;
+}
+
+void TTagList::RefreshAfterSave(int resultCode)
+{
+    TDateTime age;
+    if (FileAgeDateTime(FileName, age)) FileAgeAtRead = age;
+    if (resultCode == 1) {
+        ApplyFileTimes();
+        ReadTags(false);
+    } else if (resultCode == 2) {
+        FileSize = 0;
+        std::unique_lock lock(Lock);
+        SetTagInfoValues();
+        SetFileInfoValues();
+    }
+    ClearEditFlag(BeingWritten);
+}

@@ -1,0 +1,127 @@
+// Writing a tag model back through the format class of its kind. ID3 tags and
+// cue sheets are written at once; FLAC and MP4 files go to a writer thread that
+// posts the completion message itself. Every path ends with exactly one
+// WM_TAGWRITER_DONE; a failure reports 0.
+#include "model/convert/cueconvert.h"
+#include "model/convert/flacconvert.h"
+#include "model/convert/id3convert.h"
+#include "model/convert/mp4convert.h"
+#include "model/taglist.h"
+#include "platform/messages.h"
+#include "settings/optionstore.h"
+#include "tag/flac/cuelist.h"
+#include "tag/flac/tagflac.h"
+#include "tag/id3/id3controller.h"
+#include "tag/id3/id3helpers.h"
+#include "tag/id3/id3v1.h"
+#include "tag/mp4/tagmp4.h"
+
+#include <memory>
+
+namespace {
+
+void done(TTagList& model, int code)
+{
+    model.KeptFormatObject = nullptr;
+    PostMessage(nullptr, WM_TAGWRITER_DONE, &model, code);
+}
+
+} // namespace
+
+void TTagList::writeId3(int resultCode)
+{
+    TVkTagID3v2 id3;
+    id3.SetFileName(FileName);
+    const QString style = Values(QStringLiteral("Tag_Style"));
+    if (style.contains(QLatin1String("Erase"))) {
+        id3.Erase();
+    } else {
+        id3.Open();
+        TagListToID3v2(*this, id3, style);
+        if (style.contains(QLatin1String("v1"))) id3.CopyToID3v1(true);
+        std::unique_lock lock(Lock);
+        SetValues(QStringLiteral("Tag_Size"), QString::number(id3.Header().Size()));
+        SetValues(QStringLiteral("Pad_Size"), QString::number(quint32(Id3FreePadding(&id3))));
+        lock.unlock();
+        id3.Close();
+    }
+    if (!style.contains(QLatin1String("v1")) && FileHasID3v1Tag(FileName)) RemoveID3v1TagFromFile(FileName);
+    done(*this, resultCode);
+}
+
+void TTagList::writeFlac(int resultCode)
+{
+    auto flac = std::make_unique<TVkTagFLAC>();
+    flac->SetFileName(FileName);
+    if (!flac->LoadFromFile(1)) {
+        done(*this, 0);
+        return;
+    }
+    if (!TagListToFlac(*this, *flac, resultCode)) {
+        done(*this, 0);
+        return;
+    }
+    flac.release();   // kept in KeptFormatObject until FreeFormatTag
+}
+
+void TTagList::writeMp4(int resultCode)
+{
+    auto mp4 = std::make_unique<TVkTagMP4>();
+    mp4->SetFileName(FileName);
+    if (!mp4->LoadFromFile(1, CurrentOptions()->MP4Read == 0)) {
+        mp4->Close();
+        done(*this, 0);
+        return;
+    }
+    if (!TagListToMp4(*this, *mp4, resultCode)) {
+        done(*this, 0);
+        return;
+    }
+    mp4.release();   // kept in KeptFormatObject until FreeFormatTag
+}
+
+void TTagList::writeCueSheet(int resultCode)
+{
+    const TTextFileContent text = ReadTextFile(FileName, TTextEncoding::Ansi);
+    TVkCueList sheet;
+    sheet.SetText(text.text);
+    TagListToCue(*this, sheet);
+    const bool ok = SaveCueText(sheet, FileName, CurrentOptions()->CueSheet, text.encoding, text.hadBom);
+    done(*this, ok ? resultCode : 0);
+}
+
+void TTagList::WriteFormatTags(int resultCode)
+{
+    try {
+        switch (Kind & 0xFF) {
+        case 1: writeId3(resultCode); return;
+        case 2: writeFlac(resultCode); return;
+        case 4: writeMp4(resultCode); return;
+        case 8: writeCueSheet(resultCode); return;
+        default: done(*this, 0); return;
+        }
+    } catch (const std::exception&) {
+        // A writer thread that started posts its own message; nothing after a
+        // start can raise, so a failure here means nothing was started.
+        done(*this, 0);
+    }
+}
+
+void TTagList::FreeFormatTag()
+{
+    if (KeptFormatObject) {
+        switch (Kind & 0xFF) {
+        case 2: delete static_cast<TVkTagFLAC*>(KeptFormatObject); break;
+        case 4: delete static_cast<TVkTagMP4*>(KeptFormatObject); break;
+        default: break;
+        }
+    }
+    KeptFormatObject = nullptr;
+}
+
+bool TTagList::CanStoreGenreCode(const QString& value) const
+{
+    if (Kind == 2 || Kind == 8) return false;
+    if (Kind == 4) return !value.contains(QChar('\n'));
+    return true;
+}

@@ -1,0 +1,101 @@
+#include "model/support/modelenv.h"
+#include "model/taglist.h"
+#include "platform/dialogs.h"
+#include "platform/messages.h"
+#include "support/testsupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+namespace {
+
+class DoneReceiver : public QObject {
+public:
+    int code = -1;
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::Type(WM_TAGWRITER_DONE)) return QObject::event(e);
+        auto* m = static_cast<TPostedMessage*>(e);
+        code = int(m->LParam);
+        auto* model = static_cast<TTagList*>(m->WParam);
+        model->RefreshAfterSave(code);
+        model->FreeFormatTag();
+        return true;
+    }
+};
+
+class SaveTags : public ModelTest {
+protected:
+    DoneReceiver receiver;
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        SetMainWindowTarget(&receiver);
+    }
+    void TearDown() override
+    {
+        SetMainWindowTarget(nullptr);
+        ModelTest::TearDown();
+    }
+    int waitDone()
+    {
+        QElapsedTimer t;
+        t.start();
+        while (receiver.code < 0 && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return receiver.code;
+    }
+    static QString mutagenValue(const QString& path, const QString& key)
+    {
+        return QString::fromUtf8(
+            RunPython("import mutagen,sys; f=mutagen.File(sys.argv[1]); print(f[sys.argv[2]][0])", {path, key}).out).trimmed();
+    }
+};
+
+} // namespace
+
+TEST_F(SaveTags, EditedValuesReachEveryFormatAndTheAudioStays)
+{
+    struct Case { const char* file; const char* mutagenKey; };
+    const Case cases[] = {{"id3v23.mp3", "TIT2"}, {"tagged.flac", "title"}, {"tagged.m4a", "\xc2\xa9nam"}};
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = CopyFixture(c.file, dir.path());
+        const QString audio = DecodedAudioMd5(path);
+        TTagList m(path, false, 0, 0);
+        QString title = QString::fromUtf8("新しい題名");
+        ASSERT_TRUE(m.SetTagValue("TIT2", title)) << c.file;
+        receiver.code = -1;
+        ASSERT_TRUE(m.SaveTags()) << c.file;
+        EXPECT_EQ(waitDone(), 1) << c.file;
+        EXPECT_EQ(m.EditFlags.load(), 0) << c.file;
+        EXPECT_EQ(m.Values("TIT2"), title) << c.file;
+        EXPECT_EQ(mutagenValue(path, QString::fromUtf8(c.mutagenKey)), title) << c.file;
+        EXPECT_EQ(DecodedAudioMd5(path), audio) << c.file;
+    }
+}
+
+TEST_F(SaveTags, RenameNeverReplacesAnotherFile)
+{
+    QTemporaryDir dir;
+    const QString path = CopyFixture("id3v23.mp3", dir.path());
+    WriteAll(dir.filePath("taken.mp3"), "other");
+    auto old = SetMessageHandler([](const TMessageRequest&) { return int(mrOk); });
+    TTagList m(path, false, 0, 0);
+    QString name = "taken";
+    ASSERT_TRUE(m.SetTagValue("File_Name", name));
+    receiver.code = -1;
+    EXPECT_FALSE(m.SaveTags());
+    EXPECT_EQ(waitDone(), 0);
+    EXPECT_EQ(ReadAll(dir.filePath("taken.mp3")), QByteArray("other"));
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(m.EditFlags.load() & FileNameEdited);   // the edit stays pending
+    name = "renamed";
+    ASSERT_TRUE(m.SetTagValue("File_Name", name));
+    receiver.code = -1;
+    EXPECT_TRUE(m.SaveTags());
+    EXPECT_EQ(waitDone(), 1);
+    EXPECT_EQ(m.FileName, dir.filePath("renamed.mp3"));
+    EXPECT_TRUE(QFile::exists(dir.filePath("renamed.mp3")));
+    SetMessageHandler(old);
+}
