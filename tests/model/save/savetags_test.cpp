@@ -57,19 +57,19 @@ protected:
 TEST_F(SaveTags, EditedValuesReachEveryFormatAndTheAudioStays)
 {
     struct Case { const char* file; const char* mutagenKey; };
-    const Case cases[] = {{"id3v23.mp3", "TIT2"}, {"tagged.flac", "title"}, {"tagged.m4a", "\xc2\xa9nam"}};
+    const Case cases[] = {{"id3v23.mp3", "TALB"}, {"tagged.flac", "album"}, {"tagged.m4a", "©alb"}};
     for (const auto& c : cases) {
         QTemporaryDir dir;
         const QString path = CopyFixture(c.file, dir.path());
         const QString audio = DecodedAudioMd5(path);
         TTagList m(path, false, 0, 0);
         QString title = QString::fromUtf8("新しい題名");
-        ASSERT_TRUE(m.SetTagValue("TIT2", title)) << c.file;
+        ASSERT_TRUE(m.SetTagValue("TALB", title)) << c.file;
         receiver.code = -1;
         ASSERT_TRUE(m.SaveTags()) << c.file;
         EXPECT_EQ(waitDone(), 1) << c.file;
         EXPECT_EQ(m.EditFlags.load(), 0) << c.file;
-        EXPECT_EQ(m.Values("TIT2"), title) << c.file;
+        EXPECT_EQ(m.Values("TALB"), title) << c.file;
         EXPECT_EQ(mutagenValue(path, QString::fromUtf8(c.mutagenKey)), title) << c.file;
         EXPECT_EQ(DecodedAudioMd5(path), audio) << c.file;
     }
