@@ -247,9 +247,9 @@ TEST_F(ID3Convert, TimeStampsComeBackInTheFormTheFrameStores)
     auto m = ReadModel(path);
     m->SetValues("TDRC", "2021/05/06 07:08");
     SaveModel(*m);
-    EXPECT_EQ(m->Values("TDRC"), "2021-05-06T07:08:00");
+    EXPECT_EQ(m->Values("TDRC"), "2021-05-06T07:08");   // the precision given is kept
     EXPECT_EQ(m->EditFlags.load(), 0);
-    EXPECT_EQ(MutagenDump(path)["TDRC"].toObject()["text"].toArray()[0].toString(), "2021-05-06 07:08:00");
+    EXPECT_EQ(MutagenDump(path)["TDRC"].toObject()["text"].toArray()[0].toString(), "2021-05-06 07:08");
 }
 
 TEST_F(ID3Convert, UnsynchronisationFollowsTheModel)

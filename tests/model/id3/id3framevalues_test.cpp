@@ -82,7 +82,7 @@ TEST_F(ID3FrameValues, EveryFrameClassGivesItsValue)
     EXPECT_EQ(Text("PCNT", counter), "12");
     auto* stamp = Add<TVkID3TimestampFrame>(fiRecordingTime);
     stamp->SetText("2020-01-02T12:34");
-    EXPECT_EQ(Text("TDRC", stamp), "2020-01-02T12:34:00");
+    EXPECT_EQ(Text("TDRC", stamp), "2020-01-02T12:34");
     auto* comment = Add<TVkID3ContentFrame>(fiComment);
     comment->SetLanguage("eng");
     comment->SetDescription("d");
@@ -313,7 +313,7 @@ TEST_F(ID3FrameValues, NumbersDatesAndListsAreNormalised)
     EXPECT_EQ(year->Value(), 2020u);
     auto* stamp = dynamic_cast<TVkID3TimestampFrame*>(Set("TDRC", "2020/01/02 12:34"));
     ASSERT_NE(stamp, nullptr);
-    EXPECT_EQ(stamp->GetText(), "2020-01-02T12:34:00");
+    EXPECT_EQ(stamp->GetText(), "2020-01-02T12:34");
     auto* artists = dynamic_cast<TVkID3SimpleListFrame*>(Set("TPE1", "A" + D + "AC/DC"));
     ASSERT_NE(artists, nullptr);
     EXPECT_EQ(artists->List(), QStringList({"A", "AC", "DC"}));
