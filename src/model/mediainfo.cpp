@@ -2,6 +2,8 @@
 #include "model/taglist.h"
 #include "platform/strutils.h"
 #include "settings/optionstore.h"
+#include "tag/flac/flacwriter.h"
+#include "tag/mp4/writerlimit.h"
 
 #include <QMutex>
 #include <dlfcn.h>
@@ -78,15 +80,25 @@ bool ReadMediaInfo(TTagList& model, const QString& fileName)
         if (!g_handle) return false;
         const std::wstring name = fileName.toStdWString();
         g_api.Open(g_handle, name.c_str());
+        // Current library versions leave the older "Codec" fields empty; the
+        // "Format" fields carry the same description there.
+        auto report = [&](const wchar_t* tmpl, const wchar_t* current) {
+            g_api.Option(g_handle, L"Inform", tmpl);
+            QString r = text(g_api.Inform(g_handle, 0));
+            if (Trim(r).isEmpty() || Trim(r) == QLatin1String("/")) {
+                g_api.Option(g_handle, L"Inform", current);
+                r = text(g_api.Inform(g_handle, 0));
+            }
+            return r;
+        };
         const int duration = StrToIntDef(text(g_api.Get(g_handle, 1, 0, L"Duration", 1, 0)), 0);
-        if (duration > 0) {
-            g_api.Option(g_handle, L"Inform",
-                         L"Video;%Codec/String% %Codec_Profile% %Width%x%Height%(%DisplayAspectRatio/String%) "
-                         L"%FrameRate/String% / ");
-            codec = text(g_api.Inform(g_handle, 0));
-        }
-        g_api.Option(g_handle, L"Inform", L"Audio;%Codec/String%");
-        codec += text(g_api.Inform(g_handle, 0));
+        if (duration > 0)
+            codec = report(L"Video;%Codec/String% %Codec_Profile% %Width%x%Height%(%DisplayAspectRatio/String%) "
+                           L"%FrameRate/String% / ",
+                           L"Video;%Format% %Format_Profile% %Width%x%Height%(%DisplayAspectRatio/String%) "
+                           L"%FrameRate/String% / ");
+        codec += report(L"Audio;%Codec/String%", L"Audio;%Format%");
+        codec = codec.trimmed();
         g_api.Close(g_handle);
     }
     model.SetValues(QStringLiteral("Codec_Info"), codec);
@@ -97,4 +109,11 @@ void StopMediaInfo()
 {
     QMutexLocker lock(&g_mutex);
     unload();
+}
+
+void ShutdownTagIO()
+{
+    StopMediaInfo();
+    WaitForMP4Writers(10000);
+    FlacWaitForWriters(10000);
 }

@@ -15,3 +15,6 @@ bool MediaInfoLoaded();
 bool ReadMediaInfo(TTagList& model, const QString& fileName);
 // Releases the library.
 void StopMediaInfo();
+// End of the run: releases the library and waits (up to 10 s each) for running
+// MP4 and FLAC writers.
+void ShutdownTagIO();

@@ -96,3 +96,19 @@ TEST_F(ReadTags, ReloadKeepsPendingEditsIncludingEmptiedValues)
     EXPECT_EQ(m.Values("TPE1"), "Fixture Artist");
     EXPECT_EQ(m.EditFlags.load(), int(TagEdited));
 }
+
+#include "model/mediainfo.h"
+
+TEST_F(ReadTags, MediaInformationWhenTheLibraryIsThereAndNotWhenItIsOff)
+{
+    StartMediaInfo();
+    if (!MediaInfoLoaded()) GTEST_SKIP() << "no media-information library";
+    TTagList m;
+    ASSERT_TRUE(ReadMediaInfo(m, FixturePath("tagged.m4a")));
+    EXPECT_TRUE(m.Values("Codec_Info").startsWith("AAC"));   // audio only: no video part
+    TTagList withOptionOff(FixturePath("tagged.m4a"), false, 0, 0);   // "UseMediaInfo" is off by default
+    EXPECT_FALSE(withOptionOff.Values("Codec_Info").startsWith("AAC"));
+    ShutdownTagIO();
+    EXPECT_FALSE(MediaInfoLoaded());
+    EXPECT_FALSE(ReadMediaInfo(m, FixturePath("tagged.m4a")));
+}
