@@ -7,6 +7,7 @@
 #include "model/filekind.h"
 #include "model/framerelations.h"
 #include "model/taglist.h"
+#include "platform/strutils.h"
 #include "platform/fileops.h"
 #include "settings/optionstore.h"
 
@@ -21,13 +22,6 @@ bool isPeopleListKey(const QString& key)
 }
 
 // Blanks and control characters removed at both ends.
-QString trimControls(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 0x20) ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
-}
 
 } // namespace
 
@@ -45,9 +39,9 @@ QString NormalizePeopleList(const QString& value)
         const QString& line = lines[i];
         const qsizetype eq = line.indexOf(QChar('='));
         if (eq < 0) continue;
-        const QString name = trimControls(line.left(eq));
+        const QString name = Trim(line.left(eq));
         if (name.isEmpty()) continue;
-        SetNameValue(result, name, trimControls(line.mid(eq + 1)), QStringLiteral(","), true);
+        SetNameValue(result, name, Trim(line.mid(eq + 1)), QStringLiteral(","), true);
     }
     QString text = result.Text();
     if (text.endsWith(QLatin1String("\r\n"))) text.chop(2);

@@ -6,6 +6,20 @@
 
 namespace {
 
+// One byte per character for code points below `limit`, "?" for the others
+// (a surrogate pair counts as one character).
+QByteArray singleByteBytes(const QString& t, char16_t limit)
+{
+    QByteArray r;
+    r.reserve(t.size());
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < t.size() && t[i + 1].isLowSurrogate()) ++i;
+        r.append(c < limit ? char(c) : '?');
+    }
+    return r;
+}
+
 class Utf8Encoding : public TEncoding {
 public:
     QByteArray GetBytes(const QString& t) const override { return t.toUtf8(); }
@@ -17,17 +31,7 @@ public:
 class AsciiEncoding : public TEncoding {
 public:
     // Characters outside 7-bit ASCII become "?" both ways.
-    QByteArray GetBytes(const QString& t) const override
-    {
-        QByteArray r;
-        r.reserve(t.size());
-        for (qsizetype i = 0; i < t.size(); ++i) {
-            const char16_t c = t[i].unicode();
-            if (QChar::isHighSurrogate(c) && i + 1 < t.size() && t[i + 1].isLowSurrogate()) ++i;
-            r.append(c < 0x80 ? char(c) : '?');
-        }
-        return r;
-    }
+    QByteArray GetBytes(const QString& t) const override { return singleByteBytes(t, 0x80); }
     QString GetString(const QByteArray& b) const override
     {
         QString r;
@@ -40,17 +44,7 @@ public:
 
 class Latin1Encoding : public TEncoding {
 public:
-    QByteArray GetBytes(const QString& t) const override
-    {
-        QByteArray r;
-        r.reserve(t.size());
-        for (qsizetype i = 0; i < t.size(); ++i) {
-            const char16_t c = t[i].unicode();
-            if (QChar::isHighSurrogate(c) && i + 1 < t.size() && t[i + 1].isLowSurrogate()) ++i;
-            r.append(c < 0x100 ? char(c) : '?');
-        }
-        return r;
-    }
+    QByteArray GetBytes(const QString& t) const override { return singleByteBytes(t, 0x100); }
     QString GetString(const QByteArray& b) const override { return QString::fromLatin1(b); }
     int CodePage() const override { return 28591; }
 };

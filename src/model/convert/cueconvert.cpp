@@ -2,6 +2,7 @@
 #include "model/framerelations.h"
 #include "model/frames/frametable.h"
 #include "model/taglist.h"
+#include "platform/strutils.h"
 #include "tag/flac/cuelist.h"
 
 
@@ -15,13 +16,6 @@ QString removeAlbumSuffix(const QString& n)
     return r;
 }
 
-QString trimControls(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 0x20) ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
-}
 
 } // namespace
 
@@ -33,9 +27,9 @@ void CueToTagList(TTagList& model, TVkCueList& sheet)
             const QString n = f->CueName.toUpper();
             QString value;
             if (n.contains(QLatin1String("ALBUM"))) {
-                value = trimControls(sheet.GetCommandValues(removeAlbumSuffix(n), true));
+                value = Trim(sheet.GetCommandValues(removeAlbumSuffix(n), true));
             } else if (n.contains(QLatin1String("CATALOG")) || n.contains(QLatin1String("DISCID"))) {
-                value = trimControls(sheet.GetCommandValues(n, true));
+                value = Trim(sheet.GetCommandValues(n, true));
             } else if (n.contains(QLatin1String("FILE"))) {
                 TStringList names;
                 sheet.GetCommandValues(n, true, &names);

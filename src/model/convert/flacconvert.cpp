@@ -4,6 +4,7 @@
 #include "model/frames/editability.h"
 #include "model/frames/frametable.h"
 #include "model/taglist.h"
+#include "platform/strutils.h"
 #include "settings/optionstore.h"
 #include "tag/flac/cuelist.h"
 #include "tag/flac/flacblock.h"
@@ -12,13 +13,6 @@
 
 namespace {
 
-QString trimControls(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 0x20) ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
-}
 
 bool hasCueSheet(const flacMETADATA_BLOCK_VORBIS_COMMENT& vc) { return vc.CueList && vc.CueList->Count() > 0; }
 
@@ -87,7 +81,7 @@ void valuesWithCueSheet(TTagList& model, flacMETADATA_BLOCK_VORBIS_COMMENT& vc, 
         }
         if (values.isEmpty()) continue;
         if (values.count(values.first()) == values.size()) {
-            model.SetValues(key, trimControls(values.first()));
+            model.SetValues(key, Trim(values.first()));
         } else {
             model.SetValues(key, StringsToTrimmedText(TStringList::FromQStringList(values)));
         }
@@ -129,7 +123,7 @@ void FlacToTagList(TTagList& model, TVkTagFLAC& flac, bool infoMode)
     if (cueStyle.isEmpty()) {
         model.TrackCount = 1;
         for (const TTagFrame* f : table->FlacFrameList)
-            model.SetValues(FrameDisplayName(*f), trimControls(vc->GetValue(f->FlacName, 0)));
+            model.SetValues(FrameDisplayName(*f), Trim(vc->GetValue(f->FlacName, 0)));
     } else {
         valuesWithCueSheet(model, *vc, *table);
     }
