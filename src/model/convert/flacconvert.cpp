@@ -149,7 +149,15 @@ bool TagListToFlac(TTagList& model, TVkTagFLAC& flac, int resultCode)
                                      true);
         // The cue file beside the FLAC file is written only once the FLAC save
         // has succeeded, so a failed save never leaves the two out of step.
-        if (vc->CueList->Count() > 0 && !cueEmbedded(*vc)) vc->RequestCueFileWrite();
+        if (vc->CueList->Count() > 0 && !cueEmbedded(*vc)) {
+            // In the encoding the "CueSheet" option chooses for external sheets.
+            switch (where) {
+            case 3: vc->RequestCueFileWrite(TTextEncoding::UTF16LE, true); break;
+            case 4: vc->RequestCueFileWrite(TTextEncoding::UTF16BE, true); break;
+            case 5: vc->RequestCueFileWrite(TTextEncoding::Ansi, false); break;
+            default: vc->RequestCueFileWrite(TTextEncoding::UTF8, true); break;
+            }
+        }
     }
     const int tracks = flac.GetTrackCount();
     const int mode = options->FLACWriteKeys;

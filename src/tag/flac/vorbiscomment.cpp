@@ -213,8 +213,10 @@ void flacMETADATA_BLOCK_VORBIS_COMMENT::SetCueSheetExternal(bool external)
     if (!audio.isEmpty()) FCueFileToDelete = CueFileNameFor(audio);
 }
 
-void flacMETADATA_BLOCK_VORBIS_COMMENT::RequestCueFileWrite()
+void flacMETADATA_BLOCK_VORBIS_COMMENT::RequestCueFileWrite(TTextEncoding encoding, bool bom)
 {
+    FCueFileEncoding = encoding;
+    FCueFileBom = bom;
     FCueFileWriteRequested = true;
     FCueFileToDelete.clear();
 }
@@ -229,7 +231,7 @@ bool flacMETADATA_BLOCK_VORBIS_COMMENT::ApplyCueFileChanges()
     }
     if (FCueFileWriteRequested && CueList && CueList->Count() > 0) {
         try {
-            WriteTextFile(CueFileNameFor(AudioFileName()), CueList->Text(), TTextEncoding::UTF8, true);
+            WriteTextFile(CueFileNameFor(AudioFileName()), CueList->Text(), FCueFileEncoding, FCueFileBom);
         } catch (const Exception&) {
             ok = false;
         }

@@ -9,6 +9,7 @@
 // (when it stays external) are held back until the writer reports success
 // (ApplyCueFileChanges), so a failed save never loses the sheet.
 #include "tag/flac/cuelist.h"
+#include "platform/textfile.h"
 #include "tag/flac/flacblock.h"
 
 #include <QString>
@@ -44,7 +45,8 @@ public:
     void SetCueSheetExternal(bool external);
     // Asks for the attached sheet to be written to the cue file beside the
     // audio file once the save has succeeded.
-    void RequestCueFileWrite();
+    // The file is written in `encoding`, with its byte-order mark when `bom`.
+    void RequestCueFileWrite(TTextEncoding encoding = TTextEncoding::UTF8, bool bom = true);
     // Called by the writer after a successful save: carries out the held-back
     // cue file deletion or write. Errors are reported by the result (false).
     bool ApplyCueFileChanges();
@@ -57,4 +59,6 @@ private:
     QString AudioFileName() const;
     QString FCueFileToDelete;
     bool FCueFileWriteRequested = false;
+    TTextEncoding FCueFileEncoding = TTextEncoding::UTF8;
+    bool FCueFileBom = true;
 };

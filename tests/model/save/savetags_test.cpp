@@ -99,3 +99,22 @@ TEST_F(SaveTags, RenameNeverReplacesAnotherFile)
     EXPECT_TRUE(QFile::exists(dir.filePath("renamed.mp3")));
     SetMessageHandler(old);
 }
+
+TEST_F(SaveTags, AnExternalCueSheetIsWrittenInTheChosenEncodingAfterTheSave)
+{
+    QTemporaryDir dir;
+    const QString path = CopyFixture("tagged.flac", dir.path());   // its sheet is embedded
+    SetOptions([](TOptions& o) { o.CueSheet = 3; });                // external, UTF-16LE with BOM
+    TTagList m(path, false, 0, 0);
+    QString album = "Moved Out";
+    ASSERT_TRUE(m.SetTagValue("TALB", album));
+    receiver.code = -1;
+    ASSERT_TRUE(m.SaveTags());
+    ASSERT_EQ(waitDone(), 1);
+    const QByteArray cue = ReadAll(dir.filePath("tagged.cue"));
+    EXPECT_TRUE(cue.startsWith("\xFF\xFE"));
+    EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t*>(cue.constData() + 2), (cue.size() - 2) / 2)
+                    .contains("Moved Out"));
+    EXPECT_EQ(m.Values("TALB"), "Moved Out");
+    EXPECT_TRUE(m.Values("Tag_Style").endsWith("CueSheet(external)"));
+}
