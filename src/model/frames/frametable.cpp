@@ -213,6 +213,13 @@ void TFrameTable::LoadFrameTable(const TMemIniFile& ini)
 
     // 8. Lookup lists.
     RebuildLookupLists();
+    buildKeyIndex();
+}
+
+void TFrameTable::buildKeyIndex()
+{
+    FKeyIndex.clear();
+    for (int r = RowCount(); r >= 1; --r) FKeyIndex.insert(Row(r).Key.toCaseFolded(), r);
 }
 
 void TFrameTable::BuildDefaultFrameMapping()
@@ -295,6 +302,9 @@ TTagFrame* TFrameTable::TagFrameAtRow(int row) const
 
 int TFrameTable::RowOfFrameId(const QString& key) const
 {
+    const auto it = FKeyIndex.constFind(key.toCaseFolded());
+    if (it != FKeyIndex.constEnd() && *it <= RowCount() && Row(*it).Key.compare(key, Qt::CaseInsensitive) == 0)
+        return *it;
     for (int r = 1; r <= RowCount(); ++r)
         if (Row(r).Key.compare(key, Qt::CaseInsensitive) == 0) return r;
     return -1;

@@ -10,6 +10,7 @@
 #include "model/frames/tagframe.h"
 #include "platform/stringlist.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <array>
@@ -81,6 +82,10 @@ public:
 
 private:
     std::vector<TFrameRow> FRows;
+    // Case-folded row key → first row with it; built with the table, checked
+    // on use so that a key changed later still finds its row.
+    QHash<QString, int> FKeyIndex;
+    void buildKeyIndex();
 };
 
 // The table the program uses now (null before start-up built one).
