@@ -14,7 +14,9 @@
 #include "settings/options.h"
 
 #include <QString>
+#include <QList>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -38,6 +40,7 @@ inline const QString& LineBreakMark = kLineBreakMark;
 QString NormalizePeopleList(const QString& value);
 
 class TVkTagID3v2;
+struct TPictureListItem;
 class TVkTagFLAC;
 class TVkTagMP4;
 
@@ -132,6 +135,13 @@ public:
     // Main thread, on WM_TAGWRITER_DONE: the model takes the file's new state.
     void RefreshAfterSave(int resultCode);
 
+    // Embedded pictures (pictures.cpp). Changes end with WM_TAGWRITER_DONE
+    // (2 written, 0 failed); they are refused while the file is being written.
+    void GetPictures(QList<TPictureListItem>& list) const;
+    bool SetPictures(const QList<TPictureListItem>* list);
+    // `position` -1 or past the last picture adds one.
+    bool ChangePicture(const QString& pictureFile, int pictureType, const QString& description, int position);
+
     bool IsBeingWritten() const { return (EditFlags.load() & BeingWritten) != 0; }
     void SetEditFlag(int bit) { EditFlags.fetch_or(bit); }
     void ClearEditFlag(int bit) { EditFlags.fetch_and(~bit); }
@@ -142,6 +152,9 @@ private:
     QStringList FEmptiedKeys;
 
     bool readTagsInPlace(bool infoMode);
+    bool writePictures(const std::function<bool(TVkTagID3v2&)>& id3Work,
+                       const std::function<bool(TVkTagFLAC&)>& flacWork,
+                       const std::function<bool(TVkTagMP4&)>& mp4Work);
     bool renameForSave();
     bool moveForSave();
     void writeId3(int resultCode);

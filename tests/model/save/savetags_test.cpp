@@ -118,3 +118,47 @@ TEST_F(SaveTags, AnExternalCueSheetIsWrittenInTheChosenEncodingAfterTheSave)
     EXPECT_EQ(m.Values("TALB"), "Moved Out");
     EXPECT_TRUE(m.Values("Tag_Style").endsWith("CueSheet(external)"));
 }
+
+#include "model/pictures.h"
+
+TEST_F(SaveTags, PicturesAreAddedListedAndRemovedInEveryFormat)
+{
+    for (const char* file : {"id3v23.mp3", "tagged.flac", "tagged.m4a"}) {
+        QTemporaryDir dir;
+        const QString path = CopyFixture(file, dir.path());
+        const QString audio = DecodedAudioMd5(path);
+        TTagList m(path, false, 0, 0);
+        QList<TPictureListItem> before;
+        m.GetPictures(before);
+        ASSERT_EQ(before.size(), 1) << file;
+        EXPECT_FALSE(before[0].Picture.isNull()) << file;
+
+        receiver.code = -1;
+        ASSERT_TRUE(m.ChangePicture(FixturePath("cover.jpg"), 4, "Cover (back)", -1)) << file;
+        EXPECT_EQ(waitDone(), 2) << file;
+        QList<TPictureListItem> after;
+        m.GetPictures(after);
+        ASSERT_EQ(after.size(), 2) << file;
+        EXPECT_EQ(after[1].Data, ReadAll(FixturePath("cover.jpg"))) << file;
+        EXPECT_EQ(after[1].MimeText, "image/jpeg") << file;
+
+        std::swap(after[0], after[1]);   // reorder and write the list back
+        receiver.code = -1;
+        ASSERT_TRUE(m.SetPictures(&after)) << file;
+        EXPECT_EQ(waitDone(), 2) << file;
+        QList<TPictureListItem> reordered;
+        m.GetPictures(reordered);
+        ASSERT_EQ(reordered.size(), 2) << file;
+        EXPECT_EQ(reordered[0].Data, ReadAll(FixturePath("cover.jpg"))) << file;
+
+        receiver.code = -1;
+        ASSERT_TRUE(m.SetPictures(nullptr)) << file;
+        EXPECT_EQ(waitDone(), 2) << file;
+        QList<TPictureListItem> none;
+        m.GetPictures(none);
+        EXPECT_TRUE(none.isEmpty()) << file;
+        EXPECT_EQ(m.Values("TIT2"), "Fixture Title") << file;   // the other tags stay
+        EXPECT_EQ(DecodedAudioMd5(path), audio) << file;
+        EXPECT_FALSE(m.IsBeingWritten()) << file;
+    }
+}

@@ -1,0 +1,248 @@
+// The embedded pictures of a file: listed, replaced all at once, or one added
+// or replaced from a picture file. Pictures go straight to the file through the
+// format class; ID3 tags are written at once, FLAC and MP4 files by their
+// writer threads. Every change ends with WM_TAGWRITER_DONE: 2 when written, 0
+// when it failed (never a failure reported as success).
+#include "model/pictures.h"
+#include "model/taglist.h"
+#include "platform/messages.h"
+#include "settings/optionstore.h"
+#include "tag/flac/flacpicture.h"
+#include "tag/flac/tagflac.h"
+#include "tag/id3/id3binaryframes.h"
+#include "tag/id3/id3controller.h"
+#include "tag/id3/id3genretext.h"
+#include "tag/id3/id3helpers.h"
+#include "tag/mp4/mp4picture.h"
+#include "tag/mp4/tagmp4.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QStringList>
+#include <memory>
+
+QString PictureTypeName(int type)
+{
+    static const QStringList names{
+        "Other", "32x32 pixels 'file icon' (PNG only)", "Other file icon", "Cover (front)", "Cover (back)",
+        "Leaflet page", "Media (e.g. label side of CD)", "Lead artist/lead performer/soloist", "Artist/performer",
+        "Conductor", "Band/Orchestra", "Composer", "Lyricist/text writer", "Recording Location", "During recording",
+        "During performance", "Movie/video screen capture", "A bright coloured fish", "Illustration",
+        "Band/artist logotype", "Publisher/Studio logotype"};
+    return type >= 0 && type < names.size() ? names[type] : QString();
+}
+
+namespace {
+
+// The item's encoded bytes, or its image encoded as PNG when it has none.
+QByteArray encodedBytes(const TPictureListItem& item)
+{
+    if (!item.Data.isEmpty()) return item.Data;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    item.Picture.save(&buffer, "PNG");
+    return png;
+}
+
+QString mimeOf(const TPictureListItem& item)
+{
+    if (!item.MimeText.isEmpty() && !item.Data.isEmpty()) return item.MimeText;
+    return QStringLiteral("image/png");
+}
+
+void addItem(QList<TPictureListItem>& list, const QByteArray& data, int type, const QString& mime)
+{
+    TPictureListItem item;
+    item.Data = data;
+    item.Picture.loadFromData(data);
+    item.Position = int(list.size());
+    item.PictureType = type;
+    item.ByteSize = int(data.size());
+    item.MimeText = mime;
+    list.append(item);
+}
+
+} // namespace
+
+void TTagList::GetPictures(QList<TPictureListItem>& list) const
+{
+    try {
+        switch (Kind & 0xFF) {
+        case 1: {
+            TVkTagID3v2 id3;
+            id3.SetFileName(FileName);
+            id3.Open();
+            TVkID3Frame* frame = nullptr;
+            if (id3.GetFrameCount() > 0 && id3.FindFirstFrame(fiPicture, frame)) {
+                do {
+                    auto* pic = static_cast<TVkID3PictureFrame*>(frame);
+                    addItem(list, pic->Data(), int(pic->PictureType()), QString::fromLatin1(pic->MIMEType()));
+                } while (id3.FindNextFrame(fiPicture, frame));
+            }
+            id3.Close();
+            break;
+        }
+        case 2: {
+            TVkTagFLAC flac;
+            flac.SetFileName(FileName);
+            if (!flac.LoadFromFile(flacReadPictures)) break;
+            for (int i = 0; i < flac.BlockCount(); ++i) {
+                flacMETADATA_BLOCK* b = flac.Block(i);
+                if (b->BlockType != flacPICTURE || !b->Data) continue;
+                auto* pic = static_cast<flacMETADATA_BLOCK_PICTURE*>(b->Data.get());
+                addItem(list, pic->PictureData(), int(pic->PictureType), pic->MIMEType);
+            }
+            break;
+        }
+        case 4: {
+            TVkTagMP4 mp4;
+            mp4.SetFileName(FileName);
+            if (mp4.LoadFromFile(2, CurrentOptions()->MP4Read == 0))
+                for (int i = 0; i < mp4.PictureCount(); ++i) {
+                    mp4METADATA_PICTURE* pic = mp4.GetPicture(i);
+                    addItem(list, pic->Data.Bytes(), 0,
+                            pic->DataType == 13 ? QStringLiteral("image/jpeg") : QStringLiteral("image/png"));
+                }
+            mp4.Close();
+            break;
+        }
+        default: break;
+        }
+    } catch (const std::exception&) {
+        // What was listed before the failure stays in the list.
+    }
+}
+
+bool TTagList::writePictures(const std::function<bool(TVkTagID3v2&)>& id3Work,
+                             const std::function<bool(TVkTagFLAC&)>& flacWork,
+                             const std::function<bool(TVkTagMP4&)>& mp4Work)
+{
+    if (IsBeingWritten()) return false;
+    SetEditFlag(BeingWritten);
+    int code = 0;
+    try {
+        switch (Kind & 0xFF) {
+        case 1: {
+            TVkTagID3v2 id3;
+            id3.SetFileName(FileName);
+            id3.Open();
+            if (id3.GetFrameCount() > 0 && id3Work(id3)) {
+                id3.Commit();
+                std::unique_lock lock(Lock);
+                SetTagInfoValues(id3);
+            }
+            id3.Close();
+            code = 2;
+            break;
+        }
+        case 2: {
+            auto flac = std::make_unique<TVkTagFLAC>();
+            flac->SetFileName(FileName);
+            if (flac->LoadFromFile(flacReadForSave) && flacWork(*flac)) {
+                KeptFormatObject = flac.get();
+                if (flac->Save(this, 2)) {
+                    flac.release();   // the writer posts the message
+                    return true;
+                }
+                KeptFormatObject = nullptr;
+            }
+            break;
+        }
+        case 4: {
+            auto mp4 = std::make_unique<TVkTagMP4>();
+            mp4->SetFileName(FileName);
+            if (mp4->LoadFromFile(1, CurrentOptions()->MP4Read == 0) && mp4Work(*mp4)) {
+                KeptFormatObject = mp4.get();
+                if (mp4->Save(this, 2)) {
+                    mp4.release();
+                    return true;
+                }
+                KeptFormatObject = nullptr;
+            }
+            break;
+        }
+        default: code = 2; break;   // nothing to write for other kinds
+        }
+    } catch (const std::exception&) {
+        code = 0;
+    }
+    KeptFormatObject = nullptr;
+    PostMessage(nullptr, WM_TAGWRITER_DONE, this, code);
+    return code == 2;
+}
+
+bool TTagList::SetPictures(const QList<TPictureListItem>* list)
+{
+    const QList<TPictureListItem> items = list ? *list : QList<TPictureListItem>();
+    for (const TPictureListItem& item : items)
+        if ((Kind & 0xFF) != 4 && PictureTypeName(item.PictureType).isEmpty()) {
+            // A picture type without a name cannot be written: nothing is.
+            SetEditFlag(BeingWritten);
+            PostMessage(nullptr, WM_TAGWRITER_DONE, this, 0);
+            return false;
+        }
+    return writePictures(
+        [&](TVkTagID3v2& id3) {
+            RemoveID3v2Pictures(&id3);
+            for (const TPictureListItem& item : items) {
+                auto* frame = static_cast<TVkID3PictureFrame*>(id3.AddFrame(fiPicture));
+                if (!frame) return false;
+                frame->SetData(encodedBytes(item));
+                frame->SetMIMEType(mimeOf(item).toLatin1());
+                frame->SetPictureType(TVkID3PictureType(item.PictureType));
+                frame->SetDescription(PictureTypeName(item.PictureType));
+            }
+            return true;
+        },
+        [&](TVkTagFLAC& flac) {
+            flac.DeletePictures();
+            for (const TPictureListItem& item : items) {
+                auto* pic = static_cast<flacMETADATA_BLOCK_PICTURE*>(flac.AddBlock(flacPICTURE)->Data.get());
+                pic->SetGraphic(encodedBytes(item));
+                pic->MIMEType = mimeOf(item);
+                pic->PictureType = quint32(item.PictureType);
+                pic->Description = PictureTypeName(item.PictureType);
+            }
+            return true;
+        },
+        [&](TVkTagMP4& mp4) {
+            mp4.DeletePictures();
+            for (const TPictureListItem& item : items) {
+                auto* pic = new mp4METADATA_PICTURE();
+                TMemoryStream bytes(encodedBytes(item));
+                pic->LoadFromStream(bytes, 0);
+                pic->DataType = mimeOf(item) == QLatin1String("image/jpeg") ? 13 : 14;
+                mp4.AddPicture(pic);
+            }
+            return true;
+        });
+}
+
+bool TTagList::ChangePicture(const QString& pictureFile, int pictureType, const QString& description, int position)
+{
+    const QString mime = ExtToMIMEType(QFileInfo(pictureFile).suffix().prepend(QChar('.')));
+    return writePictures(
+        [&](TVkTagID3v2& id3) {
+            TVkID3PictureFrame* frame = GetID3v2Picture(&id3, position);
+            if (!frame) return false;
+            frame->SetPictureType(TVkID3PictureType(pictureType));
+            frame->SetDescription(description);
+            frame->SetMIMEType(mime.toLatin1());
+            frame->LoadFromFile(pictureFile);
+            return true;
+        },
+        [&](TVkTagFLAC& flac) {
+            flacMETADATA_BLOCK_PICTURE* pic = flac.GetPicture(position < 0 ? 0 : position + 1);
+            pic->PictureType = quint32(pictureType);
+            pic->Description = description;
+            pic->MIMEType = mime;
+            pic->LoadFromFile(pictureFile);
+            return true;
+        },
+        [&](TVkTagMP4& mp4) {
+            mp4.GetPicture(position)->LoadFromFile(pictureFile);   // a new one past the last
+            return true;
+        });
+}

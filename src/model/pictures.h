@@ -1,0 +1,18 @@
+#pragma once
+// One embedded picture of a file as the picture commands handle it: the
+// decoded image, the encoded bytes as the file holds them, and its facts.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+struct TPictureListItem {
+    QImage Picture;
+    QByteArray Data;        // the encoded bytes (written back unchanged)
+    int Position = 0;       // index in the file's pictures, file order
+    int PictureType = 0;    // ID3v2 picture type 0..20 (0 for MP4)
+    int ByteSize = 0;
+    QString MimeText;
+};
+
+// The English name of an ID3v2 picture type (0..20); empty for another number.
+QString PictureTypeName(int type);
