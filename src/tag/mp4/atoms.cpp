@@ -121,3 +121,15 @@ QString FormatChapterTime(quint32 ms)
 {
     return QString::asprintf("%02u:%02u:%02u.%03u", ms / 3600000u, ms / 60000u % 60u, ms / 1000u % 60u, ms % 1000u);
 }
+
+bool ReadTrackId(TStream& stream, qint64 trakStart, quint32& id)
+{
+    qint64 start = 0;
+    const quint64 size = FindAtom(stream, "trak.tkhd", trakStart, &start);
+    if (size < 13) return false;
+    const int version = int(ReadStreamInt(stream, 1, true));
+    if (start + qint64(size) - stream.Position() < (version == 1 ? 23 : 15)) return false;
+    stream.Seek(version == 1 ? 19 : 11, soCurrent);
+    id = quint32(ReadStreamInt(stream, 4, true));
+    return true;
+}

@@ -45,6 +45,9 @@ bool ReadChildAtom(TStream& stream, qint64 limit, TAtomSpan& atom, bool* overran
 // version, flags and entry count. Returns 0 when a component is missing.
 // `atomStart` receives the offset of the found atom's first byte.
 quint64 FindAtom(TStream& stream, const char* path, qint64 startOffset, qint64* atomStart = nullptr);
+// Track id of the "trak" atom at `trakStart` (version-0 or version-1 "tkhd");
+// false when the track has no usable header. Leaves the stream after the id.
+bool ReadTrackId(TStream& stream, qint64 trakStart, quint32& id);
 
 // Reads the chunk-offset table ("stco", or "co64" when there is no usable
 // "stco") of the "stbl" atom that starts at `tableStart`. Copies up to

@@ -87,16 +87,11 @@ void TVkTagMP4::ReadTracks(TMemoryStream& moov, TStream* file)
 
 bool TVkTagMP4::IsChapterTrack(TMemoryStream& moov, qint64 trackStart)
 {
-    qint64 start = 0;
-    quint64 size = FindAtom(moov, "trak.tkhd", trackStart, &start);
-    if (size == 0) return false;
-    const qint64 rest = Rest(moov, start, size);
-    const int version = int(ReadStreamInt(moov, 1, true));
-    if (rest < (version == 1 ? 24 : 16)) return false;
-    moov.Seek(version == 1 ? 19 : 11, soCurrent);
-    const quint32 id = Read32(moov);
+    quint32 id = 0;
+    if (!ReadTrackId(moov, trackStart, id)) return false;
     TrackIds.append(id);
-    size = FindAtom(moov, "trak.tref.chap", trackStart, &start);
+    qint64 start = 0;
+    const quint64 size = FindAtom(moov, "trak.tref.chap", trackStart, &start);
     if (size != 0 && Rest(moov, start, size) >= 4) ChapterTrackId = Read32(moov);
     return ChapterTrackId == id;
 }

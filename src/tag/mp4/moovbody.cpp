@@ -72,13 +72,8 @@ void TMP4FileWriteThread::BuildMoovBody(TMemoryStream& output, TMemoryStream& ol
             continue;
         }
         // A track without a usable header is left out.
-        qint64 tkhdStart = 0;
-        const quint64 tkhdSize = FindAtom(oldMoov, "trak.tkhd", child.Start, &tkhdStart);
-        if (tkhdSize < 13) continue;
-        const int version = int(ReadStreamInt(oldMoov, 1, true));
-        if (tkhdStart + qint64(tkhdSize) - oldMoov.Position() < (version == 1 ? 23 : 15)) continue;
-        oldMoov.Seek(version == 1 ? 19 : 11, soCurrent);
-        const quint32 id = quint32(ReadStreamInt(oldMoov, 4, true));
+        quint32 id = 0;
+        if (!ReadTrackId(oldMoov, child.Start, id)) continue;
 
         qint64 stbl = 0;
         if (id == t.ChapterTrackId && FindAtom(oldMoov, "trak.mdia.minf.stbl", child.Start, &stbl) != 0) {

@@ -38,16 +38,11 @@ public:
     ~TRewriteSlot() { gRewriting.fetch_sub(1); }
 };
 
-// Track id of a "trak" in the head (version-0 or version-1 "tkhd"); 0 when none.
-quint32 TrackIdAt(TMemoryStream& head, qint64 trakStart)
+// Track id of a "trak" in the head; 0 when it has no usable header.
+quint32 trackIdOr0(TMemoryStream& head, qint64 trakStart)
 {
-    qint64 start = 0;
-    const quint64 size = FindAtom(head, "trak.tkhd", trakStart, &start);
-    if (size < 13) return 0;
-    const int version = int(ReadStreamInt(head, 1, true));
-    if (start + qint64(size) - head.Position() < (version == 1 ? 23 : 15)) return 0;
-    head.Seek(version == 1 ? 19 : 11, soCurrent);
-    return quint32(ReadStreamInt(head, 4, true));
+    quint32 id = 0;
+    return ReadTrackId(head, trakStart, id) ? id : 0;
 }
 
 } // namespace
@@ -128,7 +123,7 @@ bool TMP4FileWriteThread::Rewrite(TMemoryStream& head, QVector<TMovedPiece>& pie
     TAtomSpan moov, child;
     if (!ReadChildAtom(head, head.Size(), moov)) return false;
     while (ReadChildAtom(head, moov.End, child)) {
-        if (child.Is("trak") && TrackIdAt(head, child.Start) != Tag->ChapterTrackId) {
+        if (child.Is("trak") && trackIdOr0(head, child.Start) != Tag->ChapterTrackId) {
             qint64 stbl = 0;
             if (FindAtom(head, "trak.mdia.minf.stbl", child.Start, &stbl) != 0) {
                 const TChunkShift r = MoveChunkOffsets(head, stbl, pieces);
