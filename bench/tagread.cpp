@@ -3,6 +3,9 @@
 // prints each file's model lines instead: the path, then key=value lines.
 // With --cache DIR the files are read through the tag cache kept in DIR: the
 // first run fills it, later runs rebuild the models from their records.
+// With --cold the audio files and the cache files are first dropped from the
+// system's file cache, as after a restart, so that reading them costs disk
+// reads again (files not read recently are what opening a library meets).
 #include "model/filekind.h"
 #include "model/frames/frametable.h"
 #include "model/tagdatabase.h"
@@ -14,24 +17,40 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
+
+// Asks the system to forget the cached pages of a file (clean pages only).
+static void dropFromFileCache(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    bool dump = false;
+    bool dump = false, cold = false;
     QString cacheDir;
     QStringList folders;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--dump")) dump = true;
         else if (args[i] == QLatin1String("--cache") && i + 1 < args.size()) cacheDir = args[++i];
+        else if (args[i] == QLatin1String("--cold")) cold = true;
         else folders << args[i];
     }
     if (folders.isEmpty()) {
-        std::fprintf(stderr, "usage: tagread [--dump] folder...\n");
+        std::fprintf(stderr, "usage: tagread [--dump] [--cache DIR] [--cold] folder...\n");
         return 1;
     }
     TMemIniFile ini{QString()};
@@ -61,34 +80,61 @@ int main(int argc, char** argv)
         QDir().mkpath(QDir(cacheDir).filePath(QStringLiteral("VELKOR/Orvandelle")));
         db->Open(cacheDir);
     }
-    int hits = 0;
+    int hits = 0, files = 0;
+    // Each file as the folder reader meets it: its size and time come from the
+    // walk's one stat; the cache is asked first and the file is only opened
+    // (kind detection, parsing) when the cache misses.
+    auto readFile = [&](const QString& path, TDateTime age, qint64 size) {
+        std::unique_ptr<TTagList> model;
+        QByteArray record;
+        if (!cacheDir.isEmpty() && db->ReadCachedRecord(path, age, size, record) >= 0) {
+            TMemoryStream stream(record);
+            model = TTagList::CreateFromCache(path, stream, age, size);
+            if (model->FromCache) ++hits;
+        } else {
+            QString p = path;
+            const quint16 kind = DetectFileKind(p, true);
+            if (kind == 0) return;
+            model = std::make_unique<TTagList>(p, false, kind, size);
+            model->FileAgeAtRead = age;
+        }
+        ++files;
+        if (dump) {
+            std::printf("%s\n", qPrintable(model->FileName));
+            for (int i = 0; i < model->Count(); ++i) std::printf("%s\n", (*model)[i].toUtf8().constData());
+            std::printf("\n");
+        }
+        models.push_back(std::move(model));   // kept, as the folder tree keeps them
+    };
+    std::function<void(const QString&)> walk = [&](const QString& folder) {
+        DIR* dir = opendir(QFile::encodeName(folder).constData());
+        if (!dir) return;
+        while (const dirent* e = readdir(dir)) {
+            const QString name = QFile::decodeName(e->d_name);
+            if (name.startsWith(QChar('.'))) continue;   // hidden, "." and ".."
+            struct stat st;
+            if (fstatat(dirfd(dir), e->d_name, &st, 0) != 0) continue;
+            const QString path = folder + name;
+            if (S_ISDIR(st.st_mode)) walk(path + QChar('/'));
+            else if (S_ISREG(st.st_mode) && st.st_size > 0 && name.contains(QChar('.')))
+                readFile(path, UnixTimeToDateTime(st.st_mtim), st.st_size);
+        }
+        closedir(dir);
+    };
+    if (cold) {
+        QStringList roots = folders;
+        if (!cacheDir.isEmpty()) roots << cacheDir;
+        for (const QString& root : roots) {
+            QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) dropFromFileCache(it.next());
+        }
+    }
     QElapsedTimer timer;
     timer.start();
-    int files = 0;
-    for (const QString& folder : folders) {
-        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QString path = it.next();
-            const quint16 kind = DetectFileKind(path, true);
-            if (kind == 0) continue;
-            std::unique_ptr<TTagList> model;
-            TDateTime age = 0;
-            const qint64 size = QFileInfo(path).size();
-            QByteArray record;
-            if (!cacheDir.isEmpty() && FileAgeDateTime(path, age) && db->ReadCachedRecord(path, age, size, record) >= 0) {
-                TMemoryStream stream(record);
-                model = TTagList::CreateFromCache(path, stream, age, size);
-                if (model->FromCache) ++hits;
-            }
-            if (!model) model = std::make_unique<TTagList>(path, false, kind, size);
-            ++files;
-            if (dump) {
-                std::printf("%s\n", qPrintable(path));
-                for (int i = 0; i < model->Count(); ++i) std::printf("%s\n", (*model)[i].toUtf8().constData());
-                std::printf("\n");
-            }
-            if (!cacheDir.isEmpty()) models.push_back(std::move(model));
-        }
+    for (QString folder : folders) {
+        folder = QFileInfo(folder).absoluteFilePath();
+        if (!folder.endsWith(QChar('/'))) folder += QChar('/');
+        walk(folder);
     }
     const double secs = timer.nsecsElapsed() / 1e9;
     if (!dump)

@@ -24,6 +24,8 @@ void replaceInValues(TStringList& lines, const TFrameTable* table, const QString
 {
     if (!table) return;
     for (int i = 0; i < lines.Count(); ++i) {
+        // Most lines hold no `from` at all: test that before the frame lookup.
+        if (!lines[i].contains(from)) continue;
         const QString key = lines.Names(i);
         const TTagFrame* f = table->FindTagFrameById(key);
         if (!f || !test(*f)) continue;
@@ -34,10 +36,29 @@ void replaceInValues(TStringList& lines, const TFrameTable* table, const QString
 
 QString crlfLineBreaks(QString text)
 {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QChar('\r'), QChar('\n'));
-    text.replace(QChar('\n'), QLatin1String("\r\n"));
-    return text;
+    // Records written here hold CR LF pairs only and need no change: every LF
+    // follows a CR and every CR comes before an LF.
+    const qsizetype n = text.size();
+    const QChar* d = text.constData();
+    bool bare = false;
+    for (qsizetype i = text.indexOf(QChar('\n')); i >= 0 && !bare; i = text.indexOf(QChar('\n'), i + 1))
+        bare = i == 0 || d[i - 1] != QChar('\r');
+    for (qsizetype i = text.indexOf(QChar('\r')); i >= 0 && !bare; i = text.indexOf(QChar('\r'), i + 1))
+        bare = i + 1 == n || d[i + 1] != QChar('\n');
+    if (!bare) return text;
+    QString result;
+    result.reserve(n + n / 8);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = d[i];
+        if (c != QChar('\r') && c != QChar('\n')) continue;
+        result += QStringView(d + start, i - start);
+        result += QLatin1String("\r\n");
+        if (c == QChar('\r') && i + 1 < n && d[i + 1] == QChar('\n')) ++i;
+        start = i + 1;
+    }
+    result += QStringView(d + start, n - start);
+    return result;
 }
 
 } // namespace
@@ -67,7 +88,8 @@ void TTagList::SaveToCacheStream(TStream& stream) const
     WriteStreamInt(stream, TrackCount, 2, false);
     WriteStreamInt(stream, quint32(Mp4FrameRate), 4, false);
     stream.WriteBytes(QByteArray("\xEF\xBB\xBF"));
-    if (copy.Count() > 0) stream.WriteBytes(copy.CommaText().toUtf8());
+    // Every line break inside an item is stored as CR LF.
+    if (copy.Count() > 0) stream.WriteBytes(crlfLineBreaks(copy.CommaText()).toUtf8());
 }
 
 bool TTagList::LoadFromCacheStream(TStream& stream)

@@ -19,7 +19,9 @@ const QString pattern = QStringLiteral("yyyy/mm/dd hh:nn:ss");
 
 qint64 standardOffsetSecs(const QDateTime& utc)
 {
-    return QTimeZone::systemTimeZone().standardTimeOffset(utc);
+    // Building the system zone reads the zone files: once per thread, not per value.
+    thread_local const QTimeZone zone = QTimeZone::systemTimeZone();
+    return zone.standardTimeOffset(utc);
 }
 
 } // namespace
@@ -28,7 +30,23 @@ QString FormatFileTime(qint64 utcMSecs)
 {
     const QDateTime utc = QDateTime::fromMSecsSinceEpoch(utcMSecs, Qt::UTC);
     const QDateTime local = utc.addSecs(standardOffsetSecs(utc));
-    return local.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    const QDate d = local.date();
+    const QTime t = local.time();
+    // Built by hand: this runs for every file listed, and formatting through
+    // printf or QDateTime::toString costs more than the rest of the value.
+    char text[] = "0000/00/00 00:00:00";
+    auto put = [&text](int at, int value, int digits) {
+        for (int i = at + digits - 1; i >= at; --i, value /= 10) text[i] = char('0' + value % 10);
+    };
+    const int year = d.year();
+    if (year < 0 || year > 9999) return local.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    put(0, year, 4);
+    put(5, d.month(), 2);
+    put(8, d.day(), 2);
+    put(11, t.hour(), 2);
+    put(14, t.minute(), 2);
+    put(17, t.second(), 2);
+    return QString::fromLatin1(text, 19);
 }
 
 bool ParseFileTime(const QString& text, qint64& utcMSecs)

@@ -32,9 +32,14 @@ bool FileAgeDateTime(const QString& path, TDateTime& age)
 {
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
-    const qint64 ms = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-    age = QDateTimeToDateTime(QDateTime::fromMSecsSinceEpoch(ms));
+    age = UnixTimeToDateTime(st.st_mtim);
     return true;
+}
+
+TDateTime UnixTimeToDateTime(const struct timespec& t)
+{
+    const qint64 ms = qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    return QDateTimeToDateTime(QDateTime::fromMSecsSinceEpoch(ms));
 }
 
 qint64 SecondsBetween(TDateTime a, TDateTime b)

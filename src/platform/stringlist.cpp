@@ -122,6 +122,26 @@ bool TStringList::sameString(QStringView a, QStringView b) const
     return a.compare(b, FCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
 }
 
+bool TStringList::sameName(QStringView a, QStringView b) const
+{
+    // Names are nearly always ASCII: compare those characters directly and
+    // leave the full Unicode comparison to texts that hold other characters.
+    if (a.size() != b.size()) return false;   // folding keeps lengths
+    if (!FCaseSensitive) {
+        const QChar* pa = a.data();
+        const QChar* pb = b.data();
+        for (qsizetype i = 0, n = a.size(); i < n; ++i) {
+            const char16_t ca = pa[i].unicode(), cb = pb[i].unicode();
+            if (ca >= 0x80 || cb >= 0x80) return sameString(a.mid(i), b.mid(i));
+            if (ca == cb) continue;
+            const auto lower = [](char16_t c) { return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c; };
+            if (lower(ca) != lower(cb)) return false;
+        }
+        return true;
+    }
+    return sameString(a, b);
+}
+
 int TStringList::IndexOf(const QString& s) const
 {
     if (FSorted) {
@@ -142,10 +162,15 @@ int TStringList::IndexOfObject(const void* obj) const
 
 int TStringList::IndexOfName(const QString& name) const
 {
+    // A line's name is the text before its first separator, so only a line
+    // with the separator right after name.size() characters can match (a name
+    // holding the separator matches no line). Testing that first spares the
+    // scan for the separator and the comparison of every other line.
+    const qsizetype n = name.size();
+    if (name.contains(NameValueSeparator)) return -1;
     for (int i = 0; i < Count(); ++i) {
         const QString& s = FItems[i].s;
-        const qsizetype p = s.indexOf(NameValueSeparator);
-        if (p >= 0 && p == name.size() && sameString(QStringView(s).left(p), name)) return i;
+        if (s.size() > n && s.at(n) == NameValueSeparator && sameName(QStringView(s).left(n), name)) return i;
     }
     return -1;
 }
@@ -184,11 +209,22 @@ QString TStringList::Values(const QString& name) const
     return i >= 0 ? ValueFromIndex(i) : QString();
 }
 
+QString TStringList::nameValueLine(const QString& name, const QString& value) const
+{
+    // Sized exactly: lists of tags keep thousands of these lines.
+    QString line;
+    line.reserve(name.size() + 1 + value.size());
+    line += name;
+    line += NameValueSeparator;
+    line += value;
+    return line;
+}
+
 void TStringList::SetValues(const QString& name, const QString& value)
 {
     int i = IndexOfName(name);
     if (!value.isEmpty()) {
-        const QString line = name + NameValueSeparator + value;
+        const QString line = nameValueLine(name, value);
         if (i < 0) {
             Add(line);
         } else if (FSorted) {
@@ -214,7 +250,7 @@ void TStringList::SetValueFromIndex(int index, const QString& value)
 {
     if (!value.isEmpty()) {
         if (index < 0) index = Add(QString());
-        const QString line = Names(index) + NameValueSeparator + value;
+        const QString line = nameValueLine(Names(index), value);
         if (FSorted) {
             void* obj = FItems[index].obj;
             Delete(index);
@@ -277,35 +313,50 @@ QString TStringList::delimitedText(QChar delim, QChar quote, bool strict) const
 void TStringList::setDelimitedText(const QString& text, QChar delim, QChar quote, bool strict)
 {
     Clear();
-    const qsizetype n = text.size();
-    auto at = [&](qsizetype i) { return i < n ? text[i] : QChar(0); };
-    auto isBlank = [&](QChar c) { return c.unicode() >= 1 && c.unicode() <= 0x20; };
+    // The text ends at its first NUL, as a C string would.
+    qsizetype n = text.indexOf(QChar(0));
+    if (n < 0) n = text.size();
+    const QStringView view = QStringView(text).left(n);
+    const char16_t* d = view.utf16();
+    const char16_t dl = delim.unicode(), qt = quote.unicode();
+    auto at = [&](qsizetype i) { return i < n ? d[i] : char16_t(0); };
+    auto isBlank = [](char16_t c) { return c >= 1 && c <= 0x20; };
+    // Quoted item: a doubled quote stands for one quote character. Runs
+    // between quotes are copied whole, and an item without doubled quotes is
+    // one exact copy.
+    auto readQuoted = [&](qsizetype& p) {
+        QString s;
+        ++p;
+        for (;;) {
+            const qsizetype start = p;
+            p = view.indexOf(quote, p);
+            if (p < 0) p = n;
+            const bool doubled = at(p) == qt && at(p + 1) == qt;
+            if (s.isEmpty() && !doubled) s = text.mid(start, p - start);
+            else s += view.mid(start, p - start);
+            if (!doubled) {
+                if (p < n) ++p;
+                return s;
+            }
+            s += quote;
+            p += 2;
+        }
+    };
     qsizetype p = 0;
     if (!strict)
         while (isBlank(at(p))) ++p;
-    while (at(p) != QChar(0)) {
-        QString s;
-        if (at(p) == quote) {
-            // Quoted item: a doubled quote stands for one quote character.
-            ++p;
-            while (at(p) != QChar(0)) {
-                if (at(p) == quote) {
-                    if (at(p + 1) == quote) { s += quote; p += 2; continue; }
-                    ++p;
-                    break;
-                }
-                s += at(p++);
-            }
+    while (p < n) {
+        if (at(p) == qt) {
+            Add(readQuoted(p));
         } else {
             const qsizetype start = p;
-            while (at(p) != QChar(0) && at(p) != delim && (strict || at(p).unicode() > 0x20)) ++p;
-            s = text.mid(start, p - start);
+            while (p < n && d[p] != dl && (strict || d[p] > 0x20)) ++p;
+            Add(text.mid(start, p - start));
         }
-        Add(s);
         if (!strict)
             while (isBlank(at(p))) ++p;
-        if (at(p) == delim) {
-            if (at(p + 1) == QChar(0)) Add(QString());
+        if (at(p) == dl) {
+            if (p + 1 >= n) Add(QString());
             do { ++p; } while (!strict && isBlank(at(p)));
         }
     }

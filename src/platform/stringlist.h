@@ -97,6 +97,8 @@ private:
 
     void checkIndex(int index) const;
     bool sameString(QStringView a, QStringView b) const;
+    bool sameName(QStringView a, QStringView b) const;
+    QString nameValueLine(const QString& name, const QString& value) const;
     void insertItem(int index, const QString& s, void* obj);
     QString delimitedText(QChar delim, QChar quote, bool strict) const;
     void setDelimitedText(const QString& text, QChar delim, QChar quote, bool strict);

@@ -37,6 +37,12 @@ TEST(StringList, CommaTextParsingRules)
         {"\"unterminated", {"unterminated"}},
         {"\"a\"\"b\",c", {"a\"b", "c"}},
         {",a", {"", "a"}},
+        {"\"\"\"\"", {"\""}},                       // only a doubled quote
+        {"\"a\"\"", {"a\""}},                        // doubled quote just before the end
+        {"\"a\"b,c", {"a", "b", "c"}},               // text after a closing quote is a new item
+        {QString("a,b") + QChar(0) + ",c", {"a", "b"}},      // a NUL ends the text
+        {QString("\"x") + QChar(0) + "y\"", {"x"}},          // also inside quotes
+        {"\"line 1\r\nline 2\",b", {"line 1\r\nline 2", "b"}},
     };
     for (const auto& c : cases) {
         TStringList l;
@@ -81,6 +87,12 @@ TEST(StringList, NamesAndValuesIgnoreCaseByDefault)
     EXPECT_EQ(l[l.Count() - 1], "New=v");
     l.SetValueFromIndex(0, "");
     EXPECT_EQ(l.IndexOfName("ARTIST"), -1);
+    // Names beyond ASCII compare ignoring case too; a name holding the
+    // separator names no line.
+    l.Add(QString::fromUtf8("Ärger=1"));
+    EXPECT_EQ(l.IndexOfName(QString::fromUtf8("ärger")), l.Count() - 1);
+    EXPECT_EQ(l.IndexOfName(QString::fromUtf8("ärge")), -1);
+    EXPECT_EQ(l.IndexOfName("New=v"), -1);
     l.NameValueSeparator = QChar(':');
     l.Add("k:v=w");
     EXPECT_EQ(l.Values("K"), "v=w");

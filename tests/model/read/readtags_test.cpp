@@ -81,6 +81,24 @@ TEST_F(ReadTags, CacheRecordRoundTrip)
     EXPECT_EQ(fallback->Values("TIT2"), "Fixture Title");
 }
 
+TEST_F(ReadTags, CacheRecordsHoldLineBreaksAsCrLf)
+{
+    // Written: a lone LF or CR inside a value is stored as CR LF.
+    TTagList m;
+    m.Kind = 2;
+    m.Add("COMM=one\ntwo\rthree\r\nfour");
+    TMemoryStream record;
+    m.SaveToCacheStream(record);
+    EXPECT_EQ(record.Bytes().mid(23), QByteArray("\"COMM=one\r\ntwo\r\nthree\r\nfour\""));
+    // Read: a record from elsewhere with lone line breaks gives CR LF too.
+    QByteArray bytes = record.Bytes().left(23) + "\"COMM=a\nb\rc\",\"USLT=d\r\ne\"";
+    TMemoryStream stream(bytes);
+    auto back = TTagList::CreateFromCache(FixturePath("tagged.flac"), stream, 0, 0);
+    ASSERT_TRUE(back->FromCache);
+    EXPECT_EQ(back->Values("COMM"), "a\r\nb\r\nc");
+    EXPECT_EQ(back->Values("USLT"), "d\r\ne");
+}
+
 TEST_F(ReadTags, ReloadKeepsPendingEditsIncludingEmptiedValues)
 {
     QTemporaryDir dir;
