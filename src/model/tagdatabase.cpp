@@ -167,9 +167,9 @@ void TTagDatabase::Open(const QString& folder)
             ReadIndex(indexPath);
             SortKeys();
             // An entry pointing past the end of the data file means the pair does not belong together.
-            const qint64 size = FData->Size();
+            FDataSize = FData->Size();
             for (const auto& e : FKeys)
-                if (!e.Key.isEmpty() && qint64(e.Item.DataOffset) + 4 > size)
+                if (!e.Key.isEmpty() && qint64(e.Item.DataOffset) + 4 > FDataSize)
                     throw EFormatError(QStringLiteral("The tag cache index does not match its data file"));
         } catch (const Exception&) {
             DiscardCache(dataPath);
@@ -179,6 +179,7 @@ void TTagDatabase::Open(const QString& folder)
     if (!FData) {
         try {
             FData = std::make_unique<TFileStream>(dataPath, fmCreate);
+            FDataSize = 0;
         } catch (const Exception&) {
             FData.reset();
             return;
@@ -196,6 +197,7 @@ void TTagDatabase::DiscardCache(const QString& dataPath)
 {
     FKeys.clear();
     FData.reset();
+    FDataSize = 0;
     FChanged = true;
     FIndexVersion = kIndexVersion;
     try {
@@ -335,7 +337,7 @@ int TTagDatabase::LookupLocked(const QString& path, TDateTime fileTime, qint64 f
     const int i = FindKey(path);
     if (i < 0) return -1;
     const TTagDatabaseItem& item = FKeys[size_t(i)].Item;
-    const bool valid = qint64(item.DataOffset) < FData->Size() && item.FileSize == fileSize
+    const bool valid = qint64(item.DataOffset) < FDataSize && item.FileSize == fileSize
                     && std::llabs(RoundedMs(item.FileTime) - RoundedMs(fileTime)) / 1000 <= 4;
     if (!valid) {
         MakeDead(i);
@@ -358,11 +360,25 @@ bool TTagDatabase::ReadRecordAt(const QString& key, TTagDatabaseItem& item, QByt
     if (i < 0 || !FData) return false;
     item = FKeys[size_t(i)].Item;
     FData->SetPosition(item.DataOffset);
-    if (FData->Remaining() < 4) return false;
-    const qint64 n = qint32(ReadStreamInt(*FData, 4, false));
-    if (n < 4 || n - 4 > FData->Remaining()) return false;
-    record = FData->ReadBytes(n - 4);
-    return true;
+    return readRecordLocked(record);
+}
+
+bool TTagDatabase::readRecordLocked(QByteArray& record)
+{
+    record.clear();
+    const qint64 at = FData->Position();
+    if (at < 0 || FDataSize - at < 4) return false;
+    try {
+        const qint64 n = qint32(ReadStreamInt(*FData, 4, false));
+        if (n < 4 || n - 4 > FDataSize - at - 4) return false;
+        record.resize(n - 4);
+        FData->ReadBuffer(record.data(), n - 4);
+        return true;
+    } catch (const Exception&) {
+        // The file was cut short behind our back.
+        record.clear();
+        return false;
+    }
 }
 
 int TTagDatabase::ReadCachedRecord(const QString& path, TDateTime fileTime, qint64 fileSize, QByteArray& record)
@@ -371,16 +387,9 @@ int TTagDatabase::ReadCachedRecord(const QString& path, TDateTime fileTime, qint
     record.clear();
     const int i = LookupLocked(path, fileTime, fileSize);
     if (i < 0) return -1;
-    try {
-        const qint64 n = qint32(ReadStreamInt(*FData, 4, false));
-        if (n < 4 || n - 4 > FData->Remaining()) throw EReadError(QStringLiteral("bad record length"));
-        record = FData->ReadBytes(n - 4);
-        return i;
-    } catch (const Exception&) {
-        record.clear();
-        MakeDead(i);
-        return -1;
-    }
+    if (readRecordLocked(record)) return i;
+    MakeDead(i);
+    return -1;
 }
 
 bool TTagDatabase::StoreFileTags(TTagList& model, TStream& data)
@@ -402,6 +411,7 @@ bool TTagDatabase::StoreRecord(const QString& path, TDateTime fileTime, qint64 f
     data.Seek(0, soEnd);
     WriteStreamInt(data, quint32(record.size() + 4), 4, false);
     data.WriteBytes(record);
+    if (&data == FData.get()) FDataSize = offset + 4 + record.size();
     // Inserted in order, so that later stores and lookups find it.
     const auto at = std::lower_bound(FKeys.begin(), FKeys.end(), path,
                                      [](const TTagDatabaseEntry& e, const QString& k) { return e.Key < k; });

@@ -149,12 +149,18 @@ private:
     // Packing's read of one live entry: its item and record, when the key is
     // still there and its length field fits the data file.
     bool ReadRecordAt(const QString& key, TTagDatabaseItem& item, QByteArray& record);
+    // Reads the record at the data stream's position; false when its length
+    // field does not fit the data file or the read falls short.
+    bool readRecordLocked(QByteArray& record);
     void Close();
     void StoreOpenFiles(quint16 flags);
 
     mutable std::recursive_mutex FMutex;
     std::unique_ptr<TFileStream> FData;
     QString FDataPath;
+    // Size of the data file while it is open for reading: the file is only
+    // written at closing, so lookups need not ask the system for it each time.
+    qint64 FDataSize = 0;
     std::vector<TTagDatabaseEntry> FKeys;
     bool FChanged = false;
     int FIndexVersion = 0;

@@ -154,7 +154,7 @@ TEST(TagCache, DamagedFilesGiveACleanMissOrAnEmptyCache)
 {
     const struct { const char* what; int which; } cases[] = {
         {"truncated index", 0}, {"truncated data", 1}, {"garbage index", 2}, {"garbage record length", 3},
-        {"no data file", 4}};
+        {"no data file", 4}, {"data cut short while open", 5}};
     for (const auto& k : cases) {
         Cache c;
         c.Fill(20);
@@ -169,6 +169,7 @@ TEST(TagCache, DamagedFilesGiveACleanMissOrAnEmptyCache)
         }
         auto db = c.OpenDb();
         ASSERT_TRUE(db->IsOpen()) << k.what;
+        if (k.which == 5) WriteAll(c.DataPath(), dat.left(dat.size() / 2));
         QByteArray record;
         int hits = 0;
         for (int i = 0; i < 20; ++i) {
