@@ -38,8 +38,18 @@ bool FileAgeDateTime(const QString& path, TDateTime& age)
 
 TDateTime UnixTimeToDateTime(const struct timespec& t)
 {
-    const qint64 ms = qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-    return QDateTimeToDateTime(QDateTime::fromMSecsSinceEpoch(ms));
+    // localtime_r reads the zone once per process; Qt's local-time conversion
+    // asks the system to re-check the zone file on every call, which costs a
+    // file-system query per file when a folder is read.
+    struct tm local;
+    const time_t secs = t.tv_sec;
+    if (!localtime_r(&secs, &local)) {
+        const qint64 ms = qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+        return QDateTimeToDateTime(QDateTime::fromMSecsSinceEpoch(ms));
+    }
+    const qint64 days = epoch().date().daysTo(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
+    const qint64 ms = ((qint64(local.tm_hour) * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + t.tv_nsec / 1000000;
+    return double(days) + ms / 86400000.0;
 }
 
 qint64 SecondsBetween(TDateTime a, TDateTime b)
