@@ -10,6 +10,7 @@
 #include "model/frames/frametable.h"
 #include "model/tagdatabase.h"
 #include "model/taglist.h"
+#include "platform/heap.h"
 #include "platform/memini.h"
 #include "settings/optionstore.h"
 
@@ -38,6 +39,7 @@ static void dropFromFileCache(const QString& path)
 
 int main(int argc, char** argv)
 {
+    TuneHeapForFileReading();   // as the program does
     QCoreApplication app(argc, argv);
     bool dump = false, cold = false;
     QString cacheDir;

@@ -1,5 +1,6 @@
 // Program entry: creates the application and the main window.
 #include "controls/messagebox.h"
+#include "platform/heap.h"
 #include "platform/messages.h"
 #include "platform/version.h"
 
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
+    TuneHeapForFileReading();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvandelle"));
     QApplication::setApplicationDisplayName(ProgramVersionInfo().ProductName);
