@@ -238,21 +238,19 @@ void TGridModel::SetColCount(int value)
 
 void TGridModel::SetFixedRows(int value)
 {
-    value = std::max(0, std::min(value, FRowCount - 1));
-    FFixedRows = value;
-    // A new fixed area puts the view and the current cell at its first data cell.
-    FTopLeft = {FFixedCols, FFixedRows};
-    FCurrent = FTopLeft;
-    FAnchor = FCurrent;
-    if (HasOption(goRowSelect)) FAnchor.X = FColCount - 1;
-    TopLeftChanged();
-    InvalidateGrid();
+    FFixedRows = std::max(0, std::min(value, FRowCount - 1));
+    moveToFirstDataCell();
 }
 
 void TGridModel::SetFixedCols(int value)
 {
-    value = std::max(0, std::min(value, FColCount - 1));
-    FFixedCols = value;
+    FFixedCols = std::max(0, std::min(value, FColCount - 1));
+    moveToFirstDataCell();
+}
+
+void TGridModel::moveToFirstDataCell()
+{
+    // A new fixed area puts the view and the current cell at its first data cell.
     FTopLeft = {FFixedCols, FFixedRows};
     FCurrent = FTopLeft;
     FAnchor = FCurrent;

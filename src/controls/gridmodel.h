@@ -282,4 +282,5 @@ private:
     TGridRowData& rowData(int r);
     void ensureCols(TGridRowData& d, int cols);
     void clampCurrentAndTopLeft();
+    void moveToFirstDataCell();
 };
