@@ -269,12 +269,16 @@ int TVkID3Stream::ReadStringW(QString& text)
     if (FSourceEncoding == ienUTF_16) {
         if (limit - pos < 2) return 0;
         const auto b0 = quint8(Memory()[pos]), b1 = quint8(Memory()[pos + 1]);
-        pos += 2;
-        consumed = 2;
-        SetPosition(pos);
-        if (b0 == 0xFF && b1 == 0xFE) bigEndian = false;
-        else if (b0 == 0xFE && b1 == 0xFF) bigEndian = true;
-        else return consumed;   // no byte-order mark: empty text
+        const bool le = b0 == 0xFF && b1 == 0xFE, be = b0 == 0xFE && b1 == 0xFF;
+        // Without a byte-order mark the text is read as little-endian, the
+        // order of the programs that leave the mark out; dropping it as empty
+        // would remove the frame on the next save.
+        bigEndian = be;
+        if (le || be) {
+            pos += 2;
+            consumed = 2;
+            SetPosition(pos);
+        }
     }
     const auto* p = reinterpret_cast<const quint8*>(Memory());
     qint64 q = pos;

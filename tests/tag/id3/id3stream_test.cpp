@@ -30,7 +30,9 @@ TEST(ID3Stream, ReadsUTF16WithEitherByteOrderMark)
     const Case cases[] = {
         {QByteArray("\xFE\xFF\x00\x41\x00\x00", 6), "A", 6},
         {QByteArray("\xFF\xFE\x41\x00\x00\x00", 6), "A", 6},
-        {QByteArray("\x41\x00\x42\x00", 4), "", 2},          // no mark: empty, 2 bytes
+        {QByteArray("\x41\x00\x42\x00", 4), "AB", 4},        // no mark: little-endian, as mutagen reads it
+        {QByteArray("\x41\x00\x00\x00\x42\x00", 6), "A", 4},
+        {QByteArray("\x00\x00", 2), "", 2},                  // empty text: only its terminator
         {QByteArray("\xFF\xFE\x41\x00\x42\x00", 6), "AB", 6}, // runs to the end: no terminator
     };
     for (const Case& c : cases) {
