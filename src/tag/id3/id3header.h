@@ -66,6 +66,7 @@ public:
     void SetFlags(TVkID3HeaderExtendedFlags flags);
     TVkID3Restrictions& Restrictions() { return FRestrictions; }
     quint32 SizeOfPadding() const { return FSizeOfPadding; }
+    void SetSizeOfPadding(quint32 size) { FSizeOfPadding = size; }
     quint32 TotalFrameCRC() const { return FTotalFrameCRC; }
 
 private:

@@ -88,16 +88,37 @@ void TVkID3Controller::SaveToFile(const QString& fileName)
 {
     BeginWriting();
     try {
-        // The whole tag is built in memory first: an error here leaves the file untouched.
-        WriteTagToStream();
-        const auto newTag = quint32(FStream->Size());
+        // A CRC kept from reading would not match the frames written now.
+        TVkID3HeaderExtendedFlags extended = FExtendedHeader.Flags();
+        extended.Exclude(hefCRCDataPresent);
+        FExtendedHeader.SetFlags(extended);
         quint32 oldArea;
         {
             TFileStream probe(fileName, fmOpenRead | fmShareDenyWrite);
             oldArea = ReadTagSize(probe);
         }
-        qint64 padding = qint64(oldArea) - newTag;
-        if (padding < 1) padding = CalcTagPadding(oldArea, newTag);
+        const auto paddingFor = [oldArea](quint32 tag) {
+            const qint64 rest = qint64(oldArea) - tag;
+            return rest >= 1 ? rest : qint64(CalcTagPadding(oldArea, tag));
+        };
+        // The whole tag is built in memory first: an error here leaves the file untouched.
+        WriteTagToStream();
+        auto newTag = quint32(FStream->Size());
+        qint64 padding = paddingFor(newTag);
+        if (GetWriteVersion() == ive2_3 && FHeader.Flags().Contains(hfExtendedHeader)) {
+            // The 2.3 extended header tells the size of the padding: the tag is
+            // built again with the padding it gets. Only unsynchronisation of
+            // that field can change the tag's length; should it keep moving,
+            // the field says 0 (readers then take the frames up to the zeros).
+            for (int pass = 0; pass < 4 && qint64(FExtendedHeader.SizeOfPadding()) != padding; ++pass) {
+                FExtendedHeader.SetSizeOfPadding(pass < 3 ? quint32(padding) : 0);
+                FStream->SetSize(0);
+                FStream->SetPosition(0);
+                WriteTagToStream();
+                newTag = quint32(FStream->Size());
+                padding = paddingFor(newTag);
+            }
+        }
         const quint64 newArea = quint64(newTag) + quint64(padding);
         FStream->SetPosition(newTag);
         FStream->WritePadding(padding);

@@ -126,3 +126,41 @@ TEST(ID3Save, MalformedFileIsLeftUntouched)
     EXPECT_EQ(ReadAll(path), bytes);
     EXPECT_THROW(tag.Commit(), EJvID3Error);
 }
+
+TEST(ID3Save, ExtendedHeaderTellsThePaddingWrittenAndDropsAStaleCRC)
+{
+    QTemporaryDir dir;
+    const QByteArray audio = ReadAll(FixturePath("plain.mp3"));
+    // 2.3 with an extended header from another program: CRC flag, padding size
+    // 1,000 and a CRC that match nothing here; one TIT2 "a"; 40 bytes padding.
+    QByteArray body("\x00\x00\x00\x0A\x80\x00\x00\x00\x03\xE8\xDE\xAD\xBE\xEF", 14);
+    body += QByteArray("TIT2\x00\x00\x00\x02\x00\x00\x00" "a", 12);
+    body += QByteArray(40, '\0');
+    const QByteArray original = QByteArray("ID3\x03\x00\x40\x00\x00\x00", 9) + char(body.size()) + body + audio;
+    for (int titleLength : {14, 3000}) {   // in place, then grown through a rewrite
+        SCOPED_TRACE(titleLength);
+        const QString path = dir.filePath("x.mp3");
+        WriteAll(path, original);
+        const QString title(titleLength, QChar('t'));
+        {
+            TVkTagID3v2 tag;
+            tag.SetFileName(path);
+            tag.Open();
+            TVkID3TextFrame::FindOrCreate(&tag, fiTitle)->SetText(title);
+            tag.Commit();
+        }
+        const QByteArray written = ReadAll(path);
+        TMemoryStream m(written);
+        const qint64 area = ReadTagSize(m);
+        EXPECT_EQ(written.mid(int(area)), audio);
+        EXPECT_EQ(quint8(written[5]), 0x40);
+        // Size 6, no flags (no CRC), then the padding size.
+        EXPECT_EQ(written.mid(10, 6), QByteArray("\x00\x00\x00\x06\x00\x00", 6));
+        const auto* p = reinterpret_cast<const quint8*>(written.constData()) + 16;
+        const qint64 padding = qint64(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+        EXPECT_EQ(padding, area - 20 - (10 + 1 + titleLength));
+        EXPECT_EQ(written.mid(int(area - padding), int(padding)), QByteArray(int(padding), '\0'));
+        const ProcessResult r = RunPython("import sys\nfrom mutagen.id3 import ID3\nprint(len(ID3(sys.argv[1])['TIT2'].text[0]))", {path});
+        EXPECT_EQ(r.out.trimmed(), QByteArray::number(titleLength)) << r.err.constData();
+    }
+}
