@@ -4,32 +4,54 @@
 #include "tag/id3/id3checks.h"
 #include "tag/id3/id3framefind.h"
 
+#include <QDate>
+
 namespace {
 
 
-// Fills TDRC (and TDOR) from the year, date and time frames of a 2.2/2.3 tag.
+// Fills TDRC from the year, date and time frames of a 2.2/2.3 tag, with just
+// the fields they hold: a year alone stays a year. A date or time without a
+// year gives no time stamp (no year is made up for it).
 void ConvertDatesToV24(TVkID3Controller* c)
 {
     if (c->HasFrame(fiRecordingTime)) return;
     auto* yearFrame = FindFrameOf<TVkID3NumberFrame>(c, fiYear);
-    auto* dateFrame = FindFrameOf<TVkID3TextFrame>(c, fiDate);
-    auto* timeFrame = FindFrameOf<TVkID3TextFrame>(c, fiTime);
-    int year;
-    quint32 v = 0;
-    if (yearFrame) {
-        v = yearFrame->Value();
-        year = v > 10000000 ? int(v / 10000) : v > 100000 ? int(v / 100) : int(v);
-    } else {
-        int m, d;
-        ID3DecodeDate(ID3Now(), year, m, d);
+    if (!yearFrame) return;
+    const quint32 v = yearFrame->Value();
+    int year = int(v), month = 0, day = 0;
+    if (v > 10000000) {
+        year = int(v / 10000);
+        month = int(v % 10000 / 100);
+        day = int(v % 100);
+    } else if (v > 100000) {
+        year = int(v / 100);
+        month = int(v % 100);
     }
-    TDateTime date;
-    if (dateFrame) date = DDMMToDate(dateFrame->Text(), year);
-    else if (yearFrame && v > 10000000) date = ID3EncodeDate(year, int(v % 10000 / 100), int(v % 100));
-    else if (yearFrame && v > 100000) date = ID3EncodeDate(year, int(v % 100), 1);
-    else date = ID3EncodeDate(year, 1, 1);
-    if (timeFrame) date += HHMMToTime(timeFrame->Text());
-    TVkID3TimestampFrame::FindOrCreate(c, fiRecordingTime)->SetValue(date);
+    if (year < 1 || year > 9999) return;
+    if (auto* dateFrame = FindFrameOf<TVkID3TextFrame>(c, fiDate)) {
+        const QString ddmm = dateFrame->Text();
+        bool okDay = false, okMonth = false;
+        const int d = ddmm.left(2).toInt(&okDay), m = ddmm.mid(2, 2).toInt(&okMonth);
+        if (ddmm.size() == 4 && okDay && okMonth) {
+            day = d;
+            month = m;
+        }
+    }
+    if (month < 1 || month > 12) month = day = 0;
+    else if (day != 0 && !QDate(year, month, day).isValid()) day = 0;
+    QString text = Format(QStringLiteral("%.4d"), {year});
+    if (month > 0) text += Format(QStringLiteral("-%.2d"), {month});
+    if (day > 0) {
+        text += Format(QStringLiteral("-%.2d"), {day});
+        if (auto* timeFrame = FindFrameOf<TVkID3TextFrame>(c, fiTime)) {
+            const QString hhmm = timeFrame->Text();
+            bool okHour = false, okMinute = false;
+            const int hh = hhmm.left(2).toInt(&okHour), mm = hhmm.mid(2, 2).toInt(&okMinute);
+            if (hhmm.size() == 4 && okHour && okMinute && hh < 24 && mm < 60)
+                text += Format(QStringLiteral("T%.2d:%.2d:00"), {hh, mm});
+        }
+    }
+    TVkID3TimestampFrame::FindOrCreate(c, fiRecordingTime)->SetText(text);
 }
 
 } // namespace
@@ -294,8 +316,8 @@ void TVkID3NumberFrame::ChangeToVersion(TVkID3Version version)
     if (version != ive2_4 || !FController) return;
     if (FFrameID == fiYear) {
         ConvertDatesToV24(FController);
-    } else if (FFrameID == fiOrigYear && !FController->HasFrame(fiOrigReleaseTime)) {
-        TVkID3TimestampFrame::FindOrCreate(FController, fiOrigReleaseTime)->SetValue(ID3EncodeDate(int(FValue), 1, 1));
+    } else if (FFrameID == fiOrigYear && FValue >= 1 && FValue <= 9999 && !FController->HasFrame(fiOrigReleaseTime)) {
+        TVkID3TimestampFrame::FindOrCreate(FController, fiOrigReleaseTime)->SetText(Format(QStringLiteral("%.4d"), {FValue}));
     }
 }
 
@@ -389,15 +411,20 @@ void TVkID3TimestampFrame::SetValue(TDateTime value)
 
 void TVkID3TimestampFrame::ChangeToVersion(TVkID3Version version)
 {
-    if ((version != ive2_2 && version != ive2_3) || !FController || GetIsEmpty()) return;
+    // Text that is no time stamp has no year to give.
+    if ((version != ive2_2 && version != ive2_3) || !FController || GetIsEmpty() || FValue == 0) return;
     int y, m, d, hh, mm, ss;
     ID3DecodeDate(FValue, y, m, d);
     ID3DecodeTime(FValue, hh, mm, ss);
     if (FFrameID == fiRecordingTime) {
         if (FController->HasFrame(fiYear) || FController->HasFrame(fiDate) || FController->HasFrame(fiTime)) return;
-        TVkID3NumberFrame::FindOrCreate(FController, fiYear)->SetValue(quint32(y));
-        TVkID3TextFrame::FindOrCreate(FController, fiDate)->SetText(Format(QStringLiteral("%.2d%.2d"), {d, m}));
-        TVkID3TextFrame::FindOrCreate(FController, fiTime)->SetText(Format(QStringLiteral("%.2d%.2d"), {hh, mm}));
+        // Only the fields the time stamp holds: "2012" makes no date and no
+        // time, and a month without a day stays in the year ("2012-05").
+        TVkID3NumberFrame::FindOrCreate(FController, fiYear)->SetValue(quint32(FFields == 2 ? y * 100 + m : y));
+        if (FFields >= 3)
+            TVkID3TextFrame::FindOrCreate(FController, fiDate)->SetText(Format(QStringLiteral("%.2d%.2d"), {d, m}));
+        if (FFields >= 4)
+            TVkID3TextFrame::FindOrCreate(FController, fiTime)->SetText(Format(QStringLiteral("%.2d%.2d"), {hh, mm}));
     } else if (FFrameID == fiOrigReleaseTime && !FController->HasFrame(fiOrigYear)) {
         TVkID3NumberFrame::FindOrCreate(FController, fiOrigYear)->SetValue(quint32(y));
     }

@@ -101,6 +101,7 @@ bool TVkID3Controller::CopyToID3v1(bool overwrite)
             if (!(overwrite || v1.Year.isEmpty())) break;
             int y = 0;
             if (auto* ts = dynamic_cast<TVkID3TimestampFrame*>(frame)) {
+                if (ts->Value() == 0) break;   // text that is no time stamp: no year to copy
                 int m, d;
                 ID3DecodeDate(ts->Value(), y, m, d);
             } else if (auto* n = dynamic_cast<TVkID3NumberFrame*>(frame)) {

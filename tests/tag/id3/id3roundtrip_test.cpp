@@ -7,6 +7,7 @@
 #include "tag/id3/id3framefind.h"
 #include "tag/id3/id3textframes.h"
 #include "tag/id3/id3urlframes.h"
+#include "tag/id3/id3v1.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -133,6 +134,58 @@ TEST(ID3RoundTrip, DatesConvertBetweenVersions)
     EXPECT_EQ(TVkID3TextFrame::Find(&tag, fiTime)->Text(), QString("1020"));
     EXPECT_FALSE(tag.HasFrame(fiRecordingTime));
     EXPECT_TRUE(tag.HasFrame(fiInvolvedPeople));
+}
+
+TEST(ID3RoundTrip, VersionChangeConvertsOnlyTheDateFieldsPresent)
+{
+    // Frames as "ID=text" in tag order, for the date frames.
+    const auto dates = [](TVkTagID3v2& tag) {
+        QStringList out;
+        for (int i = 0; i < tag.GetFrameCount(); ++i) {
+            auto* t = dynamic_cast<TVkID3CustomTextFrame*>(tag.Frames().GetFrame(i));
+            if (t) out << QString::fromLatin1(tag.Frames().GetFrame(i)->GetFrameName()) + "=" + t->GetText();
+        }
+        return out.join(',');
+    };
+    struct Case { TVkID3Version from, to; QVector<QPair<TVkID3FrameID, QString>> frames; QString expected; };
+    const Case cases[] = {
+        {ive2_4, ive2_3, {{fiRecordingTime, "2012"}}, "TYER=2012"},
+        {ive2_4, ive2_3, {{fiRecordingTime, "2012-05"}}, "TYER=2012-05"},
+        {ive2_4, ive2_3, {{fiRecordingTime, "2012-05-03"}}, "TYER=2012,TDAT=0305"},
+        {ive2_4, ive2_3, {{fiRecordingTime, "2012-05-03T10:20"}}, "TYER=2012,TDAT=0305,TIME=1020"},
+        {ive2_4, ive2_3, {{fiRecordingTime, "around 2012"}}, ""},   // no 1899 from text that is no date
+        {ive2_4, ive2_3, {{fiOrigReleaseTime, "1999-07"}}, "TORY=1999"},
+        {ive2_3, ive2_4, {{fiYear, "2012"}}, "TDRC=2012"},
+        {ive2_3, ive2_4, {{fiYear, "2012"}, {fiDate, "0305"}}, "TDRC=2012-05-03"},
+        {ive2_3, ive2_4, {{fiYear, "2012"}, {fiDate, "3102"}}, "TDRC=2012-02"},   // 31 February is no day
+        {ive2_3, ive2_4, {{fiDate, "0305"}, {fiTime, "1020"}}, ""},   // no year is made up
+        {ive2_3, ive2_4, {{fiOrigYear, "1999"}}, "TDOR=1999"},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        TVkTagID3v2 tag;
+        tag.SetFileName(CopyFixture("plain.mp3", dir.path()));
+        tag.Open();
+        tag.SetVersion(c.from);
+        for (const auto& [id, text] : c.frames) dynamic_cast<TVkID3CustomTextFrame*>(tag.AddFrame(id))->SetText(text);
+        tag.SetVersion(c.to);
+        EXPECT_EQ(dates(tag), c.expected);
+    }
+    // Nor does such text give an ID3v1 year.
+    TVkTagID3v2 tag;
+    const QString path = CopyFixture("plain.mp3", dir.path());
+    tag.SetFileName(path);
+    tag.Open();
+    tag.SetVersion(ive2_4);
+    TVkID3TimestampFrame::FindOrCreate(&tag, fiRecordingTime)->SetText("around 2012");
+    TVkID3TextFrame::FindOrCreate(&tag, fiTitle)->SetText("t");
+    ASSERT_TRUE(tag.CopyToID3v1(true));
+    TJvID3v1 v1;
+    v1.SetFileName(path);
+    v1.Open();
+    EXPECT_EQ(v1.SongName.trimmed(), QByteArray("t"));
+    EXPECT_TRUE(v1.Year.trimmed().isEmpty()) << v1.Year.constData();
 }
 
 TEST(ID3RoundTrip, WriteOrderAndDuplicates)
