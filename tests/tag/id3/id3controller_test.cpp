@@ -225,3 +225,19 @@ TEST(ID3Controller, CountersAndWMPRating)
     ASSERT_TRUE(TVkID3PlayCounterFrame::Find(&back));
     EXPECT_EQ(TVkID3PlayCounterFrame::Find(&back)->Counter(), 0u);
 }
+
+TEST(ID3Controller, WideCountersAreReadNotLost)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("c.mp3");
+    // PCNT of 5 bytes (2^32 + 5) and POPM with a 5-byte counter of 7.
+    QByteArray frames("PCNT\x00\x00\x00\x05\x00\x00\x01\x00\x00\x00\x05", 15);
+    frames += QByteArray("POPM\x00\x00\x00\x08\x00\x00" "a\x00\x80\x00\x00\x00\x00\x07", 18);
+    WriteAll(path, QByteArray("ID3\x03\x00\x00\x00\x00\x00", 9) + char(frames.size()) + frames + ReadAll(FixturePath("plain.mp3")));
+    TVkTagID3v2 tag;
+    tag.SetFileName(path);
+    tag.Open();
+    EXPECT_EQ(TVkID3PlayCounterFrame::Find(&tag)->Counter(), 0xFFFFFFFFu);   // held at the largest 32-bit count
+    EXPECT_EQ(TVkID3PopularimeterFrame::Find(&tag)->Counter(), 7u);
+    EXPECT_EQ(TVkID3PopularimeterFrame::Find(&tag)->Rating(), 0x80);
+}

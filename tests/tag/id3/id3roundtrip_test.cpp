@@ -62,6 +62,8 @@ TEST(ID3RoundTrip, EveryFrameClassInEveryVersion)
          [](TVkID3Frame* f) { return QString(As<TVkID3BinaryFrame>(f)->Data().toHex()); }, "0001ff"},
         {"skip", fiPrivate, From23, [](TVkID3Frame* f) { As<TVkID3BinaryFrame>(f)->SetData(QByteArray("owner\0\xFF\x00", 8)); },
          [](TVkID3Frame* f) { return QString(As<TVkID3BinaryFrame>(f)->Data().toHex()); }, "6f776e657200ff00"},
+        {"gif picture in 2.2", fiPicture, {ive2_2}, [](TVkID3Frame* f) { auto* p = As<TVkID3PictureFrame>(f); p->SetMIMEType("image/gif"); p->SetData(QByteArray("GIF89a")); },
+         [](TVkID3Frame* f) { auto* p = As<TVkID3PictureFrame>(f); return QString(p->MIMEType() + "|" + p->Data()); }, "GIF|GIF89a"},
         {"picture", fiPicture, All, [](TVkID3Frame* f) { auto* p = As<TVkID3PictureFrame>(f); p->SetMIMEType("image/png"); p->SetPictureType(ptCoverFront); p->SetDescription("c"); p->SetData(QByteArray("PNGDATA")); },
          [](TVkID3Frame* f) { auto* p = As<TVkID3PictureFrame>(f); return QString("%1|%2|%3").arg(p->PictureType()).arg(p->Description(), QString(p->Data())); }, "3|c|PNGDATA"},
         {"object", fiGeneralObject, All, [](TVkID3Frame* f) { auto* o = As<TVkID3GeneralObjFrame>(f); o->SetMIMEType("a/b"); o->SetFileName("f.bin"); o->SetContentDescription("cd"); o->SetData(QByteArray("xyz")); },
@@ -253,4 +255,67 @@ TEST(ID3RoundTrip, FrameFlagsGroupingAndUnsynchronisation)
     // size = 4 (indicator) + 4 (unsynchronised body), flags 00 03, indicator 3.
     EXPECT_TRUE(written.contains(QByteArray("TIT2\x00\x00\x00\x08\x00\x03\x00\x00\x00\x03\x00\xFF\x00\xE0", 18)));
     EXPECT_TRUE(written.contains(QByteArray("TALB\x00\x00\x00\x03\x00\x40\x07\x00" "a", 13)));
+}
+
+TEST(ID3RoundTrip, PeopleListsMergeAndKeepLinesWithoutEquals)
+{
+    QTemporaryDir dir;
+    const QString path = CopyFixture("plain.mp3", dir.path());
+    {
+        TVkTagID3v2 tag;
+        tag.SetFileName(path);
+        tag.Open();
+        tag.SetVersion(ive2_4);
+        TStringList roles, musicians;
+        roles.Add("producer=X");
+        musicians.Add("solo");   // no "=": all name
+        musicians.Add("bass=Y");
+        TVkID3DoubleListFrame::FindOrCreate(&tag, fiInvolvedPeople2)->SetList(roles);
+        TVkID3DoubleListFrame::FindOrCreate(&tag, fiMusicianCreditList)->SetList(musicians);
+        tag.SetVersion(ive2_3);   // both lists go into the one IPLS
+        tag.Commit();
+    }
+    TVkTagID3v2 back;
+    back.SetFileName(path);
+    back.Open();
+    EXPECT_EQ(TVkID3DoubleListFrame::Find(&back, fiInvolvedPeople)->List().Text(),
+              QString("producer=X\r\nsolo=\r\nbass=Y\r\n"));
+    const ProcessResult r = RunPython("import sys\nfrom mutagen.id3 import ID3\nprint(ID3(sys.argv[1], translate=False)['IPLS'].people)", {path});
+    EXPECT_EQ(r.out.trimmed(), QByteArray("[['producer', 'X'], ['solo', ''], ['bass', 'Y']]")) << r.err.constData();
+}
+
+TEST(ID3RoundTrip, ListsAreReadInTheTagsOwnVersion)
+{
+    QTemporaryDir dir;
+    const QString path = CopyFixture("plain.mp3", dir.path());
+    {
+        TVkTagID3v2 tag;
+        tag.SetFileName(path);
+        tag.SetWriteVersionAs(ifv2_4);
+        tag.Open();
+        TVkID3SimpleListFrame::FindOrCreate(&tag, fiLeadArtist)->SetList({"AB", "C"});
+        tag.Commit();
+    }
+    TVkTagID3v2 back;
+    back.SetFileName(path);
+    back.SetWriteVersionAs(ifv2_3);   // saving as 2.3 later does not change how 2.4 is read
+    back.Open();
+    EXPECT_EQ(TVkID3SimpleListFrame::Find(&back, fiLeadArtist)->List(), QStringList({"AB", "C"}));
+}
+
+TEST(ID3RoundTrip, DataLengthIndicatorFollowsTheBody)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("d.mp3");
+    // 2.4 TALB "a" with a data length indicator (2) and no unsynchronisation.
+    const QByteArray frame("TALB\x00\x00\x00\x06\x00\x01\x00\x00\x00\x02\x00" "a", 16);
+    WriteAll(path, QByteArray("ID3\x04\x00\x00\x00\x00\x00\x10", 10) + frame + ReadAll(FixturePath("plain.mp3")));
+    {
+        TVkTagID3v2 tag;
+        tag.SetFileName(path);
+        tag.Open();
+        TVkID3TextFrame::Find(&tag, fiAlbum)->SetText("abc");
+        tag.Commit();
+    }
+    EXPECT_TRUE(ReadAll(path).contains(QByteArray("TALB\x00\x00\x00\x08\x00\x01\x00\x00\x00\x04\x00" "abc", 18)));
 }

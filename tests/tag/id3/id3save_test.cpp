@@ -164,3 +164,36 @@ TEST(ID3Save, ExtendedHeaderTellsThePaddingWrittenAndDropsAStaleCRC)
         EXPECT_EQ(r.out.trimmed(), QByteArray::number(titleLength)) << r.err.constData();
     }
 }
+
+TEST(ID3Save, FooterIsCountedInTheAreaAndNotWrittenAgain)
+{
+    QTemporaryDir dir;
+    const QByteArray audio = ReadAll(FixturePath("plain.mp3"));
+    // 2.4 tag of one TIT2 "a" with a footer ("3DI"), no padding.
+    const QByteArray frame("TIT2\x00\x00\x00\x02\x00\x00\x00" "a", 12);
+    const QByteArray original = QByteArray("ID3\x04\x00\x10\x00\x00\x00\x0C", 10) + frame
+                              + QByteArray("3DI\x04\x00\x10\x00\x00\x00\x0C", 10) + audio;
+    for (int titleLength : {1, 5000}) {   // the same size in place, then grown
+        SCOPED_TRACE(titleLength);
+        const QString path = dir.filePath("f.mp3");
+        WriteAll(path, original);
+        {
+            TVkTagID3v2 tag;
+            tag.SetFileName(path);
+            tag.Open();
+            TVkID3TextFrame::FindOrCreate(&tag, fiTitle)->SetText(QString(titleLength, QChar('b')));
+            tag.Commit();
+        }
+        const QByteArray written = ReadAll(path);
+        TMemoryStream m(written);
+        const qint64 area = ReadTagSize(m);
+        if (titleLength == 1) {
+            EXPECT_EQ(area, 32);   // the old footer became padding
+        }
+        EXPECT_EQ(quint8(written[5]) & 0x10, 0);
+        EXPECT_EQ(written.mid(int(area)), audio);
+        EXPECT_FALSE(written.left(int(area)).contains("3DI"));
+        const ProcessResult r = RunPython("import sys\nfrom mutagen.id3 import ID3\nprint(ID3(sys.argv[1])['TIT2'].text[0])", {path});
+        EXPECT_EQ(r.out.trimmed(), QByteArray(titleLength, 'b')) << r.err.constData();
+    }
+}
