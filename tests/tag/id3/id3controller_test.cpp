@@ -8,6 +8,8 @@
 #include "tag/id3/id3textframes.h"
 #include "tag/id3/id3urlframes.h"
 
+#include <QDir>
+#include <QImage>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -240,4 +242,21 @@ TEST(ID3Controller, WideCountersAreReadNotLost)
     EXPECT_EQ(TVkID3PlayCounterFrame::Find(&tag)->Counter(), 0xFFFFFFFFu);   // held at the largest 32-bit count
     EXPECT_EQ(TVkID3PopularimeterFrame::Find(&tag)->Counter(), 7u);
     EXPECT_EQ(TVkID3PopularimeterFrame::Find(&tag)->Rating(), 0x80);
+}
+
+TEST(ID3Controller, PicturesDecodeFromMemoryWhateverTheirMimeType)
+{
+    QTemporaryDir dir;
+    TVkTagID3v2 tag;
+    OpenPlain(dir, tag);
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    auto* pic = TVkID3PictureFrame::FindOrCreate(&tag, ptCoverFront);
+    pic->SetMIMEType("image/../../" + QFile::encodeName(dir.path()) + "/evil");   // text from a file, never a path
+    pic->SetData(ReadAll(FixturePath("cover.png")));
+    QImage image;
+    ASSERT_TRUE(pic->AssignTo(image));
+    EXPECT_FALSE(image.isNull());
+    pic->SetData("not a picture");
+    EXPECT_FALSE(pic->AssignTo(image));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
