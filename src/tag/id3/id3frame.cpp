@@ -458,41 +458,54 @@ void TVkID3Frame::WriteFrameHeader(quint32 size)
 
 void TVkID3Frame::WriteOpaque(TVkID3Version version)
 {
-    // Written only in the version whose header layout it was read with.
-    if (version != FOpaqueVersion) return;
+    // A 2.2 frame header has no room for these flags: such a frame cannot be
+    // written there. Between 2.3 and 2.4 only the header layout differs.
+    if (version != ive2_3 && version != ive2_4) return;
     const QByteArray id = GetFrameIDStrForVersion(version);
     if (id.size() != 4) return;
     TVkID3Stream& s = GetStream();
     const bool grouped = FFlags.Contains(fhfContainsGroupInformation);
     const bool compressed = FFlags.Contains(fhfIsCompressed);
     const bool encrypted = FFlags.Contains(fhfIsEncrypted);
+    QByteArray body = FOpaqueBody;
+    bool unsynced = FFlags.Contains(fhfUnsynchronisationApplied);
+    // The size after decompression: a 2.3 header field, in 2.4 the data length
+    // indicator (which compression requires there).
+    const quint32 fullSize = FOpaqueVersion == ive2_3 ? FDecompressedSize : FDataLengthIndicator;
+    if (version == ive2_3 && unsynced) {
+        // 2.3 has no unsynchronisation of single frames.
+        TMemoryStream in(body), out;
+        RemoveUnsyncToStream(in, out, body.size());
+        body = out.Bytes();
+        unsynced = false;
+    }
     WriteID(id);
     quint8 b2 = 0;
     if (version == ive2_3) {
-        const quint32 size = quint32(FOpaqueBody.size()) + (compressed ? 4 : 0) + (encrypted ? 1 : 0) + (grouped ? 1 : 0);
+        const quint32 size = quint32(body.size()) + (compressed ? 4 : 0) + (encrypted ? 1 : 0) + (grouped ? 1 : 0);
         s.WriteFixedNumber(size);
         if (compressed) b2 |= 0x80;
         if (encrypted) b2 |= 0x40;
         if (grouped) b2 |= 0x20;
         s.WriteByte(StatusFlagByte(FFlags, version));
         s.WriteByte(b2);
-        if (compressed) s.WriteFixedNumber(FDecompressedSize);
+        if (compressed) s.WriteFixedNumber(fullSize);
         if (encrypted) s.WriteByte(FEncryptionID);
         if (grouped) s.WriteByte(FGroupID);
     } else {
-        const bool dli = FFlags.Contains(fhfDataLengthIndicator);
-        const quint32 size = quint32(FOpaqueBody.size()) + (grouped ? 1 : 0) + (encrypted ? 1 : 0) + (dli ? 4 : 0);
+        const bool dli = FFlags.Contains(fhfDataLengthIndicator) || (compressed && FOpaqueVersion == ive2_3);
+        const quint32 size = quint32(body.size()) + (grouped ? 1 : 0) + (encrypted ? 1 : 0) + (dli ? 4 : 0);
         s.WriteSyncSafeInteger(size);
         if (grouped) b2 |= 0x40;
         if (compressed) b2 |= 0x08;
         if (encrypted) b2 |= 0x04;
-        if (FFlags.Contains(fhfUnsynchronisationApplied)) b2 |= 0x02;
+        if (unsynced) b2 |= 0x02;
         if (dli) b2 |= 0x01;
         s.WriteByte(StatusFlagByte(FFlags, version));
         s.WriteByte(b2);
         if (grouped) s.WriteByte(FGroupID);
         if (encrypted) s.WriteByte(FEncryptionID);
-        if (dli) s.WriteSyncSafeInteger(FDataLengthIndicator);
+        if (dli) s.WriteSyncSafeInteger(fullSize);
     }
-    s.WriteBytes(FOpaqueBody);
+    s.WriteBytes(body);
 }

@@ -3,6 +3,7 @@
 #include "platform/exceptions.h"
 #include "support/testsupport.h"
 #include "tag/id3/id3controller.h"
+#include "tag/id3/id3stream.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -78,4 +79,55 @@ TEST(ID3Fuzz, CompressedFrameIsKeptByteForByte)
     t.Commit();
     const QByteArray written = ReadAll(path);
     EXPECT_TRUE(written.contains(QByteArray("TIT2\x00\x00\x00\x06\x00\x80\x00\x00\x00\x05xy", 16)));
+}
+
+TEST(ID3Fuzz, CompressedFramesMoveBetweenVersions23And24)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("z.mp3");
+    const QByteArray audio = ReadAll(FixturePath("plain.mp3"));
+    // A text long and varied enough that its zlib stream holds FF bytes that
+    // need unsynchronisation in 2.4.
+    QRandomGenerator rng(7);
+    QByteArray text;
+    for (int i = 0; i < 3000; ++i) text.append(char('!' + rng.bounded(94)));
+    const QByteArray body = '\0' + text;   // encoding byte, ISO text
+    const QByteArray zlib = qCompress(body).mid(4);
+    const auto be32 = [](qsizetype v) { return QByteArray::fromHex(QByteArray::number(qulonglong(v), 16).rightJustified(8, '0')); };
+    const auto syncSafe = [](qsizetype v) {
+        quint8 b[4];
+        EncodeSyncSafe(quint32(v), b, 4);
+        return QByteArray(reinterpret_cast<char*>(b), 4);
+    };
+    const auto mutagenSees = [&] {
+        const ProcessResult r = RunPython("import sys\nfrom mutagen.id3 import ID3\nt = ID3(sys.argv[1])\n"
+                                          "print('2.%d' % t.version[1], t['TIT2'].text[0] == sys.argv[2])",
+                                          {path, QString::fromLatin1(text)});
+        EXPECT_TRUE(ReadAll(path).endsWith(audio));
+        return QString::fromUtf8(r.out.trimmed() + r.err);
+    };
+    const auto convert = [&](TVkID3Version to) {
+        TVkTagID3v2 tag;
+        tag.SetFileName(path);
+        tag.Open();
+        ASSERT_EQ(tag.GetFrameCount(), 1);
+        tag.SetVersion(to);
+        tag.Commit();
+    };
+    // 2.3: compressed, with the size after decompression in the frame header.
+    const QByteArray v23 = "TIT2" + be32(zlib.size() + 4) + QByteArray("\x00\x80", 2) + be32(body.size()) + zlib;
+    WriteAll(path, QByteArray("ID3\x03\x00\x00", 6) + syncSafe(v23.size()) + v23 + audio);
+    convert(ive2_4);
+    EXPECT_EQ(mutagenSees(), "2.4 True");
+    convert(ive2_3);
+    EXPECT_EQ(mutagenSees(), "2.3 True");
+    // 2.4: compressed and unsynchronised, with a data length indicator.
+    TMemoryStream in(zlib), out;
+    ApplyUnsyncToStream(in, out, zlib.size());
+    ASSERT_NE(out.Bytes(), zlib);
+    const QByteArray v24 = "TIT2" + syncSafe(out.Bytes().size() + 4) + QByteArray("\x00\x0B", 2) + syncSafe(body.size()) + out.Bytes();
+    WriteAll(path, QByteArray("ID3\x04\x00\x00", 6) + syncSafe(v24.size()) + v24 + audio);
+    EXPECT_EQ(mutagenSees(), "2.4 True");
+    convert(ive2_3);
+    EXPECT_EQ(mutagenSees(), "2.3 True");
 }
