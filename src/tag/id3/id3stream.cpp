@@ -412,6 +412,9 @@ int TVkID3Stream::ReadDate(TDateTime& date)
 
 int TVkID3Stream::WriteDate(TDateTime date)
 {
+    // No date (also one that could not be read) is written as zeros, not as
+    // the first day of the date-time scale (30 December 1899).
+    if (date == 0) return WriteStringA(QByteArray(8, '0'));
     int y, m, d;
     ID3DecodeDate(date, y, m, d);
     return WriteStringA(Format(QStringLiteral("%.4d%.2d%.2d"), {y, m, d}).toLatin1());

@@ -80,6 +80,10 @@ TEST(ID3Stream, NumbersDatesAndFrameWindow)
     TVkID3Stream impossible = StreamOf("20121399");
     EXPECT_EQ(impossible.ReadDate(d), 8);
     EXPECT_EQ(d, 0);
+    TVkID3Stream dates;
+    dates.WriteDate(0);   // no date: no 1899-12-30 made up
+    dates.WriteDate(ID3EncodeDate(2020, 2, 29));
+    EXPECT_EQ(dates.Bytes(), QByteArray("0000000020200229"));
 
     quint8 b[4];
     EncodeSyncSafe(257, b, 4);
