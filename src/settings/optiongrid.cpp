@@ -116,7 +116,10 @@ void SaveStringsToIni(TMemIniFile& ini, const QStringList& list, const QString& 
     ini.WriteInteger(section, QStringLiteral("Count"), int(list.size()));
     for (int i = 0; i < list.size(); ++i) {
         QString item = list[i];
-        if (quote) item = QChar('"') + item.replace(QChar('"'), QStringLiteral("\"\"")) + QChar('"');
+        // Loading strips one quoted field's quotes, so an item that is itself
+        // one quoted field is written quoted: it then reads back unchanged.
+        if (quote || StripQuotes(item, QChar('"')) != item)
+            item = QChar('"') + item.replace(QChar('"'), QStringLiteral("\"\"")) + QChar('"');
         ini.WriteString(section, QString::number(i), item);
     }
 }

@@ -51,5 +51,6 @@ void SaveColWidthsToIni(TMemIniFile& ini, const TOptionGrid& grid, const QString
 // double quotes (one comma-text field) loses those quotes.
 void LoadStringsFromIni(const TMemIniFile& ini, QStringList& list, const QString& section);
 // Writes "Count" and the items; with `quote`, each item in double quotes with
-// inner quotes doubled. The section is not erased first.
+// inner quotes doubled. Without it only an item that is itself one quoted field
+// is written so, as loading would strip its quotes. The section is not erased first.
 void SaveStringsToIni(TMemIniFile& ini, const QStringList& list, const QString& section, bool quote = false);

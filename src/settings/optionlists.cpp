@@ -172,7 +172,9 @@ void LoadScriptReplace(const TMemIniFile& ini, QStringList& lines)
 {
     QStringList stored;
     LoadStringsFromIni(ini, stored, kSectionScriptReplace);
-    if (!stored.isEmpty()) lines = stored;
+    // A saved list always has its "Count": a count of 0 is a memo the user
+    // emptied and stays empty; only a section without lines keeps the current ones.
+    if (!stored.isEmpty() || ini.ReadInteger(kSectionScriptReplace, QStringLiteral("Count"), -1) == 0) lines = stored;
 }
 
 void LoadGenreList(const TMemIniFile& ini, QList<TCheckItem>& genres)

@@ -127,8 +127,8 @@ TEST_F(OptionLists, GenreListNeedsTwentyOneLines)
 
 TEST_F(OptionLists, ScriptAndUserGenreLines)
 {
-    // An empty section keeps the five built-in lines.
-    const TOptions o = CreateOptions(IniFromText("[ScriptReplace]\nCount=0\n"));
+    // A section without lines keeps the five built-in lines.
+    const TOptions o = CreateOptions(IniFromText("[ScriptReplace]\n"));
     EXPECT_EQ(o.ScriptReplace, DefaultScriptReplace());
     EXPECT_EQ(o.ScriptReplace[2], QString::fromUtf8("(\\S)/\t$1 /\t\t/の前に空白を追加"));
     TMemIniFile ini = IniFromText(QString());
@@ -146,4 +146,23 @@ TEST_F(OptionLists, ScriptAndUserGenreLines)
     EXPECT_EQ(huge.UserGenreList.first(), "a");
     EXPECT_LE(huge.UserGenreList.size(), 10000);
     EXPECT_LE(huge.Associate.RowCount(), 10000);
+}
+
+TEST_F(OptionLists, EditedLinesComeBackAsTheUserLeftThem)
+{
+    TOptions o = CreateOptions(IniFromText(QString()));
+    o.ScriptReplace.clear();   // the user emptied the memo
+    o.UserGenreList = {"\"Anime\"", "\"\"", "\"a\" \"b\"", "say \"hi\"", "Rock"};
+    TMemIniFile ini = IniFromText(QString());
+    SaveOptions(ini, o);
+    EXPECT_EQ(ini.ReadString("UserGenreList", "3", ""), "say \"hi\"");   // stored as it is when loading keeps it
+    for (int restart = 0; restart < 2; ++restart) {
+        TStringList file;
+        ini.GetStrings(file);
+        ini = IniFromText(file.Text());
+        const TOptions back = CreateOptions(ini);
+        EXPECT_TRUE(back.ScriptReplace.isEmpty());
+        EXPECT_EQ(back.UserGenreList, o.UserGenreList);
+        SaveOptions(ini, back);
+    }
 }
