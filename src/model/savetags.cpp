@@ -124,13 +124,11 @@ bool TTagList::moveForSave()
     QString newFolder = Values(QStringLiteral("File_Dir"));
     if (!newFolder.endsWith(QChar('/'))) newFolder += QChar('/');
     newFolder = CurrentOptions()->ReplaceInvalidFileChars(newFolder, true);
-    if (SameText(oldFolder, newFolder)) {
-        // A change of letter case only: the folder itself takes the new spelling.
-        if (oldFolder != newFolder)
-            ::rename(QFile::encodeName(QDir::cleanPath(oldFolder)).constData(),
-                     QFile::encodeName(QDir::cleanPath(newFolder)).constData());
-        return true;
-    }
+    // Folder names differ by letter case alone: on this system they are two
+    // folders and the file moves as for any other folder. Where both spellings
+    // name one folder, the file stays: a folder other files live in is never
+    // renamed for one file's sake.
+    if (oldFolder == newFolder || sameFile(oldFolder, newFolder)) return true;
     const QString target = newFolder + QFileInfo(FileName).fileName();
     bool ok = isSafeFolder(newFolder);
     if (ok) {

@@ -5,7 +5,9 @@
 #include "support/testsupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -161,4 +163,56 @@ TEST_F(SaveTags, PicturesAreAddedListedAndRemovedInEveryFormat)
         EXPECT_EQ(DecodedAudioMd5(path), audio) << file;
         EXPECT_FALSE(m.IsBeingWritten()) << file;
     }
+}
+
+TEST_F(SaveTags, AFolderSpelledWithOtherLettersIsAnotherFolder)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("Album");
+    const QString path = CopyFixture("id3v23.mp3", dir.filePath("Album"));
+    WriteAll(dir.filePath("Album/notes.txt"), "stay");
+    TTagList m(path, false, 0, 0);
+    QString folder = dir.filePath("album") + "/";
+    ASSERT_TRUE(m.SetTagValue("File_Dir", folder));
+    QString title = "Moved";
+    ASSERT_TRUE(m.SetTagValue("TIT2", title));
+    receiver.code = -1;
+    ASSERT_TRUE(m.SaveTags());
+    EXPECT_EQ(waitDone(), 1);
+    EXPECT_EQ(m.FileName, dir.filePath("album/id3v23.mp3"));
+    EXPECT_TRUE(QFile::exists(dir.filePath("album/id3v23.mp3")));
+    EXPECT_EQ(ReadAll(dir.filePath("Album/notes.txt")), QByteArray("stay"));   // the old folder is left alone
+    EXPECT_FALSE(QFile::exists(dir.filePath("album/notes.txt")));
+    EXPECT_EQ(m.Values("TIT2"), "Moved");
+}
+
+TEST_F(SaveTags, MovesGoOnlyToPlainAbsoluteFoldersAndTidyOnlyTheOldOne)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("outer/old");
+    const QString path = CopyFixture("id3v23.mp3", dir.filePath("outer/old"));
+    WriteAll(dir.filePath("outer/old/.folder-info"), "left over");
+    auto old = SetMessageHandler([](const TMessageRequest&) { return int(mrOk); });
+    TTagList m(path, false, 0, 0);
+    for (const QString& wrong : {QString("relative/"), dir.filePath("outer/old/../../escape/")}) {
+        const std::string label = wrong.toStdString();
+        QString folder = wrong;
+        ASSERT_TRUE(m.SetTagValue("File_Dir", folder)) << label;
+        receiver.code = -1;
+        EXPECT_FALSE(m.SaveTags()) << label;
+        EXPECT_EQ(waitDone(), 0) << label;
+        EXPECT_TRUE(QFile::exists(path)) << label;
+        EXPECT_EQ(m.Values("File_Dir"), dir.filePath("outer/old") + "/") << label;
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("escape")));
+    QString folder = dir.filePath("new") + "/";
+    ASSERT_TRUE(m.SetTagValue("File_Dir", folder));
+    receiver.code = -1;
+    ASSERT_TRUE(m.SaveTags());
+    EXPECT_EQ(waitDone(), 1);
+    EXPECT_TRUE(QFile::exists(dir.filePath("new/id3v23.mp3")));
+    EXPECT_EQ(ReadAll(dir.filePath("new/.folder-info")), QByteArray("left over"));   // the hidden file follows
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("outer/old")));                      // the emptied folder goes
+    EXPECT_TRUE(QFileInfo(dir.filePath("outer")).isDir());                           // nothing above it
+    SetMessageHandler(old);
 }
