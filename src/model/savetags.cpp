@@ -182,6 +182,7 @@ void TTagList::RefreshAfterSave(int resultCode)
     if (FileAgeDateTime(FileName, age)) FileAgeAtRead = age;
     if (resultCode == 1) {
         ApplyFileTimes();
+        FileSize = 0;   // the save may have changed it: the re-read asks the file
         ReadTags(false);
     } else if (resultCode == 2) {
         FileSize = 0;

@@ -216,3 +216,20 @@ TEST_F(SaveTags, MovesGoOnlyToPlainAbsoluteFoldersAndTidyOnlyTheOldOne)
     EXPECT_TRUE(QFileInfo(dir.filePath("outer")).isDir());                           // nothing above it
     SetMessageHandler(old);
 }
+
+TEST_F(SaveTags, AfterASaveTheModelKnowsTheFilesNewSize)
+{
+    QTemporaryDir dir;
+    const QString path = CopyFixture("id3v23.mp3", dir.path());
+    TTagList m(path, false, 0, 0);
+    const qint64 before = m.FileSize;
+    QString comment(40000, QChar('c'));   // more than the tag's padding holds
+    ASSERT_TRUE(m.SetTagValue("TIT3", comment));
+    receiver.code = -1;
+    ASSERT_TRUE(m.SaveTags());
+    ASSERT_EQ(waitDone(), 1);
+    const qint64 after = QFileInfo(path).size();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(m.FileSize, after);
+    EXPECT_EQ(m.Values("File_Size"), QString::number(after));
+}
