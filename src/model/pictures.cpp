@@ -128,13 +128,15 @@ bool TTagList::writePictures(const std::function<bool(TVkTagID3v2&)>& id3Work,
             TVkTagID3v2 id3;
             id3.SetFileName(FileName);
             id3.Open();
+            // A file without an ID3v2 tag is left unchanged, which is reported
+            // as a failure: the picture did not reach the file.
             if (id3.GetFrameCount() > 0 && id3Work(id3)) {
                 id3.Commit();
                 std::unique_lock lock(Lock);
                 SetTagInfoValues(id3);
+                code = 2;
             }
             id3.Close();
-            code = 2;
             break;
         }
         case 2: {
@@ -176,6 +178,7 @@ bool TTagList::writePictures(const std::function<bool(TVkTagID3v2&)>& id3Work,
 bool TTagList::SetPictures(const QList<TPictureListItem>* list)
 {
     const QList<TPictureListItem> items = list ? *list : QList<TPictureListItem>();
+    if (IsBeingWritten()) return false;   // the running write posts its own message
     for (const TPictureListItem& item : items)
         if ((Kind & 0xFF) != 4 && PictureTypeName(item.PictureType).isEmpty()) {
             // A picture type without a name cannot be written: nothing is.

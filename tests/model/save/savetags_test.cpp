@@ -233,3 +233,29 @@ TEST_F(SaveTags, AfterASaveTheModelKnowsTheFilesNewSize)
     EXPECT_EQ(m.FileSize, after);
     EXPECT_EQ(m.Values("File_Size"), QString::number(after));
 }
+
+TEST_F(SaveTags, APictureThatCannotBeWrittenIsReportedAsAFailure)
+{
+    QTemporaryDir dir;
+    const QString path = CopyFixture("plain.mp3", dir.path());   // no ID3v2 tag to hold a picture
+    const QByteArray bytes = ReadAll(path);
+    TTagList m(path, false, 0, 0);
+    receiver.code = -1;
+    EXPECT_FALSE(m.ChangePicture(FixturePath("cover.jpg"), 3, "Cover (front)", -1));
+    EXPECT_EQ(waitDone(), 0);
+    EXPECT_EQ(ReadAll(path), bytes);
+    EXPECT_FALSE(m.IsBeingWritten());
+
+    // While a write runs, a picture request is refused without a message of its
+    // own: the running write's message is the only one.
+    m.SetEditFlag(BeingWritten);
+    QList<TPictureListItem> items(1);
+    items[0].PictureType = 99;   // refused even before the type is checked
+    receiver.code = -1;
+    EXPECT_FALSE(m.SetPictures(&items));
+    EXPECT_FALSE(m.SetPictures(nullptr));
+    EXPECT_FALSE(m.ChangePicture(FixturePath("cover.jpg"), 3, "Cover (front)", -1));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    EXPECT_EQ(receiver.code, -1);
+    EXPECT_TRUE(m.IsBeingWritten());
+}
