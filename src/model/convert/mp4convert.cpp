@@ -73,7 +73,14 @@ bool TagListToMp4(TTagList& model, TVkTagMP4& mp4, int resultCode)
         if (!IsFrameEditableFor(*f, &model, true)) continue;
         const QString v = model.Values(FrameDisplayName(*f));
         if (f->Id == QLatin1String("MVIN")) {
-            if (v.isEmpty()) continue;   // both atoms keep what the file holds
+            if (v.isEmpty()) {
+                // The value shown came from the movement index: emptied, it takes
+                // the count with it. A count without an index showed nothing and stays.
+                if (Trim(mp4.GetFirstValue(QString::fromUtf8("\u00A9mvi"))).isEmpty()) continue;
+                mp4.SetValues(QString::fromUtf8("\u00A9mvi"), QString());
+                mp4.SetValues(QString::fromUtf8("\u00A9mvc"), QString());
+                continue;
+            }
             const qsizetype slash = v.indexOf(QChar('/'));
             mp4.SetValues(QString::fromUtf8("\u00A9mvi"), slash >= 0 ? v.left(slash) : v);
             mp4.SetValues(QString::fromUtf8("\u00A9mvc"), slash >= 0 ? v.mid(slash + 1) : QString());

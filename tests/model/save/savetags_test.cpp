@@ -259,3 +259,47 @@ TEST_F(SaveTags, APictureThatCannotBeWrittenIsReportedAsAFailure)
     EXPECT_EQ(receiver.code, -1);
     EXPECT_TRUE(m.IsBeingWritten());
 }
+
+TEST_F(SaveTags, EmptyingTheMovementRemovesIndexAndCount)
+{
+    QTemporaryDir dir;
+    const QString path = CopyFixture("tagged.m4a", dir.path());
+    QDir(dir.path()).mkpath("x");
+    const QString lonely = CopyFixture("tagged.m4a", dir.filePath("x"));
+    const auto addMovement = [](const QString& file, const char* atoms) {
+        return RunPython(QStringLiteral("import mutagen.mp4,sys; f=mutagen.mp4.MP4(sys.argv[1]); %1; f.save()")
+                             .arg(QString::fromLatin1(atoms)),
+                         {file})
+            .exitCode;
+    };
+    ASSERT_EQ(addMovement(path, "f['\\xa9mvi']=[3]; f['\\xa9mvc']=[12]"), 0);
+    ASSERT_EQ(addMovement(lonely, "f['\\xa9mvc']=[12]"), 0);
+    const auto atoms = [](const QString& file) {
+        return QString::fromUtf8(RunPython("import mutagen.mp4,sys; f=mutagen.mp4.MP4(sys.argv[1]); "
+                                           "print(sorted(k for k in f if k in ('\\xa9mvi','\\xa9mvc')))",
+                                           {file})
+                                     .out)
+            .trimmed();
+    };
+    const QString audio = DecodedAudioMd5(path);
+    TTagList m(path, false, 0, 0);
+    ASSERT_EQ(m.Values("MVIN"), "3/12");
+    QString empty;
+    ASSERT_TRUE(m.SetTagValue("MVIN", empty));
+    receiver.code = -1;
+    ASSERT_TRUE(m.SaveTags());
+    ASSERT_EQ(waitDone(), 1);
+    EXPECT_EQ(atoms(path), "[]");
+    EXPECT_EQ(m.IndexOfName("MVIN"), -1);
+    EXPECT_EQ(DecodedAudioMd5(path), audio);
+
+    // A count without an index shows no value; saving another edit keeps it.
+    TTagList n(lonely, false, 0, 0);
+    EXPECT_EQ(n.IndexOfName("MVIN"), -1);
+    QString album = "Other";
+    ASSERT_TRUE(n.SetTagValue("TALB", album));
+    receiver.code = -1;
+    ASSERT_TRUE(n.SaveTags());
+    ASSERT_EQ(waitDone(), 1);
+    EXPECT_EQ(atoms(lonely), QString::fromUtf8("['©mvc']"));
+}
