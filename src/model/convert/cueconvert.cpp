@@ -2,6 +2,7 @@
 #include "model/framerelations.h"
 #include "model/frames/frametable.h"
 #include "model/taglist.h"
+#include "platform/codepage.h"
 #include "platform/strutils.h"
 #include "tag/flac/cuelist.h"
 
@@ -95,8 +96,12 @@ bool SaveCueText(const TVkCueList& sheet, const QString& fileName, int cueSheetO
     case 4: enc = TTextEncoding::UTF16BE; bom = true; break;
     default: break;
     }
+    const QString text = sheet.Text();
+    // The code page cannot hold every character: saving would replace some of
+    // them, so the sheet is left as it is and the save fails.
+    if (enc == TTextEncoding::Ansi && !IsAnsiEncodable(text)) return false;
     try {
-        WriteTextFile(fileName, sheet.Text(), enc, bom);
+        WriteTextFile(fileName, text, enc, bom);
         return true;
     } catch (const std::exception&) {
         return false;

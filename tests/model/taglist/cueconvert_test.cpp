@@ -1,6 +1,7 @@
 #include "model/convert/cueconvert.h"
 #include "model/support/modelenv.h"
 #include "model/taglist.h"
+#include "platform/codepage.h"
 #include "support/testsupport.h"
 #include "tag/flac/cuelist.h"
 
@@ -70,4 +71,21 @@ TEST_F(CueConvert, SavesInTheChosenEncoding)
     ASSERT_TRUE(SaveCueText(s, path, 0, TTextEncoding::UTF8, true));
     EXPECT_EQ(ReadAll(path), QByteArray("\xEF\xBB\xBF") + QString::fromUtf8("TITLE \"日本\"\r\n").toUtf8());
     EXPECT_FALSE(SaveCueText(s, dir.filePath("missing/a.cue"), 2));
+}
+
+TEST_F(CueConvert, ACodePageThatCannotHoldTheTextLeavesTheSheetAsItIs)
+{
+    const TAnsiCodePage old = AnsiCodePage();
+    SetAnsiCodePage(TAnsiCodePage::CP1252);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.cue");
+    WriteAll(path, "TITLE \"Old\"\r\n");
+    TVkCueList japanese = sheet("TITLE \"日本\"\r\n");
+    EXPECT_FALSE(SaveCueText(japanese, path, 1));
+    EXPECT_FALSE(SaveCueText(japanese, path, 0, TTextEncoding::Ansi, false));
+    EXPECT_EQ(ReadAll(path), QByteArray("TITLE \"Old\"\r\n"));
+    TVkCueList latin = sheet("TITLE \"Café\"\r\n");
+    EXPECT_TRUE(SaveCueText(latin, path, 1));
+    EXPECT_EQ(ReadAll(path), QByteArray("TITLE \"Caf\xE9\"\r\n"));
+    SetAnsiCodePage(old);
 }
