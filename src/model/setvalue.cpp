@@ -5,6 +5,7 @@
 #include "common/delimitedtext.h"
 #include "common/probes.h"
 #include "model/filekind.h"
+#include "model/filetimes.h"
 #include "model/framerelations.h"
 #include "model/taglist.h"
 #include "platform/strutils.h"
@@ -60,6 +61,11 @@ bool TTagList::SetTagValue(const QString& key, QString& value)
         if (DetectFileKind(probe, false) != DetectFileKind(own, false)) return false;
     } else if (key == QLatin1String("File_Name") || key == QLatin1String("File_Dir")) {
         if (value.isEmpty()) return false;
+    } else if (key == QLatin1String("STAT_MTIME")) {
+        // A time that cannot be read could never be written to the file: the
+        // edit is refused now rather than dropped after the save.
+        qint64 unused = 0;
+        if (!ParseFileTime(value, unused)) return false;
     } else if (isPeopleListKey(key)) {
         value = NormalizePeopleList(value);
     }

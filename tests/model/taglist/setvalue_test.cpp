@@ -65,6 +65,18 @@ TEST_F(SetValue, KeepingTheModificationTimeMarksEveryChange)
     EXPECT_TRUE(m.EditFlags.load() & MTimeEdited);
 }
 
+TEST_F(SetValue, AModificationTimeThatIsNoTimeIsRefused)
+{
+    m.Kind = 0x0301;
+    for (const char* wrong : {"tomorrow", "", "2020/13/45 10:00:00"}) {
+        EXPECT_FALSE(set("STAT_MTIME", wrong)) << wrong;
+        EXPECT_EQ(m.EditFlags.load(), 0) << wrong;
+        EXPECT_EQ(m.IndexOfName("STAT_MTIME"), -1) << wrong;
+    }
+    EXPECT_TRUE(set("STAT_MTIME", "2020-01-02T03:04:05"));
+    EXPECT_TRUE(m.EditFlags.load() & MTimeEdited);
+}
+
 TEST_F(SetValue, FileKindsByExtensionAndContent)
 {
     QTemporaryDir dir;
