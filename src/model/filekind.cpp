@@ -42,7 +42,12 @@ bool passesExtensionGate(const QString& path, const QStringList& lines)
 
 bool isAudioCueSheet(const QString& path)
 {
-    const QString text = ReadTextFile(path, TTextEncoding::Ansi).text.toUpper();
+    QString text;
+    try {
+        text = ReadTextFile(path, TTextEncoding::Ansi).text.toUpper();
+    } catch (const std::exception&) {
+        return false;   // an unreadable sheet goes on to the content probe, which gives 0
+    }
     return text.contains(QLatin1String("FILE ")) && text.contains(QLatin1String("TRACK ")) &&
            text.contains(QLatin1String("INDEX ")) && text.contains(QLatin1String(" AUDIO"));
 }

@@ -101,6 +101,10 @@ TEST_F(SetValue, FileKindsByExtensionAndContent)
     QString cue = dir.filePath("tagged.cue");
     EXPECT_EQ(DetectFileKind(cue, true), fkFLAC);
     EXPECT_EQ(cue, dir.filePath("tagged.flac"));   // the FLAC file stands for its cue sheet
+    // A sheet that cannot be read is no sheet: the detection answers 0, it does not raise.
+    QDir(dir.path()).mkpath("folder.cue");
+    QString unreadable = dir.filePath("folder.cue");
+    EXPECT_EQ(DetectFileKind(unreadable, true), fkNone);
     QString gated = dir.filePath("plain.mp3");
     EXPECT_EQ(DetectFileKind(gated, true, {"flac|fla"}), fkNone);   // outside the extension list
 }
