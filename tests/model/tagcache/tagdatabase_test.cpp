@@ -221,14 +221,17 @@ TEST(TagCache, PackingKeepsExactlyTheLiveEntries)
     ASSERT_TRUE(QFile::exists(TagCacheIndexPath(packData)));
     EXPECT_EQ(ReadAll(packData).left(16), QByteArray("\x04", 1) + QByteArray(15, 0));
     db->StartPackThread();   // once per run
+    db->DeleteEntry(music + "/2.mp3");   // dropped after packing copied it: it stays dropped
     db.reset();
     EXPECT_FALSE(QFile::exists(packData));
     auto packed = c.OpenDb();
     const auto entries = packed->Entries();
     ASSERT_EQ(entries.size(), 7u);
     EXPECT_EQ(entries[0].Item.DataOffset, 16u);
+    EXPECT_TRUE(entries[0].Key.isEmpty());
     QByteArray record;
-    for (int i = 2; i < 9; ++i) {
+    EXPECT_LT(packed->ReadCachedRecord(music + "/2.mp3", kDay + 2, 1, record), 0);
+    for (int i = 3; i < 9; ++i) {
         const QString path = QString("%1/%2.mp3").arg(music).arg(i);
         EXPECT_GE(packed->ReadCachedRecord(path, kDay + i, 1, record), 0) << i;
         EXPECT_EQ(record, ("record of " + path).toUtf8());
@@ -254,6 +257,15 @@ TEST(TagCache, InterruptedSwapIsFinishedAtOpening)
     EXPECT_GE(db->ReadCachedRecord("/new/one.mp3", kDay, 5, record), 0);
     EXPECT_EQ(record, QByteArray("packed"));
     EXPECT_FALSE(QFile::exists(packIdx));
+    db.reset();
+
+    // A packing cut off before its index was complete leaves a data file alone:
+    // it is removed and the cache pair stays as it was.
+    const QString packData = TagCachePackDataPath(c.DataPath());
+    WriteAll(packData, QByteArray("\x04", 1) + QByteArray(15, 0) + "half");
+    auto after = c.OpenDb();
+    EXPECT_FALSE(QFile::exists(packData));
+    EXPECT_GE(after->ReadCachedRecord("/new/one.mp3", kDay, 5, record), 0);
 }
 
 TEST(TagCache, MappingChangeDropsTheStaleKinds)
