@@ -87,6 +87,10 @@ bool TMP4FileWriteThread::BuildMoov(TMemoryStream& head, QVector<TMovedPiece>& p
                 pieces.append({s, z, 0});
                 totalPieces += z;
             }
+        } else if (atom.Is("moof")) {
+            // Movie fragments address their media from their own position:
+            // moved in front of the media they would all point wrong.
+            throw EFormatError(QStringLiteral("MP4: \"%1\" is a fragmented file and cannot be saved").arg(t.FileName));
         } else if (!atom.Is("free") && !atom.Is("skip")) {
             file->SetPosition(atom.Start);
             const QByteArray bytes = file->ReadBytes(atom.End - atom.Start);

@@ -45,6 +45,30 @@ quint32 trackIdOr0(TMemoryStream& head, qint64 trakStart)
     return ReadTrackId(head, trakStart, id) ? id : 0;
 }
 
+// Moves the chunk offsets of every track in the head but the new chapter
+// track to where their media pieces land. False when an offset points into no
+// kept piece (its media would be dropped or overwritten) or past what a
+// 32-bit table holds: the save is then refused and the file stays as it is.
+bool MoveTrackOffsets(TMemoryStream& head, const QVector<TMovedPiece>& pieces, quint32 chapterTrackId)
+{
+    qint64 moovStart = 0;
+    if (FindAtom(head, "moov", 0, &moovStart) == 0) return false;
+    head.SetPosition(moovStart);
+    TAtomSpan moov, child;
+    if (!ReadChildAtom(head, head.Size(), moov)) return false;
+    while (ReadChildAtom(head, moov.End, child)) {
+        if (child.Is("trak") && trackIdOr0(head, child.Start) != chapterTrackId) {
+            qint64 stbl = 0;
+            if (FindAtom(head, "trak.mdia.minf.stbl", child.Start, &stbl) != 0) {
+                const TChunkShift r = MoveChunkOffsets(head, stbl, pieces);
+                if (r == TChunkShift::Overflow || r == TChunkShift::OutsidePieces) return false;
+            }
+        }
+        head.SetPosition(child.End);
+    }
+    return true;
+}
+
 } // namespace
 
 TMP4FileWriteThread::TMP4FileWriteThread(TVkTagMP4* tag, void* owner, int index, TMemoryStream* sourceMoov)
@@ -80,6 +104,10 @@ bool TMP4FileWriteThread::Save()
     qint64 oldMoovOffset = -1, oldMoovSize = 0;
     if (!BuildMoov(head, pieces, SourceMoov, oldMoovOffset, oldMoovSize) || pieces.isEmpty()) return false;
     if (head.Size() == qint64(pieces.first().OldOffset)) {
+        // The media stays where it is; every chunk must still lie in a kept
+        // piece, or the new head would be written over media in use.
+        for (TMovedPiece& p : pieces) p.NewOffset = p.OldOffset;
+        if (!MoveTrackOffsets(head, pieces, Tag->ChapterTrackId)) return false;
         WriteInPlace(head, oldMoovOffset, oldMoovSize);
         return true;
     }
@@ -92,6 +120,16 @@ void TMP4FileWriteThread::WriteInPlace(const TMemoryStream& head, qint64 oldMoov
     TFileStream file(Tag->FileName, fmOpenReadWrite | fmShareDenyWrite);
     file.SetPosition(0);
     file.WriteBytes(head.Bytes());
+    // The other atoms behind the new head that hold no media were copied into
+    // it: their old copies become "free" atoms, so the file holds each once.
+    TAtomSpan atom;
+    while (ReadChildAtom(file, file.Size(), atom)) {
+        if (!atom.Is("mdat") && !atom.Is("free") && !atom.Is("skip") && !atom.Is("moov")) {
+            file.SetPosition(atom.Start + 4);
+            file.WriteBytes("free");
+        }
+        file.SetPosition(atom.End);
+    }
     // An old movie atom behind the new head is cut off or blanked out.
     if (oldMoovOffset >= head.Bytes().size()) {
         if (oldMoovOffset + oldMoovSize >= file.Size()) {
@@ -116,24 +154,7 @@ bool TMP4FileWriteThread::Rewrite(TMemoryStream& head, QVector<TMovedPiece>& pie
         p.NewOffset = at;
         at += p.Size;
     }
-    qint64 moovStart = 0;
-    const quint64 moovSize = FindAtom(head, "moov", 0, &moovStart);
-    if (moovSize == 0) return false;
-    head.SetPosition(moovStart);
-    TAtomSpan moov, child;
-    if (!ReadChildAtom(head, head.Size(), moov)) return false;
-    while (ReadChildAtom(head, moov.End, child)) {
-        if (child.Is("trak") && trackIdOr0(head, child.Start) != Tag->ChapterTrackId) {
-            qint64 stbl = 0;
-            if (FindAtom(head, "trak.mdia.minf.stbl", child.Start, &stbl) != 0) {
-                const TChunkShift r = MoveChunkOffsets(head, stbl, pieces);
-                // Media that would point nowhere, or past a 32-bit table:
-                // the save is refused and the file stays as it is.
-                if (r == TChunkShift::Overflow || r == TChunkShift::OutsidePieces) return false;
-            }
-        }
-        head.SetPosition(child.End);
-    }
+    if (!MoveTrackOffsets(head, pieces, Tag->ChapterTrackId)) return false;
 
     const QString name = Tag->FileName, oldName = name + QStringLiteral(".old_mp4"),
                   newName = name + QStringLiteral(".new_mp4");

@@ -2,9 +2,12 @@
 // before and after the media, chapters added, changed and removed. After every
 // save ffprobe opens the file, the media packets are unchanged, mutagen reads
 // the tags and ffprobe the chapters.
+#include "atombuilder.h"
 #include "mp4fixture.h"
 
+#include "platform/streams.h"
 #include "support/testsupport.h"
+#include "tag/mp4/atoms.h"
 #include "tag/mp4/writerlimit.h"
 
 #include <QDir>
@@ -156,6 +159,117 @@ TEST_F(Mp4Save, StaleCompanionFilesAndMissingFiles)
     SaveWith(f, [](TVkTagMP4& t) { t.SetValues(C + "nam", "Y"); });
     EXPECT_EQ(ReadAll(victim), "keep");
     EXPECT_EQ(MutagenTitle(f), "Y");
+}
+
+TEST_F(Mp4Save, FragmentedFilesAreLeftUntouched)
+{
+    // Fragments address their media from their own position: moving them in
+    // front of the media would break every one, so such a file is not saved.
+    const QString f = Make("f.m4a", {"-c:a", "aac", "-b:a", "32k", "-movflags", "+frag_keyframe+empty_moov",
+                                     "-frag_duration", "1000000"});
+    const QByteArray before = ReadAll(f);
+    ASSERT_GT(before.indexOf("moof"), 0);
+    SaveWith(f, [](TVkTagMP4& t) { t.SetValues(C + "nam", "Fragmented"); });
+    EXPECT_EQ(ReadAll(f), before);
+    EXPECT_FALSE(QFile::exists(f + ".old_mp4"));
+    EXPECT_FALSE(QFile::exists(f + ".new_mp4"));
+}
+
+TEST_F(Mp4Save, AtomsBehindTheMediaMoveIntoTheHeadOnce)
+{
+    const QString f = Make("u.m4a", {"-c:a", "aac", "-b:a", "32k"});
+    const QString md5 = PacketsMd5(f);
+    SaveWith(f, [](TVkTagMP4& t) { t.SetValues(C + "nam", "First"); });
+    // Another program adds a top-level atom behind the media.
+    QByteArray bytes = ReadAll(f);
+    const QByteArray extra = Atom("uuid", QByteArray("0123456789abcdef") + QByteArray(64, 'u'));
+    WriteAll(f, bytes + extra);
+    const qint64 size = bytes.size() + extra.size();
+
+    // Written in place: the atom is copied into the head and its old copy is
+    // blanked, so the file holds it once.
+    SaveWith(f, [](TVkTagMP4& t) { t.SetValues(C + "nam", "Second"); });
+    ExpectIntact(f, md5);
+    bytes = ReadAll(f);
+    EXPECT_EQ(bytes.size(), size);
+    EXPECT_EQ(bytes.count(QByteArray("uuid0123456789abcdef")), 1);
+    EXPECT_LT(bytes.indexOf("uuid0123456789abcdef"), bytes.indexOf("mdat"));
+    EXPECT_EQ(MutagenTitle(f), "Second");
+
+    // Later saves keep it once.
+    SaveWith(f, [](TVkTagMP4& t) { t.SetValues(C + "nam", "Third"); });
+    ExpectIntact(f, md5);
+    EXPECT_EQ(ReadAll(f).count(QByteArray("uuid0123456789abcdef")), 1);
+    EXPECT_EQ(MutagenTitle(f), "Third");
+}
+
+TEST_F(Mp4Save, MediaBetweenChapterSamplesIsNeverWrittenOver)
+{
+    // Chapter samples in two "mdat" atoms with audio between them, and room
+    // for the new head in front: the audio in that gap must not be lost.
+    const QByteArray a = ChapterSample("A"), b = ChapterSample("B");
+    const QByteArray ftyp = Atom("ftyp", QByteArray("M4A ") + Be32(0) + "M4A "), pad = Atom("free", QByteArray(8000, 0));
+    const quint32 chapA = quint32(ftyp.size() + pad.size()) + 8, audio = chapA + quint32(a.size()) + 8,
+                  chapB = audio + 100 + 8, audio2 = chapB + quint32(b.size()) + 8;
+    TTrackSpec sound;
+    sound.SampleSizes = {100, 100};
+    sound.ChunkOffsets = {audio, audio2};
+    sound.Stts = {{2, 1024}};
+    sound.Stsc = {{1, 1}};
+    sound.ChapterRef = 2;
+    TTrackSpec text;
+    text.Handler = "text";
+    text.TrackId = 2;
+    text.Timescale = 1000;
+    text.SampleSizes = {quint32(a.size()), quint32(b.size())};
+    text.ChunkOffsets = {chapA, chapB};
+    text.Stts = {{1, 1000}, {1, 1000}};
+    text.Stsc = {{1, 1}};
+    const QByteArray moov = Atom("moov", MovieHeader(1000, 2000) + Track(sound) + Track(text));
+    const QByteArray file = ftyp + pad + Atom("mdat", a) + Atom("mdat", QByteArray(100, 'x')) + Atom("mdat", b)
+                            + Atom("mdat", QByteArray(100, 'y')) + moov;
+    const QString f = dir.filePath("gap.m4a");
+    WriteAll(f, file);
+    ASSERT_EQ(LoadMp4(f)->Chapters.Count(), 2);
+    SaveWith(f, [](TVkTagMP4& t) { t.SetValues(C + "nam", "Gap"); });
+    // Refused: a save that would have dropped the audio leaves the file as it was.
+    EXPECT_EQ(ReadAll(f), file);
+}
+
+TEST_F(Mp4Save, OneMovieAtomIsNeededAndSmallMediaIsKept)
+{
+    TTrackSpec sound;
+    sound.SampleSizes = {100};
+    sound.ChunkOffsets = {MediaStart};
+    sound.Stts = {{1, 1024}};
+    sound.Stsc = {{1, 1}};
+    TMovieSpec m;
+    m.Media = QByteArray(100, 'm');
+    m.Tracks = {sound};
+    const QByteArray movie = Movie(m);
+    const QString f = dir.filePath("small.m4a");
+
+    // No movie atom, or two: nothing to rebuild, the file stays as it is.
+    const QByteArray noMoov = movie.left(movie.indexOf("moov") - 4);
+    const QByteArray twoMoov = movie + movie.mid(movie.indexOf("moov") - 4);
+    for (const QByteArray& bytes : {noMoov, twoMoov}) {
+        WriteAll(f, bytes);
+        SaveWith(f, [](TVkTagMP4& t) { t.SetValues(C + "nam", "X"); });
+        EXPECT_EQ(ReadAll(f), bytes);
+    }
+
+    // A small media atom with no chapter track is media like any other.
+    WriteAll(f, movie);
+    SaveWith(f, [](TVkTagMP4& t) { t.SetValues(C + "nam", "Small"); });
+    quint64 offset = 0;
+    {
+        TFileStream s(f, fmOpenRead);
+        qint64 stbl = 0;
+        ASSERT_NE(FindAtom(s, "moov.trak.mdia.minf.stbl", 0, &stbl), 0u);
+        ASSERT_EQ(ReadChunkOffsets(s, stbl, &offset, 1), 1u);
+    }
+    EXPECT_EQ(ReadAll(f).mid(qsizetype(offset), 100), QByteArray(100, 'm'));
+    EXPECT_EQ(LoadMp4(f)->Tags.Values(C + "nam"), "Small");
 }
 
 } // namespace
