@@ -283,6 +283,17 @@ TEST_F(Mp4Read, ChapterSamplesOfEqualLengthShareOneTimeEntry)
     EXPECT_EQ(tag->Chapters.Text(), "00:00:00.000=A\r\n00:00:05.000=B\r\n00:00:10.000=C\r\n");
 }
 
+TEST_F(Mp4Read, ChapterTimesCountInTheChapterTracksOwnTimescale)
+{
+    TMovieSpec m = ChapterMovie(true);
+    m.Timescale = 90000;
+    m.Duration = 60ull * 90000;
+    m.Tracks[1].Timescale = 600;
+    m.Tracks[1].Stts = {{1, 6000}, {1, 12000}, {1, 18000}};
+    auto tag = Load(Movie(m));
+    EXPECT_EQ(tag->Chapters.Text(), "00:00:00.000=A\r\n00:00:10.000=B\r\n00:00:30.000=C\r\n");
+}
+
 TEST_F(Mp4Read, DamagedChapterTracksGiveNoChapters)
 {
     TMovieSpec tooMany = ChapterMovie(true);
