@@ -9,8 +9,7 @@ struct EntityRow {
     char16_t ch;
 };
 
-// The references that are decoded, in the order that decides what an "&"
-// inserted by "&amp;" combines with: "quot" and "amp" come first.
+// The named references of HTML 4.
 const EntityRow kEntities[] = {
     {u"quot", 0x0022}, {u"amp", 0x0026}, {u"lt", 0x003C}, {u"gt", 0x003E}, {u"nbsp", 0x00A0},
     {u"iexcl", 0x00A1}, {u"cent", 0x00A2}, {u"pound", 0x00A3}, {u"curren", 0x00A4}, {u"yen", 0x00A5},
@@ -20,7 +19,7 @@ const EntityRow kEntities[] = {
     {u"micro", 0x00B5}, {u"para", 0x00B6}, {u"middot", 0x00B7}, {u"cedil", 0x00B8}, {u"sup1", 0x00B9},
     {u"ordm", 0x00BA}, {u"raquo", 0x00BB}, {u"frac14", 0x00BC}, {u"frac12", 0x00BD},
     {u"frac34", 0x00BE}, {u"iquest", 0x00BF}, {u"Agrave", 0x00C0}, {u"Aacute", 0x00C1},
-    {u"Atilde", 0x00C3}, {u"Auml", 0x00C4}, {u"Aring", 0x00C5}, {u"AElig", 0x00C6},
+    {u"Acirc", 0x00C2}, {u"Atilde", 0x00C3}, {u"Auml", 0x00C4}, {u"Aring", 0x00C5}, {u"AElig", 0x00C6},
     {u"Ccedil", 0x00C7}, {u"Egrave", 0x00C8}, {u"Eacute", 0x00C9}, {u"Ecirc", 0x00CA},
     {u"Euml", 0x00CB}, {u"Igrave", 0x00CC}, {u"Iacute", 0x00CD}, {u"Icirc", 0x00CE}, {u"Iuml", 0x00CF},
     {u"ETH", 0x00D0}, {u"Ntilde", 0x00D1}, {u"Ograve", 0x00D2}, {u"Oacute", 0x00D3},
@@ -65,32 +64,28 @@ const EntityRow kEntities[] = {
     {u"zwnj", 0x200C}, {u"zwj", 0x200D}, {u"lrm", 0x200E}, {u"rlm", 0x200F}, {u"ndash", 0x2013},
     {u"mdash", 0x2014}, {u"lsquo", 0x2018}, {u"rsquo", 0x2019}, {u"sbquo", 0x201A}, {u"ldquo", 0x201C},
     {u"rdquo", 0x201D}, {u"bdquo", 0x201E}, {u"dagger", 0x2020}, {u"Dagger", 0x2021},
-    {u"permil", 0x2030}, {u"lsaquo", 0x2039},
+    {u"permil", 0x2030}, {u"lsaquo", 0x2039}, {u"rsaquo", 0x203A}, {u"euro", 0x20AC},
 };
 
-// Names after "quot" and "amp": those an "&" from "&amp;" can still form.
-const QHash<QString, QChar>& laterNames()
+const QHash<QString, QChar>& entityNames()
 {
     static const QHash<QString, QChar> table = [] {
         QHash<QString, QChar> t;
-        for (const EntityRow& row : kEntities) {
-            const QString name = QString::fromUtf16(row.name);
-            if (name != u"quot" && name != u"amp") t.insert(name, QChar(row.ch));
-        }
+        for (const EntityRow& row : kEntities) t.insert(QString::fromUtf16(row.name), QChar(row.ch));
         return t;
     }();
     return table;
 }
 
-const int kLongestName = 8;   // "thetasym"
+const int kLongestName = 8;   // "thetasym", "#x10FFFF"
 
 bool isNameChar(QChar c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'#';
 }
 
-// The name of a reference starting with "&" at `amp`: the letters and digits up to
-// a ";". Returns the position of the ";" or -1 when there is no such name.
+// The name of a reference starting with "&" at `amp`: the letters, digits and
+// "#" up to a ";". Returns the position of the ";" or -1 when there is no such name.
 qsizetype referenceEnd(const QString& text, qsizetype amp)
 {
     qsizetype i = amp + 1;
@@ -99,54 +94,61 @@ qsizetype referenceEnd(const QString& text, qsizetype amp)
     return i;
 }
 
+// The character of a numeric reference body ("#233", "#xE9") when it is one
+// that may stand in a cell's text: control characters (a TAB or line break
+// would change the table's layout), surrogates and values beyond Unicode stay
+// as written.
+bool numericReference(QStringView body, char32_t& code)
+{
+    if (body.size() < 2 || body[0] != u'#') return false;
+    const bool hex = body[1] == u'x' || body[1] == u'X';
+    const QStringView digits = body.mid(hex ? 2 : 1);
+    if (digits.isEmpty() || digits.size() > 8) return false;
+    quint32 value = 0;
+    for (QChar d : digits) {
+        int v;
+        if (d >= u'0' && d <= u'9') v = d.unicode() - u'0';
+        else if (hex && d >= u'a' && d <= u'f') v = d.unicode() - u'a' + 10;
+        else if (hex && d >= u'A' && d <= u'F') v = d.unicode() - u'A' + 10;
+        else return false;
+        value = value * (hex ? 16 : 10) + quint32(v);
+    }
+    if (value < 0x20 || (value >= 0x7F && value <= 0x9F) || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
+        return false;
+    code = value;
+    return true;
+}
+
 } // namespace
 
-// One pass gives the same text as applying the rows one after another: no
-// replacement is a letter, digit or ";", so references cannot overlap or be made
-// by a replacement, except by the "&" that "&amp;" inserts.
+// One pass from left to right: the text a reference stands for is never read
+// again, so "&amp;lt;" gives the text "&lt;".
 QString DecodeHtmlEntities(const QString& text)
 {
     if (!text.contains(u'&')) return text;
-    const auto& names = laterNames();
+    const auto& names = entityNames();
     QString out;
     out.reserve(text.size());
     qsizetype i = 0;
     while (i < text.size()) {
         const QChar c = text[i];
-        if (c != u'&') {
-            out += c;
-            ++i;
-            continue;
-        }
-        const qsizetype end = referenceEnd(text, i);
-        if (end < 0) {
-            out += c;
-            ++i;
-            continue;
-        }
-        const QStringView name = QStringView(text).mid(i + 1, end - i - 1);
-        if (name == u"quot") {
-            out += u'"';
-            i = end + 1;
-        } else if (name == u"amp") {
-            // The inserted "&" and the text behind it may form a later reference.
-            const qsizetype end2 = referenceEnd(text, end);
-            const auto hit = end2 < 0 ? names.constEnd()
-                                      : names.constFind(text.mid(end + 1, end2 - end - 1));
-            if (hit != names.constEnd()) {
-                out += *hit;
-                i = end2 + 1;
-            } else {
-                out += u'&';
+        const qsizetype end = c == u'&' ? referenceEnd(text, i) : -1;
+        if (end >= 0) {
+            const QStringView body = QStringView(text).mid(i + 1, end - i - 1);
+            char32_t code = 0;
+            if (numericReference(body, code)) {
+                out += QString::fromUcs4(&code, 1);
                 i = end + 1;
+                continue;
             }
-        } else if (const auto hit = names.constFind(name.toString()); hit != names.constEnd()) {
-            out += *hit;
-            i = end + 1;
-        } else {
-            out += c;
-            ++i;
+            if (const auto hit = names.constFind(body.toString()); hit != names.constEnd()) {
+                out += *hit;
+                i = end + 1;
+                continue;
+            }
         }
+        out += c;
+        ++i;
     }
     return out;
 }

@@ -3,9 +3,8 @@
 // the clipboard.
 #include <QString>
 
-// Replaces the named references of HTML 4 ("&lt;", "&eacute;", ...) by their
-// characters, with the names in their exact letter case. Numeric references and
-// the names Acirc, rsaquo and euro stay as they are. An "&" produced by "&amp;"
-// joins the text behind it into one more reference ("&amp;lt;" gives "<"),
-// except for "quot" and "amp", which are decoded before it.
+// Replaces the named references of HTML 4 ("&lt;", "&eacute;", ...), with the
+// names in their exact letter case, and the numeric ones ("&#233;", "&#xE9;")
+// by their characters, in one pass: "&amp;lt;" gives "&lt;". Numeric references
+// to control characters, surrogates or values beyond Unicode stay as written.
 QString DecodeHtmlEntities(const QString& text);

@@ -28,31 +28,33 @@ TEST(HtmlEntities, DecodesNamedReferencesByExactName)
         // Not references of the table: left as they are.
         {"& lone, &lt without semicolon, &bogus; &LT; &EACUTE;", u"& lone, &lt without semicolon, &bogus; &LT; &EACUTE;"},
         {"&sup2; &sup; &notin; &not; &lang;", u"\u00B2 \u2283 \u2209 \u00AC \u2329"},
-        {"&Acirc;&rsaquo;&euro;", u"&Acirc;&rsaquo;&euro;"},
-        {"&#13;&#10;&#x41;", u"&#13;&#10;&#x41;"},
-        // An "&" made by "&amp;" forms a reference with the text behind it,
-        // except for the names decoded before "&amp;".
-        {"&amp;lt;", u"<"},
+        {"&Acirc;&rsaquo;&euro;", u"\u00C2\u203A\u20AC"},
+        // Numeric references, but none that would put a control character
+        // (a TAB or line break changes the table) or no character at all.
+        {"Don&#39;t &#x2011; &#X41;&#12354;&#x1F600;", u"Don't \u2011 A\u3042\U0001F600"},
+        {"&#9;&#10;&#13;&#127;&#x9F;&#xD800;&#x110000;&#;&#x;&#12a;",
+         u"&#9;&#10;&#13;&#127;&#x9F;&#xD800;&#x110000;&#;&#x;&#12a;"},
+        // One pass: the text a reference stands for is not read again.
+        {"&amp;lt;", u"&lt;"},
         {"&amp;quot;", u"&quot;"},
         {"&amp;amp;", u"&amp;"},
-        {"&amp;amp;lt;", u"&amp;lt;"},
-        {"&amp;lsaquo;&amp;rsaquo;", u"\u2039&rsaquo;"},
+        {"&amp;#39;", u"&#39;"},
+        {"&amp;lsaquo;&amp;rsaquo;", u"&lsaquo;&rsaquo;"},
         {"&&lt;;", u"&<;"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecodeHtmlEntities(QString::fromUtf8(c.in)), QString::fromUtf16(c.out)) << c.in;
 }
 
-TEST(HtmlEntities, DecodesEveryHtml4NameButThree)
+TEST(HtmlEntities, DecodesEveryHtml4Name)
 {
     // Python's table of the HTML 4 names is the independent reference.
     const ProcessResult r = RunPython(QStringLiteral(
         "import html.entities as h\n"
-        "for n, c in sorted(h.name2codepoint.items()):\n"
-        "    if n not in ('Acirc', 'rsaquo', 'euro'): print(n, c)\n"));
+        "for n, c in sorted(h.name2codepoint.items()): print(n, c)\n"));
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     const QStringList lines = QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 249);
+    ASSERT_EQ(lines.size(), 252);
     for (const QString& line : lines) {
         const QStringList f = line.split(u' ');
         const QString decoded = DecodeHtmlEntities(u'&' + f[0] + u';');

@@ -108,7 +108,7 @@ TEST(XmlSpreadsheetParser, ReadsCellText)
     EXPECT_EQ(one(cell(QStringLiteral("a&#13;&#10;b&#13;&#10;c"))), QStringLiteral("a\\n_CRCellb\\n_CRCellc"));
     EXPECT_EQ(one(cell(QStringLiteral("a&#10;b"))), QStringLiteral("a\\n_CRCellb"));
     EXPECT_EQ(one(cell(QStringLiteral("a\nb"))), QStringLiteral("a\\n_CRCellb"));
-    EXPECT_EQ(one(cell(QStringLiteral("a&#9;b&#x41;"))), QStringLiteral("a&#9;b&#x41;"));
+    EXPECT_EQ(one(cell(QStringLiteral("a&#9;b&#x41;&amp;lt;"))), QStringLiteral("a&#9;bA&lt;"));
     EXPECT_EQ(one(cell(QStringLiteral("&lt;&gt;&amp;&eacute;"))), QStringLiteral("<>&\u00E9"));
     EXPECT_EQ(one(cell(QStringLiteral("a\"b"))), QStringLiteral("\"a\"\"b\""));
     EXPECT_EQ(one(cell(QStringLiteral(" ab"))), QStringLiteral("\" ab\""));
