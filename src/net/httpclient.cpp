@@ -83,6 +83,19 @@ bool successStatus(const QByteArray& header)
     return ok && status >= 200 && status < 300;
 }
 
+// The body length the header announces, or -1 when it names none.
+qint64 announcedLength(const QByteArray& header)
+{
+    for (const QByteArray& line : header.split('\n')) {
+        const int colon = line.indexOf(':');
+        if (colon < 0 || line.left(colon).trimmed().toLower() != "content-length") continue;
+        bool ok = false;
+        const qint64 n = line.mid(colon + 1).trimmed().toLongLong(&ok);
+        return ok && n >= 0 ? n : -1;
+    }
+    return -1;
+}
+
 } // namespace
 
 bool ParseHttpUrl(const QString& url, THttpTarget& target)
@@ -156,12 +169,14 @@ bool HttpGetToStream(const QString& url, TStream& dest, const THttpLimits& limit
         bool inBody = false;
         qint64 body = 0;
         qint64 scanFrom = 0;
+        qint64 expected = -1;
         char buffer[16384];
         for (;;) {
             if (!waitFor(sock.fd, POLLIN, limits.ReadTimeoutMs)) return false;   // silent server
             const ssize_t n = ::recv(sock.fd, buffer, sizeof buffer, 0);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;   // closed (or a receive error): what arrived stands
+            if (n < 0) return false;   // a broken connection is no complete download
+            if (n == 0) break;         // closed: the body ends here
             if (inBody) {
                 body += n;
                 if (body > limits.MaxBodyBytes) return false;
@@ -179,6 +194,7 @@ bool HttpGetToStream(const QString& url, TStream& dest, const THttpLimits& limit
                 continue;
             }
             if (!successStatus(header)) return false;
+            expected = announcedLength(header.left(end));
             const qint64 first = header.size() - (end + 4);
             if (first > limits.MaxBodyBytes) return false;
             dest.WriteBuffer(header.constData() + end + 4, first);
@@ -187,6 +203,7 @@ bool HttpGetToStream(const QString& url, TStream& dest, const THttpLimits& limit
             header.clear();
         }
         if (!inBody) return false;
+        if (expected >= 0 && body < expected) return false;   // cut off before its announced end
     } catch (const Exception&) {
         return false;
     }

@@ -58,6 +58,8 @@ TEST(HttpClient, BodyAfterTheFirstBlankLine)
         {{"HTTP/1.0 404 Not Found\r\n\r\n<html>missing</html>"}, false, ""},
         {{"HTTP/1.0 302 Found\r\nLocation: /x\r\n\r\nmoved"}, false, ""},
         {{"garbage without status\r\n\r\nbody"}, false, ""},
+        {{"HTTP/1.0 200 OK\r\nContent-Length: 9\r\n\r\n", "whole one"}, true, "whole one"},
+        {{"HTTP/1.0 200 OK\r\ncontent-length:  20\r\n\r\n", "cut short"}, false, "cut short"},
     };
     for (const Case& c : cases) {
         LoopbackServer server(c.chunks);
@@ -67,6 +69,13 @@ TEST(HttpClient, BodyAfterTheFirstBlankLine)
         EXPECT_EQ(server.Request(),
                   QByteArray("GET /dir/a.txt HTTP/1.0\r\nHost: 127.0.0.1:") + QByteArray::number(server.Port()) + "\r\n\r\n");
     }
+}
+
+TEST(HttpClient, BrokenConnectionIsNoDownload)
+{
+    LoopbackServer server({"HTTP/1.0 200 OK\r\n\r\n", "first part"}, false, true);
+    TMemoryStream out;
+    EXPECT_FALSE(HttpGetToStream(server.Url(QStringLiteral("/")), out));
 }
 
 TEST(HttpClient, PositionAfterTheLastByte)

@@ -17,8 +17,9 @@ class LoopbackServer {
 public:
     // `chunks` are sent one by one after the request arrived; with `silent` the
     // server sends nothing and keeps the connection open until it is destroyed.
-    explicit LoopbackServer(QList<QByteArray> chunks, bool silent = false)
-        : FChunks(std::move(chunks)), FSilent(silent)
+    // With `reset` the connection ends with a reset instead of a normal close.
+    explicit LoopbackServer(QList<QByteArray> chunks, bool silent = false, bool reset = false)
+        : FChunks(std::move(chunks)), FSilent(silent), FReset(reset)
     {
         FListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
@@ -74,12 +75,17 @@ private:
                     ::usleep(20000);   // separate chunks on the wire
                 }
             }
+            if (FReset) {
+                const linger abort{1, 0};
+                ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+            }
             ::close(fd);
         }
     }
 
     QList<QByteArray> FChunks;
     bool FSilent;
+    bool FReset;
     int FListen = -1;
     int FPort = 0;
     std::atomic<bool> FStop{false};
