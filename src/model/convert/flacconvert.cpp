@@ -4,6 +4,7 @@
 #include "model/frames/editability.h"
 #include "model/frames/frametable.h"
 #include "model/taglist.h"
+#include "platform/codepage.h"
 #include "platform/strutils.h"
 #include "settings/optionstore.h"
 #include "tag/flac/cuelist.h"
@@ -154,7 +155,12 @@ bool TagListToFlac(TTagList& model, TVkTagFLAC& flac, int resultCode)
             switch (where) {
             case 3: vc->RequestCueFileWrite(TTextEncoding::UTF16LE, true); break;
             case 4: vc->RequestCueFileWrite(TTextEncoding::UTF16BE, true); break;
-            case 5: vc->RequestCueFileWrite(TTextEncoding::Ansi, false); break;
+            case 5:
+                // A sheet the code page cannot hold would be written with some
+                // characters replaced: the save fails before anything is written.
+                if (!IsAnsiEncodable(vc->CueList->Text())) return false;
+                vc->RequestCueFileWrite(TTextEncoding::Ansi, false);
+                break;
             default: vc->RequestCueFileWrite(TTextEncoding::UTF8, true); break;
             }
         }

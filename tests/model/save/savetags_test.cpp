@@ -1,5 +1,6 @@
 #include "model/support/modelenv.h"
 #include "model/taglist.h"
+#include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "support/testsupport.h"
@@ -302,4 +303,31 @@ TEST_F(SaveTags, EmptyingTheMovementRemovesIndexAndCount)
     ASSERT_TRUE(n.SaveTags());
     ASSERT_EQ(waitDone(), 1);
     EXPECT_EQ(atoms(lonely), QString::fromUtf8("['©mvc']"));
+}
+
+TEST_F(SaveTags, AnExternalSheetTheCodePageCannotHoldFailsTheSaveBeforeAnythingIsWritten)
+{
+    const TAnsiCodePage codePage = AnsiCodePage();
+    SetAnsiCodePage(TAnsiCodePage::CP1252);
+    QTemporaryDir dir;
+    const QString path = CopyFixture("tagged.flac", dir.path());   // its sheet is embedded
+    const QByteArray bytes = ReadAll(path);
+    const QString audio = DecodedAudioMd5(path);
+    SetOptions([](TOptions& o) { o.CueSheet = 5; });                // external, in the code page
+    TTagList m(path, false, 0, 0);
+    QString album = QString::fromUtf8("日本のアルバム");
+    ASSERT_TRUE(m.SetTagValue("TALB", album));
+    receiver.code = -1;
+    m.SaveTags();
+    EXPECT_EQ(waitDone(), 0);
+    EXPECT_EQ(ReadAll(path), bytes);
+    EXPECT_FALSE(QFile::exists(dir.filePath("tagged.cue")));
+    album = QString::fromUtf8("Café");
+    ASSERT_TRUE(m.SetTagValue("TALB", album));
+    receiver.code = -1;
+    m.SaveTags();
+    EXPECT_EQ(waitDone(), 1);
+    EXPECT_TRUE(ReadAll(dir.filePath("tagged.cue")).contains("Caf\xE9"));
+    EXPECT_EQ(DecodedAudioMd5(path), audio);
+    SetAnsiCodePage(codePage);
 }
