@@ -222,6 +222,7 @@ TEST_F(SaveTags, AfterASaveTheModelKnowsTheFilesNewSize)
 {
     QTemporaryDir dir;
     const QString path = CopyFixture("id3v23.mp3", dir.path());
+    const QString audio = DecodedAudioMd5(path);
     TTagList m(path, false, 0, 0);
     const qint64 before = m.FileSize;
     QString comment(40000, QChar('c'));   // more than the tag's padding holds
@@ -233,6 +234,7 @@ TEST_F(SaveTags, AfterASaveTheModelKnowsTheFilesNewSize)
     ASSERT_NE(after, before);
     EXPECT_EQ(m.FileSize, after);
     EXPECT_EQ(m.Values("File_Size"), QString::number(after));
+    EXPECT_EQ(DecodedAudioMd5(path), audio);
 }
 
 TEST_F(SaveTags, APictureThatCannotBeWrittenIsReportedAsAFailure)
