@@ -272,4 +272,31 @@ TEST_F(Mp4Save, OneMovieAtomIsNeededAndSmallMediaIsKept)
     EXPECT_EQ(LoadMp4(f)->Tags.Values(C + "nam"), "Small");
 }
 
+TEST_F(Mp4Save, MoreRewritesThanTheLimitAllFinish)
+{
+    // Three saves that must all rewrite their files, with room for one
+    // rewrite at a time: each waits for the one before, none for ever.
+    const QString first = Make("w0.m4a", {"-c:a", "aac", "-b:a", "32k"});
+    const QString md5 = PacketsMd5(first);
+    QStringList files{first};
+    for (int i = 1; i < 3; ++i) {
+        files << dir.filePath(QStringLiteral("w%1.m4a").arg(i));
+        ASSERT_TRUE(QFile::copy(first, files.last()));
+    }
+    SetMP4WriterLimit(1);
+    std::vector<std::unique_ptr<TVkTagMP4>> tags;
+    for (int i = 0; i < files.size(); ++i) {
+        tags.push_back(LoadMp4(files[i]));
+        tags.back()->SetValues(C + "nam", QStringLiteral("Writer %1").arg(i));
+        tags.back()->Save(nullptr, 1);
+    }
+    WaitForMP4Writers(30000);
+    SetMP4WriterLimit(3);
+    EXPECT_EQ(GetMP4WriterCount(), 0);
+    for (int i = 0; i < files.size(); ++i) {
+        ExpectIntact(files[i], md5);
+        EXPECT_EQ(MutagenTitle(files[i]), QStringLiteral("Writer %1").arg(i));
+    }
+}
+
 } // namespace
