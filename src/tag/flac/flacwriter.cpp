@@ -180,7 +180,9 @@ bool WriteFlacFile(TVkTagFLAC& tag)
         return false;
     }
     tag.Modified = false;
-    if (tag.VorbisComment) tag.VorbisComment->ApplyCueFileChanges();
+    // The cue sheet file is part of the save: when it cannot be written the
+    // save has not done what was asked, although the FLAC file itself is fine.
+    if (tag.VorbisComment && !tag.VorbisComment->ApplyCueFileChanges()) return false;
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -190,6 +191,17 @@ TEST(FlacWriter, ExternalCueFileIsWrittenOnlyAfterTheSave)
     ASSERT_TRUE(QFile::exists(cue));
     EXPECT_TRUE(ReadAll(cue).contains("TITLE \"Album\""));
     EXPECT_TRUE(Mutagen("print('cuesheet' in f)", s.path) == "False");
+}
+
+TEST(FlacWriter, ACueFileThatCannotBeWrittenFailsTheSave)
+{
+    Saved s;
+    QDir(s.dir.path()).mkdir("song.cue");   // a folder where the sheet should go
+    s.tag->VorbisComment->SetCueSheetExternal(true);
+    s.tag->VorbisComment->CueList->SetValue("TITLE", "Album");
+    s.tag->VorbisComment->RequestCueFileWrite();
+    EXPECT_FALSE(WriteFlacFile(*s.tag));
+    s.ExpectAudioIntact();
 }
 
 TEST(FlacWriter, MetaflacTagsAndPicturesReadHere)
