@@ -1,8 +1,7 @@
 // The MP4 writer: builds the new file head, writes it over the old one when it
 // ends exactly where the kept media data begins, and otherwise writes a new
-// file (head, then the media pieces) beside the old one and swaps the two,
-// restoring the original on any failure.
-#include "common/fileoperations.h"
+// file (head, then the media pieces) beside the old one and renames it over
+// the old one once it is complete.
 #include "common/streamroutines.h"
 #include "platform/exceptions.h"
 #include "platform/fileops.h"
@@ -12,11 +11,7 @@
 #include "tag/mp4/tagmp4.h"
 #include "tag/mp4/writerlimit.h"
 
-#include <QFile>
 #include <atomic>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -156,41 +151,24 @@ bool TMP4FileWriteThread::Rewrite(TMemoryStream& head, QVector<TMovedPiece>& pie
     }
     if (!MoveTrackOffsets(head, pieces, Tag->ChapterTrackId)) return false;
 
-    const QString name = Tag->FileName, oldName = name + QStringLiteral(".old_mp4"),
-                  newName = name + QStringLiteral(".new_mp4");
-    struct stat st {};
-    if (::stat(QFile::encodeName(name).constData(), &st) != 0) return false;
-    if (!TryRenameNoReplace(name, oldName)) return false;
-    bool done = false;
+    // The new file is written beside the original, which stays whole under
+    // its name until the finished new file is renamed over it: a failure or a
+    // stop at any moment leaves the original or the new file, never neither.
     try {
-        // The new file is made afresh: a stale one (or a link planted under
-        // its name) is removed, never written through.
-        const QByteArray newPath = QFile::encodeName(newName);
-        ::unlink(newPath.constData());
-        const int fd = ::open(newPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) throw EFCreateError(QStringLiteral("Cannot create \"%1\"").arg(newName));
-        ::fchmod(fd, st.st_mode & 07777);
+        TAtomicFileWriter writer(Tag->FileName);
         {
-            TFileStream out(fd, newName);
-            TFileStream old(oldName, fmOpenRead | fmShareDenyWrite);
+            TFileStream original(Tag->FileName, fmOpenRead | fmShareDenyWrite);
+            TFileStream& out = writer.Stream();
             out.WriteBytes(head.Bytes());
             for (const TMovedPiece& p : pieces) {
-                old.SetPosition(qint64(p.OldOffset));
-                out.CopyFrom(old, qint64(p.Size));
+                original.SetPosition(qint64(p.OldOffset));
+                out.CopyFrom(original, qint64(p.Size));
             }
-            out.FlushToDisk();
-            out.Close();
         }
-        RenameNoReplace(newName, name);
-        done = true;
-        Tag->FileSize = qint64(at);
-        CopyFileCreationTime(oldName, name);
-        QFile::remove(oldName);
+        writer.Commit();
     } catch (const std::exception&) {
-        if (!done) {
-            QFile::remove(newName);
-            TryRenameNoReplace(oldName, name);
-        }
+        return false;
     }
-    return done;
+    Tag->FileSize = qint64(at);
+    return true;
 }

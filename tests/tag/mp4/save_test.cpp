@@ -146,13 +146,14 @@ TEST_F(Mp4Save, MoovBeforeMediaWithVideoAndChapters)
 TEST_F(Mp4Save, StaleCompanionFilesAndMissingFiles)
 {
     const QString f = Make("s.m4a", {"-c:a", "aac"});
-    const QByteArray before = ReadAll(f);
-    // A stale ".old_mp4" makes a rewrite fail with the file untouched.
+    // The original never moves aside: files left by someone else under the
+    // old companion names are neither used nor touched.
     WriteAll(f + ".old_mp4", "stale");
     SaveWith(f, [](TVkTagMP4& t) { t.SetValues(C + "nam", "X"); });
-    EXPECT_EQ(ReadAll(f), before);
+    EXPECT_EQ(MutagenTitle(f), "X");
+    EXPECT_EQ(ReadAll(f + ".old_mp4"), "stale");
     QFile::remove(f + ".old_mp4");
-    // A link planted as ".new_mp4" is removed, never written through.
+    // A link planted as ".new_mp4" is never written through.
     const QString victim = dir.filePath("victim");
     WriteAll(victim, "keep");
     ASSERT_TRUE(QFile::link(victim, f + ".new_mp4"));
