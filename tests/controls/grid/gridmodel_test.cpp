@@ -166,3 +166,31 @@ TEST(GridModel, InvalidateRowIgnoresRowsOutsideTheGrid)
     g.InvalidateRow(2);
     EXPECT_EQ(g.pixels, 1);
 }
+
+TEST(GridModel, IndicesOutsideTheGridChangeNothing)
+{
+    TTestGrid g(4, 5);
+    g.Number();
+    g.SetRow(2);
+    g.DeleteRow(99);
+    g.DeleteColumn(99);
+    g.MoveRow(-3, 2);
+    g.MoveRow(2, 99);
+    g.MoveColumn(99, 1);
+    g.MoveColumn(1, -2);
+    g.ExchangeRows(-2, 1, true);
+    g.ExchangeRows(1, 99, true);
+    g.ExchangeCols(-2, 1, true);
+    g.ExchangeCols(1, 99, true);
+    g.InvalidateCol(99);
+    g.InvalidateCol(-5);
+    ASSERT_EQ(g.RowCount(), 5);
+    ASSERT_EQ(g.ColCount(), 4);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(g.Cells(c, r), QString("%1,%2").arg(c).arg(r));
+    EXPECT_EQ(g.Row(), 2);
+    g.InsertRow(99);   // past the end: a new last row
+    EXPECT_EQ(g.RowCount(), 6);
+    EXPECT_EQ(g.Cells(1, 5), "");
+    EXPECT_EQ(g.Cells(1, 4), "1,4");
+}

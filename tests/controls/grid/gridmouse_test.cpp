@@ -131,6 +131,33 @@ TEST(GridMouse, ThrowingFillLeavesFillMode)
     EXPECT_EQ(g.GridState(), gsNormal);
 }
 
+TEST(GridMouse, SizingOfAScrollingCellKeepsTheSizeChangeHandlersSize)
+{
+    for (bool cols : {true, false}) {
+        MouseGrid g;
+        g.SetOptions(g.Options() | goColSizing | goRowSizing);
+        int calls = 0, reported = -1;
+        g.OnSizeChange = [&](TVkGridModel*, TGridState, int index, int& size) {
+            ++calls;
+            EXPECT_EQ(index, 2);
+            reported = size;
+            size = 33;
+        };
+        // The border after column 2 in the header, or after row 2 in the fixed column.
+        const QRect c = g.CellRect(2, 2);
+        const QPoint border = cols ? QPoint(RectRight(c), g.Middle(2, 0).y()) : QPoint(g.Middle(0, 2).x(), RectBottom(c));
+        const QPoint moved = border + (cols ? QPoint(20, 0) : QPoint(0, 20));
+        g.MouseDown(mbLeft, ssLeft, border.x(), border.y());
+        ASSERT_EQ(g.GridState(), cols ? gsColSizing : gsRowSizing);
+        g.MouseMove(ssLeft, moved.x(), moved.y());
+        g.MouseUp(mbLeft, 0, moved.x(), moved.y());
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(reported, (cols ? 50 : 20) + 20);
+        EXPECT_EQ(cols ? g.ColWidths(2) : g.RowHeights(2), 33);
+        EXPECT_EQ(g.GridState(), gsNormal);
+    }
+}
+
 TEST(GridMouse, HeaderClickSortsAndFlipsTheOrder)
 {
     MouseGrid g;

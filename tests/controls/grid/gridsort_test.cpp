@@ -61,6 +61,19 @@ TEST(GridSort, TenThousandRowsCurrentRowFollowsItsData)
     }
 }
 
+TEST(GridSort, WithoutASortColumnRowsStayInPlace)
+{
+    TTestGrid g(3, 2);
+    g.SetColumn(1, {"c", "a", "b", "a", "c"});
+    g.SetColumn(2, {"1", "2", "3", "4", "5"});
+    g.SetRow(2);
+    g.SortCol = -1;
+    g.Sort();
+    EXPECT_EQ(g.Column(1), QStringList({"c", "a", "b", "a", "c"}));
+    EXPECT_EQ(g.Column(2), QStringList({"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(g.Row(), 2);
+}
+
 TEST(GridSort, FixedColumnsMoveOnlyWithSortWithFixed)
 {
     TTestGrid g(3, 2);
