@@ -236,7 +236,7 @@ qint64 TFileStream::Read(void* buffer, qint64 count)
             continue;
         }
         const qint64 want = count - done;
-        if (want >= BufSize) {
+        if (want >= FRFill) {
             const ssize_t n = ::pread(FFd, out + done, size_t(want), FPos);
             if (n < 0) {
                 if (errno == EINTR) continue;
@@ -247,9 +247,10 @@ qint64 TFileStream::Read(void* buffer, qint64 count)
             FPos += n;
             continue;
         }
-        FRBuf.resize(BufSize);
+        FRBuf.resize(FRFill);
         ssize_t n;
-        do { n = ::pread(FFd, FRBuf.data(), size_t(BufSize), FPos); } while (n < 0 && errno == EINTR);
+        do { n = ::pread(FFd, FRBuf.data(), size_t(FRFill), FPos); } while (n < 0 && errno == EINTR);
+        FRFill = qMin(FRFill * 2, BufSize);
         if (n < 0) {
             FRBuf.clear();
             throw EReadError(QStringLiteral("Cannot read \"%1\". %2").arg(FFileName, SysErrorMessage(errno)));

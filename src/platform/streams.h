@@ -104,9 +104,12 @@ private:
     QString FFileName;
     int FFd = -1;
     qint64 FPos = 0;
-    // Read buffer: bytes of the file starting at FRStart.
+    // Read buffer: bytes of the file starting at FRStart. A stream starts
+    // with small fills (a file is often opened just to look at its first
+    // bytes) and doubles them with every refill, up to BufSize.
     QByteArray FRBuf;
     qint64 FRStart = 0;
+    qint64 FRFill = 4 * 1024;
     // Write buffer: bytes to be written at FWStart.
     QByteArray FWBuf;
     qint64 FWStart = 0;
