@@ -6,7 +6,11 @@
 
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include "support/envguard.h"
 #include "support/testsupport.h"
+
+#include <ctime>
+#include <thread>
 
 namespace {
 
@@ -122,8 +126,12 @@ TEST_F(ModelRules, EditabilityByKindVersionAndOptions)
     EXPECT_FALSE(CanEditFrameCell(frame("PCNT"), nullptr));
 }
 
-TEST(FileTimes, StandardTimeBothWaysAndSeparators)
+namespace {
+
+// Runs on a thread of its own: the system zone is read once per thread.
+void checkStandardTimeInThisZone()
 {
+    ASSERT_TRUE(QTimeZone::systemTimeZone().hasDaylightTime()) << "tzdata is missing";
     QTemporaryDir dir;
     const QString path = dir.filePath("a.mp3");
     WriteAll(path, "x");
@@ -135,7 +143,28 @@ TEST(FileTimes, StandardTimeBothWaysAndSeparators)
     EXPECT_EQ(mtime, utc);
     EXPECT_EQ(FormatFileTime(mtime), "2020/01/02 03:04:05");
     EXPECT_FALSE(ParseFileTime("not a date", utc));
-    // The standard offset of the zone is used in summer too: a round trip is exact.
-    ASSERT_TRUE(ParseFileTime("2021/07/01 12:00:00", utc));
-    EXPECT_EQ(FormatFileTime(utc), "2021/07/01 12:00:00");
+    // The zone's standard offset (+1 h) is used in summer too, so a value means
+    // the same instant in every season and a round trip is exact.
+    for (const char* text : {"2021/07/01 12:00:00", "2021/01/15 12:00:00"}) {
+        ASSERT_TRUE(ParseFileTime(text, utc)) << text;
+        EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(utc, Qt::UTC).time(), QTime(11, 0)) << text;
+        EXPECT_EQ(FormatFileTime(utc), text);
+    }
+    EXPECT_EQ(FormatFileTime(QDateTime(QDate(2021, 7, 1), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch()),
+              "2021/07/01 11:00:00");
+}
+
+} // namespace
+
+TEST(FileTimes, StandardTimeBothWaysAndSeparators)
+{
+    {
+        // In UTC the standard and the summer offsets are both zero and could
+        // not be told apart: this zone has summer time.
+        EnvGuard env({"TZ"});
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        std::thread(checkStandardTimeInThisZone).join();
+    }
+    tzset();   // back to the zone the guard restored
 }
