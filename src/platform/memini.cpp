@@ -15,7 +15,7 @@ void TMemIniFile::load()
 {
     FSections.clear();
     if (FFileName.isEmpty()) return;
-    const TTextFileContent c = ReadTextFile(FFileName, FEncoding, true);
+    const TTextFileContent c = ReadTextFile(FFileName, FEncoding, true, true);
     FEncoding = c.encoding;
     FHadBom = c.hadBom;
     TStringList lines;

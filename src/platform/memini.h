@@ -1,9 +1,11 @@
 #pragma once
 // In-memory INI file. Keeps the order of sections and keys, compares section and
 // key names ignoring case, and writes the whole file back on UpdateFile (atomically).
-// Encoding: a byte-order mark decides on load; without one the constructor's
-// `fallback` applies (the ANSI code page unless told otherwise). The file is
-// written in the encoding it was read in, UTF-8 always with its BOM.
+// Encoding: a byte-order mark decides on load. Without one, a file whose bytes
+// are valid UTF-8 and not plain ASCII is read as UTF-8 (as an editor on Linux
+// saves it); otherwise the constructor's `fallback` applies (the ANSI code page
+// unless told otherwise). The file is written in the encoding it was read in,
+// UTF-8 always with its BOM.
 #include "platform/stringlist.h"
 #include "platform/textfile.h"
 

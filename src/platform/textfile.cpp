@@ -8,7 +8,18 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-TTextFileContent DecodeText(const QByteArray& bytes, TTextEncoding fallback)
+namespace {
+
+bool hasNonAscii(const QByteArray& bytes)
+{
+    for (const char c : bytes)
+        if (uchar(c) >= 0x80) return true;
+    return false;
+}
+
+} // namespace
+
+TTextFileContent DecodeText(const QByteArray& bytes, TTextEncoding fallback, bool utf8WhenValid)
 {
     TTextFileContent r;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
@@ -23,6 +34,9 @@ TTextFileContent DecodeText(const QByteArray& bytes, TTextEncoding fallback)
         r.encoding = TTextEncoding::UTF16BE;
         r.hadBom = true;
         r.text = QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
+    } else if (utf8WhenValid && fallback == TTextEncoding::Ansi && hasNonAscii(bytes) && IsValidUtf8(bytes)) {
+        r.encoding = TTextEncoding::UTF8;
+        r.text = QString::fromUtf8(bytes);
     } else {
         r.encoding = fallback;
         switch (fallback) {
@@ -50,12 +64,36 @@ QByteArray EncodeText(const QString& text, TTextEncoding enc, bool withBom)
 
 bool IsValidUtf8(const QByteArray& bytes)
 {
-    QStringDecoder dec(QStringDecoder::Utf8);
-    (void)dec.decode(bytes);
-    return !dec.hasError();
+    // Strict: no overlong forms, no surrogates, nothing above U+10FFFF, and no
+    // sequence cut off at the end.
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        uchar low = 0x80, high = 0xBF;   // allowed range of the second byte
+        if (b >= 0xC2 && b <= 0xDF) extra = 1;
+        else if (b == 0xE0) extra = 2, low = 0xA0;
+        else if (b == 0xED) extra = 2, high = 0x9F;
+        else if (b >= 0xE1 && b <= 0xEF) extra = 2;
+        else if (b == 0xF0) extra = 3, low = 0x90;
+        else if (b == 0xF4) extra = 3, high = 0x8F;
+        else if (b >= 0xF1 && b <= 0xF3) extra = 3;
+        else return false;
+        if (n - i <= extra) return false;
+        if (p[i + 1] < low || p[i + 1] > high) return false;
+        for (int k = 2; k <= extra; ++k)
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+        i += extra + 1;
+    }
+    return true;
 }
 
-TTextFileContent ReadTextFile(const QString& fileName, TTextEncoding fallback, bool missingOk)
+TTextFileContent ReadTextFile(const QString& fileName, TTextEncoding fallback, bool missingOk, bool utf8WhenValid)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -69,7 +107,7 @@ TTextFileContent ReadTextFile(const QString& fileName, TTextEncoding fallback, b
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw EReadError(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, f.errorString()));
-    return DecodeText(bytes, fallback);
+    return DecodeText(bytes, fallback, utf8WhenValid);
 }
 
 void WriteTextFile(const QString& fileName, const QString& text, TTextEncoding enc, bool withBom)

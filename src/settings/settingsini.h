@@ -9,8 +9,9 @@ class TMemIniFile;
 QString ProgramSettingsIniPath();
 
 // Opens the settings file at `path` as the program's settings object. A file
-// whose content is not UTF-8 with a byte-order mark (no mark: read in the ANSI
-// code page; UTF-16) is rewritten as UTF-8 with its mark at once. Raises when
+// whose content is not UTF-8 with a byte-order mark (no mark: read as UTF-8 when
+// its bytes are valid UTF-8, else in the ANSI code page; UTF-16) is rewritten
+// as UTF-8 with its mark at once. Raises when
 // an existing file cannot be read or rewritten; a missing file gives an empty
 // settings object that is created when it is first written.
 TMemIniFile& OpenSettingsIni(const QString& path);

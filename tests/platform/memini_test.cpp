@@ -35,6 +35,51 @@ TEST(MemIniFile, ReadsEveryEncodingByItsMark)
     SetAnsiCodePage(TAnsiCodePage::CP1252);
 }
 
+TEST(MemIniFile, MarklessFileIsUtf8OnlyWhenItsBytesAre)
+{
+    QTemporaryDir dir;
+    SetAnsiCodePage(TAnsiCodePage::CP1252);
+    struct Case { const char* name; QByteArray value; QString expect; TTextEncoding encoding; };
+    const Case cases[] = {
+        {"utf8", QString::fromUtf8("⏎ ü 日").toUtf8(), QString::fromUtf8("⏎ ü 日"), TTextEncoding::UTF8},
+        {"cp1252", "\xFC\xE9", QString::fromUtf8("üé"), TTextEncoding::Ansi},
+        {"ascii", "plain", "plain", TTextEncoding::Ansi},
+        // A lead byte cut off at the end of the file is no UTF-8.
+        {"truncated", "a\xE2\x82", QString::fromUtf8("aâ‚"), TTextEncoding::Ansi},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(c.name);
+        WriteAll(path, "[s]\nk=" + c.value);
+        TMemIniFile ini(path);
+        EXPECT_EQ(ini.ReadString("s", "k", "-"), c.expect) << c.name;
+        EXPECT_EQ(ini.Encoding(), c.encoding) << c.name;
+        EXPECT_FALSE(ini.HadBom()) << c.name;
+    }
+    // Written back in UTF-8 with its mark, every character intact.
+    TMemIniFile ini(dir.filePath("utf8"));
+    ini.UpdateFile();
+    EXPECT_EQ(ReadAll(dir.filePath("utf8")), "\xEF\xBB\xBF[s]\r\nk=" + cases[0].value + "\r\n\r\n");
+}
+
+TEST(TextDecoding, Utf8ValidityIsStrict)
+{
+    struct Case { QByteArray bytes; bool valid; };
+    const Case cases[] = {
+        {"", true},
+        {"\xE2\x8F\x8E", true},              // U+23CE
+        {"\xF0\x9F\x8E\xB5", true},          // beyond the BMP
+        {"\xF4\x8F\xBF\xBF", true},          // U+10FFFF
+        {"\xC0\x80", false},                  // overlong NUL
+        {"\xE0\x80\xAF", false},              // overlong "/"
+        {"\xED\xA0\x80", false},              // a surrogate
+        {"\xF4\x90\x80\x80", false},          // above U+10FFFF
+        {"\x93\xFA\x96\x7B", false},          // Shift-JIS
+        {"ok\xE6\x97", false},                // cut off at the end
+        {"\xE6\x41\x41", false},              // continuation missing
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes.toHex().toStdString();
+}
+
 TEST(MemIniFile, KeepsOrderAndRewritesAsUtf8WithBom)
 {
     QTemporaryDir dir;

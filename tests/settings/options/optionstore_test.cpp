@@ -287,6 +287,25 @@ TEST_F(OptionStore, SnapshotsDoNotChangeUnderTheirReader)
     EXPECT_EQ(CurrentOptions()->SortIgnoreThe, 0);
 }
 
+TEST(SettingsIni, Utf8FileFromAnEditorKeepsItsCharacters)
+{
+    // Saved by an editor that writes UTF-8 without a mark: it must not pass
+    // through the code page on its way to the UTF-8 file with its mark.
+    QTemporaryDir dir;
+    const QString text = QString::fromUtf8("[option]\nCOMMlangSt=⏎ 日本 ü\n");
+    for (const TAnsiCodePage page : {TAnsiCodePage::CP1252, TAnsiCodePage::CP932}) {
+        SetAnsiCodePage(page);
+        const QString path = dir.filePath("orvandelle.ini");
+        WriteAll(path, text.toUtf8());
+        TMemIniFile& ini = OpenSettingsIni(path);
+        EXPECT_EQ(ini.ReadString("option", "COMMlangSt", ""), QString::fromUtf8("⏎ 日本 ü"));
+        EXPECT_TRUE(ReadAll(path).startsWith(QByteArray("\xEF\xBB\xBF[option]\r\nCOMMlangSt=") +
+                                             QString::fromUtf8("⏎ 日本 ü").toUtf8()));
+        DiscardSettingsIni();
+    }
+    SetAnsiCodePage(TAnsiCodePage::CP1252);
+}
+
 TEST(SettingsIni, FileWithoutByteOrderMarkIsRewrittenAsUtf8)
 {
     QTemporaryDir dir;
