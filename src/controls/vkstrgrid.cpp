@@ -254,6 +254,9 @@ void TVkStrGrid::FollowCurrentCell()
             w->move(R.topLeft());
             if (auto* combo = qobject_cast<QComboBox*>(w)) combo->hidePopup();
             w->update();
+        } else if (w == FEditor) {
+            HideEditor();   // the typed text goes into its cell, not away with the editor
+            setFocus();
         } else {
             w->hide();
             setFocus();
