@@ -1,20 +1,19 @@
 #include "common/clipboardtable.h"
 
 #include "common/clipboardformats.h"
+#include "common/delimitedrows.h"
 #include "common/htmltableparser.h"
 #include "common/xmlspreadsheetparser.h"
 
 void SplitClipboardTextRows(const QString& text, TStringList& rows, const QString& lineBreakMarker)
 {
     rows.Clear();
-    qsizetype start = 0;
-    while (start < text.size()) {
-        const qsizetype crlf = text.indexOf(QStringLiteral("\r\n"), start);
-        const qsizetype end = crlf < 0 ? text.size() : crlf;
-        QString row = text.mid(start, end - start);
+    for (QString row : SplitDelimitedRows(text, QChar(u'\t'))) {
+        // What line breaks are left stand inside quoted cells.
+        row.replace(QStringLiteral("\r\n"), lineBreakMarker);
+        row.replace(u'\r', lineBreakMarker);
         row.replace(u'\n', lineBreakMarker);
         rows.Add(row);
-        start = crlf < 0 ? text.size() : crlf + 2;
     }
 }
 

@@ -13,6 +13,7 @@
 // before `rows` is cleared, so a failed read leaves them as they were.
 QString PasteTableFromClipboard(TStringList& rows, const QString& lineBreakMarker, QString formatNames = {});
 
-// The plain-text split: rows end at CR LF; a lone LF inside a row becomes the
-// marker; no quoting rules apply.
+// The plain-text split: rows end at CR LF, LF or CR, except inside a quoted
+// cell (delimitedrows.h), whose line breaks become the marker; the cells keep
+// their quotes.
 void SplitClipboardTextRows(const QString& text, TStringList& rows, const QString& lineBreakMarker);

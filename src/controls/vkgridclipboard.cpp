@@ -4,8 +4,11 @@
 // Copied text is tab-separated, one line per row, each line ended by CR LF.
 // A cell holding the delimiter, a double quote or a line break is enclosed in
 // double quotes with inner quotes doubled, and pasting reads such fields back,
-// so that copying cells and pasting them gives the same cells again.
+// so that copying cells and pasting them gives the same cells again. Pasted
+// rows may end with CR LF, LF or CR (common/delimitedrows.h).
 #include "controls/vkgridmodel.h"
+
+#include "common/delimitedrows.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -140,82 +143,22 @@ void TVkGridModel::CutToClipboard(QChar delim, bool bReverse, bool bSelected)
 
 // ---------------------------------------------------------------- paste
 
-QVector<QStringList> TVkGridModel::TextToLines(const QString& text, QChar delim)
-{
-    QVector<QStringList> lines;
-    const qsizetype n = text.size();
-    auto atLineEnd = [&](qsizetype k) { return k + 1 < n && text[k] == '\r' && text[k + 1] == '\n'; };
-    qsizetype i = 0;
-    QStringList fields;
-    while (i < n) {
-        // One field from i.
-        QString field;
-        qsizetype end = -1;
-        if (text[i] == '"') {
-            QString buf;
-            qsizetype j = i + 1;
-            bool closed = false;
-            while (j < n) {
-                if (text[j] == '"') {
-                    if (j + 1 < n && text[j + 1] == '"') {
-                        buf += QLatin1Char('"');
-                        j += 2;
-                        continue;
-                    }
-                    closed = true;
-                    ++j;
-                    break;
-                }
-                buf += text[j++];
-            }
-            // A quoted field counts only when the quote closes right before a
-            // delimiter or the end of a line; otherwise the text is taken as it is.
-            if (closed && (j == n || text[j] == delim || atLineEnd(j))) {
-                field = buf;
-                end = j;
-            }
-        }
-        if (end < 0) {
-            qsizetype j = i;
-            while (j < n && text[j] != delim && !atLineEnd(j)) ++j;
-            field = text.mid(i, j - i);
-            end = j;
-        }
-        fields << field;
-        i = end;
-        if (i < n && text[i] == delim) {
-            ++i;
-            if (i == n || atLineEnd(i)) {
-                fields << QString();
-                if (i < n) i += 2;
-                lines << fields;
-                fields.clear();
-            }
-        } else {
-            if (i < n) i += 2;   // CR LF
-            lines << fields;
-            fields.clear();
-        }
-        // An empty line between two CR LF gives one empty field.
-        while (i < n && atLineEnd(i)) {
-            lines << QStringList{QString()};
-            i += 2;
-        }
-    }
-    return lines;
-}
-
 void TVkGridModel::PasteFromClipboard(QChar delim, bool bReverse, bool bFromCrrentCell, bool withFixed,
                                       bool bSetRowCount, bool bSetColCount, bool bSizeUpOnly)
 {
     bool hasText = false;
     const QString text = GetClipboardText(hasText);
     if (!hasText) return;
-    if (InplaceEditorShowing() && !text.contains('\r')) {
-        InplaceEditorPaste(text);
-        return;
+    // A text of one line goes into an open editor; rows go into the grid, and
+    // the editor closes first so that its text cannot later overwrite them.
+    if (InplaceEditorShowing()) {
+        if (!text.contains('\r') && !text.contains('\n')) {
+            InplaceEditorPaste(text);
+            return;
+        }
+        HideEditor();
     }
-    const QVector<QStringList> lines = TextToLines(text, delim);
+    const QVector<QStringList> lines = SplitDelimitedTable(text, delim);
     const int n = int(lines.size());
     const int Left = bFromCrrentCell ? Col() : withFixed ? 0 : FixedCols();
     const int Top = bFromCrrentCell ? Row() : withFixed ? 0 : FixedRows();

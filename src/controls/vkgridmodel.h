@@ -143,9 +143,8 @@ public:
     void CutToClipboard(QChar delim, bool bReverse, bool bSelected);
     void PasteFromClipboard(QChar delim, bool bReverse, bool bFromCrrentCell, bool withFixed, bool bSetRowCount,
                             bool bSetColCount, bool bSizeUpOnly);
-    // The clipboard text of a range and the fields of pasted text.
+    // The clipboard text of a range.
     QString RangeToText(const TGridRect& R, QChar delim, bool bReverse) const;
-    static QVector<QStringList> TextToLines(const QString& text, QChar delim);
     // The clipboard (the system clipboard unless a derived grid replaces it).
     virtual QString GetClipboardText(bool& hasText) const;
     virtual void SetClipboardText(const QString& text);

@@ -19,17 +19,16 @@ QStringList rowsOf(const QString& text)
     return rows.ToQStringList();
 }
 
-TEST(ClipboardTable, SplitsPlainTextAtCrLfOnly)
+TEST(ClipboardTable, PlainTextRowsEndAtAnyLineBreakAndQuotedCellsKeepTheirs)
 {
     EXPECT_EQ(rowsOf(QStringLiteral("a\tb\r\nc\td\r\n")), (QStringList{QStringLiteral("a\tb"), QStringLiteral("c\td")}));
+    EXPECT_EQ(rowsOf(QStringLiteral("a\tb\nc\td\n")), (QStringList{QStringLiteral("a\tb"), QStringLiteral("c\td")}));
     EXPECT_EQ(rowsOf(QStringLiteral("one row")), (QStringList{QStringLiteral("one row")}));
-    const QStringList lf = rowsOf(QStringLiteral("x\ny"));
-    ASSERT_EQ(lf.size(), 1);
-    EXPECT_EQ(lf[0].size(), 11);
-    EXPECT_EQ(lf[0], QStringLiteral("x\\n_CRCelly"));
     EXPECT_EQ(rowsOf(QStringLiteral("a\r\n\r\n")), (QStringList{QStringLiteral("a"), QString()}));
-    EXPECT_EQ(rowsOf(QStringLiteral("\r\nb\rc")), (QStringList{QString(), QStringLiteral("b\rc")}));
-    EXPECT_EQ(rowsOf(QStringLiteral("\"a\nb\"\tc")), (QStringList{QStringLiteral("\"a\\n_CRCellb\"\tc")}));
+    EXPECT_EQ(rowsOf(QStringLiteral("\r\nb\rc")), (QStringList{QString(), QStringLiteral("b"), QStringLiteral("c")}));
+    // Line breaks inside a quoted cell become the marker; the quotes stay.
+    EXPECT_EQ(rowsOf(QStringLiteral("\"a\nb\"\tc\nd")), (QStringList{QStringLiteral("\"a\\n_CRCellb\"\tc"), QStringLiteral("d")}));
+    EXPECT_EQ(rowsOf(QStringLiteral("\"a\r\nb\rc\"")), (QStringList{QStringLiteral("\"a\\n_CRCellb\\n_CRCellc\"")}));
     EXPECT_TRUE(rowsOf(QString()).isEmpty());
 }
 

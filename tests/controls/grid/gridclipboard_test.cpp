@@ -97,22 +97,26 @@ TEST(GridClipboard, PasteGrowsAndUndoShrinks)
     EXPECT_EQ(big.ColCount(), 6);
 }
 
-TEST(GridClipboard, PasteLineRules)
+TEST(GridClipboard, PastedRowsEndAtAnyLineBreak)
 {
-    const auto lines = TVkGridModel::TextToLines("a\tb\r\n\r\nc\t\r\n\"x\"y\tz", '\t');
-    ASSERT_EQ(lines.size(), 4);
-    EXPECT_EQ(lines[0], QStringList({"a", "b"}));
-    EXPECT_EQ(lines[1], QStringList({""}));
-    EXPECT_EQ(lines[2], QStringList({"c", ""}));
-    EXPECT_EQ(lines[3], QStringList({"\"x\"y", "z"}));   // not a quoted field: taken as it is
-    EXPECT_TRUE(TVkGridModel::TextToLines("", '\t').isEmpty());
-    EXPECT_EQ(TVkGridModel::TextToLines("\"open", '\t')[0], QStringList({"\"open"}));
-
+    // What Linux programs put on the clipboard: LF alone; a quoted cell keeps its break.
     ClipGrid g(3, 3);
-    g.clip = "x";
+    g.SetCol(1);
+    g.SetRow(1);
+    g.clip = "a\tb\nc\t\"two\nlines\"\rd\n";
     g.hasClip = true;
     g.PasteFromClipboard('\t', false, true, false, true, true, true);
+    EXPECT_EQ(g.RowCount(), 4);
+    EXPECT_EQ(g.Cells(1, 1), "a");
+    EXPECT_EQ(g.Cells(2, 1), "b");
+    EXPECT_EQ(g.Cells(1, 2), "c");
+    EXPECT_EQ(g.Cells(2, 2), "two\nlines");
+    EXPECT_EQ(g.Cells(1, 3), "d");
+
+    g.clip = "x";
+    g.PasteFromClipboard('\t', false, true, false, true, true, true);
     EXPECT_EQ(g.Cells(1, 1), "x");
+    EXPECT_EQ(g.Cells(2, 1), "b");
 }
 
 TEST(GridClipboard, CutEmptiesAndUndoRestores)

@@ -3,6 +3,7 @@
 #include "controls/celldraw.h"
 #include "controls/gridcursors.h"
 
+#include <QClipboard>
 #include <QImage>
 #include <QLineEdit>
 #include <QPalette>
@@ -232,8 +233,37 @@ TEST(VkStrGrid, EditorFollowsTheCurrentCellAndHidesOutOfView)
     s.grid.ShowEditor();
     ASSERT_TRUE(s.grid.InplaceEditorShowing());
     EXPECT_EQ(s.grid.InplaceEditor()->geometry().topLeft(), s.grid.CellRect(1, 2).topLeft());
-    s.grid.ScrollToTopRow(20);   // the current cell scrolls out
+    s.grid.InplaceEditor()->setText("typed");
+    QStringList edits;
+    s.grid.OnSetEditText = [&](TGridModel*, int c, int r, const QString& t) {
+        edits << QString("%1,%2 %3").arg(c).arg(r).arg(t);
+    };
+    s.grid.ScrollToTopRow(20);   // the current cell scrolls out: the typed text is kept
     EXPECT_FALSE(s.grid.InplaceEditor()->isVisible());
+    EXPECT_EQ(s.grid.Cells(1, 2), "typed");
+    EXPECT_EQ(edits, QStringList{"1,2 typed"});
+    s.grid.ScrollToTopRow(1);   // scrolling back does not show it again
+    EXPECT_FALSE(s.grid.InplaceEditorShowing());
+    s.grid.ShowEditor();
+    EXPECT_EQ(s.grid.InplaceEditor()->text(), "typed");
+}
+
+TEST(VkStrGrid, PasteWhileEditingGoesIntoTheEditorOnlyForOneLine)
+{
+    TShownGrid s(5, 10);
+    s.grid.SetOptions(s.grid.Options() | goEditing);
+    s.grid.SetRow(1);
+    s.grid.ShowEditor();
+    ASSERT_TRUE(s.grid.InplaceEditorShowing());
+    s.grid.InplaceEditor()->clear();
+    QGuiApplication::clipboard()->setText("word");
+    s.grid.PasteFromClipboard('\t', false, true, false, true, true, true);
+    EXPECT_EQ(s.grid.InplaceEditor()->text(), "word");
+    QGuiApplication::clipboard()->setText("p\nq\n");   // rows, as Linux programs end them
+    s.grid.PasteFromClipboard('\t', false, true, false, true, true, true);
+    EXPECT_FALSE(s.grid.InplaceEditorShowing());   // its "word" cannot overwrite the rows later
+    EXPECT_EQ(s.grid.Cells(1, 1), "p");
+    EXPECT_EQ(s.grid.Cells(1, 2), "q");
 }
 
 TEST(VkStrGrid, OwnCursorsComeFromTheirResources)
