@@ -50,6 +50,23 @@ bool waitFor(int fd, short events, int timeoutMs)
     }
 }
 
+// The end of the whole request: every wait is cut to the time left.
+class Deadline {
+public:
+    explicit Deadline(int totalMs) : FEnd(std::chrono::steady_clock::now() + std::chrono::milliseconds(totalMs)) {}
+    bool Passed() const { return std::chrono::steady_clock::now() >= FEnd; }
+    // `ms`, or the time left when that is shorter (0 once the end has passed).
+    int Cap(int ms) const
+    {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(FEnd - std::chrono::steady_clock::now()).count();
+        return int(qBound<qint64>(0, qint64(left), qint64(ms)));
+    }
+
+private:
+    std::chrono::steady_clock::time_point FEnd;
+};
+
 class Socket {
 public:
     ~Socket()
@@ -59,11 +76,11 @@ public:
     int fd = -1;
 };
 
-bool sendAll(int fd, const QByteArray& data, int timeoutMs)
+bool sendAll(int fd, const QByteArray& data, int timeoutMs, const Deadline& deadline)
 {
     qint64 sent = 0;
     while (sent < data.size()) {
-        if (!waitFor(fd, POLLOUT, timeoutMs)) return false;
+        if (deadline.Passed() || !waitFor(fd, POLLOUT, deadline.Cap(timeoutMs))) return false;
         const ssize_t n = ::send(fd, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) return false;
@@ -147,22 +164,23 @@ bool HttpGetToStream(const QString& url, TStream& dest, const THttpLimits& limit
 {
     THttpTarget target;
     if (!ParseHttpUrl(url, target)) return false;
+    const Deadline deadline(limits.TotalTimeoutMs);
     const QVector<TResolvedAddress> addresses =
-        ResolveHost(target.Host, target.Port, AF_UNSPEC, limits.ResolveTimeoutMs);
+        ResolveHost(target.Host, target.Port, AF_UNSPEC, deadline.Cap(limits.ResolveTimeoutMs));
     Socket sock;
     // The resolver's list is tried from its last entry to its first.
-    for (int i = addresses.size() - 1; i >= 0 && sock.fd < 0; --i) {
+    for (int i = addresses.size() - 1; i >= 0 && sock.fd < 0 && !deadline.Passed(); --i) {
         const TResolvedAddress& a = addresses[i];
         const int fd = ::socket(a.Family, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0) continue;
         if (ConnectWithTimeout(fd, reinterpret_cast<const sockaddr*>(a.Address.constData()), socklen_t(a.Address.size()),
-                               limits.ConnectTimeoutMs))
+                               deadline.Cap(limits.ConnectTimeoutMs)))
             sock.fd = fd;
         else
             ::close(fd);
     }
     if (sock.fd < 0) return false;
-    if (!sendAll(sock.fd, HttpRequestFor(target), limits.ReadTimeoutMs)) return false;
+    if (!sendAll(sock.fd, HttpRequestFor(target), limits.ReadTimeoutMs, deadline)) return false;
 
     try {
         QByteArray header;
@@ -172,7 +190,8 @@ bool HttpGetToStream(const QString& url, TStream& dest, const THttpLimits& limit
         qint64 expected = -1;
         char buffer[16384];
         for (;;) {
-            if (!waitFor(sock.fd, POLLIN, limits.ReadTimeoutMs)) return false;   // silent server
+            // A silent server, or one too slow to finish in time.
+            if (deadline.Passed() || !waitFor(sock.fd, POLLIN, deadline.Cap(limits.ReadTimeoutMs))) return false;
             const ssize_t n = ::recv(sock.fd, buffer, sizeof buffer, 0);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return false;   // a broken connection is no complete download

@@ -3,7 +3,9 @@
 // response body is written into a stream.
 //
 // Bounded on every side: name resolution, the connect to each address (500 ms),
-// every wait for data, and the size of the header and of the body. It never
+// every wait for data, the whole request (a server that trickles its answer
+// cannot hold a caller beyond the total time), and the size of the header and
+// of the body. It never
 // fetches an "https" address as plain HTTP (there is no TLS here, so it refuses
 // it), and nothing in the address can change the request: control characters
 // are refused and blanks and non-ASCII characters in the path are percent-encoded.
@@ -17,6 +19,7 @@ struct THttpLimits {
     int ResolveTimeoutMs = 5000;
     int ConnectTimeoutMs = 500;          // for each resolved address
     int ReadTimeoutMs = 10000;           // for each wait for more data
+    int TotalTimeoutMs = 30000;          // from resolving the name to the last byte
     qint64 MaxHeaderBytes = 64 * 1024;
     qint64 MaxBodyBytes = 32 * 1024 * 1024;
 };
@@ -38,7 +41,8 @@ QByteArray HttpRequestFor(const THttpTarget& target);
 // True when `dest` holds at least one byte afterwards. False (with no message)
 // when the address is refused, does not resolve or connect, the server sends
 // no complete header, answers with another status, stays silent longer than the
-// read time-out, or sends more than the limits allow; what was written before
+// read time-out, has not finished within the total time-out, or sends more than
+// the limits allow; what was written before
 // such a failure stays in `dest`.
 bool HttpGetToStream(const QString& url, TStream& dest, const THttpLimits& limits = THttpLimits());
 

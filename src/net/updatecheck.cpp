@@ -38,11 +38,12 @@ QString LatestVersionFromList(const QByteArray& list, const QString& exeName)
 
 static QString programFileName() { return QFileInfo(GetExePath()).fileName(); }
 
-QString ReadLatestVersionInfo(const QString& listAddress, const QString& exeName)
+QString ReadLatestVersionInfo(const QString& listAddress, const QString& exeName, int totalTimeoutMs)
 {
     TMemoryStream stream;
     THttpLimits limits;
     limits.MaxBodyBytes = 1024 * 1024;   // a version list is a few lines
+    limits.TotalTimeoutMs = totalTimeoutMs;
     if (!HttpGetToStream(listAddress, stream, limits)) return QString();
     stream.SetPosition(0);
     return LatestVersionFromList(stream.ReadBytes(stream.Size()), exeName.isEmpty() ? programFileName() : exeName);
@@ -54,7 +55,8 @@ bool CheckForUpdate(const QString& siteAddress, const QString& exeName, bool man
     const QString exe = exeName.isEmpty() ? programFileName() : exeName;
     const int dot = exe.lastIndexOf(QLatin1Char('.'));
     const QString display = dot >= 0 ? exe.left(dot) : exe;
-    const QString listed = ReadLatestVersionInfo(site + QStringLiteral("LatestVersionInfo.txt"), exe);
+    const QString listed = ReadLatestVersionInfo(site + QStringLiteral("LatestVersionInfo.txt"), exe,
+                                                 manual ? kManualListTimeoutMs : kStartupListTimeoutMs);
     const QString own = GetVersionInfoString(QString(), QString());
     const bool japanese = IsJapaneseUI();
 

@@ -18,8 +18,16 @@ QString SiteAddressSetting(const TMemIniFile& settings);
 // compare without regard to case, the first line of a name counts, an empty
 // version counts as missing.
 QString LatestVersionFromList(const QByteArray& list, const QString& exeName);
-// Downloads the list and looks the program up; "" when that fails.
-QString ReadLatestVersionInfo(const QString& listAddress, const QString& exeName);
+// How long the check may wait for the version list, all in all: at start-up
+// the program waits for it before any window, so a site that does not answer
+// may hold it only briefly; a check the user asked for may wait longer.
+constexpr int kStartupListTimeoutMs = 4000;
+constexpr int kManualListTimeoutMs = 15000;
+
+// Downloads the list and looks the program up; "" when that fails or takes
+// longer than `totalTimeoutMs`.
+QString ReadLatestVersionInfo(const QString& listAddress, const QString& exeName,
+                              int totalTimeoutMs = kManualListTimeoutMs);
 
 // The check. Empty site = SiteAddressSetting's default; empty exe name = the
 // running program's file name. `manual` also reports "up to date" and "cannot

@@ -2,6 +2,7 @@
 #include "net/httpclient.h"
 #include "platform/streams.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,6 +95,24 @@ TEST(HttpClient, SilentServerTimesOut)
     TMemoryStream out;
     EXPECT_FALSE(HttpGetToStream(server.Url(QStringLiteral("/")), out, limits));
     EXPECT_EQ(out.Size(), 0);
+}
+
+TEST(HttpClient, TricklingServerIsCutOffAtTheTotalTimeOut)
+{
+    // Every byte comes within the read time-out, but the whole answer would
+    // take three seconds.
+    QList<QByteArray> chunks{"HTTP/1.0 200 OK\r\n\r\n"};
+    for (int i = 0; i < 20; ++i) chunks << "x";
+    LoopbackServer server(chunks, false, false, 150);
+    THttpLimits limits;
+    limits.ReadTimeoutMs = 500;
+    limits.TotalTimeoutMs = 800;
+    TMemoryStream out;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(HttpGetToStream(server.Url(QStringLiteral("/")), out, limits));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(out.Size(), 20);
 }
 
 TEST(HttpClient, HugeBodyHitsTheLimit)

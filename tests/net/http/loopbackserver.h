@@ -18,8 +18,9 @@ public:
     // `chunks` are sent one by one after the request arrived; with `silent` the
     // server sends nothing and keeps the connection open until it is destroyed.
     // With `reset` the connection ends with a reset instead of a normal close.
-    explicit LoopbackServer(QList<QByteArray> chunks, bool silent = false, bool reset = false)
-        : FChunks(std::move(chunks)), FSilent(silent), FReset(reset)
+    // `gapMs` passes between two chunks.
+    explicit LoopbackServer(QList<QByteArray> chunks, bool silent = false, bool reset = false, int gapMs = 20)
+        : FChunks(std::move(chunks)), FSilent(silent), FReset(reset), FGapMs(gapMs)
     {
         FListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
@@ -71,8 +72,8 @@ private:
                 while (!FStop) ::usleep(10000);
             } else {
                 for (const QByteArray& c : FChunks) {
-                    if (::send(fd, c.constData(), size_t(c.size()), MSG_NOSIGNAL) < 0) break;
-                    ::usleep(20000);   // separate chunks on the wire
+                    if (FStop || ::send(fd, c.constData(), size_t(c.size()), MSG_NOSIGNAL) < 0) break;
+                    ::usleep(useconds_t(FGapMs) * 1000);   // separate chunks on the wire
                 }
             }
             if (FReset) {
@@ -86,6 +87,7 @@ private:
     QList<QByteArray> FChunks;
     bool FSilent;
     bool FReset;
+    int FGapMs;
     int FListen = -1;
     int FPort = 0;
     std::atomic<bool> FStop{false};

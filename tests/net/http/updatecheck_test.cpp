@@ -4,6 +4,7 @@
 #include "platform/version.h"
 #include "urlcatcher.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -119,6 +120,17 @@ TEST_F(UpdateCheck, UnreadableListFailsQuietlyAtStartUp)
     EXPECT_EQ(answers.shown[0].text, QStringLiteral("Can't connect to Internet Web page."));
     EXPECT_EQ(answers.shown[0].type, mtError);
     EXPECT_TRUE(answers.shown[0].atCursor);
+}
+
+TEST_F(UpdateCheck, SiteThatDoesNotAnswerHoldsTheStartOnlyBriefly)
+{
+    LoopbackServer server({}, true);   // accepts the connection and says nothing
+    DialogAnswers answers;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(CheckForUpdate(server.Url(QStringLiteral("/")), QStringLiteral("P.exe"), false, 10));
+    EXPECT_LT(clock.elapsed(), kStartupListTimeoutMs + 1500);
+    EXPECT_TRUE(answers.shown.isEmpty());
 }
 
 TEST_F(UpdateCheck, StartUpCheckFollowsTheSettings)
