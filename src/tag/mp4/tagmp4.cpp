@@ -54,7 +54,7 @@ bool TVkTagMP4::LoadFromFile(int LoadMode, bool PreferApple)
     FileSize = file->Size();
     TMemoryStream moov;
     ReadTopLevelAtoms(LoadMode, moov, *file);
-    if (LoadMode != 0) file.reset();
+    if (LoadMode == 2) file.reset();
 
     ReadItemList(moov, LoadMode == 2);
     if (LoadMode == 2) return true;
@@ -63,8 +63,13 @@ bool TVkTagMP4::LoadFromFile(int LoadMode, bool PreferApple)
     DurationMs[0] = DurationMs[1] = 0;
     Bitrate[0] = Bitrate[1] = 0;
     ChapterDataOffset = 0;
+    // Mode 1 prepares a save: the writer rebuilds the chapter track and the
+    // Nero chapter list from the "chpl" line alone, so the chapters are read in
+    // full here too. A save that changes only the pictures keeps them.
     ReadTracks(moov, file.get());
+    file.reset();
     if (LoadMode == 0) ReadNeroData(moov, PreferApple);
+    else ReadNeroChapters(moov, PreferApple);
     return true;
 }
 

@@ -4,8 +4,9 @@
 // needs. One object serves one action on one file and one thread at a time:
 // SetFileName, LoadFromFile, then the fields and queries, then Close.
 //
-// Load modes: 0 = everything (keeps the file open for the chapter titles),
-// 1 = tags and stream information from the in-memory "moov" copy alone,
+// Load modes: 0 = everything,
+// 1 = what a save writes back: tags, pictures, chapters and stream
+// information, without the Nero tags (the Nero chapters still count),
 // 2 = cover pictures only (falls back to FileName + ".new_mp4" when the file
 // cannot be opened, as happens while the writer swaps files).
 #include "platform/encoding.h"

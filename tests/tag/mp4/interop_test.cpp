@@ -166,9 +166,9 @@ TEST_F(Mp4Interop, ChaptersAndStreamInformationAgreeWithFfprobe)
     EXPECT_EQ(tag->GetDurationText(), "0:04");
     EXPECT_EQ(tag->CodecInfoText, "iTunes AAC-LC (.M4A) Audio");
 
-    // Load mode 1 finds where the chapter samples lie without reading them.
+    // Load mode 1, which prepares a save, reads the same chapters.
     auto quick = LoadMp4(file, 1);
-    EXPECT_EQ(quick->Chapters.Count(), 0);
+    EXPECT_EQ(quick->Tags.Values("chpl"), tag->Tags.Values("chpl"));
     EXPECT_EQ(quick->ChapterDataOffset, tag->ChapterDataOffset);
     EXPECT_EQ(quick->ChapterDataSize, tag->ChapterDataSize);
 }

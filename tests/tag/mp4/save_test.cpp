@@ -143,6 +143,61 @@ TEST_F(Mp4Save, MoovBeforeMediaWithVideoAndChapters)
     EXPECT_EQ(MutagenTitle(f), "Video");
 }
 
+// A picture change loads the file as every save does and changes only the
+// pictures: the chapter track, the references to it and the Nero chapter
+// list all stay, whether the chapters came from the track or the Nero list.
+TEST_F(Mp4Save, PictureChangesKeepTheChapters)
+{
+    const QString meta = dir.filePath("m.txt");
+    WriteAll(meta, ";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=Erste\n"
+                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2500\ntitle=Zweite é\n");
+    const QString withTrack = Make("p.m4a", {"-i", meta, "-map_chapters", "1", "-c:a", "aac", "-b:a", "32k"});
+    // The same file with the chapter track's reference blanked out: its
+    // chapters then stand in the Nero list alone.
+    const QString neroOnly = dir.filePath("nero.m4a");
+    QByteArray bytes = ReadAll(withTrack);
+    ASSERT_EQ(bytes.count("tref"), 1);
+    WriteAll(neroOnly, bytes.replace("tref", "free"));
+    ASSERT_EQ(LoadMp4(neroOnly)->ChapterTrackId, 0u);
+
+    const QStringList chapters{"0.000000=Erste", "1.000000=Zweite é"};
+    const QString neroChapters = QString::fromUtf8("0.000=Erste|1.000=Zweite é");
+    auto nero = [](const QString& f) {
+        const ProcessResult r = RunPython("import sys\nfrom mutagen.mp4 import MP4\n"
+                                          "print('|'.join('%.3f=%s' % (c.start, c.title) for c in MP4(sys.argv[1]).chapters))",
+                                          {f});
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        return QString::fromUtf8(r.out).trimmed();
+    };
+    // Tracks that other tracks name as their chapter track.
+    auto chapterTrackCount = [](const QString& f) {
+        auto tag = LoadMp4(f);
+        return tag->ChapterTrackId != 0 && tag->ChapterDataOffset != 0 ? 1 : 0;
+    };
+
+    const std::function<void(TVkTagMP4&)> edits[] = {
+        [](TVkTagMP4& t) { t.GetPicture(-1)->LoadFromFile(FixturePath("cover.jpg")); },   // added
+        [](TVkTagMP4& t) { t.GetPicture(0)->LoadFromFile(FixturePath("cover.png")); },    // replaced
+        [](TVkTagMP4& t) { t.DeletePictures(); },                                         // removed
+    };
+    for (const QString& f : {withTrack, neroOnly}) {
+        const QString audio = DecodedAudioMd5(f);
+        ASSERT_EQ(ProbeChapters(f), chapters) << f.toStdString();
+        ASSERT_EQ(nero(f), neroChapters);
+        for (int step = 0; step < 3; ++step) {
+            auto tag = LoadMp4(f, 1, true);
+            edits[step](*tag);
+            tag->Save(nullptr, 2);
+            WaitForMP4Writers(20000);
+            EXPECT_EQ(DecodedAudioMd5(f), audio) << step;
+            EXPECT_EQ(ProbeChapters(f), chapters) << step;
+            EXPECT_EQ(nero(f), neroChapters) << step;
+            EXPECT_EQ(chapterTrackCount(f), 1) << step;
+            EXPECT_EQ(LoadMp4(f)->PictureCount(), step == 2 ? 0 : 1) << step;
+        }
+    }
+}
+
 TEST_F(Mp4Save, StaleCompanionFilesAndMissingFiles)
 {
     const QString f = Make("s.m4a", {"-c:a", "aac"});

@@ -268,9 +268,9 @@ TEST_F(Mp4Read, ChapterTrackTitlesTimesAndSpan)
             EXPECT_DOUBLE_EQ(tag->DurationMs[1], 1000.0 * 480000 / 48000);
         }
     }
-    // Load mode 1: where the samples lie, no titles.
+    // Load mode 1, which prepares a save, reads the titles as well.
     auto quick = Load(Movie(ChapterMovie(false)), 1);
-    EXPECT_EQ(quick->Chapters.Count(), 0);
+    EXPECT_EQ(quick->Chapters.Count(), 3);
     EXPECT_EQ(quick->ChapterDataOffset, MediaStart);
     EXPECT_EQ(quick->ChapterDataSize, 45u);
 }
