@@ -92,11 +92,14 @@ bool TTagList::ApplyFileTimes()
     if (!ReadFileTimes(FileName, mtime, birth)) return false;
     const int flags = EditFlags.load();
     bool ok = true;
-    if (!(flags & MTimeEdited)) SetValues(QStringLiteral("STAT_MTIME"), FormatFileTime(mtime));
-    // A creation time cannot be set on this system: an edited one is left
-    // pending (its edit was refused where it was made) and the file's own shows.
-    if (!(flags & CTimeEdited)) SetValues(QStringLiteral("STAT_CTIME"), FormatFileTime(birth));
-    else ok = false;
+    {
+        std::unique_lock lock(Lock);   // only around the lines: never across the file's I/O
+        if (!(flags & MTimeEdited)) SetValues(QStringLiteral("STAT_MTIME"), FormatFileTime(mtime));
+        // A creation time cannot be set on this system: an edited one is left
+        // pending (its edit was refused where it was made) and the file's own shows.
+        if (!(flags & CTimeEdited)) SetValues(QStringLiteral("STAT_CTIME"), FormatFileTime(birth));
+        else ok = false;
+    }
     if (flags & MTimeEdited) {
         qint64 wanted = 0;
         if (ParseFileTime(Values(QStringLiteral("STAT_MTIME")), wanted) && SetFileModificationTime(FileName, wanted))

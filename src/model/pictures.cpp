@@ -68,11 +68,20 @@ void addItem(QList<TPictureListItem>& list, const QByteArray& data, int type, co
 
 void TTagList::GetPictures(QList<TPictureListItem>& list) const
 {
+    // The export worker calls this on its own thread: the name and kind are
+    // copied under the lock, the file is read outside it.
+    QString fileName;
+    quint16 kind;
+    {
+        std::shared_lock lock(Lock);
+        fileName = FileName;
+        kind = Kind;
+    }
     try {
-        switch (Kind & 0xFF) {
+        switch (kind & 0xFF) {
         case 1: {
             TVkTagID3v2 id3;
-            id3.SetFileName(FileName);
+            id3.SetFileName(fileName);
             id3.Open();
             TVkID3Frame* frame = nullptr;
             if (id3.GetFrameCount() > 0 && id3.FindFirstFrame(fiPicture, frame)) {
@@ -86,7 +95,7 @@ void TTagList::GetPictures(QList<TPictureListItem>& list) const
         }
         case 2: {
             TVkTagFLAC flac;
-            flac.SetFileName(FileName);
+            flac.SetFileName(fileName);
             if (!flac.LoadFromFile(flacReadPictures)) break;
             for (int i = 0; i < flac.BlockCount(); ++i) {
                 flacMETADATA_BLOCK* b = flac.Block(i);
@@ -98,7 +107,7 @@ void TTagList::GetPictures(QList<TPictureListItem>& list) const
         }
         case 4: {
             TVkTagMP4 mp4;
-            mp4.SetFileName(FileName);
+            mp4.SetFileName(fileName);
             if (mp4.LoadFromFile(2, CurrentOptions()->MP4Read == 0))
                 for (int i = 0; i < mp4.PictureCount(); ++i) {
                     mp4METADATA_PICTURE* pic = mp4.GetPicture(i);
@@ -119,8 +128,7 @@ bool TTagList::writePictures(const std::function<bool(TVkTagID3v2&)>& id3Work,
                              const std::function<bool(TVkTagFLAC&)>& flacWork,
                              const std::function<bool(TVkTagMP4&)>& mp4Work)
 {
-    if (IsBeingWritten()) return false;
-    SetEditFlag(BeingWritten);
+    if (!TryBeginWrite()) return false;   // the running write posts its own message
     int code = 0;
     try {
         switch (Kind & 0xFF) {
@@ -132,8 +140,7 @@ bool TTagList::writePictures(const std::function<bool(TVkTagID3v2&)>& id3Work,
             // as a failure: the picture did not reach the file.
             if (id3.GetFrameCount() > 0 && id3Work(id3)) {
                 id3.Commit();
-                std::unique_lock lock(Lock);
-                SetTagInfoValues(id3);
+                changeOnMain([&] { SetTagInfoValues(id3); });
                 code = 2;
             }
             id3.Close();
@@ -178,11 +185,10 @@ bool TTagList::writePictures(const std::function<bool(TVkTagID3v2&)>& id3Work,
 bool TTagList::SetPictures(const QList<TPictureListItem>* list)
 {
     const QList<TPictureListItem> items = list ? *list : QList<TPictureListItem>();
-    if (IsBeingWritten()) return false;   // the running write posts its own message
     for (const TPictureListItem& item : items)
         if ((Kind & 0xFF) != 4 && PictureTypeName(item.PictureType).isEmpty()) {
             // A picture type without a name cannot be written: nothing is.
-            SetEditFlag(BeingWritten);
+            if (!TryBeginWrite()) return false;   // the running write posts its own message
             PostMessage(nullptr, WM_TAGWRITER_DONE, this, 0);
             return false;
         }

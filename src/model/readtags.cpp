@@ -48,14 +48,11 @@ bool TTagList::ReadTags(bool infoMode)
     const bool ok = fresh.readTagsInPlace(infoMode);
     std::unique_lock lock(Lock);
     Assign(fresh);
-    FileSize = fresh.FileSize;
-    FileAgeAtRead = fresh.FileAgeAtRead;
-    PlayLength = fresh.PlayLength;
-    Kind = fresh.Kind;
-    TrackCount = fresh.TrackCount;
-    Mp4FrameRate = fresh.Mp4FrameRate;
+    takeFileFields(fresh);
     FEmptiedKeys.clear();
-    EditFlags = 0;
+    // The edits are gone; a running write stays marked until it ends.
+    EditFlags.fetch_and(BeingWritten);
+    ++FGeneration;
     return ok;
 }
 
@@ -96,19 +93,25 @@ bool TTagList::readTagsInPlace(bool infoMode)
 bool TTagList::SetFileInfoValues()
 {
     const QFileInfo fi(FileName);
-    if (!(EditFlags.load() & FileDirEdited)) {
-        QString dir = fi.path();
-        if (!dir.endsWith(QChar('/'))) dir += QChar('/');
-        SetValues(QStringLiteral("File_Dir"), dir);
-    }
-    if (!(EditFlags.load() & FileNameEdited)) {
-        const QString name = fi.fileName();
-        const qsizetype dot = name.lastIndexOf(QChar('.'));
-        SetValues(QStringLiteral("File_Name"), dot >= 0 ? name.left(dot) : name);
-        SetValues(QStringLiteral("File_Ext"), dot >= 0 ? name.mid(dot) : QString());
+    {
+        std::unique_lock lock(Lock);
+        if (!(EditFlags.load() & FileDirEdited)) {
+            QString dir = fi.path();
+            if (!dir.endsWith(QChar('/'))) dir += QChar('/');
+            SetValues(QStringLiteral("File_Dir"), dir);
+        }
+        if (!(EditFlags.load() & FileNameEdited)) {
+            const QString name = fi.fileName();
+            const qsizetype dot = name.lastIndexOf(QChar('.'));
+            SetValues(QStringLiteral("File_Name"), dot >= 0 ? name.left(dot) : name);
+            SetValues(QStringLiteral("File_Ext"), dot >= 0 ? name.mid(dot) : QString());
+        }
     }
     const bool ok = ApplyFileTimes();
-    if (FileSize == 0) FileSize = GetFileSizeByFindFirst(FileName);
+    // The lines change under the lock; the file is asked for its size outside it.
+    const qint64 size = FileSize == 0 ? GetFileSizeByFindFirst(FileName) : FileSize;
+    std::unique_lock lock(Lock);
+    FileSize = size;
     SetValues(QStringLiteral("File_Size"), QString::number(quint64(FileSize)));
     return ok;
 }

@@ -1,55 +1,101 @@
 // Noticing that a file changed on disk and reading it again without losing the
 // user's pending edits.
+//
+// The file is read into a fresh model on the calling thread (the background
+// refresh, the save thread); the main thread then takes it over in one step.
+// The edits are put back at that moment, from the model as it is then, so an
+// edit made while the file was being read is kept too.
 #include "common/delimitedtext.h"
 #include "model/frames/editability.h"
 #include "model/frames/frametable.h"
 #include "model/taglist.h"
+#include "platform/thread.h"
+
+namespace {
+
+constexpr int kPendingEdits = TagEdited | FileDirEdited | FileNameEdited | MTimeEdited | CTimeEdited;
+
+bool changedSince(const QString& fileName, TDateTime age)
+{
+    TDateTime now;
+    if (!FileAgeDateTime(fileName, now)) return false;
+    return SecondsBetween(now, age) >= 6;
+}
+
+} // namespace
 
 bool TTagList::IsChangedOnDisk() const
 {
-    TDateTime now;
-    if (!FileAgeDateTime(FileName, now)) return false;
-    return SecondsBetween(now, FileAgeAtRead) >= 6;
-}
-
-bool TTagList::ReloadKeepingEdits(bool checkAge)
-{
-    const TDateTime rememberedAge = FileAgeAtRead;
-    if (checkAge && !IsChangedOnDisk()) return false;
-    const int flags = EditFlags.load();
-    if (flags == 0) {
-        const bool ok = ReadTags(false);
-        if (!ok) FileAgeAtRead = rememberedAge;
-        return ok;
-    }
-    if (flags & BeingWritten) return false;
-    TStringList pending;
-    QStringList emptied;
+    QString fileName;
+    TDateTime age;
     {
         std::shared_lock lock(Lock);
-        pending.AddStrings(*this);
-        emptied = FEmptiedKeys;
+        fileName = FileName;
+        age = FileAgeAtRead;
     }
-    const bool ok = ReadTags(false);
-    if (ok) {
+    return changedSince(fileName, age);
+}
+
+bool TTagList::ReloadKeepingEdits(bool checkAge) { return reload(checkAge, false); }
+
+// `byWriter`: the caller owns the running write of this model (a save reloads
+// after it began), so BeingWritten does not keep it out.
+bool TTagList::reload(bool checkAge, bool byWriter)
+{
+    if (!byWriter && IsBeingWritten()) return false;
+    TTagList fresh;
+    quint64 generation;
+    {
+        std::shared_lock lock(Lock);
+        generation = FGeneration.load();
+        fresh.FileName = FileName;
+        fresh.FileSize = FileSize;
+        fresh.FileAgeAtRead = FileAgeAtRead;
+        fresh.PlayLength = PlayLength;
+        fresh.Kind = Kind;
+        fresh.TrackCount = TrackCount;
+    }
+    if (checkAge && !changedSince(fresh.FileName, fresh.FileAgeAtRead)) return false;
+    const bool ok = fresh.readTagsInPlace(false);
+    bool taken = false;
+    TThread::Synchronize([&] { taken = takeOverReload(fresh, ok, generation, byWriter); });
+    return taken && ok;
+}
+
+// Main thread. The fresh lines replace the model's, with the pending edits of
+// the model as it is now put back on them; the edit flags stay as they are.
+bool TTagList::takeOverReload(TTagList& fresh, bool readOk, quint64 generation, bool byWriter)
+{
+    if (!byWriter && IsBeingWritten()) return false;
+    // A save or another re-read since this read began: this read may hold the
+    // file as it was before them.
+    if (FGeneration.load() != generation) return false;
+    const bool pending = (EditFlags.load() & kPendingEdits) != 0;
+    // A failed read never replaces edits: the model stays as it is and the file
+    // keeps counting as changed, so it is tried again.
+    if (pending && !readOk) return false;
+    if (pending) {
         const auto table = CurrentFrameTable();
-        std::unique_lock lock(Lock);
-        for (int i = 0; i < pending.Count(); ++i) {
-            const QString value = pending.ValueFromIndex(i);
-            if (value.isEmpty()) continue;
-            const QString key = pending.Names(i);
+        auto editable = [&](const QString& key) {
             const TTagFrame* f = table ? table->FindTagFrameById(key) : nullptr;
-            if (f && IsFrameEditableFor(*f, this, false)) SetNameValue(*this, key, value, QString(), false);
+            return f && IsFrameEditableFor(*f, &fresh, false);
+        };
+        for (int i = 0; i < Count(); ++i) {
+            const QString value = ValueFromIndex(i);
+            if (value.isEmpty()) continue;
+            const QString key = Names(i);
+            if (editable(key)) SetNameValue(fresh, key, value, QString(), false);
         }
         // A value the user emptied stays empty.
-        for (const QString& key : emptied) {
-            const TTagFrame* f = table ? table->FindTagFrameById(key) : nullptr;
-            if (f && IsFrameEditableFor(*f, this, false)) SetValues(key, QString());
-        }
-        FEmptiedKeys = emptied;
-    } else {
-        FileAgeAtRead = rememberedAge;
+        for (const QString& key : std::as_const(FEmptiedKeys))
+            if (editable(key)) fresh.SetValues(key, QString());
     }
-    EditFlags = flags;
-    return ok;
+    const TDateTime keptAge = FileAgeAtRead;
+    std::unique_lock lock(Lock);
+    Assign(fresh);
+    takeFileFields(fresh);
+    if (!readOk) FileAgeAtRead = keptAge;
+    if (!pending) FEmptiedKeys.clear();
+    ++FGeneration;
+    return true;
 }

@@ -106,12 +106,11 @@ bool TTagList::renameForSave()
         return false;
     }
     const qsizetype dot = name.lastIndexOf(QChar('.'));
-    {
-        std::unique_lock lock(Lock);
+    changeOnMain([&] {
         SetValues(QStringLiteral("File_Name"), dot >= 0 ? name.left(dot) : name);
         SetValues(QStringLiteral("File_Ext"), dot >= 0 ? name.mid(dot) : QString());
         FileName = target;
-    }
+    });
     if (g_hooks.RenameNode) onMain([&] { g_hooks.RenameNode(*this, name); });
     ClearEditFlag(FileNameEdited);
     return true;
@@ -137,15 +136,13 @@ bool TTagList::moveForSave()
     }
     if (!ok) {
         showError(msgMoveFailed + detail(FileName, target));
-        std::unique_lock lock(Lock);
-        SetValues(QStringLiteral("File_Dir"), oldFolder);
+        changeOnMain([&] { SetValues(QStringLiteral("File_Dir"), oldFolder); });
         return false;
     }
-    {
-        std::unique_lock lock(Lock);
+    changeOnMain([&] {
         SetValues(QStringLiteral("File_Dir"), newFolder);
         FileName = target;
-    }
+    });
     if (g_hooks.MoveFileNode) onMain([&] { FileNode = g_hooks.MoveFileNode(*this, target); });
     ClearEditFlag(FileDirEdited);
     tidyOldFolder(oldFolder, newFolder);
@@ -154,9 +151,11 @@ bool TTagList::moveForSave()
 
 bool TTagList::SaveTags()
 {
-    if (IsBeingWritten()) return false;
-    ReloadKeepingEdits(true);
-    SetEditFlag(BeingWritten);
+    // Claiming the write first, in one step, keeps a second save or a picture
+    // change from starting on the same file; the reload that follows is this
+    // write's own and keeps the edits.
+    if (!TryBeginWrite()) return false;
+    reload(true, true);
     bool ok = true;
     try {
         if (g_hooks.DropCacheEntry) g_hooks.DropCacheEntry(FileName);
@@ -179,16 +178,29 @@ bool TTagList::SaveTags()
 void TTagList::RefreshAfterSave(int resultCode)
 {
     TDateTime age;
-    if (FileAgeDateTime(FileName, age)) FileAgeAtRead = age;
+    const bool haveAge = FileAgeDateTime(FileName, age);
+    {
+        std::unique_lock lock(Lock);
+        if (haveAge) FileAgeAtRead = age;
+        // The save may have changed the size: the refresh asks the file.
+        if (resultCode == 1 || resultCode == 2) FileSize = 0;
+        if (resultCode == 2) SetTagInfoValues();
+    }
     if (resultCode == 1) {
         ApplyFileTimes();
-        FileSize = 0;   // the save may have changed it: the re-read asks the file
         ReadTags(false);
     } else if (resultCode == 2) {
-        FileSize = 0;
-        std::unique_lock lock(Lock);
-        SetTagInfoValues();
         SetFileInfoValues();
     }
-    ClearEditFlag(BeingWritten);
+    // The writer posted its message as the last thing it did with the format
+    // object. It is taken from the model before BeingWritten is cleared, so
+    // the next write hands over an object of its own, never this one's.
+    void* finished = nullptr;
+    {
+        std::unique_lock lock(Lock);
+        finished = KeptFormatObject;
+        KeptFormatObject = nullptr;
+        EditFlags.fetch_and(~BeingWritten);
+    }
+    deleteFormatObject(finished);
 }

@@ -69,12 +69,14 @@ bool TTagList::SetTagValue(const QString& key, QString& value)
     } else if (isPeopleListKey(key)) {
         value = NormalizePeopleList(value);
     }
-    {
-        std::unique_lock lock(Lock);
-        if (!SetNameValue(*this, key, value, QString(), false)) return false;
-        FEmptiedKeys.removeAll(key);
-        if (value.isEmpty()) FEmptiedKeys.append(key);
-    }
+    // One section under the lock: a write begins either before it (and the
+    // edit is refused) or after it (and finds the edit and its flag complete).
+    const auto options = CurrentOptions();
+    std::unique_lock lock(Lock);
+    if (IsBeingWritten()) return false;
+    if (!SetNameValue(*this, key, value, QString(), false)) return false;
+    FEmptiedKeys.removeAll(key);
+    if (value.isEmpty()) FEmptiedKeys.append(key);
     if (key == QLatin1String("File_Name") || key == QLatin1String("File_Ext")) {
         SetEditFlag(FileNameEdited);
     } else if (key == QLatin1String("File_Dir")) {
@@ -85,7 +87,6 @@ bool TTagList::SetTagValue(const QString& key, QString& value)
         SetEditFlag(CTimeEdited);
     } else {
         SetEditFlag(TagEdited);
-        std::unique_lock lock(Lock);
         if (key == QLatin1String("TYER") || key == QLatin1String("TDAT") || key == QLatin1String("TIME"))
             MergeDateFrames(false);
         else if (key == QLatin1String("TDRC"))
@@ -97,7 +98,6 @@ bool TTagList::SetTagValue(const QString& key, QString& value)
     }
     // Keeping the modification time: after the save the file gets the time of
     // its STAT_MTIME value back.
-    const auto options = CurrentOptions();
     if (options->MTIMEnochange && options->EditMTIME) SetEditFlag(MTimeEdited);
     return true;
 }

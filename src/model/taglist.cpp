@@ -1,5 +1,6 @@
 #include "model/taglist.h"
 #include "platform/strutils.h"
+#include "platform/thread.h"
 
 #include <cstdint>
 
@@ -44,4 +45,33 @@ bool TTagList::MatchesSearchWords(const TStringList& words, bool allWords, const
             if (test(ValueFromIndex(i))) return true;
     }
     return false;
+}
+
+bool TTagList::TryBeginWrite()
+{
+    // Under the exclusive lock, so that an edit that tested the flag finishes
+    // before the write reads the lines, and FreeFormatTag never sees a write
+    // start halfway.
+    std::unique_lock lock(Lock);
+    if (EditFlags.fetch_or(BeingWritten) & BeingWritten) return false;
+    ++FGeneration;
+    return true;
+}
+
+void TTagList::changeOnMain(const std::function<void()>& change)
+{
+    TThread::Synchronize([&] {
+        std::unique_lock lock(Lock);
+        change();
+    });
+}
+
+void TTagList::takeFileFields(const TTagList& from)
+{
+    FileSize = from.FileSize;
+    FileAgeAtRead = from.FileAgeAtRead;
+    PlayLength = from.PlayLength;
+    Kind = from.Kind;
+    TrackCount = from.TrackCount;
+    Mp4FrameRate = from.Mp4FrameRate;
 }

@@ -4,10 +4,20 @@
 // file and its edit state. Everything that shows, edits, caches or saves tags
 // works on this object, never on the format classes directly.
 //
-// Threads: the main thread owns a model once it is in the folder tree. Workers
-// that read its lines while the main thread may edit them hold Lock shared; the
-// main thread takes it exclusively around changes of the lines. EditFlags is
-// atomic so that the save thread and the main thread can both touch it.
+// Threads: the main thread owns a model once it is in the folder tree.
+// - Only the main thread changes the lines, FileName, Kind and the other file
+//   fields, and it holds Lock exclusively while it does. So the main thread
+//   reads them without the lock; every other thread reads them under Lock
+//   shared, or copies what it needs under it. A worker that must change a
+//   model asks the main thread (TThread::Synchronize), never holding the lock
+//   across that call or across file I/O.
+// - EditFlags is atomic. TryBeginWrite is the one atomic start of a tag or
+//   picture write: it sets BeingWritten unless it is set already. While it is
+//   set the model takes no edit and no reload; the write ends on the main
+//   thread in RefreshAfterSave, which frees the format object the writer used
+//   and clears BeingWritten, in that order.
+// - A reload reads the file into a fresh model on the calling thread and hands
+//   it to the main thread, which takes it over keeping the edits made meanwhile.
 #include "platform/datetime.h"
 #include "platform/stringlist.h"
 #include "platform/streams.h"
@@ -64,7 +74,7 @@ public:
     quint16 Kind = 0;
     quint16 TrackCount = 0;
     qint32 Mp4FrameRate = 0;
-    bool FromCache = false;
+    std::atomic<bool> FromCache{false};
     std::atomic<int> EditFlags{0};
 
     mutable std::shared_mutex Lock;
@@ -120,7 +130,16 @@ public:
     bool IsChangedOnDisk() const;
     // Reads the file again, putting back every editable value the user saw.
     // With `checkAge` only when the file changed on disk. True when re-read.
+    // Any thread: the file is read on the calling thread and the result taken
+    // over on the main thread (the caller waits for that). A model being
+    // written is left alone, and so is a read that a save or another re-read
+    // overtook meanwhile.
     bool ReloadKeepingEdits(bool checkAge);
+
+    // Values of a line as a date-time (0 when the text is none) and as a
+    // decimal integer (0 when it is none).
+    TDateTime GetDateTimeValue(const QString& key) const;
+    int GetIntValue(const QString& key) const;
 
     // Renames and moves the file after name and folder edits, then writes the
     // tags; one WM_TAGWRITER_DONE follows unless this returns false with the
@@ -128,11 +147,13 @@ public:
     bool SaveTags();
     // The format's writer; always ends with one WM_TAGWRITER_DONE.
     void WriteFormatTags(int resultCode);
-    // Frees the format object a writer thread used.
+    // Frees the format object a writer thread used. Main thread; does nothing
+    // while a write runs (the object is its writer's until the write ended).
     void FreeFormatTag();
     // Whether a genre given as a number may be kept as one for this file.
     bool CanStoreGenreCode(const QString& value) const;
-    // Main thread, on WM_TAGWRITER_DONE: the model takes the file's new state.
+    // Main thread, on WM_TAGWRITER_DONE: the model takes the file's new state
+    // and the write ends (its format object freed, BeingWritten cleared).
     void RefreshAfterSave(int resultCode);
 
     // Embedded pictures (pictures.cpp). Changes end with WM_TAGWRITER_DONE
@@ -142,6 +163,10 @@ public:
     // `position` -1 or past the last picture adds one.
     bool ChangePicture(const QString& pictureFile, int pictureType, const QString& description, int position);
 
+    // Sets BeingWritten in one atomic step; false when a write runs already.
+    // The caller that got true owns the write and ends it with exactly one
+    // WM_TAGWRITER_DONE.
+    bool TryBeginWrite();
     bool IsBeingWritten() const { return (EditFlags.load() & BeingWritten) != 0; }
     void SetEditFlag(int bit) { EditFlags.fetch_or(bit); }
     void ClearEditFlag(int bit) { EditFlags.fetch_and(~bit); }
@@ -150,8 +175,18 @@ private:
     // Keys whose values the user emptied since the last read: a reload must
     // not bring the file's old value back for them.
     QStringList FEmptiedKeys;
+    // Counts the re-reads and writes of the model: a reload takes its read
+    // over only when nothing overtook it.
+    std::atomic<quint64> FGeneration{0};
 
     bool readTagsInPlace(bool infoMode);
+    bool reload(bool checkAge, bool byWriter);
+    bool takeOverReload(TTagList& fresh, bool readOk, quint64 generation, bool byWriter);
+    void takeFileFields(const TTagList& from);
+    // Deletes a FLAC or MP4 tag object of this model's kind.
+    void deleteFormatObject(void* object) const;
+    // Runs `change` on the main thread holding Lock exclusively, and waits.
+    void changeOnMain(const std::function<void()>& change);
     bool writePictures(const std::function<bool(TVkTagID3v2&)>& id3Work,
                        const std::function<bool(TVkTagFLAC&)>& flacWork,
                        const std::function<bool(TVkTagMP4&)>& mp4Work);

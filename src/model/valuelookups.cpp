@@ -2,6 +2,9 @@
 #include "model/framerelations.h"
 #include "model/taglist.h"
 
+#include <QDateTime>
+#include <QLocale>
+
 QString GetFirstValue(const TTagList& model, const QString& keys)
 {
     if (keys.isEmpty()) return QString();
@@ -25,4 +28,30 @@ QString GetAlbumKey(const TTagList& model, bool withDisc)
     QString r = GetFirstValue(model, QStringLiteral("TPE2|TSO2")) + QChar('#') + model.Values(QStringLiteral("TALB"));
     if (withDisc) r += QChar('#') + model.Values(QStringLiteral("TPOS"));
     return r;
+}
+
+TDateTime TTagList::GetDateTimeValue(const QString& key) const
+{
+    const QString text = Values(key).trimmed();
+    if (text.isEmpty()) return 0;
+    const QLocale system = QLocale::system();
+    const QString date = system.dateFormat(QLocale::ShortFormat);
+    const QString time = system.timeFormat(QLocale::LongFormat);
+    // The system's own forms first, then the form of the time-stamp values.
+    const QString formats[] = {date + QChar(' ') + time, date, QStringLiteral("yyyy/M/d H:m:s"),
+                               QStringLiteral("yyyy/M/d H:m"), QStringLiteral("yyyy/M/d")};
+    for (const QString& f : formats) {
+        const QDateTime dt = QDateTime::fromString(text, f);
+        if (!dt.isValid()) continue;
+        // Counted from the wall-clock fields, so that no zone rule moves the value.
+        return double(QDate(1899, 12, 30).daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+    }
+    return 0;
+}
+
+int TTagList::GetIntValue(const QString& key) const
+{
+    bool ok = false;
+    const int v = Values(key).toInt(&ok, 10);
+    return ok ? v : 0;
 }

@@ -37,13 +37,23 @@ void TTagList::writeId3(int resultCode)
         id3.Erase();
     } else {
         id3.Open();
-        TagListToID3v2(*this, id3, style);
+        // The writer may run on a worker: it works on a copy of the lines (the
+        // values it puts back, the new kind and sizes), which the main thread
+        // then takes over. Nothing else changes the lines while the write runs.
+        TTagList work;
+        work.FileName = FileName;
+        work.Kind = Kind;
+        work.EditFlags = EditFlags.load();
+        work.AddStrings(*this);
+        TagListToID3v2(work, id3, style);
         if (style.contains(QLatin1String("v1"))) id3.CopyToID3v1(true);
-        std::unique_lock lock(Lock);
-        SetValues(QStringLiteral("Tag_Size"), QString::number(id3.Header().Size()));
-        SetValues(QStringLiteral("Pad_Size"), QString::number(quint32(Id3FreePadding(&id3))));
-        lock.unlock();
+        work.SetValues(QStringLiteral("Tag_Size"), QString::number(id3.Header().Size()));
+        work.SetValues(QStringLiteral("Pad_Size"), QString::number(quint32(Id3FreePadding(&id3))));
         id3.Close();
+        changeOnMain([&] {
+            Assign(work);
+            Kind = work.Kind;
+        });
     }
     if (!style.contains(QLatin1String("v1")) && FileHasID3v1Tag(FileName)) RemoveID3v1TagFromFile(FileName);
     done(*this, resultCode);
@@ -107,16 +117,27 @@ void TTagList::WriteFormatTags(int resultCode)
     }
 }
 
+void TTagList::deleteFormatObject(void* object) const
+{
+    if (!object) return;
+    switch (Kind & 0xFF) {
+    case 2: delete static_cast<TVkTagFLAC*>(object); break;
+    case 4: delete static_cast<TVkTagMP4*>(object); break;
+    default: break;
+    }
+}
+
 void TTagList::FreeFormatTag()
 {
-    if (KeptFormatObject) {
-        switch (Kind & 0xFF) {
-        case 2: delete static_cast<TVkTagFLAC*>(KeptFormatObject); break;
-        case 4: delete static_cast<TVkTagMP4*>(KeptFormatObject); break;
-        default: break;
-        }
+    void* object = nullptr;
+    {
+        // TryBeginWrite takes the lock too: no write starts while this looks.
+        std::unique_lock lock(Lock);
+        if (IsBeingWritten()) return;   // the object belongs to the running writer
+        object = KeptFormatObject;
+        KeptFormatObject = nullptr;
     }
-    KeptFormatObject = nullptr;
+    deleteFormatObject(object);
 }
 
 bool TTagList::CanStoreGenreCode(const QString& value) const

@@ -76,3 +76,26 @@ TEST(ValueLookups, FallBacksAndAlbumKey)
     EXPECT_EQ(GetFrameValueOrRelated(t, "TYER"), "2019");
     EXPECT_EQ(GetFrameValueOrRelated(t, "TSOA"), "B");   // falls back to the frame it sorts
 }
+
+TEST(TagList, DateTimeAndIntegerValues)
+{
+    TTagList t;
+    const double jan2 = 43832;   // 2020-01-02 counted from 1899-12-30
+    struct { const char* value; double dateTime; int integer; } cases[] = {
+        {"2020/01/02 12:00:00", jan2 + 0.5, 0},
+        {"2020/1/2", jan2, 0},
+        {"2020/01/02 06:00", jan2 + 0.25, 0},
+        {"42", 0, 42},
+        {"-7", 0, -7},
+        {"0x10", 0, 0},   // decimal only
+        {"12a", 0, 0},
+        {"2020/13/01", 0, 0},
+        {"", 0, 0},
+    };
+    for (const auto& c : cases) {
+        t.Clear();
+        if (*c.value) t.Add(QStringLiteral("KEY=") + c.value);
+        EXPECT_DOUBLE_EQ(t.GetDateTimeValue("KEY"), c.dateTime) << c.value;
+        EXPECT_EQ(t.GetIntValue("key"), c.integer) << c.value;
+    }
+}
