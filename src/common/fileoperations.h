@@ -35,6 +35,11 @@ qint64 GetFileSizeByFindFirst(const QString& path);
 // Copies a file; with `move` moves it (a rename where possible). A copy replaces
 // an existing target only once the new copy is complete; a move never replaces
 // an existing target, and across file systems removes the source only after the
-// copy is complete. Keeps the source's permissions and modification time.
-// False when the source is missing or the operation fails.
+// copy is complete, on the disk and compared with the source. A move keeps the
+// file's owner, group and permissions or fails; a copy belongs to the user and
+// gets the source's permissions. Both keep the modification time. False when
+// the source is missing or the operation fails.
 bool CopyOrMoveFile(const QString& source, const QString& target, bool move);
+// CopyOrMoveFile's move into a folder that may not exist yet: the missing
+// folders are created, and removed again when the move fails.
+bool MoveFileCreatingFolders(const QString& source, const QString& target);

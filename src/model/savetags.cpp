@@ -5,6 +5,7 @@
 // Names and folders come from what the user or a conversion typed: a name never
 // leaves its folder ("..", a separator), a folder is absolute without ".."
 // parts, and an existing file is never overwritten.
+#include "common/fileoperations.h"
 #include "model/savehooks.h"
 #include "model/taglist.h"
 #include "platform/dialogs.h"
@@ -129,11 +130,7 @@ bool TTagList::moveForSave()
     // renamed for one file's sake.
     if (oldFolder == newFolder || sameFile(oldFolder, newFolder)) return true;
     const QString target = newFolder + QFileInfo(FileName).fileName();
-    bool ok = isSafeFolder(newFolder);
-    if (ok) {
-        QDir().mkpath(newFolder);
-        ok = !QFileInfo::exists(target) && TryRenameNoReplace(FileName, target);
-    }
+    const bool ok = isSafeFolder(newFolder) && MoveFileCreatingFolders(FileName, target);
     if (!ok) {
         showError(msgMoveFailed + detail(FileName, target));
         changeOnMain([&] { SetValues(QStringLiteral("File_Dir"), oldFolder); });

@@ -7,7 +7,9 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -45,11 +47,16 @@ void RenameNoReplace(const QString& from, const QString& to)
         throw EFileError(QStringLiteral("Cannot rename \"%1\" to \"%2\". %3").arg(from, to, SysErrorMessage(errno)));
 }
 
+// The temporary name of a file being replaced is "." + name + "." + eight
+// random letters or digits + ".tmp".
+static const char kTempSuffix[] = ".tmp";
+static const int kRandomLength = 8;
+
 static QString randomPart()
 {
     static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString r;
-    for (int i = 0; i < 8; ++i) r += QChar(alphabet[QRandomGenerator::system()->bounded(62)]);
+    for (int i = 0; i < kRandomLength; ++i) r += QChar(alphabet[QRandomGenerator::system()->bounded(62)]);
     return r;
 }
 
@@ -68,17 +75,128 @@ static int createExclusive(const QString& folder, const QString& prefix, const Q
     throw EFCreateError(QStringLiteral("Cannot create a file in \"%1\".").arg(folder));
 }
 
-TAtomicFileWriter::TAtomicFileWriter(const QString& target, bool keepMode) : FTarget(target)
+bool MayWriteFile(const QString& fileName, QString* reason)
 {
-    const QFileInfo fi(target);
-    // A new target gets the usual 0666 less the umask; an existing one keeps its
-    // permissions (the new file starts private and is widened once they are known).
+    const QByteArray p = QFile::encodeName(fileName);
     struct stat st;
-    const bool keep = keepMode && ::stat(QFile::encodeName(target).constData(), &st) == 0;
+    QString why;
+    if (::stat(p.constData(), &st) != 0)
+        why = SysErrorMessage(errno);
+    else if (!S_ISREG(st.st_mode))
+        why = QStringLiteral("It is not a file.");
+    else if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        why = QStringLiteral("The file is read-only.");
+    else if (::faccessat(AT_FDCWD, p.constData(), W_OK, AT_EACCESS) != 0)
+        why = SysErrorMessage(errno);
+    if (reason) *reason = why;
+    return why.isEmpty();
+}
+
+void PrepareFileWrite(const QString& fileName)
+{
+    QString reason;
+    if (!MayWriteFile(fileName, &reason))
+        throw EFOpenError(QStringLiteral("Cannot write \"%1\". %2").arg(fileName, reason));
+    RemoveStaleTempFiles(fileName);
+}
+
+namespace {
+
+// Whether `entry` is a temporary name that a replace of the file `name` uses.
+bool isTempNameOf(const QByteArray& entry, const QByteArray& name)
+{
+    const qsizetype suffix = qsizetype(sizeof kTempSuffix) - 1;
+    if (entry.size() != 1 + name.size() + 1 + kRandomLength + suffix) return false;
+    if (entry[0] != '.' || entry.mid(1, name.size()) != name || entry[1 + name.size()] != '.') return false;
+    if (!entry.endsWith(kTempSuffix)) return false;
+    for (qsizetype i = name.size() + 2; i < name.size() + 2 + kRandomLength; ++i) {
+        const char c = entry[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void RemoveStaleTempFiles(const QString& fileName)
+{
+    const QFileInfo fi(fileName);
+    const QByteArray name = QFile::encodeName(fi.fileName());
+    const QByteArray folder = QFile::encodeName(fi.absolutePath());
+    struct stat target;
+    const bool haveTarget = ::stat(QFile::encodeName(fileName).constData(), &target) == 0;
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) return;
+    const int dirFd = ::dirfd(dir);
+    while (const struct dirent* e = ::readdir(dir)) {
+        const QByteArray entry(e->d_name);
+        if (!isTempNameOf(entry, name)) continue;
+        const int fd = ::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        // Only a plain file of this user (or of the target's owner, which a
+        // replace gives its new file) that no running replace holds locked.
+        struct stat st;
+        const bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+                          (st.st_uid == ::geteuid() || (haveTarget && st.st_uid == target.st_uid));
+        if (ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlinkat(dirFd, e->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+void SyncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        throw EWriteError(QStringLiteral("Cannot write to the folder \"%1\". %2").arg(folder, SysErrorMessage(errno)));
+    const int rc = ::fsync(fd);
+    const int err = errno;
+    ::close(fd);
+    // Some file systems cannot sync a folder; they keep their entries otherwise.
+    if (rc != 0 && err != EINVAL && err != EROFS)
+        throw EWriteError(QStringLiteral("Cannot write to the folder \"%1\". %2").arg(folder, SysErrorMessage(err)));
+}
+
+TAtomicFileWriter::TAtomicFileWriter(const QString& target, bool keepAttributes) : FTarget(target)
+{
+    create(keepAttributes ? target : QString());
+}
+
+TAtomicFileWriter::TAtomicFileWriter(const QString& target, const QString& attributesFrom) : FTarget(target)
+{
+    create(attributesFrom);
+}
+
+void TAtomicFileWriter::create(const QString& attributesFrom)
+{
+    const QFileInfo fi(FTarget);
+    struct stat existing;
+    if (::lstat(QFile::encodeName(FTarget).constData(), &existing) == 0) PrepareFileWrite(FTarget);
+    // A new file gets the usual 0666 less the umask; one that takes another's
+    // place starts private and gets that file's owner and permissions before
+    // any data goes in.
+    struct stat st;
+    const bool keep = !attributesFrom.isEmpty() && ::stat(QFile::encodeName(attributesFrom).constData(), &st) == 0;
     const int fd = createExclusive(fi.absolutePath(), QStringLiteral(".") + fi.fileName() + QStringLiteral("."),
-                                   QStringLiteral(".tmp"), FTempName, keep ? 0600 : 0666);
-    if (keep) ::fchmod(fd, st.st_mode & 07777);
+                                   QString::fromLatin1(kTempSuffix), FTempName, keep ? 0600 : 0666);
     FStream = std::make_unique<TFileStream>(fd, FTempName);
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    FLockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (!keep) return;
+    struct stat now;
+    QString failure;
+    if (::fstat(fd, &now) != 0) {
+        failure = SysErrorMessage(errno);
+    } else if ((now.st_uid != st.st_uid || now.st_gid != st.st_gid) && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+        failure = QStringLiteral("Its owner and group cannot be kept. %1").arg(SysErrorMessage(errno));
+    } else if (::fchmod(fd, st.st_mode & 07777) != 0) {
+        failure = QStringLiteral("Its permissions cannot be kept. %1").arg(SysErrorMessage(errno));
+    }
+    if (failure.isEmpty()) return;
+    FStream.reset();
+    ::unlink(QFile::encodeName(FTempName).constData());
+    if (FLockFd >= 0) ::close(FLockFd);
+    throw EFCreateError(QStringLiteral("Cannot replace \"%1\". %2").arg(FTarget, failure));
 }
 
 TAtomicFileWriter::~TAtomicFileWriter()
@@ -87,15 +205,25 @@ TAtomicFileWriter::~TAtomicFileWriter()
         FStream.reset();
         ::unlink(QFile::encodeName(FTempName).constData());
     }
+    if (FLockFd >= 0) ::close(FLockFd);
 }
 
-void TAtomicFileWriter::Commit()
+void TAtomicFileWriter::Commit() { commit(true); }
+
+void TAtomicFileWriter::CommitNoReplace() { commit(false); }
+
+void TAtomicFileWriter::commit(bool replace)
 {
     FStream->FlushToDisk();
     FStream->Close();
-    if (::rename(QFile::encodeName(FTempName).constData(), QFile::encodeName(FTarget).constData()) != 0)
+    const QByteArray from = QFile::encodeName(FTempName);
+    const QByteArray to = QFile::encodeName(FTarget);
+    if ((replace ? ::rename(from.constData(), to.constData()) : renameNoReplace(from, to)) != 0)
         throw EFileError(QStringLiteral("Cannot replace \"%1\". %2").arg(FTarget, SysErrorMessage(errno)));
     FCommitted = true;
+    ::close(FLockFd);
+    FLockFd = -1;
+    SyncFolder(QFileInfo(FTarget).absolutePath());
 }
 
 void AtomicWriteFile(const QString& fileName, const QByteArray& data)

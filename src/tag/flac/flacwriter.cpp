@@ -125,6 +125,7 @@ void WriteInPlace(TVkTagFLAC& tag, flacMETADATA_BLOCK& padding, qint64 n)
     const qint64 room = tag.AudioOffset - n;
     ResizePadding(padding, room - 4);
     const QByteArray meta = MetadataBytes(tag, padding);
+    PrepareFileWrite(tag.FileName);
     TFileStream file(tag.FileName, fmOpenReadWrite | fmShareDenyWrite);
     CheckUnchanged(file, tag);
     file.SetPosition(4);

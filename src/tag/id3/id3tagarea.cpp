@@ -131,6 +131,7 @@ void TVkID3Controller::SaveToFile(const QString& fileName)
             RewriteWithArea(fileName, tag);
         } else {
             // Fits: only the tag area is overwritten.
+            PrepareFileWrite(fileName);
             TFileStream file(fileName, fmOpenReadWrite | fmShareExclusive);
             file.SetPosition(0);
             file.WriteBuffer(tag.constData(), tag.size());

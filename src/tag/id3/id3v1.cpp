@@ -1,5 +1,6 @@
 #include "tag/id3/id3v1.h"
 
+#include "platform/fileops.h"
 #include "platform/streams.h"
 #include "tag/id3/id3error.h"
 #include "tag/id3/id3genres.h"
@@ -56,6 +57,7 @@ bool ReadID3v1TagFromFile(const QString& fileName, TID3v1Tag& tag)
 
 void RemoveID3v1TagFromFile(const QString& fileName)
 {
+    PrepareFileWrite(fileName);
     TFileStream f(fileName, fmOpenReadWrite | fmShareDenyWrite);
     if (LastBytesAreTag(f, nullptr)) f.SetSize(f.Size() - 128);
     f.Close();
@@ -65,6 +67,7 @@ bool WriteID3v1TagToFile(const QString& fileName, const TID3v1Tag& tag)
 {
     if (!QFileInfo::exists(fileName)) return false;
     try {
+        PrepareFileWrite(fileName);
         TFileStream f(fileName, fmOpenReadWrite | fmShareExclusive);
         if (LastBytesAreTag(f, nullptr)) f.SetPosition(f.Size() - 128);
         else f.SetPosition(f.Size());

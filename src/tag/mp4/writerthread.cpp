@@ -112,6 +112,7 @@ bool TMP4FileWriteThread::Save()
 
 void TMP4FileWriteThread::WriteInPlace(const TMemoryStream& head, qint64 oldMoovOffset, qint64 oldMoovSize)
 {
+    PrepareFileWrite(Tag->FileName);
     TFileStream file(Tag->FileName, fmOpenReadWrite | fmShareDenyWrite);
     file.SetPosition(0);
     file.WriteBytes(head.Bytes());

@@ -1,6 +1,7 @@
 #include "common/fileoperations.h"
 #include "common/probes.h"
 #include "support/envguard.h"
+#include "support/fileaccess.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -72,17 +73,74 @@ TEST(FileOperations, MoveNeverReplacesAndCopyReplacesWhole)
     EXPECT_FALSE(CopyOrMoveFile(dir.path(), b, false));   // a folder is no file
 }
 
-TEST(FileOperations, MoveAcrossFileSystemsCopiesBeforeRemoving)
+TEST(FileOperations, AMoveToAnotherFileSystemKeepsTheWholeFileAndWhatItsOwnerSet)
 {
     QTemporaryDir dir;
-    const QString src = dir.filePath(QStringLiteral("x.bin"));
-    WriteAll(src, QByteArray(200000, 'x'));
-    QTemporaryDir other(QStringLiteral("/dev/shm/orv-XXXXXX"));
-    if (!other.isValid()) GTEST_SKIP() << "no second file system";
-    const QString dst = other.filePath(QStringLiteral("x.bin"));
-    EXPECT_TRUE(CopyOrMoveFile(src, dst, true));
+    const auto other = TempDirOnOtherFileSystem(dir.path());
+    if (!other) GTEST_SKIP() << "no second file system";
+    const QString src = dir.filePath(QStringLiteral("x.mp3"));
+    QByteArray audio(3 << 20, Qt::Uninitialized);   // several copy buffers long
+    for (int i = 0; i < audio.size(); ++i) audio[i] = char(i * 7 + i / 4093);
+    WriteAll(src, audio);
+    SetModificationTime(src, QDateTime(QDate(2019, 5, 6), QTime(7, 8, 9)));
+    ASSERT_EQ(::chmod(QFile::encodeName(src).constData(), 0640), 0);
+    if (RunningAsRoot()) {
+        ASSERT_EQ(::chown(QFile::encodeName(src).constData(), OtherUid, OtherGid), 0);
+    }
+    TFileOwnership before = OwnershipOf(src);
+    const QDateTime modified = QFileInfo(src).lastModified();
+    const QString dst = other->filePath(QStringLiteral("new/sub/x.mp3"));
+
+    ASSERT_TRUE(MoveFileCreatingFolders(src, dst));
     EXPECT_FALSE(QFileInfo::exists(src));
-    EXPECT_EQ(ReadAll(dst), QByteArray(200000, 'x'));
+    EXPECT_EQ(ReadAll(dst), audio);
+    TFileOwnership after = OwnershipOf(dst);
+    before.inode = after.inode;
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(QFileInfo(dst).lastModified(), modified);
+    EXPECT_EQ(QDir(other->filePath(QStringLiteral("new/sub"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("x.mp3")});
+
+    // Never over another file, on either road.
+    WriteAll(src, "again");
+    EXPECT_FALSE(MoveFileCreatingFolders(src, dst));
+    EXPECT_EQ(ReadAll(src), QByteArray("again"));
+    EXPECT_EQ(ReadAll(dst), audio);
+}
+
+TEST(FileOperations, AFailedMoveRemovesTheFoldersItCreatedAndNothingElse)
+{
+    QTemporaryDir dir;
+    const auto other = TempDirOnOtherFileSystem(dir.path());
+    QStringList bases = {dir.path()};
+    if (other) bases << other->path();
+    for (const QString& base : bases) {
+        QDir(base).mkpath(QStringLiteral("kept"));
+        const QString target = base + QStringLiteral("/kept/new/deeper/x.mp3");
+        EXPECT_FALSE(MoveFileCreatingFolders(dir.filePath(QStringLiteral("missing.mp3")), target));
+        EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/kept/new")));
+        EXPECT_TRUE(QFileInfo(base + QStringLiteral("/kept")).isDir());
+    }
+}
+
+TEST(FileOperations, AMoveAcrossFileSystemsThatCannotKeepTheOwnerLeavesTheFile)
+{
+    if (!RunningAsRoot()) GTEST_SKIP() << "needs a second user to own the file";
+    QTemporaryDir dir;
+    const auto other = TempDirOnOtherFileSystem(dir.path());
+    if (!other) GTEST_SKIP() << "no second file system";
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
+    ::chmod(QFile::encodeName(other->path()).constData(), 0777);
+    const QString src = dir.filePath(QStringLiteral("theirs.mp3"));
+    WriteAll(src, "audio");
+    ::chmod(QFile::encodeName(src).constData(), 0666);
+    const QString dst = other->filePath(QStringLiteral("new/theirs.mp3"));
+    // The other user may move the file (the folders allow it) but cannot make a
+    // copy that keeps its owner: the file stays where it is, as it was.
+    EXPECT_EQ(RunAsOtherUser([&] { return MoveFileCreatingFolders(src, dst) ? 1 : 0; }), 0);
+    EXPECT_EQ(ReadAll(src), QByteArray("audio"));
+    EXPECT_EQ(OwnershipOf(src).uid, 0u);
+    EXPECT_FALSE(QFileInfo::exists(other->filePath(QStringLiteral("new"))));
 }
 
 TEST(FileOperations, SizesFromDirectoryEntries)
