@@ -221,7 +221,8 @@ void WriteDescriptionlessUserFrames(const TTagFrame& def, TTagList& model, TVkID
     for (TVkID3Frame* f : frames)
         if (f) controller.Frames().Remove(f);
     if (value.isEmpty()) return;
-    if (auto* u = dynamic_cast<TVkID3UserFrame*>(target)) u->SetValue(value);
+    if (auto* u = dynamic_cast<TVkID3UserFrame*>(target))
+        u->SetValue(controller.GetWriteVersion() == ive2_4 ? options.ReplaceDelimiterWith(value, QString(QChar(0))) : value);
     else if (auto* uu = dynamic_cast<TVkID3URLUserFrame*>(target)) uu->SetURL(value.toLatin1());
 }
 
@@ -272,9 +273,20 @@ bool TagListToID3v2(TTagList& model, TVkID3Controller& controller, const QString
     const TVkID3Version target = TargetVersion(style, controller);
 
     TVkID3HeaderFlags flags = controller.Header().Flags();
-    if (model.Values(QStringLiteral("ID3v2_Unsync")) == kID3UnsyncText) flags.Include(hfUnsynchronisation);
+    const bool unsync = model.Values(QStringLiteral("ID3v2_Unsync")) == kID3UnsyncText;
+    if (unsync) flags.Include(hfUnsynchronisation);
     else flags.Exclude(hfUnsynchronisation);
     controller.Header().SetFlags(flags);
+    // Switched off means no frame stays unsynchronised either (2.4 frames may
+    // carry the flag on their own).
+    if (!unsync) {
+        for (int i = 0; i < controller.Frames().GetCount(); ++i) {
+            TVkID3Frame* f = controller.Frames().GetFrame(i);
+            TVkID3FrameHeaderFlags frameFlags = f->Flags();
+            frameFlags.Exclude(fhfUnsynchronisationApplied);
+            f->SetFlags(frameFlags);
+        }
+    }
     controller.SetWriteEncodingAs(WriteEncoding(model.Values(QStringLiteral("ID3v2_Encoding")), target));
 
     if (table) WriteRows(model, *table, controller, *options);

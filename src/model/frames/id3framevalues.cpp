@@ -51,7 +51,11 @@ QString RealFrameText(TVkID3Frame* f, const TVkID3Controller& controller, bool r
         return text;
     }
     if (auto* n = dynamic_cast<TVkID3NumberFrame*>(f)) return QString::number(n->Value());
-    if (auto* u = dynamic_cast<TVkID3UserFrame*>(f)) return u->Value();
+    if (auto* u = dynamic_cast<TVkID3UserFrame*>(f)) {
+        QString text = u->Value();
+        if (controller.GetVersion() == ive2_4) text.replace(QChar(0), delimiter);
+        return text;
+    }
     if (auto* p = dynamic_cast<TVkID3PictureFrame*>(f)) return p->GetInfoString();
     if (auto* ts = dynamic_cast<TVkID3TimestampFrame*>(f)) return ts->GetText();
     if (auto* c = dynamic_cast<TVkID3ContentFrame*>(f)) return c->Text();

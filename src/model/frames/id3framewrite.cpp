@@ -149,16 +149,16 @@ void WriteList(TVkID3SimpleListFrame& target, const TVkID3Controller& controller
 TVkID3Frame* WriteByClass(TVkID3Frame* target, TVkID3Controller& controller, const QString& value,
                           const TOptions& options)
 {
+    // ID3v2.4 separates several values with a null character.
+    const bool v24 = controller.GetWriteVersion() == ive2_4;
     if (auto* t = dynamic_cast<TVkID3TextFrame*>(target)) {
-        // ID3v2.4 separates several values with a null character.
-        t->SetText(controller.GetWriteVersion() == ive2_4 ? options.ReplaceDelimiterWith(value, QString(QChar(0)))
-                                                          : value);
+        t->SetText(v24 ? options.ReplaceDelimiterWith(value, QString(QChar(0))) : value);
     } else if (auto* n = dynamic_cast<TVkID3NumberFrame*>(target)) {
         QString text = value;
         if (n->FrameID() == fiYear) text.remove(QLatin1Char('-'));
         n->SetValue(quint32(DecimalValue(text)));
     } else if (auto* u = dynamic_cast<TVkID3UserFrame*>(target)) {
-        u->SetValue(value);
+        u->SetValue(v24 ? options.ReplaceDelimiterWith(value, QString(QChar(0))) : value);
     } else if (auto* ts = dynamic_cast<TVkID3TimestampFrame*>(target)) {
         QString text = value;
         text.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('.'), QLatin1Char('-'));

@@ -73,7 +73,10 @@ void TVkID3Controller::LoadFromStream(TStream& stream)
                 FStream->InitAllowedEncodings(GetReadVersion());
                 FStream->SetPosition(0);
                 FStream->SetSize(0);
-                if (FHeader.Flags().Contains(hfUnsynchronisation)) {
+                // In 2.4 each frame is unsynchronised on its own (its size counts
+                // the unsynchronised bytes); earlier versions unsynchronise the
+                // whole tag after the header.
+                if (FHeader.Flags().Contains(hfUnsynchronisation) && v != ive2_4) {
                     if (stream.Remaining() < FHeader.Size()) ID3Error(id3msg::CouldNotRead);
                     RemoveUnsyncToStream(stream, *FStream, FHeader.Size());
                 } else {

@@ -311,14 +311,21 @@ void TVkID3Frame::Read()
         s.EndReadFrame();
         return;
     }
+    const bool unsync = IsUnsynchronisedIn(FController->GetVersion());
     if (FFlags.Contains(fhfIsCompressed) || FFlags.Contains(fhfIsEncrypted)) {
+        // Kept as the bytes before unsynchronisation; writing applies it again
+        // where the tag asks for it.
         FOpaque = true;
         FOpaqueVersion = FController->GetVersion();
         FOpaqueBody = QByteArray(s.Memory() + s.Position(), FFrameSize);
+        if (unsync) {
+            TMemoryStream in(FOpaqueBody), out;
+            RemoveUnsyncToStream(in, out, FOpaqueBody.size());
+            FOpaqueBody = out.Bytes();
+        }
         s.Seek(FFrameSize, soCurrent);
         return;
     }
-    const bool unsync = FController->GetVersion() == ive2_4 && FFlags.Contains(fhfUnsynchronisationApplied);
     if (unsync) {
         s.BeginReadFrame(FFrameSize);
         try {
@@ -392,7 +399,7 @@ void TVkID3Frame::Write()
     WriteID(id);
     const quint32 size = GetFrameSize(s.DestEncoding());
 
-    if (version == ive2_4 && FFlags.Contains(fhfUnsynchronisationApplied)) {
+    if (IsUnsynchronisedIn(version)) {
         if (size > 0xFFFFFFF) ID3Error(QStringLiteral("Frame size is too big"), FName);
         FController->BeginUseTempStream();
         TVkID3Stream& t = GetStream();
@@ -407,20 +414,38 @@ void TVkID3Frame::Write()
         }
         FDataLengthIndicator = quint32(t.Position());
         FController->ApplyUnsynchronisationSchemeOnCurrentStream();
+        EndUnsynchronisedBody(t);
         FController->EndUseTempStream();
-        WriteFrameHeader(quint32(FController->GetTempStreamSize()));
+        WriteFrameHeader(quint32(FController->GetTempStreamSize()), true);
         FController->WriteTempStream();
         return;
     }
     // The indicator always tells the body's real size.
     if (FFlags.Contains(fhfDataLengthIndicator)) FDataLengthIndicator = size;
-    WriteFrameHeader(size);
+    WriteFrameHeader(size, false);
     s.BeginWriteFrame(size);
     WriteFrame();
     s.EndWriteFrame();
 }
 
-void TVkID3Frame::WriteFrameHeader(quint32 size)
+bool TVkID3Frame::IsUnsynchronisedIn(TVkID3Version version) const
+{
+    // In 2.4 the header flag means that every frame is unsynchronised.
+    return version == ive2_4
+        && (FFlags.Contains(fhfUnsynchronisationApplied)
+            || FController->Header().Flags().Contains(hfUnsynchronisation));
+}
+
+void TVkID3Frame::EndUnsynchronisedBody(TVkID3Stream& body)
+{
+    // A body ending in FF would join the next frame's first byte into a false
+    // sync; readers reject such a frame, so a zero byte closes it (removed
+    // again on reading like every zero after FF).
+    const qint64 n = body.Position();
+    if (n > 0 && quint8(body.Memory()[n - 1]) == 0xFF) body.WriteByte(0);
+}
+
+void TVkID3Frame::WriteFrameHeader(quint32 size, bool unsynchronised)
 {
     TVkID3Stream& s = GetStream();
     const TVkID3Version version = FController->GetWriteVersion();
@@ -444,7 +469,7 @@ void TVkID3Frame::WriteFrameHeader(quint32 size)
         s.WriteSyncSafeInteger(quint32(total));
         quint8 b2 = 0;
         if (grouped) b2 |= 0x40;
-        if (FFlags.Contains(fhfUnsynchronisationApplied)) b2 |= 0x02;
+        if (unsynchronised) b2 |= 0x02;
         if (dli) b2 |= 0x01;
         s.WriteByte(StatusFlagByte(FFlags, version));
         s.WriteByte(b2);
@@ -468,16 +493,15 @@ void TVkID3Frame::WriteOpaque(TVkID3Version version)
     const bool compressed = FFlags.Contains(fhfIsCompressed);
     const bool encrypted = FFlags.Contains(fhfIsEncrypted);
     QByteArray body = FOpaqueBody;
-    bool unsynced = FFlags.Contains(fhfUnsynchronisationApplied);
+    const bool unsynced = IsUnsynchronisedIn(version);
     // The size after decompression: a 2.3 header field, in 2.4 the data length
     // indicator (which compression requires there).
     const quint32 fullSize = FOpaqueVersion == ive2_3 ? FDecompressedSize : FDataLengthIndicator;
-    if (version == ive2_3 && unsynced) {
-        // 2.3 has no unsynchronisation of single frames.
+    if (unsynced) {
         TMemoryStream in(body), out;
-        RemoveUnsyncToStream(in, out, body.size());
+        ApplyUnsyncToStream(in, out, body.size());
+        if (body.endsWith(char(0xFF)) && !out.Bytes().isEmpty()) out.WriteBytes(QByteArray(1, char(0)));
         body = out.Bytes();
-        unsynced = false;
     }
     WriteID(id);
     quint8 b2 = 0;

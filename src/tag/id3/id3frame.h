@@ -120,7 +120,10 @@ protected:
 
 private:
     void ReadFrameHeader();
-    void WriteFrameHeader(quint32 size);
+    void WriteFrameHeader(quint32 size, bool unsynchronised);
+    // Whether the body is unsynchronised in a tag of `version` (only 2.4 frames are).
+    bool IsUnsynchronisedIn(TVkID3Version version) const;
+    static void EndUnsynchronisedBody(TVkID3Stream& body);
     void WriteID(const QByteArray& id);
     void WriteOpaque(TVkID3Version version);
     void CheckFrameIDStr(const QByteArray& text) const;

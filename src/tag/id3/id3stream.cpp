@@ -19,7 +19,6 @@ TVkID3Encodings AllowedFor(TVkID3Version version)
     }
 }
 
-bool IsUTF16(TVkID3Encoding e) { return e == ienUTF_16 || e == ienUTF_16BE; }
 
 } // namespace
 
@@ -68,6 +67,11 @@ qint64 TVkID3Stream::ReadLimit()
     const qint64 size = Size();
     if (!FReadingFrame) return size;
     return std::clamp(FStartPosition + FCurrentFrameSize, qint64(0), size);
+}
+
+bool TVkID3Stream::InFrame(const char* address)
+{
+    return !FReadingFrame || address < Memory() + FStartPosition + FCurrentFrameSize;
 }
 
 bool TVkID3Stream::CanRead(qint64 count)
@@ -369,16 +373,95 @@ int TVkID3Stream::WriteTerminatorEnc()
 
 int TVkID3Stream::ReadUserString(QString& first, QString& second)
 {
-    int n = ReadStringEnc(first);
-    const qint64 need = IsUTF16(FSourceEncoding) ? 2 : 1;
-    second.clear();
-    if (ReadLimit() - Position() >= need) n += ReadStringEnc(second);
-    return n;
+    switch (FSourceEncoding) {
+    case ienISO_8859_1: {
+        QByteArray a, b;
+        const int n = ReadUserStringA(a, b);
+        first = AnsiDecode(a);
+        second = AnsiDecode(b);
+        return n;
+    }
+    case ienUTF_16:
+    case ienUTF_16BE: return ReadUserStringW(first, second);
+    case ienUTF_8: return ReadUserStringUTF8(first, second);
+    }
+    ID3Error(id3msg::UnknownEncoding);
 }
 
 int TVkID3Stream::WriteUserString(const QString& first, const QString& second)
 {
-    return WriteStringEnc(first) + WriteTerminatorEnc() + WriteStringEnc(second);
+    switch (FDestEncoding) {
+    case ienISO_8859_1: return WriteUserStringA(AnsiEncode(first), AnsiEncode(second));
+    case ienUTF_16:
+    case ienUTF_16BE: return WriteUserStringW(first, second);
+    case ienUTF_8: return WriteUserStringUTF8(first, second);
+    }
+    ID3Error(id3msg::UnknownEncoding);
+}
+
+int TVkID3Stream::ReadUserStringA(QByteArray& first, QByteArray& second)
+{
+    int n = ReadStringA(first);
+    second.clear();
+    if (ReadLimit() - Position() >= 1) n += ReadStringA(second);
+    return n;
+}
+
+int TVkID3Stream::WriteUserStringA(const QByteArray& first, const QByteArray& second)
+{
+    return WriteStringA(first) + WriteTerminatorA() + WriteStringA(second);
+}
+
+int TVkID3Stream::ReadUserStringW(QString& first, QString& second)
+{
+    int n = ReadStringW(first);
+    second.clear();
+    if (ReadLimit() - Position() >= 2) n += ReadStringW(second);
+    return n;
+}
+
+int TVkID3Stream::WriteUserStringW(const QString& first, const QString& second)
+{
+    return WriteStringW(first) + WriteTerminatorW() + WriteStringW(second);
+}
+
+int TVkID3Stream::ReadUserStringUTF8(QString& first, QString& second)
+{
+    int n = ReadStringUTF8(first);
+    second.clear();
+    if (ReadLimit() - Position() >= 1) n += ReadStringUTF8(second);
+    return n;
+}
+
+int TVkID3Stream::WriteUserStringUTF8(const QString& first, const QString& second)
+{
+    return WriteStringUTF8(first) + WriteTerminatorA() + WriteStringUTF8(second);
+}
+
+int TVkID3Stream::ReadMultiStringEnc(QString& text)
+{
+    QStringList values;
+    int n = 0;
+    while (ReadLimit() - Position() > 0) {
+        QString value;
+        const int read = ReadStringEnc(value);
+        if (read == 0) break;
+        n += read;
+        values.append(value);
+    }
+    text = values.join(QChar());
+    return n;
+}
+
+int TVkID3Stream::WriteMultiStringEnc(const QString& text)
+{
+    const QStringList values = text.split(QChar());
+    int n = 0;
+    for (int i = 0; i < values.size(); ++i) {
+        if (i > 0) n += WriteTerminatorEnc();
+        n += WriteStringEnc(values[i]);
+    }
+    return n;
 }
 
 int TVkID3Stream::ReadLanguage(QByteArray& code)
@@ -483,6 +566,14 @@ quint32 TerminatorSize(TVkID3Encoding encoding)
     case ienUTF_16BE: return 2;
     }
     ID3Error(id3msg::UnknownEncoding);
+}
+
+quint32 EncodedMultiTextSize(const QString& text, TVkID3Encoding encoding)
+{
+    const QStringList values = text.split(QChar());
+    quint32 size = quint32(values.size() - 1) * TerminatorSize(encoding);
+    for (const QString& value : values) size += EncodedTextSize(value, encoding);
+    return size;
 }
 
 bool NeedsUnicode(const QString& text)

@@ -21,6 +21,9 @@ public:
     qint64 GetBytesTillEndOfFrame() { return FStartPosition + FCurrentFrameSize - Position(); }
     qint64 GetBytesTillEndOfTag() { return Size() - Position(); }
     bool CanRead(qint64 count);
+    // False only while reading a frame and `address` (in the buffer) lies at or
+    // beyond the frame's end.
+    bool InFrame(const char* address);
     bool ReadingFrame() const { return FReadingFrame; }
     // Replaces the content with exactly `size` bytes of `source`.
     void ReadFromStream(TStream& source, qint64 size);
@@ -61,8 +64,21 @@ public:
     int ReadStringEnc(QString& text);
     int WriteStringEnc(const QString& text);
     int WriteTerminatorEnc();
+    // A pair such as description and value: the first string with its
+    // terminator, the second without one (read only when bytes are left for it).
     int ReadUserString(QString& first, QString& second);
     int WriteUserString(const QString& first, const QString& second);
+    int ReadUserStringA(QByteArray& first, QByteArray& second);
+    int WriteUserStringA(const QByteArray& first, const QByteArray& second);
+    int ReadUserStringW(QString& first, QString& second);
+    int WriteUserStringW(const QString& first, const QString& second);
+    int ReadUserStringUTF8(QString& first, QString& second);
+    int WriteUserStringUTF8(const QString& first, const QString& second);
+    // The several values of an ID3v2.4 text, separated by terminators, up to the
+    // frame's end; in memory they are joined by U+0000. A terminator after the
+    // last value adds no empty value.
+    int ReadMultiStringEnc(QString& text);
+    int WriteMultiStringEnc(const QString& text);
     int ReadLanguage(QByteArray& code);
     int WriteLanguage(const QByteArray& code);
     int ReadDate(TDateTime& date);
@@ -95,6 +111,10 @@ int UTF8ByteLength(const QString& text);
 // Bytes a text takes in an encoding, without terminator.
 quint32 EncodedTextSize(const QString& text, TVkID3Encoding encoding);
 quint32 TerminatorSize(TVkID3Encoding encoding);
+// Values joined by U+0000 as the one string of a tag before 2.4: "/" between them.
+inline QString SingleStringOf(const QString& values) { return QString(values).replace(QChar(), QLatin1Char('/')); }
+// Bytes of the values of `text` (joined by U+0000) written as separate strings.
+quint32 EncodedMultiTextSize(const QString& text, TVkID3Encoding encoding);
 // True when the text cannot be stored as 8-bit text without loss.
 bool NeedsUnicode(const QString& text);
 

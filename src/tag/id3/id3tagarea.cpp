@@ -81,7 +81,9 @@ void TVkID3Controller::WriteTagToStream()
     FHeader.Write();
     if (FHeader.Flags().Contains(hfExtendedHeader) && GetWriteVersion() != ive2_2) FExtendedHeader.Write();
     FFrames.Write();
-    if (FHeader.Flags().Contains(hfUnsynchronisation)) ApplyUnsynchronisationSchemeOnCurrentStream();
+    // 2.4 frames unsynchronise themselves (see TVkID3Frame::Write).
+    if (FHeader.Flags().Contains(hfUnsynchronisation) && GetWriteVersion() != ive2_4)
+        ApplyUnsynchronisationSchemeOnCurrentStream();
 }
 
 void TVkID3Controller::SaveToFile(const QString& fileName)

@@ -125,6 +125,33 @@ void TVkID3TextFrame::SetText(const QString& text)
     SetAndChange(FText, text);
 }
 
+void TVkID3TextFrame::ReadFrame()
+{
+    if (TagVersion() != ive2_4) {
+        TVkID3CustomTextFrame::ReadFrame();
+        return;
+    }
+    ReadEncoding();
+    QString text;
+    GetStream().ReadMultiStringEnc(text);
+    SetText(text);
+}
+
+void TVkID3TextFrame::WriteFrame()
+{
+    WriteEncoding();
+    if (TagVersion() == ive2_4) GetStream().WriteMultiStringEnc(FText);
+    else GetStream().WriteStringEnc(SingleStringOf(FText));
+}
+
+quint32 TVkID3TextFrame::GetFrameSize(TVkID3Encoding encoding) const
+{
+    // The values of a 2.4 text each carry their own byte-order mark in UTF-16;
+    // "/" takes a terminator's place in other versions, which have one string.
+    if (TagVersion() == ive2_4) return EncodedMultiTextSize(FText, encoding) + 1;
+    return EncodedTextSize(FText, encoding) + 1;
+}
+
 bool TVkID3TextFrame::CheckFrame(TVkID3HandleError mode)
 {
     bool valid = true;

@@ -30,8 +30,12 @@ class TVkID3TextFrame : public TVkID3CustomTextFrame {
 public:
     using TVkID3CustomTextFrame::TVkID3CustomTextFrame;
     TVkID3FrameClass FrameClass() const override { return TVkID3FrameClass::Text; }
+    // In a 2.4 tag several values are joined by U+0000 (see ReadMultiStringEnc).
     QString GetText() const override { return FText; }
     void SetText(const QString& text) override;
+    void ReadFrame() override;
+    void WriteFrame() override;
+    quint32 GetFrameSize(TVkID3Encoding encoding) const override;
     bool CheckFrame(TVkID3HandleError mode) override;
     void ChangeToVersion(TVkID3Version version) override;
     static TVkID3TextFrame* Find(TVkID3Controller* c, TVkID3FrameID id);

@@ -139,18 +139,34 @@ void TVkID3UserFrame::SetValue(const QString& v)
 void TVkID3UserFrame::ReadFrame()
 {
     ReadEncoding();
-    GetStream().ReadUserString(FDescription, FValue);
+    TVkID3Stream& s = GetStream();
+    if (TagVersion() != ive2_4) {
+        s.ReadUserString(FDescription, FValue);
+        return;
+    }
+    // In 2.4 the value may be several values (joined by U+0000 in memory).
+    s.ReadStringEnc(FDescription);
+    FValue.clear();
+    if (s.GetBytesTillEndOfFrame() >= qint64(TerminatorSize(s.SourceEncoding()))) s.ReadMultiStringEnc(FValue);
 }
 
 void TVkID3UserFrame::WriteFrame()
 {
     WriteEncoding();
-    GetStream().WriteUserString(FDescription, FValue);
+    TVkID3Stream& s = GetStream();
+    if (TagVersion() != ive2_4) {
+        s.WriteUserString(FDescription, SingleStringOf(FValue));
+        return;
+    }
+    s.WriteStringEnc(FDescription);
+    s.WriteTerminatorEnc();
+    s.WriteMultiStringEnc(FValue);
 }
 
 quint32 TVkID3UserFrame::GetFrameSize(TVkID3Encoding encoding) const
 {
-    return EncodedTextSize(FDescription, encoding) + TerminatorSize(encoding) + EncodedTextSize(FValue, encoding) + 1;
+    const quint32 value = TagVersion() == ive2_4 ? EncodedMultiTextSize(FValue, encoding) : EncodedTextSize(FValue, encoding);
+    return EncodedTextSize(FDescription, encoding) + TerminatorSize(encoding) + value + 1;
 }
 
 void TVkID3UserFrame::Clear()

@@ -254,18 +254,83 @@ TEST_F(ID3Convert, TimeStampsComeBackInTheFormTheFrameStores)
 
 TEST_F(ID3Convert, UnsynchronisationFollowsTheModel)
 {
-    const QString path = Sample(3);
+    for (int version : {3, 4}) {
+        SCOPED_TRACE(version);
+        const QString path = Sample(version);
+        const QString audio = DecodedAudioMd5(path);
+        QJsonObject before = MutagenDump(path);
+        auto m = ReadModel(path);
+        m->SetValues("ID3v2_Unsync", kID3UnsyncText);
+        SaveModel(*m);
+        const QByteArray bytes = ReadAll(path);
+        EXPECT_EQ(quint8(bytes[5]) & 0x80, 0x80);
+        // 2.4 frames carry the flag themselves.
+        if (version == 4) {
+            EXPECT_EQ(quint8(bytes[bytes.indexOf("TIT2") + 9]), 0x02);
+        }
+        EXPECT_EQ(ReadModel(path)->Values("ID3v2_Unsync"), kID3UnsyncText);
+        QJsonObject after = MutagenDump(path);
+        for (const QString& key : before.keys())
+            EXPECT_EQ(WithoutEncoding(after[key].toObject()), WithoutEncoding(before[key].toObject())) << key.toStdString();
+        EXPECT_EQ(after.size(), before.size());
+
+        m = ReadModel(path);
+        m->SetValues("ID3v2_Unsync", "");
+        SaveModel(*m);
+        const QByteArray plain = ReadAll(path);
+        EXPECT_EQ(quint8(plain[5]) & 0x80, 0);
+        if (version == 4) {
+            EXPECT_EQ(quint8(plain[plain.indexOf("TIT2") + 9]), 0);
+        }
+        EXPECT_EQ(MutagenDump(path).size(), before.size());
+        EXPECT_EQ(DecodedAudioMd5(path), audio);
+    }
+}
+
+TEST_F(ID3Convert, SeveralValuesOfTextFramesOf24AreAllKept)
+{
+    const QString path = Copy();
+    MutagenWrite(path, R"(
+from mutagen.id3 import TPE2, TIT3
+t.add(TIT2(encoding=1, text=["Title"]))
+t.add(TPE2(encoding=1, text=["Band A", "Band B"]))
+t.add(TIT3(encoding=3, text=["sub 1", "sub 2", "sub 3"]))
+t.add(TXXX(encoding=1, desc="PERFORMER", text=["P1", "P2"]))
+t.add(TXXX(encoding=0, desc="MOOD", text=["calm", "slow"]))
+)", 4);
     const QString audio = DecodedAudioMd5(path);
+    const auto texts = [&](const char* key) {
+        QStringList out;
+        for (const QJsonValue& v : MutagenDump(path)[key].toObject()["text"].toArray()) out.append(v.toString());
+        return out.join("|");
+    };
     auto m = ReadModel(path);
-    m->SetValues("ID3v2_Unsync", kID3UnsyncText);
+    EXPECT_EQ(m->Values("TPE2"), "Band A" + D + "Band B");
+    EXPECT_EQ(m->Values("TIT3"), "sub 1" + D + "sub 2" + D + "sub 3");
+    EXPECT_EQ(m->Values("TXXX;PERFORMER"), "P1" + D + "P2");
+    // A save of another value keeps every value of the others, also of a
+    // frame the model has no row for.
+    m->SetValues("TIT2", "New");
     SaveModel(*m);
-    EXPECT_EQ(quint8(ReadAll(path)[5]) & 0x80, 0x80);
-    EXPECT_EQ(ReadModel(path)->Values("ID3v2_Unsync"), kID3UnsyncText);
-    EXPECT_EQ(MutagenDump(path)["TIT2"].toObject()["text"].toArray()[0].toString(), "Title");
-    m->SetValues("ID3v2_Unsync", "");
+    EXPECT_EQ(texts("TPE2"), "Band A|Band B");
+    EXPECT_EQ(texts("TIT3"), "sub 1|sub 2|sub 3");
+    EXPECT_EQ(texts("TXXX:PERFORMER"), "P1|P2");
+    EXPECT_EQ(texts("TXXX:MOOD"), "calm|slow");
+    // Edited values are written as separate values again.
+    m = ReadModel(path);
+    m->SetValues("TPE2", "X" + D + "Y" + D + "Z");
+    m->SetValues("TXXX;PERFORMER", "Q1" + D + "Q2");
     SaveModel(*m);
-    EXPECT_EQ(quint8(ReadAll(path)[5]) & 0x80, 0);
+    EXPECT_EQ(texts("TPE2"), "X|Y|Z");
+    EXPECT_EQ(texts("TXXX:PERFORMER"), "Q1|Q2");
+    EXPECT_EQ(texts("TIT3"), "sub 1|sub 2|sub 3");
     EXPECT_EQ(DecodedAudioMd5(path), audio);
+    // Written as 2.3 the values become one text.
+    m = ReadModel(path);
+    m->SetValues("Tag_Style", "ID3v2.3");
+    SaveModel(*m);
+    EXPECT_EQ(texts("TPE2"), "X/Y/Z");
+    EXPECT_EQ(texts("TXXX:MOOD"), "calm/slow");
 }
 
 // ---- reading, edge cases (tags built in memory) ----

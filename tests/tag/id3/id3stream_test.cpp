@@ -62,11 +62,66 @@ TEST(ID3Stream, WritesUTF16AndFallsBackToAllowedEncoding)
     EXPECT_THROW(v23.InitAllowedEncodings(iveHigherThan2_4), EJvID3Error);
 }
 
+TEST(ID3Stream, UserStringFormsMatchTheDispatchingOnes)
+{
+    struct Case { TVkID3Encoding enc; QByteArray bytes; QString first, second; int consumed; };
+    const Case cases[] = {
+        {ienISO_8859_1, QByteArray("key\0value", 9), "key", "value", 9},
+        {ienISO_8859_1, QByteArray("key\0", 4), "key", "", 4},   // nothing left for the value
+        {ienUTF_8, QByteArray("k\xC3\xA9\0v", 5), QString::fromUtf8("ké"), "v", 5},
+        // each UTF-16 string with its own mark; the second in the other order
+        {ienUTF_16, QByteArray("\xFF\xFEk\0\0\0\xFE\xFF\0v", 10), "k", "v", 10},
+        {ienUTF_16BE, QByteArray("\0k\0\0\0v", 6), "k", "v", 6},
+        {ienUTF_16, QByteArray("\xFF\xFEk\0\0\0\x01", 7), "k", "", 6},   // one byte is no UTF-16 value
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.enc));
+        TVkID3Stream all = StreamOf(c.bytes), own = StreamOf(c.bytes);
+        all.InitAllowedEncodings(ive2_4);
+        own.InitAllowedEncodings(ive2_4);
+        all.SetSourceEncoding(c.enc);
+        own.SetSourceEncoding(c.enc);
+        all.BeginReadFrame(c.bytes.size());
+        own.BeginReadFrame(c.bytes.size());
+        QString first, second;
+        EXPECT_EQ(all.ReadUserString(first, second), c.consumed);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(second, c.second);
+        QString f2, s2;
+        QByteArray a1, a2;
+        const int n = c.enc == ienISO_8859_1 ? own.ReadUserStringA(a1, a2)
+                    : c.enc == ienUTF_8      ? own.ReadUserStringUTF8(f2, s2)
+                                             : own.ReadUserStringW(f2, s2);
+        if (c.enc == ienISO_8859_1) {
+            f2 = QString::fromLatin1(a1);
+            s2 = QString::fromLatin1(a2);
+        }
+        EXPECT_EQ(n, c.consumed);
+        EXPECT_EQ(f2, c.first);
+        EXPECT_EQ(s2, c.second);
+    }
+    // Writing: the first string and its terminator, the second without one.
+    TVkID3Stream w, a, u, wide;
+    w.InitAllowedEncodings(ive2_4);
+    w.SetSourceEncoding(ienUTF_16);
+    EXPECT_EQ(w.WriteUserString("k", "v"), 10);
+    EXPECT_EQ(w.Bytes(), QByteArray("\xFF\xFEk\0\0\0\xFF\xFEv\0", 10));
+    EXPECT_EQ(wide.WriteUserStringW("k", "v"), 10);
+    EXPECT_EQ(wide.Bytes(), w.Bytes());
+    EXPECT_EQ(a.WriteUserStringA("k", "v"), 3);
+    EXPECT_EQ(a.Bytes(), QByteArray("k\0v", 3));
+    EXPECT_EQ(u.WriteUserStringUTF8(QString::fromUtf8("é"), "v"), 4);
+    EXPECT_EQ(u.Bytes(), QByteArray("\xC3\xA9\0v", 4));
+}
+
 TEST(ID3Stream, NumbersDatesAndFrameWindow)
 {
     TVkID3Stream s = StreamOf(QByteArray("\x00\x00\x01\x00\x00", 5));
+    EXPECT_TRUE(s.InFrame(s.Memory() + 4));   // no frame window: anywhere
     quint32 v = 99;
     s.BeginReadFrame(3);
+    EXPECT_TRUE(s.InFrame(s.Memory() + 2));
+    EXPECT_FALSE(s.InFrame(s.Memory() + 3));
     EXPECT_EQ(s.ReadNumber(v), 0);   // 3 bytes left: no number
     EXPECT_EQ(v, 0u);
     EXPECT_EQ(s.Position(), 0);
