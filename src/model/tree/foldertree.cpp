@@ -1,0 +1,356 @@
+#include "model/tree/foldertree.h"
+
+#include "model/taglist.h"
+
+#include <QDir>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+const QChar kSep = QLatin1Char('/');
+// Folders with at least this many children keep a name index.
+constexpr int kNameIndexFrom = 16;
+
+// The text followed by the separator, unless it already ends with one ("/").
+QString WithSeparator(const QString& text)
+{
+    return text.endsWith(kSep) ? text : text + kSep;
+}
+
+} // namespace
+
+QString FolderPart(const QString& path)
+{
+    const int i = path.lastIndexOf(kSep);
+    if (i < 0) return QString();
+    if (i == 0) return QString(kSep);
+    return path.left(i);
+}
+
+// ---------------------------------------------------------------------------
+// TTreeNode
+
+TTreeNode::~TTreeNode() = default;
+
+TTreeNode* TTreeNode::PrevSibling() const
+{
+    if (!FParent || FRow == 0) return nullptr;
+    return FParent->Child(FRow - 1);
+}
+
+TTreeNode* TTreeNode::NextSibling() const
+{
+    if (!FParent || FRow + 1 >= FParent->ChildCount()) return nullptr;
+    return FParent->Child(FRow + 1);
+}
+
+TTreeNode* TTreeNode::findChild(const QString& name) const
+{
+    if (FNames) return FNames->value(name);
+    for (auto it = FChildren.rbegin(); it != FChildren.rend(); ++it)
+        if ((*it)->Text == name) return it->get();
+    return nullptr;
+}
+
+void TTreeNode::indexName(TTreeNode* child)
+{
+    if (FNames) {
+        FNames->insert(child->Text, child);
+    } else if (int(FChildren.size()) >= kNameIndexFrom) {
+        FNames = std::make_unique<QHash<QString, TTreeNode*>>();
+        FNames->reserve(int(FChildren.size()) * 2);
+        for (const auto& c : FChildren) FNames->insert(c->Text, c.get());
+    }
+}
+
+void TTreeNode::unindexName(TTreeNode* child)
+{
+    if (!FNames) return;
+    auto it = FNames->find(child->Text);
+    if (it != FNames->end() && it.value() == child) FNames->erase(it);
+}
+
+void TTreeNode::insertChild(int row, std::unique_ptr<TTreeNode> child)
+{
+    TTreeNode* c = child.get();
+    c->FParent = this;
+    FChildren.insert(FChildren.begin() + row, std::move(child));
+    for (size_t i = size_t(row); i < FChildren.size(); ++i) FChildren[i]->FRow = int(i);
+    indexName(c);
+}
+
+std::unique_ptr<TTreeNode> TTreeNode::takeChild(int row)
+{
+    std::unique_ptr<TTreeNode> child = std::move(FChildren[size_t(row)]);
+    FChildren.erase(FChildren.begin() + row);
+    for (size_t i = size_t(row); i < FChildren.size(); ++i) FChildren[i]->FRow = int(i);
+    unindexName(child.get());
+    child->FParent = nullptr;
+    return child;
+}
+
+// ---------------------------------------------------------------------------
+// TFolderTree
+
+TFolderTree::TFolderTree()
+{
+    FRoot = newNode(QStringLiteral("All Files"), nullptr);
+    FNodes.insert(FRoot->FHandle.Id, FRoot.get());
+}
+
+TFolderTree::~TFolderTree() = default;
+
+void TFolderTree::AddObserver(TFolderTreeObserver* observer)
+{
+    FObservers.push_back(observer);
+}
+
+void TFolderTree::RemoveObserver(TFolderTreeObserver* observer)
+{
+    FObservers.erase(std::remove(FObservers.begin(), FObservers.end(), observer), FObservers.end());
+}
+
+std::unique_ptr<TTreeNode> TFolderTree::newNode(const QString& text, std::unique_ptr<TTagList> data)
+{
+    std::unique_ptr<TTreeNode> node(new TTreeNode);
+    node->Text = text;
+    node->FHandle.Id = FNextId++;
+    if (data) {
+        node->FData = std::move(data);
+        node->ImageIndex = imgFile;
+        node->ExpandedImageIndex = -1;
+        node->SelectedIndex = imgFileSelected;
+    }
+    return node;
+}
+
+TTreeNode* TFolderTree::insertNode(TTreeNode* parent, int row, std::unique_ptr<TTreeNode> node)
+{
+    for (auto* o : FObservers) o->NodeAboutToBeInserted(parent, row);
+    TTreeNode* n = node.get();
+    parent->insertChild(row, std::move(node));
+    FNodes.insert(n->FHandle.Id, n);
+    if (n->FData) {
+        n->FData->FileNode = n;
+        ++FFileCount;
+    }
+    for (auto* o : FObservers) o->NodeInserted(n);
+    return n;
+}
+
+QString TFolderTree::GetNodePath(const TTreeNode* node) const
+{
+    if (!node || node->IsRoot()) return QString();
+    QString path = node->Text;
+    for (const TTreeNode* a = node->Parent(); a && !a->IsRoot(); a = a->Parent())
+        path = WithSeparator(a->Text) + path;
+    return path;
+}
+
+int TFolderTree::folderRow(const TTreeNode* parent, const QString& name)
+{
+    for (int i = 0; i < parent->ChildCount(); ++i) {
+        const TTreeNode* c = parent->Child(i);
+        if (c->IsFileNode() || SortsAfter(c->Text, name)) return i;
+    }
+    return parent->ChildCount();
+}
+
+int TFolderTree::fileRow(const TTreeNode* parent, const QString& name)
+{
+    for (int i = parent->ChildCount() - 1; i >= 0; --i) {
+        const TTreeNode* c = parent->Child(i);
+        if (c->IsFileNode() || SortsAfter(c->Text, name)) return i + 1;
+    }
+    return parent->ChildCount();
+}
+
+TTreeNode* TFolderTree::FindOrAddFolderNode(TTreeNode* start, const QString& path)
+{
+    if (!start || start->IsFileNode()) return nullptr;
+    const QString p = start->IsRoot() ? QDir::cleanPath(path) : path;
+    if (p.isEmpty() || p == QLatin1String(".")) return nullptr;
+    for (int i = start->ChildCount() - 1; i >= 0; --i) {
+        TTreeNode* c = start->Child(i);
+        if (c->IsFileNode()) continue;
+        if (c->Text == p) return c;
+        const QString prefix = WithSeparator(c->Text);
+        if (p.startsWith(prefix)) {
+            const QString rest = p.mid(prefix.size());
+            return rest.isEmpty() ? c : FindOrAddFolderNode(c, rest);
+        }
+    }
+    if (start->IsRoot()) {
+        TTreeNode* top = insertNode(start, start->ChildCount(), newNode(p, nullptr));
+        adoptTopLevelNodesBelow(top);
+        return top;
+    }
+    return addFolderChain(start, p);
+}
+
+TTreeNode* TFolderTree::addFolderChain(TTreeNode* start, const QString& path)
+{
+    TTreeNode* n = start;
+    for (const QString& part : path.split(kSep, Qt::SkipEmptyParts))
+        n = insertNode(n, n->ChildCount(), newNode(part, nullptr));
+    return n == start ? nullptr : n;
+}
+
+void TFolderTree::adoptTopLevelNodesBelow(TTreeNode* top)
+{
+    const QString prefix = WithSeparator(top->Text);
+    QList<TTreeNode*> below;
+    for (int i = 0; i < FRoot->ChildCount(); ++i) {
+        TTreeNode* c = FRoot->Child(i);
+        if (c != top && c->Text.startsWith(prefix) && c->Text.size() > prefix.size()) below << c;
+    }
+    for (TTreeNode* t : below) {
+        QStringList parts = t->Text.mid(prefix.size()).split(kSep, Qt::SkipEmptyParts);
+        if (parts.isEmpty()) continue;
+        const QString name = parts.takeLast();
+        TTreeNode* parent = top;
+        bool blocked = false;
+        for (const QString& part : std::as_const(parts)) {
+            TTreeNode* f = parent->findChild(part);
+            if (f && f->IsFileNode()) {
+                blocked = true;
+                break;
+            }
+            parent = f ? f : insertNode(parent, folderRow(parent, part), newNode(part, nullptr));
+        }
+        // A node of that name is already there: leave this one where it is.
+        if (blocked || parent->findChild(name)) continue;
+        const int row = folderRow(parent, name);
+        for (auto* o : FObservers) o->NodeAboutToBeMoved(t, parent, row);
+        std::unique_ptr<TTreeNode> owned = FRoot->takeChild(t->Index());
+        t->Text = name;
+        parent->insertChild(row, std::move(owned));
+        for (auto* o : FObservers) o->NodeMoved(t);
+        for (auto* o : FObservers) o->NodeChanged(t);
+    }
+}
+
+TTreeNode* TFolderTree::InsertFileNode(TTreeNode* folder, const QString& relativeName,
+                                       std::unique_ptr<TTagList> model, bool replace)
+{
+    if (!folder || !model || folder->IsFileNode()) return nullptr;
+    try {
+        const QStringList parts = relativeName.split(kSep, Qt::SkipEmptyParts);
+        if (parts.isEmpty()) return nullptr;
+        TTreeNode* n = folder;
+        for (int k = 0; k < parts.size(); ++k) {
+            const QString& part = parts[k];
+            TTreeNode* found = n->findChild(part);
+            if (k + 1 < parts.size()) {
+                if (found && found->IsFileNode()) return nullptr;   // a file stands where the folder should
+                n = found ? found : insertNode(n, folderRow(n, part), newNode(part, nullptr));
+                continue;
+            }
+            if (!found) return insertNode(n, fileRow(n, part), newNode(part, std::move(model)));
+            if (!found->IsFileNode()) return nullptr;   // a folder of that name
+            // A model a writer is still using is never freed under it: it stays.
+            if (replace && !found->FData->IsBeingWritten()) {
+                std::unique_ptr<TTagList> old = std::move(found->FData);
+                found->FData = std::move(model);
+                found->FData->FileNode = found;
+                for (auto* o : FObservers) o->NodeChanged(found);
+            }
+            return found;
+        }
+    } catch (...) {
+        // The model is freed by its owner going out of scope; nodes made so far stay.
+    }
+    return nullptr;
+}
+
+TTreeNode* TFolderTree::MoveFileNode(TTreeNode* node, const QString& newPath)
+{
+    if (!node || !node->IsFileNode()) return nullptr;
+    std::unique_ptr<TTagList> model = RemoveNodeTree(node, false, false);
+    TTreeNode* folder = FindOrAddFolderNode(FRoot.get(), FolderPart(newPath));
+    if (!folder) return nullptr;
+    const QString folderPath = WithSeparator(GetNodePath(folder));
+    const QString relative = newPath.startsWith(folderPath) ? newPath.mid(folderPath.size()) : newPath;
+    StaleViewMark = 1;
+    return InsertFileNode(folder, relative, std::move(model), true);
+}
+
+void TFolderTree::forgetSubtree(TTreeNode* node)
+{
+    FNodes.remove(node->FHandle.Id);
+    if (node->FData) --FFileCount;
+    for (const auto& c : node->FChildren) forgetSubtree(c.get());
+}
+
+void TFolderTree::removeOne(TTreeNode* node, bool keepRows, bool freeModel, std::unique_ptr<TTagList>* keptModel)
+{
+    // Children first, from the last to the first.
+    while (node->HasChildren()) removeOne(node->Child(node->ChildCount() - 1), keepRows, true, nullptr);
+    for (auto* o : FObservers) o->NodeAboutToBeRemoved(node, keepRows);
+    TTreeNode* parent = node->Parent();
+    const int row = node->Index();
+    forgetSubtree(node);
+    if (node->FData && !freeModel && keptModel) {
+        *keptModel = std::move(node->FData);
+        (*keptModel)->FileNode = nullptr;
+    }
+    std::unique_ptr<TTreeNode> owned = parent->takeChild(row);
+    owned.reset();
+    for (auto* o : FObservers) o->NodeRemoved(parent, row);
+}
+
+std::unique_ptr<TTagList> TFolderTree::RemoveNodeTree(TTreeNode* node, bool keepRows, bool freeModels)
+{
+    std::unique_ptr<TTagList> kept;
+    if (!node || node->IsRoot()) return kept;
+    TTreeNode* parent = node->Parent();
+    removeOne(node, keepRows, freeModels, &kept);
+    while (parent && !parent->IsRoot() && !parent->HasChildren()) {
+        TTreeNode* up = parent->Parent();
+        removeOne(parent, keepRows, true, nullptr);
+        parent = up;
+    }
+    return kept;
+}
+
+void TFolderTree::CollectChildFileNodes(TTreeNode* node, QList<TTreeNode*>& list) const
+{
+    if (!node) return;
+    QSet<TTreeNode*> seen(list.cbegin(), list.cend());
+    std::vector<TTreeNode*> stack{node};
+    while (!stack.empty()) {
+        TTreeNode* n = stack.back();
+        stack.pop_back();
+        if (n->IsFileNode()) {
+            if (!seen.contains(n)) {
+                seen.insert(n);
+                list << n;
+            }
+            continue;
+        }
+        for (int i = n->ChildCount() - 1; i >= 0; --i) stack.push_back(n->Child(i));
+    }
+}
+
+bool TFolderTree::MoveNodeBefore(TTreeNode* node, TTreeNode* before)
+{
+    if (!node || node->IsRoot() || node == before) return false;
+    TTreeNode* parent = node->Parent();
+    if (before && before->Parent() != parent) return false;
+    const int to = before ? before->Index() : parent->ChildCount();
+    if (to == node->Index() || to == node->Index() + 1) return true;   // already there
+    for (auto* o : FObservers) o->NodeAboutToBeMoved(node, parent, to);
+    std::unique_ptr<TTreeNode> owned = parent->takeChild(node->Index());
+    parent->insertChild(before ? before->Index() : parent->ChildCount(), std::move(owned));
+    for (auto* o : FObservers) o->NodeMoved(node);
+    return true;
+}
+
+void TFolderTree::SetNodeImages(TTreeNode* node, int image, int selectedImage)
+{
+    if (!node) return;
+    node->ImageIndex = image;
+    node->SelectedIndex = selectedImage;
+    for (auto* o : FObservers) o->NodeChanged(node);
+}

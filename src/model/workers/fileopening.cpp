@@ -1,0 +1,138 @@
+#include "model/workers/fileopening.h"
+
+#include "model/filekind.h"
+#include "model/tagdatabase.h"
+#include "model/tree/folderhistory.h"
+#include "model/tree/foldertree.h"
+#include "settings/optionstore.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+TFileOpening::TFileOpening(const THost& host) : FHost(host) {}
+
+TFileOpening::~TFileOpening()
+{
+    if (FReading) TThreadFileRead::RequestStop(FReading);
+}
+
+QString TFileOpening::NormalizePath(const QString& path)
+{
+    if (path.isEmpty()) return path;
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+}
+
+TFileOpening::TEntry TFileOpening::folderEntry(const QString& rawPath, bool replace, bool addToHistory,
+                                               bool ignoreCache)
+{
+    const QString path = NormalizePath(rawPath);
+    if (addToHistory && FHost.History) {
+        FHost.History->Add(path);
+        if (FHost.WriteLastFolder) FHost.WriteLastFolder(path);
+    }
+    const QFileInfo info(path);
+    const bool isFolder = info.isDir() || !info.exists();
+    TTreeNode* node = FHost.Tree->FindOrAddFolderNode(FHost.Tree->RootNode(), isFolder ? path : FolderPart(path));
+    if (node && node->Parent() == FHost.Tree->RootNode() && FHost.MakeVisible) FHost.MakeVisible(node);
+    return {EncodeReadQueueEntry(path, info.isDir(), replace, ignoreCache), node ? node->Handle() : TNodeHandle()};
+}
+
+void TFileOpening::OpenPath(const QString& path, bool replace, bool addToHistory, bool ignoreCache)
+{
+    if (NormalizePath(path).isEmpty()) return;
+    const bool wasReading = IsReading();
+    const bool started = queue({folderEntry(path, replace, addToHistory, ignoreCache)});
+    // A reader that was ending is replaced silently; only a first start shows the panel.
+    if (started && !wasReading && FHost.ShowProgress) FHost.ShowProgress(true);
+}
+
+void TFileOpening::AddPaths(const QStringList& paths, bool replace)
+{
+    QList<TEntry> entries;
+    TTreeNode* firstFolder = nullptr;
+    for (const QString& raw : paths) {
+        const QString path = NormalizePath(raw);
+        if (path.isEmpty()) continue;
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            entries << folderEntry(path, replace, true, false);
+            continue;
+        }
+        bool handled;
+        if (FHost.IsHandledFile) {
+            handled = FHost.IsHandledFile(path);
+        } else {
+            QString p = path;
+            handled = info.isFile() && DetectFileKind(p, true, CurrentOptions()->Extension) != 0;
+        }
+        if (!handled) continue;
+        TTreeNode* folder = FHost.Tree->FindOrAddFolderNode(FHost.Tree->RootNode(), FolderPart(path));
+        if (!folder) continue;
+        if (!firstFolder) {
+            firstFolder = folder;
+            if (FHost.MakeVisible) FHost.MakeVisible(folder);
+        }
+        entries << TEntry{EncodeReadQueueEntry(path, false, replace, false), folder->Handle()};
+    }
+    const bool wasReading = IsReading();
+    if (!queue(entries) || wasReading) return;
+    if (FHost.SetStatusText) FHost.SetStatusText(QStringLiteral("Reading now ..."));
+    if (FHost.ShowProgress) FHost.ShowProgress(true);
+    if (firstFolder && FHost.SelectNode) FHost.SelectNode(firstFolder);
+}
+
+bool TFileOpening::queue(const QList<TEntry>& entries)
+{
+    QList<QString> texts;
+    QList<TNodeHandle> parents;
+    for (const TEntry& e : entries) {
+        texts << e.Text;
+        parents << e.Parent;
+    }
+    if (FReading && TThreadFileRead::QueueOf(FReading)->Append(texts, parents)) return false;
+
+    TReadHost host;
+    host.Tree = FHost.Tree;
+    host.Database = FHost.Database;
+    host.Context = FHost.Context;
+    host.SaveRunning = FHost.SaveRunning;
+    const std::weak_ptr<int> alive = FAlive;
+    host.ShowStatus = [this, alive](const QString& folder) {
+        if (alive.lock() && FHost.SetStatusText)
+            FHost.SetStatusText(folder.isEmpty() ? QString() : QStringLiteral("Reading in ") + folder + QStringLiteral(" ... "));
+    };
+    host.FilesAdded = FHost.FilesAdded;
+    host.BatchMs = FHost.BatchMs;
+    auto* thread = new TThreadFileRead(host);
+    thread->FreeOnTerminate = true;
+    const std::shared_ptr<TThreadFileRead::TShared> shared = thread->Shared();
+    TThreadFileRead::QueueOf(shared)->Append(texts, parents);
+    FReading = shared;
+    // Runs on the main thread after the reader's last batch; dropped when this
+    // object went first.
+    thread->SetFinished([this, alive, shared](const TReadStats& stats) {
+        if (alive.lock()) readerFinished(shared, stats);
+    });
+    thread->Start();
+    return true;
+}
+
+void TFileOpening::readerFinished(const std::shared_ptr<TThreadFileRead::TShared>& shared, const TReadStats& stats)
+{
+    if (FReading != shared) return;   // a newer reader took over: its end tidies up
+    FReading.reset();
+    if (FHost.SetStatusText) FHost.SetStatusText(QString());
+    if (FHost.ShowProgress) FHost.ShowProgress(false);
+    if (FHost.ReadingEnded) FHost.ReadingEnded(stats);
+    if (FHost.Database && !(FHost.Closing && FHost.Closing())) FHost.Database->StartPackThread();
+}
+
+void TFileOpening::Abort()
+{
+    if (FReading) TThreadFileRead::RequestStop(FReading);
+}
+
+void TFileOpening::CancelNode(TTreeNode* node)
+{
+    if (FReading && node) TThreadFileRead::QueueOf(FReading)->Cancel(node->Handle());
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Opening files and folders: every way of opening (menu, dialogs, history,
+// command line, the folders of the last run, drops, reload) ends here. It makes
+// the folder nodes of what is opened, queues the paths for the folder-reading
+// thread, starting one when none runs, and tidies up when reading ends.
+//
+// At most one reader runs. Its queue is reached through the shared state, not
+// the thread object (which frees itself); a path queued while the reader is
+// ending is refused by its queue and starts a new reader, so it is never lost.
+#include "model/workers/threadfileread.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class TFolderHistory;
+class TFolderTree;
+class TTagDatabase;
+class TTreeNode;
+
+class TFileOpening {
+public:
+    struct THost {
+        TFolderTree* Tree = nullptr;
+        TFolderHistory* History = nullptr;
+        TTagDatabase* Database = nullptr;   // null: no tag cache
+        QObject* Context = nullptr;         // main-thread receiver of the reader's reports
+        std::function<bool()> SaveRunning;  // asked on the reader: thread-safe
+        std::function<bool()> Closing;      // the window is closing: no cache packing at the end
+        // Whether AddPaths opens a file (default: its kind by content, with the option's extension list).
+        std::function<bool(const QString& path)> IsHandledFile;
+        // Window parts; each may be left empty.
+        std::function<void(bool visible)> ShowProgress;
+        std::function<void(const QString& text)> SetStatusText;
+        std::function<void(TTreeNode* node)> MakeVisible;
+        std::function<void(TTreeNode* node)> SelectNode;
+        std::function<void(const QString& folder)> WriteLastFolder;   // "History"/"lastFolder"
+        std::function<void(const QList<TTreeNode*>& nodes)> FilesAdded;
+        std::function<void(const TReadStats& stats)> ReadingEnded;
+        int BatchMs = 15;
+    };
+
+    explicit TFileOpening(const THost& host);
+    ~TFileOpening();
+
+    // Opens one folder (or a file's folder). With `addToHistory` it goes to the
+    // front of the folder history. A path that does not exist is taken as a
+    // folder: its node stays, empty.
+    void OpenPath(const QString& path, bool replace, bool addToHistory, bool ignoreCache);
+    // Opens files and folders together: folders as OpenPath does, files of a
+    // handled kind under the node of their folder, other files skipped. The
+    // entries reach the reader as one batch.
+    void AddPaths(const QStringList& paths, bool replace);
+
+    bool IsReading() const { return FReading != nullptr; }
+    // The abort button: the reader stops after its current file.
+    void Abort();
+    // Before a top-level folder node is closed: its files are no longer filed.
+    void CancelNode(TTreeNode* node);
+
+    // "/"-separated absolute path without "." or ".." parts or a trailing "/".
+    static QString NormalizePath(const QString& path);
+
+private:
+    struct TEntry {
+        QString Text;
+        TNodeHandle Parent;
+    };
+    TEntry folderEntry(const QString& path, bool replace, bool addToHistory, bool ignoreCache);
+    // Appends to the running reader; starts a new one when none takes entries.
+    // True when a new reader was started.
+    bool queue(const QList<TEntry>& entries);
+    void readerFinished(const std::shared_ptr<TThreadFileRead::TShared>& shared, const TReadStats& stats);
+
+    THost FHost;
+    std::shared_ptr<TThreadFileRead::TShared> FReading;
+    // Reports of a reader that arrive after this object is gone are dropped.
+    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
+};

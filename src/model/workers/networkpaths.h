@@ -1,0 +1,9 @@
+#pragma once
+// Whether a path lies on a network file system. Decided from the mount table
+// (/proc/self/mountinfo: the mount with the longest mount point that holds the
+// path), which never asks the remote side, so it cannot hang on a dead server.
+#include <QString>
+
+bool IsNetworkFileSystemType(const QString& fsType);
+// `mountInfo` is the text of a mountinfo file; empty reads the process's own.
+bool IsNetworkPath(const QString& absolutePath, const QByteArray& mountInfo = {});

@@ -1,0 +1,102 @@
+#pragma once
+// The folder-reading thread: takes the entries of its queue in order, walks
+// each folder below its path, and turns every supported file into a tag model,
+// from the tag cache when the file's size and time are unchanged, otherwise by
+// parsing it. The models reach the folder tree on the main thread in batches
+// (a few per frame, never one blocking call per file), so the window stays
+// responsive while thousands of files arrive.
+//
+// The reader never touches the tree, a node or a widget itself: hand-overs and
+// the end report are posted to `Context` on the main thread, and a batch whose
+// folder node was closed meanwhile (its handle no longer resolves, or it was
+// cancelled) is freed there and ends the walk of that entry.
+//
+// Reading never writes to an audio file. A folder that cannot be listed, a
+// dangling link, a file that vanished or cannot be read, a name that is not
+// valid UTF-8 is skipped (counted in the statistics); a folder reached a second
+// time through links is not walked again, so link loops end.
+#include "model/workers/readqueue.h"
+#include "platform/thread.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class TTagDatabase;
+class TFolderTree;
+class TTreeNode;
+
+struct TReadStats {
+    int Files = 0;       // models handed over
+    int FromCache = 0;   // of those, rebuilt from the tag cache
+    int BadNames = 0;    // names skipped because they are not valid UTF-8
+    int Unreadable = 0;  // folders that could not be listed, files that failed to read
+};
+
+struct TReadHost {
+    TFolderTree* Tree = nullptr;        // main thread only
+    TTagDatabase* Database = nullptr;   // null: every file is parsed
+    QPointer<QObject> Context;          // main-thread receiver of hand-overs; gone: they are dropped
+    // Asked on the reader (thread-safe): a save run is active, so files that
+    // must be parsed wait.
+    std::function<bool()> SaveRunning;
+    // Main thread: the folder being read ("" when reading has ended).
+    std::function<void(const QString& folder)> ShowStatus;
+    // Main thread, after each batch: the file nodes that were added or replaced.
+    std::function<void(const QList<TTreeNode*>& nodes)> FilesAdded;
+    // Main thread, once, after the last batch.
+    std::function<void(const TReadStats& stats)> Finished;
+    // Size of a batch: the reader hands a batch over once this many
+    // milliseconds passed since the last one or it holds BatchMax models.
+    int BatchMs = 15;
+    int BatchMax = 200;
+};
+
+class TThreadFileRead : public TThread {
+public:
+    // Created suspended with an empty queue; the caller appends and starts.
+    explicit TThreadFileRead(const TReadHost& host);
+    ~TThreadFileRead() override;
+
+    // The state shared with the main thread. It outlives the thread object for
+    // as long as a holder keeps it, so the main thread never needs the thread
+    // object (which frees itself) to queue a path or ask for a stop.
+    struct TShared;
+    struct TBatch;
+    std::shared_ptr<TShared> Shared() const { return FShared; }
+    static std::shared_ptr<TReadQueue> QueueOf(const std::shared_ptr<TShared>& shared);
+    // Main thread: stop after the current file; what was read so far stays,
+    // what is still queued is dropped.
+    static void RequestStop(const std::shared_ptr<TShared>& shared);
+    // Sets the end report before the thread starts.
+    void SetFinished(std::function<void(const TReadStats&)> finished) { FHost->Finished = std::move(finished); }
+
+protected:
+    void Execute() override;
+
+private:
+    bool stopping() const;
+    void readEntry(const TReadEntry& entry);
+    void readFolder(const QString& folder, const QByteArray& folderBytes);
+    void readFile(const QString& path, qint64 size, double fileTime, bool fromWalk);
+    void showStatus(const QString& folder);
+    bool entryCancelled() const;
+    void flush(bool force);
+
+    std::shared_ptr<TShared> FShared;
+    std::shared_ptr<TReadHost> FHost;
+    QStringList FExtensions;
+    // The entry being read.
+    TReadEntry FEntry;
+    int FEntrySerial = 0;
+    QString FBaseFolder;
+    QString FShownFolder;
+    std::shared_ptr<TBatch> FBatch;
+    qint64 FLastFlush = 0;
+    struct TVisited;
+    std::unique_ptr<TVisited> FVisited;
+};

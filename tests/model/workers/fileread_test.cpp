@@ -1,0 +1,325 @@
+#include "model/support/modelenv.h"
+#include "model/tagdatabase.h"
+#include "model/taglist.h"
+#include "model/tree/folderhistory.h"
+#include "model/tree/foldertree.h"
+#include "model/workers/fileopening.h"
+#include "support/testsupport.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+// Reads the folder tree as "relative path" lines below `root`, in tree order.
+QStringList Files(TFolderTree& tree)
+{
+    QList<TTreeNode*> nodes;
+    tree.CollectChildFileNodes(tree.RootNode(), nodes);
+    QStringList out;
+    for (TTreeNode* n : nodes) out << tree.GetNodePath(n);
+    return out;
+}
+
+bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+QByteArray TreeDigest(const QString& folder)
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        h.addData(p.toUtf8());
+        h.addData(ReadAll(p));
+    }
+    return h.result();
+}
+
+class FileRead : public ModelTest {
+protected:
+    QTemporaryDir dir;
+    QString root;
+    TFolderTree tree;
+    TFolderHistory history;
+    QObject context;
+    std::unique_ptr<TTagDatabase> db;
+    std::atomic<bool> saving{false};
+    TReadStats stats;
+    QStringList statuses;
+    int ended = 0;
+    std::unique_ptr<TFileOpening> opening;
+
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        root = dir.path() + "/lib";
+        QDir().mkpath(root);
+        MakeOpening();
+    }
+    void MakeOpening()
+    {
+        TFileOpening::THost host;
+        host.Tree = &tree;
+        host.History = &history;
+        host.Database = db.get();
+        host.Context = &context;
+        host.SaveRunning = [this] { return saving.load(); };
+        host.SetStatusText = [this](const QString& s) { statuses << s; };
+        host.ReadingEnded = [this](const TReadStats& s) {
+            stats = s;
+            ++ended;
+        };
+        opening = std::make_unique<TFileOpening>(host);
+    }
+    void OpenDatabase()
+    {
+        db = std::make_unique<TTagDatabase>();
+        db->Host.StoreAllowed = [] { return true; };
+        db->Host.OpenFiles = [this] {
+            QList<TTagList*> list;
+            QList<TTreeNode*> nodes;
+            tree.CollectChildFileNodes(tree.RootNode(), nodes);
+            for (TTreeNode* n : nodes) list << n->Data();
+            return list;
+        };
+        db->Host.SaveRecord = [](const TTagList& m) {
+            TMemoryStream s;
+            m.SaveToCacheStream(s);
+            return s.Bytes();
+        };
+        QDir().mkpath(dir.path() + "/cache/VELKOR/Orvandelle");
+        db->Open(dir.path() + "/cache");
+        MakeOpening();
+    }
+    QString Put(const QString& fixture, const QString& relative)
+    {
+        const QString target = root + "/" + relative;
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(FixturePath(fixture), target);
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        return target;
+    }
+    void OpenAndWait(const QString& path, bool replace = false, bool ignoreCache = false)
+    {
+        opening->OpenPath(path, replace, true, ignoreCache);
+        ASSERT_TRUE(PumpUntil([this] { return !opening->IsReading(); }));
+    }
+};
+
+} // namespace
+
+TEST(ReadQueue, EntryTextsCarryTheMarksAndTheFolderSeparator)
+{
+    const struct {
+        const char* path;
+        bool folder, replace, ignore;
+        const char* text;
+    } cases[] = {
+        {"/m/a", true, false, false, "!/m/a/"}, {"/m/a/", true, true, false, "\"/m/a/"},
+        {"/m/x.mp3", false, false, true, "#/m/x.mp3"}, {"/", true, true, true, "$/"},
+    };
+    for (const auto& c : cases) {
+        const QString text = EncodeReadQueueEntry(c.path, c.folder, c.replace, c.ignore);
+        EXPECT_EQ(text, QString::fromUtf8(c.text));
+        const auto e = DecodeReadQueueEntry(text, TNodeHandle{7});
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->Replace, c.replace);
+        EXPECT_EQ(e->IgnoreCache, c.ignore);
+        EXPECT_EQ(e->IsFolder(), c.folder);
+        EXPECT_EQ(e->Parent, TNodeHandle{7});
+    }
+    EXPECT_FALSE(DecodeReadQueueEntry("%/x", {}));
+    EXPECT_FALSE(DecodeReadQueueEntry("!", {}));
+
+    // An ended queue refuses further entries instead of swallowing them.
+    TReadQueue q;
+    q.Append("!/a/", {});
+    EXPECT_TRUE(q.TakeOrEnd());
+    EXPECT_FALSE(q.TakeOrEnd());
+    EXPECT_FALSE(q.Append("!/b/", {}));
+}
+
+TEST_F(FileRead, WalkListsSupportedFilesAndSkipsWhatItCannotRead)
+{
+    Put("id3v23.mp3", "a.mp3");
+    Put("tagged.flac", "b.flac");
+    Put("tagged.m4a", "x/c.m4a");
+    Put("plain.mp3", "Disc 1/d.mp3");
+    Put("plain.mp3", ".hidden.mp3");
+    Put("plain.mp3", ".hid/e.mp3");
+    Put("plain.mp3", "README");
+    WriteAll(root + "/empty.mp3", {});
+    WriteAll(root + "/notes.txt", "text");
+    WriteAll(root + "/broken.mp3", QByteArray(5000, '\xff'));
+    ASSERT_EQ(symlink("nowhere.mp3", QFile::encodeName(root + "/dangling.mp3").constData()), 0);
+    ASSERT_EQ(symlink("..", QFile::encodeName(root + "/x/loop").constData()), 0);
+    {
+        // A name that is not valid UTF-8 cannot be written through a QString.
+        const QByteArray bad = QFile::encodeName(root) + "/bad\xff" "name.mp3";
+        const QByteArray data = ReadAll(FixturePath("plain.mp3"));
+        FILE* fp = fopen(bad.constData(), "wb");
+        ASSERT_NE(fp, nullptr);
+        fwrite(data.constData(), 1, size_t(data.size()), fp);
+        fclose(fp);
+    }
+    if (geteuid() != 0) {
+        Put("plain.mp3", "locked/z.mp3");
+        QFile::setPermissions(root + "/locked", QFileDevice::Permissions());
+    }
+    const QByteArray before = TreeDigest(root);
+
+    OpenAndWait(root);
+    QFile::setPermissions(root + "/locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QStringList expected{root + "/Disc 1/d.mp3", root + "/x/c.m4a", root + "/a.mp3", root + "/b.flac",
+                         root + "/broken.mp3"};
+    EXPECT_EQ(Files(tree).join('\n'), expected.join('\n'));
+    EXPECT_EQ(stats.Files, 5);
+    EXPECT_GE(stats.BadNames, 1);
+    EXPECT_EQ(ended, 1);
+    // The status follows the walk (a fast walk shows only the latest folder).
+    ASSERT_GE(statuses.size(), 2);
+    EXPECT_TRUE(statuses[0].startsWith("Reading in " + root + "/") && statuses[0].endsWith("/ ... ")) << statuses[0].toStdString();
+    EXPECT_FALSE(statuses.join('\n').contains("loop"));
+    EXPECT_EQ(statuses.last(), "");
+    EXPECT_EQ(history[0], root);
+    EXPECT_EQ(TreeDigest(root), before) << "reading never writes";
+}
+
+TEST_F(FileRead, OpeningAgainKeepsEditsUnlessReplacing)
+{
+    Put("id3v23.mp3", "a.mp3");
+    OpenAndWait(root);
+    TTreeNode* node = tree.FindOrAddFolderNode(tree.RootNode(), root)->Child(0);
+    TTagList* first = node->Data();
+    first->SetEditFlag(TagEdited);
+    Put("plain.mp3", "new.mp3");
+    OpenAndWait(root);
+    EXPECT_EQ(node->Data(), first);
+    EXPECT_EQ(Files(tree), (QStringList{root + "/a.mp3", root + "/new.mp3"}));
+    OpenAndWait(root, true);
+    EXPECT_NE(node->Data(), first);
+    EXPECT_EQ(tree.FileCount(), 2);
+}
+
+TEST_F(FileRead, CacheServesUnchangedFilesAndRereadsChangedOnes)
+{
+    OpenDatabase();
+    const QString a = Put("id3v23.mp3", "a.mp3");
+    const QString b = Put("tagged.flac", "b.flac");
+    const QString c = Put("tagged.m4a", "c.m4a");
+    OpenAndWait(root);
+    EXPECT_EQ(stats.FromCache, 0);
+    db->WaitForPackThread();
+    db.reset();   // closing stores the records of the open files
+
+    auto reread = [&](bool ignoreCache) {
+        tree.RemoveNodeTree(tree.RootNode()->Child(0), false, true);
+        OpenDatabase();
+        OpenAndWait(root, false, ignoreCache);
+        const TReadStats s = stats;
+        db->WaitForPackThread();
+        db.reset();
+        return s;
+    };
+    TReadStats s = reread(false);
+    EXPECT_EQ(s.Files, 3);
+    EXPECT_EQ(s.FromCache, 3);
+
+    // A time 10 s later, and a changed size: both parsed again.
+    SetModificationTime(a, QFileInfo(a).lastModified().addSecs(10));
+    QFile f(b);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("x");
+    f.close();
+    s = reread(false);
+    EXPECT_EQ(s.FromCache, 1);
+    EXPECT_EQ(s.Files, 3);
+
+    s = reread(true);
+    EXPECT_EQ(s.FromCache, 0) << "ignoring the cache parses every file";
+    (void)c;
+}
+
+TEST_F(FileRead, ParsingWaitsWhileASaveRuns)
+{
+    Put("id3v23.mp3", "a.mp3");
+    saving = true;
+    opening->OpenPath(root, false, false, false);
+    PumpUntil([] { return false; }, 150);
+    EXPECT_EQ(tree.FileCount(), 0);
+    saving = false;
+    ASSERT_TRUE(PumpUntil([this] { return !opening->IsReading(); }));
+    EXPECT_EQ(tree.FileCount(), 1);
+}
+
+TEST_F(FileRead, ClosingTheFolderOrStoppingEndsTheRead)
+{
+    for (int i = 0; i < 300; ++i) Put("plain.mp3", QString("d%1/t%2.mp3").arg(i / 30).arg(i));
+    Put("plain.mp3", "../other/o.mp3");
+    opening->OpenPath(root, false, false, false);
+    opening->OpenPath(dir.path() + "/other", false, false, false);
+    ASSERT_TRUE(PumpUntil([this] { return tree.FileCount() > 0; }));
+    TTreeNode* top = tree.FindOrAddFolderNode(tree.RootNode(), root);
+    opening->CancelNode(top);
+    tree.RemoveNodeTree(top, false, true);
+    ASSERT_TRUE(PumpUntil([this] { return !opening->IsReading(); }));
+    // The closed folder got nothing more; the next entry was still read.
+    EXPECT_EQ(Files(tree), QStringList{dir.path() + "/other/o.mp3"});
+
+    opening->OpenPath(root, false, false, false);
+    ASSERT_TRUE(PumpUntil([this] { return tree.FileCount() > 1; }));
+    opening->Abort();
+    ASSERT_TRUE(PumpUntil([this] { return !opening->IsReading(); }));
+    EXPECT_LT(tree.FileCount(), 301);
+    EXPECT_EQ(ended, 2);
+}
+
+TEST_F(FileRead, APathQueuedWhileTheReaderEndsIsStillRead)
+{
+    Put("plain.mp3", "one/a.mp3");
+    Put("plain.mp3", "two/b.mp3");
+    for (int round = 0; round < 20; ++round) {
+        tree.RemoveNodeTree(tree.RootNode()->ChildCount() ? tree.RootNode()->Child(0) : nullptr, false, true);
+        tree.RemoveNodeTree(tree.RootNode()->ChildCount() ? tree.RootNode()->Child(0) : nullptr, false, true);
+        opening->OpenPath(root + "/one", false, false, false);
+        // The reader ends on its own thread; its end report waits for the event loop.
+        QElapsedTimer t;
+        t.start();
+        while (RunningThreadCount() > 0 && t.elapsed() < 5000) QThread::usleep(round * 50);
+        opening->OpenPath(root + "/two", false, false, false);
+        ASSERT_TRUE(PumpUntil([this] { return !opening->IsReading(); }));
+        EXPECT_EQ(tree.FileCount(), 2) << "round " << round;
+    }
+}
+
+TEST_F(FileRead, AddPathsFilesHandledFilesUnderTheirFolders)
+{
+    const QString a = Put("id3v23.mp3", "one/a.mp3");
+    const QString b = Put("tagged.flac", "two/b.flac");
+    const QString t = Put("plain.mp3", "two/notes.txt");
+    opening->AddPaths({a, root + "/missing.mp3", t, b}, false);
+    EXPECT_EQ(statuses.value(0), "Reading now ...");
+    ASSERT_TRUE(PumpUntil([this] { return !opening->IsReading(); }));
+    EXPECT_EQ(Files(tree), (QStringList{a, b}));
+    EXPECT_EQ(history.Count(), 0) << "single files do not enter the folder history";
+}
