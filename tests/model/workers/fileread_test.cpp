@@ -66,6 +66,7 @@ protected:
     TReadStats stats;
     QStringList statuses;
     int ended = 0;
+    bool abortOnFirstFiles = false;
     std::unique_ptr<TFileOpening> opening;
 
     void SetUp() override
@@ -84,6 +85,9 @@ protected:
         host.Context = &context;
         host.SaveRunning = [this] { return saving.load(); };
         host.SetStatusText = [this](const QString& s) { statuses << s; };
+        host.FilesAdded = [this](const QList<TTreeNode*>&) {
+            if (abortOnFirstFiles) opening->Abort();
+        };
         host.ReadingEnded = [this](const TReadStats& s) {
             stats = s;
             ++ended;
@@ -286,10 +290,11 @@ TEST_F(FileRead, ClosingTheFolderOrStoppingEndsTheRead)
     // The closed folder got nothing more; the next entry was still read.
     EXPECT_EQ(Files(tree), QStringList{dir.path() + "/other/o.mp3"});
 
+    // Stopped as soon as the first files arrive: batches still on their way are dropped.
+    abortOnFirstFiles = true;
     opening->OpenPath(root, false, false, false);
-    ASSERT_TRUE(PumpUntil([this] { return tree.FileCount() > 1; }));
-    opening->Abort();
     ASSERT_TRUE(PumpUntil([this] { return !opening->IsReading(); }));
+    EXPECT_GT(tree.FileCount(), 1);
     EXPECT_LT(tree.FileCount(), 301);
     EXPECT_EQ(ended, 2);
 }
