@@ -1,5 +1,6 @@
 #include "platform/streams.h"
 #include "platform/exceptions.h"
+#include "platform/fileops.h"
 
 #include <QFile>
 #include <cerrno>
@@ -117,9 +118,8 @@ void TMemoryStream::LoadFromFile(const QString& fileName)
 
 void TMemoryStream::SaveToFile(const QString& fileName)
 {
-    TFileStream f(fileName, fmCreate);
-    SaveToStream(f);
-    f.Close();
+    // An existing file is replaced only by a complete new one.
+    AtomicWriteFile(fileName, FData);
 }
 
 // ---------------------------------------------------------------- file

@@ -3,6 +3,8 @@
 // temporary files of replaces that were stopped.
 #include "platform/exceptions.h"
 #include "platform/fileops.h"
+#include "platform/stringlist.h"
+#include "platform/textfile.h"
 #include "support/fileaccess.h"
 #include "support/testsupport.h"
 
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <dlfcn.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
@@ -101,6 +104,39 @@ TEST(FileReplace, TheNewFileKeepsOwnerGroupAndPermissions)
         after.inode = before.inode;
         EXPECT_EQ(after, before) << std::oct << mode;
         EXPECT_EQ(ReadAll(file), QByteArray("new"));
+    }
+}
+
+TEST(FileReplace, EveryWholeFileWriteGoesThroughTheReplace)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> write;
+    };
+    const Case cases[] = {
+        {"AtomicWriteFile", [](const QString& f) { AtomicWriteFile(f, "new"); }},
+        {"TMemoryStream", [](const QString& f) { TMemoryStream(QByteArray("new")).SaveToFile(f); }},
+        {"WriteTextFile", [](const QString& f) { WriteTextFile(f, "new", TTextEncoding::UTF8, false); }},
+        {"TStringList", [](const QString& f) {
+             TStringList l;
+             l.Add("new");
+             l.SaveToFile(f);
+         }},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("out.bin");
+        WriteAll(file, "old");
+        setMode(file, 0444);
+        EXPECT_THROW(c.write(file), EFOpenError) << c.name;
+        EXPECT_EQ(ReadAll(file), QByteArray("old")) << c.name;
+        setMode(file, 0640);
+        const TFileOwnership before = OwnershipOf(file);
+        c.write(file);
+        EXPECT_TRUE(ReadAll(file).contains("new")) << c.name;
+        const TFileOwnership after = OwnershipOf(file);
+        EXPECT_NE(after.inode, before.inode) << c.name;   // a new file took the old one's place
+        EXPECT_EQ(after.mode, 0640u) << c.name;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tag/id3/id3binaryframes.h"
 
+#include "platform/fileops.h"
 #include "tag/id3/id3checks.h"
 #include "tag/id3/id3framefind.h"
 
@@ -82,9 +83,8 @@ void TVkID3BinaryFrame::LoadFromFile(const QString& fileName)
 
 void TVkID3BinaryFrame::SaveToFile(const QString& fileName) const
 {
-    TFileStream f(fileName, fmCreate);
-    SaveToStream(f);
-    f.Close();
+    // An existing file is replaced only by a complete new one.
+    AtomicWriteFile(fileName, FData);
 }
 
 void TVkID3BinaryFrame::LoadFromStream(TStream& stream)
