@@ -152,17 +152,23 @@ bool TagListToFlac(TTagList& model, TVkTagFLAC& flac, int resultCode)
         // has succeeded, so a failed save never leaves the two out of step.
         if (vc->CueList->Count() > 0 && !cueEmbedded(*vc)) {
             // In the encoding the "CueSheet" option chooses for external sheets.
+            // "Same as the original" keeps the encoding the sheet was read in.
+            TTextEncoding encoding = TTextEncoding::UTF8;
+            bool bom = true;
             switch (where) {
-            case 3: vc->RequestCueFileWrite(TTextEncoding::UTF16LE, true); break;
-            case 4: vc->RequestCueFileWrite(TTextEncoding::UTF16BE, true); break;
-            case 5:
+            case 0: encoding = vc->CueList->Encoding; bom = vc->CueList->HadBom; break;
+            case 3: encoding = TTextEncoding::UTF16LE; break;
+            case 4: encoding = TTextEncoding::UTF16BE; break;
+            case 5: encoding = TTextEncoding::Ansi; break;
+            default: break;
+            }
+            if (encoding == TTextEncoding::Ansi) {
                 // A sheet the code page cannot hold would be written with some
                 // characters replaced: the save fails before anything is written.
                 if (!IsAnsiEncodable(vc->CueList->Text())) return false;
-                vc->RequestCueFileWrite(TTextEncoding::Ansi, false);
-                break;
-            default: vc->RequestCueFileWrite(TTextEncoding::UTF8, true); break;
+                bom = false;
             }
+            vc->RequestCueFileWrite(encoding, bom);
         }
     }
     const int tracks = flac.GetTrackCount();

@@ -23,7 +23,9 @@ bool IsFileLine(const QString& norm)
 }
 
 // Track number of an audio TRACK line, or -1 for any other line (data tracks
-// included). The number is the word after "TRACK ", so one-digit numbers work too.
+// included). The number is the word after "TRACK ", so one-digit numbers work
+// too. A number that is not one, or lies beyond what a sheet can number, gives
+// 0: the track's lines then belong to no slot.
 int TrackNumber(const QString& norm)
 {
     if (!norm.startsWith(kTrack) || !norm.contains(QStringLiteral(" AUDIO"))) return -1;
@@ -31,7 +33,7 @@ int TrackNumber(const QString& norm)
     const qsizetype blank = rest.indexOf(QChar(' '));
     bool ok = false;
     const int n = rest.left(blank < 0 ? rest.size() : blank).toInt(&ok);
-    return ok ? n : 0;
+    return ok && n <= TVkCueList::MaxTrackNumber ? qMax(n, 0) : 0;
 }
 
 // A value written in double quotes may hold doubled quotes; text after the
@@ -111,6 +113,21 @@ QString CueCommandForTag(const QString& tagName)
     }
     if (!cmd.endsWith(QChar(' '))) cmd += QChar(' ');
     return cmd;
+}
+
+void TVkCueList::LoadCueFile(const QString& fileName)
+{
+    const TTextFileContent content = ReadTextFile(fileName, TTextEncoding::Ansi);
+    SetText(content.text);
+    Encoding = content.encoding;
+    HadBom = content.hadBom;
+}
+
+int TVkCueList::TrackSlots() const
+{
+    int highest = 0;
+    for (int i = 0; i < Count(); ++i) highest = qMax(highest, TrackNumber(Normalise(Strings(i))));
+    return highest;
 }
 
 QString TVkCueList::GetCommandValues(const QString& tagName, bool disc, TStringList* list)

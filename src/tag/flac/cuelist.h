@@ -3,6 +3,7 @@
 // (the lines before the first FILE line) or per track (the lines of each audio
 // TRACK block). Lines keep their own text; only the lines a write touches change.
 #include "platform/stringlist.h"
+#include "platform/textfile.h"
 
 #include <QString>
 
@@ -10,8 +11,24 @@ class TVkCueList : public TStringList {
 public:
     TVkCueList() = default;
 
+    // Track numbers run from 1 to 99 in a cue sheet. A TRACK line with a larger
+    // number gets no slot, so no number written in a sheet can make the work
+    // per sheet grow beyond its lines.
+    static constexpr int MaxTrackNumber = 99;
+
     // Highest number of track slots a per-track query has found (1 at least).
     int TrackCount = 1;
+    // How the sheet's file was encoded when it was read (a sheet not read from
+    // a file counts as the system code page without byte-order mark).
+    TTextEncoding Encoding = TTextEncoding::Ansi;
+    bool HadBom = false;
+
+    // Reads a cue file: a byte-order mark selects the encoding, else the system
+    // code page. Raises EFOpenError when the file cannot be read.
+    void LoadCueFile(const QString& fileName);
+    // Number of track slots the sheet's audio TRACK lines give: the highest
+    // track number (0 without tracks).
+    int TrackSlots() const;
 
     // Disc value (disc = true) or per-track values of one tag's command. The
     // per-track result is every slot's value followed by CR LF; `list`, when

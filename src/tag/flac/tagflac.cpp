@@ -220,7 +220,11 @@ QString TVkTagFLAC::GetPictureInfo() const
 
 int TVkTagFLAC::GetTrackCount() const
 {
-    return VorbisComment && VorbisComment->CueList ? VorbisComment->CueList->TrackCount : 1;
+    // The tracks the sheet holds, also when no per-track query has run on it
+    // yet (as before a save, which must reach the comments of every track).
+    if (!VorbisComment || !VorbisComment->CueList) return 1;
+    const TVkCueList& sheet = *VorbisComment->CueList;
+    return qMax(sheet.TrackCount, sheet.TrackSlots());
 }
 
 int TVkTagFLAC::GetDuration() const

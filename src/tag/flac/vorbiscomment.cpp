@@ -81,7 +81,7 @@ void flacMETADATA_BLOCK_VORBIS_COMMENT::Read(TStream& source, qint64 length)
     const QString cueFile = CueFileNameFor(audio);
     if (!QFileInfo::exists(cueFile)) return;
     CueList = std::make_unique<TVkCueList>();
-    CueList->LoadFromFile(cueFile);
+    CueList->LoadCueFile(cueFile);
 }
 
 void flacMETADATA_BLOCK_VORBIS_COMMENT::Encode()

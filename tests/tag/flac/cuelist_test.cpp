@@ -83,6 +83,29 @@ TEST(CueList, GapsInTrackNumbersCountAsSlotsAndDataTracksAreNoTracks)
     EXPECT_EQ(cue.TrackCount, 5);
 }
 
+// Track numbers beyond 99 get no slot: a number written in the sheet never
+// makes the reader allocate or loop per number.
+TEST(CueList, TrackNumbersBeyondNinetyNineGetNoSlot)
+{
+    struct Case { const char* number; int expected; };
+    const Case cases[] = {{"99", 99}, {"100", 0}, {"3000000", 0}, {"2147483647", 0}, {"99999999999", 0}, {"-1", 0}};
+    for (const Case& c : cases) {
+        TVkCueList cue = Sheet({"FILE \"a.wav\" WAVE", "  TRACK 01 AUDIO", "    TITLE \"one\"",
+                                QStringLiteral("  TRACK %1 AUDIO").arg(c.number), "    TITLE \"big\""});
+        EXPECT_EQ(cue.TrackSlots(), qMax(1, c.expected)) << c.number;
+        TStringList list;
+        cue.GetCommandValues("TITLE", false, &list);
+        EXPECT_EQ(list.Count(), qMax(1, c.expected)) << c.number;
+        EXPECT_EQ(list[0], "one") << c.number;
+        EXPECT_EQ(cue.TrackCount, qMax(1, c.expected)) << c.number;
+        // Writing per-track values reaches only the numbered slots.
+        cue.SetCommandValue("TITLE", "a" + CRLF + "b", false);
+        EXPECT_EQ(Lines(cue), QStringList({"FILE \"a.wav\" WAVE", "  TRACK 01 AUDIO", "    TITLE \"a\"",
+                                           QStringLiteral("  TRACK %1 AUDIO").arg(c.number)}))
+            << c.number;
+    }
+}
+
 TEST(CueList, OneDigitTrackNumbersAreRead)
 {
     TVkCueList cue = Sheet({"FILE \"a.wav\" WAVE", "TRACK 1 AUDIO", "TITLE \"one\"", "TRACK 2 AUDIO", "TITLE \"two\""});
