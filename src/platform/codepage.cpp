@@ -37,11 +37,29 @@ QString DecodeCodePage(const QByteArray& bytes, TAnsiCodePage cp)
     return dec.decode(bytes);
 }
 
-QByteArray EncodeCodePage(const QString& text, TAnsiCodePage cp)
+static QStringEncoder encoderFor(TAnsiCodePage cp)
 {
     QStringEncoder enc(codecName(cp), QStringEncoder::Flag::Stateless);
     if (!enc.isValid()) enc = QStringEncoder(cp == TAnsiCodePage::CP932 ? "Shift_JIS" : "ISO-8859-1");
-    return enc.encode(text);
+    return enc;
+}
+
+QByteArray EncodeCodePage(const QString& text, TAnsiCodePage cp)
+{
+    QStringEncoder enc = encoderFor(cp);
+    QByteArray bytes = enc.encode(text);
+    if (!enc.hasError()) return bytes;
+    // A character the code page cannot hold becomes "?", as the system's own
+    // conversion writes it; the converter's substitute would be a control byte.
+    bytes.clear();
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        QStringEncoder one = encoderFor(cp);
+        const QByteArray b = one.encode(QStringView(text).mid(i, n));
+        bytes += one.hasError() ? QByteArray("?") : b;
+        i += n;
+    }
+    return bytes;
 }
 
 QString AnsiDecode(const QByteArray& bytes) { return DecodeCodePage(bytes, AnsiCodePage()); }

@@ -3,8 +3,14 @@
 #include "tag/id3/id3binaryframes.h"
 #include "tag/id3/id3controller.h"
 
+#include <algorithm>
+#include <limits>
+
 qint32 Id3FreePadding(TVkID3Controller* controller)
 {
+    // Frames made in memory (from an ID3v1 tag) for a file without an ID3v2
+    // tag have no padding around them.
+    if (controller->Header().Size() == 0) return 0;
     const qint64 headerSize = controller->GetVersion() == ive2_2 ? 6 : 10;
     qint64 free = controller->Header().Size();
     const TVkID3Frames& frames = controller->Frames();
@@ -12,7 +18,7 @@ qint32 Id3FreePadding(TVkID3Controller* controller)
         const TVkID3Frame* f = frames.GetFrame(i);
         if (f->FrameID() != fiPaddingFrame) free -= qint64(f->FrameSize()) + headerSize;
     }
-    return qint32(free);
+    return qint32(std::clamp<qint64>(free, 0, std::numeric_limits<qint32>::max()));
 }
 
 QString GetID3v2PictureInfo(TVkID3Controller* controller)

@@ -68,6 +68,17 @@ bool TVkID3Controller::CopyToID3v1(bool overwrite)
     TJvID3v1 v1;
     v1.SetFileName(FFileName);
     v1.Open();
+    if (overwrite) {
+        // The ID3v1 tag mirrors the ID3v2 tag: a field whose frame is gone is
+        // emptied, or other players would still show the removed value.
+        v1.SongName.clear();
+        v1.Artist.clear();
+        v1.Album.clear();
+        v1.Year.clear();
+        v1.Comment.clear();
+        v1.Genre = ID3GenreNone;
+        v1.AlbumTrack = 0;
+    }
     bool commentDone = false, yearDone = false;
     for (int i = 0; i < FFrames.GetCount(); ++i) {
         TVkID3Frame* frame = FFrames.GetFrame(i);

@@ -9,6 +9,7 @@
 #include "tag/id3/id3framefind.h"
 #include "tag/id3/id3textframes.h"
 #include "tag/id3/id3urlframes.h"
+#include "tag/id3/id3v1.h"
 
 #include <QFileInfo>
 
@@ -335,4 +336,49 @@ TEST_F(ID3FrameValues, NumbersDatesAndListsAreNormalised)
     auto* genres = dynamic_cast<TVkID3SimpleListFrame*>(Set("TCON", "Rock" + D + "Pop"));
     ASSERT_NE(genres, nullptr);
     EXPECT_EQ(genres->List(), QStringList({"Rock", "Pop"}));
+}
+
+TEST_F(ID3FrameValues, PaddingSizeIsTheFreeSpaceOfTheTagAndNeverNegative)
+{
+    // Zero bytes at the end of the tag area, counted from the file.
+    const auto paddingInFile = [](const QString& path) {
+        const QByteArray all = ReadAll(path);
+        TMemoryStream m(all);
+        qint64 end = ReadTagSize(m), n = 0;
+        while (end > 10 && all[end - 1] == 0) --end, ++n;
+        return QString::number(n);
+    };
+    const QString v1Only = Copy();
+    {
+        TJvID3v1 v1;
+        v1.SetFileName(v1Only);
+        v1.Open();
+        v1.SongName = "A title of some length";
+        v1.Comment = "and a comment";
+        ASSERT_TRUE(v1.Commit());
+    }
+    // A tag written here holds frames of exactly the sizes it reads back.
+    const QString v2 = Dir.filePath("v2.mp3");
+    WriteAll(v2, ReadAll(FixturePath("plain.mp3")));
+    {
+        TVkTagID3v2 tag;
+        tag.SetFileName(v2);
+        tag.Open();
+        TVkID3TextFrame::FindOrCreate(&tag, fiTitle)->SetText("Title");
+        TVkID3TextFrame::FindOrCreate(&tag, fiAlbum)->SetText("Album");
+        tag.Commit();
+    }
+    struct Case { QString path; QString padding; };
+    const Case cases[] = {{v1Only, "0"}, {v2, paddingInFile(v2)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        TTagList m(c.path, false, 0, 0);
+        EXPECT_EQ(m.Values("Pad_Size"), c.padding);
+        TMemoryStream record;
+        m.SaveToCacheStream(record);
+        record.SetPosition(0);
+        auto back = TTagList::CreateFromCache(m.FileName, record, m.FileAgeAtRead, m.FileSize);
+        EXPECT_EQ(back->Values("Pad_Size"), c.padding);
+    }
+    EXPECT_EQ(TTagList(v1Only, false, 0, 0).Values("TIT2"), "A title of some length");
 }

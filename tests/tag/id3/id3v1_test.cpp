@@ -92,3 +92,39 @@ TEST(ID3v1, CopyBetweenVersions)
     EXPECT_EQ(TVkID3TextFrame::Find(&tag, fiTrackNum)->Text(), QString("3/12"));   // track 0 leaves it
     SetAnsiCodePage(AnsiCodePageFromLocale());
 }
+
+TEST(ID3v1, CopyMirrorsTheID3v2TagAsOtherReadersSeeIt)
+{
+    QTemporaryDir dir;
+    const QString path = CopyFixture("id3v24_v1.mp3", dir.path());
+    const QByteArray audio = ReadAll(path).chopped(128);
+    struct Case { TAnsiCodePage cp; const char* title; QByteArray expected; };
+    const Case cases[] = {
+        {TAnsiCodePage::CP1252, "Tïtle 日本 ā", "T\xEFtle ?? ?"},
+        {TAnsiCodePage::CP932, "Café 日本", "Caf? \x93\xFA\x96{"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.cp));
+        SetAnsiCodePage(c.cp);
+        TVkTagID3v2 tag;
+        tag.SetFileName(path);
+        tag.Open();
+        TVkID3TextFrame::FindOrCreate(&tag, fiTitle)->SetText(QString::fromUtf8(c.title));
+        // The album and the comment leave the ID3v2 tag.
+        tag.FreeFrame(tag.Frames().FindFrame(fiAlbum));
+        for (TVkID3Frame* f = nullptr; tag.FindFirstFrame(fiComment, f);) tag.FreeFrame(f);
+        ASSERT_TRUE(tag.CopyToID3v1(true));
+
+        const QByteArray record = ReadAll(path).right(128);
+        EXPECT_EQ(record.mid(3, 30).left(c.expected.size()), c.expected);
+        for (int i = 3; i < 125; ++i)   // the text fields
+            EXPECT_TRUE(record[i] == 0 || quint8(record[i]) >= 0x20) << "control byte at " << i;
+        const ProcessResult r = RunPython(
+            "import sys\nfrom mutagen.id3 import ParseID3v1\n"
+            "f = ParseID3v1(open(sys.argv[1], 'rb').read()[-128:])\n"
+            "print(sorted(k for k in f), f['TPE1'].text[0])", {path});
+        EXPECT_EQ(r.out.trimmed(), "['TCON', 'TDRC', 'TIT2', 'TPE1', 'TRCK'] Fixture Artist") << r.err.constData();
+        EXPECT_EQ(ReadAll(path).chopped(128), audio);
+    }
+    SetAnsiCodePage(AnsiCodePageFromLocale());
+}
