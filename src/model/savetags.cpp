@@ -152,7 +152,13 @@ bool TTagList::SaveTags()
     // change from starting on the same file; the reload that follows is this
     // write's own and keeps the edits.
     if (!TryBeginWrite()) return false;
-    reload(true, true);
+    try {
+        reload(true, true);
+    } catch (...) {
+        // Nothing was written and no message will follow: the write never began.
+        ClearEditFlag(BeingWritten);
+        throw;
+    }
     bool ok = true;
     try {
         if (g_hooks.DropCacheEntry) g_hooks.DropCacheEntry(FileName);

@@ -114,8 +114,11 @@ public:
     // normalised text. True when the model changed.
     bool SetTagValue(const QString& key, QString& value);
 
-    // Reads the file anew (clears the edit flags). True when the file values and
-    // the tags were read. In info mode the lines are the file-information text.
+    // Reads the file anew (clears the edit flags; BeingWritten stays). True when
+    // the file values and the tags were read. In info mode the lines are the
+    // file-information text. On a model in the folder tree: main thread, and
+    // not while a write runs except at its end (RefreshAfterSave); a re-read
+    // from elsewhere goes through ReloadKeepingEdits.
     bool ReadTags(bool infoMode);
     bool SetFileInfoValues();
     bool ReadFormatTags(bool infoMode);
