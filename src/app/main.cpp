@@ -1,25 +1,15 @@
-// Program entry: creates the application and the main window.
-#include "controls/messagebox.h"
+// Program entry: the application object, then the program's start, run and end.
 #include "platform/heap.h"
-#include "platform/messages.h"
 #include "platform/version.h"
-
-#include <QApplication>
-#include <QMainWindow>
+#include "ui/main/application.h"
+#include "ui/main/programentry.h"
 
 int main(int argc, char** argv)
 {
     TuneHeapForFileReading();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("orvandelle"));
-    QApplication::setApplicationDisplayName(ProgramVersionInfo().ProductName);
-    QApplication::setApplicationVersion(ProgramVersionInfo().FileVersion);
-    InstallMessageBoxHandler();
-
-    QMainWindow window;
-    window.setWindowTitle(ProgramVersionInfo().ProductName);
-    window.resize(1000, 700);
-    SetMainWindowTarget(&window);
-    window.show();
-    return app.exec();
+    TApplication app(argc, argv);
+    TApplication::setApplicationName(QStringLiteral("orvandelle"));
+    TApplication::setApplicationDisplayName(ProgramVersionInfo().ProductName);
+    TApplication::setApplicationVersion(ProgramVersionInfo().FileVersion);
+    return RunProgram(app);
 }

@@ -1,0 +1,213 @@
+#include "ui/main/formmain.h"
+
+#include "common/envfolders.h"
+#include "controls/vkstrgrid.h"
+#include "controls/vktabcontrol.h"
+#include "model/filekind.h"
+#include "model/frames/frametable.h"
+#include "model/savehooks.h"
+#include "model/tagdatabase.h"
+#include "model/taglist.h"
+#include "model/views/columnlayout.h"
+#include "platform/messages.h"
+#include "platform/streams.h"
+#include "platform/thread.h"
+#include "settings/optionstore.h"
+#include "settings/settingsini.h"
+#include "ui/main/icons.h"
+#include "ui/main/objecttag.h"
+#include "ui/main/themes.h"
+#include "ui/main/toolbarlayout.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QTimer>
+#include <QSplitter>
+#include <QToolBar>
+#include <QTreeView>
+
+bool KeyAutoRepeat = false;
+
+namespace {
+TFormMain* g_formMain = nullptr;
+
+// The four texts that describe the tag mapping; a change makes cached records stale.
+TTagCacheMapping currentMapping()
+{
+    TTagCacheMapping m;
+    const auto table = CurrentFrameTable();
+    const auto opt = CurrentOptions();
+    if (!table) return m;
+    m.ID3user = table->GetUserFrameDescriptions() + QString::number(opt->COMMlangR) + opt->COMMlangSt +
+                QString::number(opt->POPM_R) + QString::number(table->RowCount() + 1);
+    m.FLAC = table->GetMappingText(mcFlac);
+    m.MP4 = table->GetMappingText(mcMp4) + QLatin1Char(',') + QString::number(opt->MP4Read) + QLatin1Char(',') +
+            (opt->UseMediaInfo ? QLatin1Char('1') : QLatin1Char('0'));
+    m.CUE = table->GetMappingText(mcCue);
+    return m;
+}
+} // namespace
+
+TFormMain* FormMain() { return g_formMain; }
+
+TFormMain::TFormMain(QWidget* owner)
+    : QMainWindow(owner)
+{
+    // The reference is set before the window's own creation runs, so that code
+    // reached from it may already use it.
+    g_formMain = this;
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(QStringLiteral("Orvandelle"));
+    InstallIconTheme();
+    const int em = fontMetrics().height();
+    setMinimumHeight(em * 20);
+    resize(em * 64, em * 44);
+    BuildMainPanes(*this, Panes);
+    Actions = std::make_unique<TMainActions>(this);
+    addActions(Actions->All());   // shortcuts work wherever the focus is in the window
+    BuildMainMenus(*this, *Actions, Menus);
+    // The designed tool bar, with the incremental search at its right end.
+    Panes.ActionToolBar1->addWidget(Panes.SplitterIncSearch);
+    ApplyToolBarItems(*Panes.ActionToolBar1, {Panes.ActionToolBar1->objectName(), true, DesignedToolBarItems()},
+                      *Actions);
+    FormCreate();
+}
+
+TFormMain::~TFormMain()
+{
+    FormDestroy();
+    if (g_formMain == this) g_formMain = nullptr;
+}
+
+void TFormMain::FormCreate()
+{
+    DragStartPoint = NoDragPoint;
+    ClosingBox = nullptr;
+    TagDatabase = std::make_unique<TTagDatabase>();
+    TTagCacheHost& host = TagDatabase->Host;
+    host.CurrentMapping = currentMapping;
+    host.Settings = SettingsIniOpen() ? &SettingsIni() : nullptr;
+    host.DetectFileKind = [](const QString& path, bool sniff) {
+        QString p = path;
+        return DetectFileKind(p, sniff, CurrentOptions()->Extension);
+    };
+    host.StoreAllowed = [] {
+        const auto opt = CurrentOptions();
+        return !opt->EditMTIME && opt->UseHistory;
+    };
+    host.OpenFiles = [this] { return Files.OpenTagLists ? Files.OpenTagLists() : QList<TTagList*>(); };
+    host.SaveRecord = [](const TTagList& model) {
+        TMemoryStream stream;
+        model.SaveToCacheStream(stream);
+        return stream.Bytes();
+    };
+    host.PackDone = [this] {
+        QPointer<QLabel> panel = Panes.StatusPanels[0];
+        TThread::Queue([panel] {
+            if (panel) panel->setText(QStringLiteral("Database: Pack Done"));
+        });
+    };
+
+    // A save drops the file's cache entry; the tree and the table install
+    // their own hooks (rename, move, status repaint) when they are wired.
+    TSaveHooks hooks = SaveHooks();
+    hooks.DropCacheEntry = [this](const QString& path) {
+        if (TagDatabase) TagDatabase->DeleteEntry(path);
+    };
+    SetSaveHooks(hooks);
+
+    // The program's temporary folder; when it cannot be made its users meet the missing folder.
+    QDir().mkpath(GetTempFolder() + QStringLiteral("Orvandelle"));
+
+    // The artwork area shows a hatched background until a picture is there.
+    QPalette pal = Panes.JvPanelPicture->palette();
+    pal.setBrush(QPalette::Window, QBrush(pal.color(QPalette::Mid), Qt::DiagCrossPattern));
+    Panes.JvPanelPicture->setPalette(pal);
+
+    InstallHooks();
+
+    Files.FolderHistory.Clear();
+    Files.ReOpenActions.clear();
+    for (const char* c : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E", "F"})
+        Files.ReOpenActions.append(Action(QStringLiteral("ActionReOpen") + QLatin1String(c)));
+    for (QAction* a : Files.ReOpenActions) a->setVisible(false);
+
+    Panes.Image1->clear();
+    while (Panes.VkTabControl1->count() > 0) Panes.VkTabControl1->removeTab(0);
+
+    // The status column and the header row are drawn by the table; the grid's
+    // canvas colour is the blue-grey of the table's background.
+    TVkStrGrid* grid = Panes.StrGridMP3;
+    grid->SetCells(0, 0, QString());
+    SearchSort.SortColId.clear();
+
+    Panes.ProgressBarSave->hide();
+
+    BindOwnCommands();
+    BindThemes(*this);
+}
+
+void TFormMain::FormDestroy()
+{
+    if (FDestroyed) return;
+    FDestroyed = true;
+    // Every worker ends before the objects it may use go away.
+    StopAllThreads();
+    // The settings reach the disk here; a failure to write must not stop the
+    // rest of the teardown.
+    if (SettingsIniOpen()) {
+        try {
+            CloseSettingsIni();
+        } catch (const std::exception&) {
+            DiscardSettingsIni();
+        }
+    }
+    qApp->removeEventFilter(this);
+    TagDatabase.reset();
+    if (Files.ClearTree) Files.ClearTree();
+    TabLayouts.clear();
+    Selection = {};
+    Files.ModifiedFiles.clear();
+    Files.FailedFiles.clear();
+    Files.BaseFiles.clear();
+    Files.ShownFiles.clear();
+    Files.TopSelection.clear();
+    Files.IncSearchBase.clear();
+    TSaveHooks none;
+    SetSaveHooks(none);
+    if (MainWindowTarget() == this) SetMainWindowTarget(nullptr);
+}
+
+void TFormMain::SetMessageHandler(int msg, TMessageHandler handler) { FMessageHandlers.insert(msg, std::move(handler)); }
+
+void TFormMain::SetDeferredAction(int tag, std::function<void()> action) { FDeferredActions.insert(tag, std::move(action)); }
+
+void TFormMain::RequestDeferredAction(int tag)
+{
+    SetTagOf(Panes.TimerStart, tag);
+    Panes.TimerStart->start();
+}
+
+void TFormMain::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+    }
+}
+
+void TFormMain::closeEvent(QCloseEvent* e)
+{
+    if (FClosed || FormCloseQuery()) {
+        FClosed = true;
+        e->accept();
+    } else {
+        e->ignore();
+    }
+}

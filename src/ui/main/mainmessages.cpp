@@ -1,0 +1,109 @@
+// The window's message map and the application-wide hooks: posted window
+// messages, the key auto-repeat flag, hint placement over grids and the cursor
+// resets when the pointer leaves the table's panel or enters a drop-down editor.
+#include "controls/gridcursors.h"
+#include "controls/vkstrgrid.h"
+#include "platform/messages.h"
+#include "ui/main/formmain.h"
+#include "ui/main/gridhint.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QComboBox>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QTextDocument>
+#include <QToolTip>
+
+namespace {
+// The grid whose hint a tool-tip event over `watched` asks for (the grid or its viewport).
+TVkStrGrid* gridOf(QObject* watched)
+{
+    if (auto* g = qobject_cast<TVkStrGrid*>(watched)) return g;
+    if (auto* g = qobject_cast<TVkStrGrid*>(watched ? watched->parent() : nullptr))
+        if (g->viewport() == watched) return g;
+    return nullptr;
+}
+} // namespace
+
+void TFormMain::InstallHooks()
+{
+    SetMainWindowTarget(this);
+    qApp->installEventFilter(this);
+    Panes.PanelBase->installEventFilter(this);
+}
+
+bool TFormMain::event(QEvent* e)
+{
+    if (e->type() >= QEvent::User || e->type() == QEvent::Type(WM_TAGWRITER_DONE)) {
+        if (auto* m = dynamic_cast<TPostedMessage*>(e)) {
+            const auto it = FMessageHandlers.constFind(m->Msg);
+            if (it != FMessageHandlers.constEnd()) (*it)(*m);
+            return true;
+        }
+    }
+    return QMainWindow::event(e);
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::KeyPress:
+        KeyAutoRepeat = static_cast<QKeyEvent*>(e)->isAutoRepeat();
+        break;
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+        KeyAutoRepeat = false;
+        break;
+    case QEvent::ToolTip:
+        if (ShowGridHint(watched, e)) return true;
+        break;
+    case QEvent::Enter:
+        // The table sets sizing cursors during its mouse moves; over its
+        // drop-down editors the arrow comes back.
+        if (qobject_cast<QComboBox*>(watched) && Panes.StrGridMP3->isAncestorOf(static_cast<QWidget*>(watched)))
+            Panes.StrGridMP3->SetMouseCursor(crDefault);
+        break;
+    case QEvent::MouseButtonRelease:
+        KeyAutoRepeat = false;
+        // A click on a folding panel's header folds or unfolds it.
+        if (watched == Panes.Picture.Header) ActionShowPictureExecute(watched);
+        else if (watched == Panes.Info.Header) ActionShowInfoExecute(watched);
+        break;
+    case QEvent::Leave:
+        if (watched == Panes.PanelBase) PanelBaseMouseLeave();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+bool TFormMain::ShowGridHint(QObject* watched, QEvent* e)
+{
+    TVkStrGrid* grid = gridOf(watched);
+    if (!grid || !grid->ShowHint) return false;
+    auto* help = static_cast<QHelpEvent*>(e);
+    const QPoint clientPos = grid->viewport()->mapFromGlobal(help->globalPos());
+    QPoint hintPos;
+    if (!GridHintPosition(*grid, clientPos, hintPos)) return false;
+    const QString tip = grid->Hint.section(QLatin1Char('|'), 0, 0);
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        return true;
+    }
+    const QPoint target = grid->viewport()->mapToGlobal(hintPos);
+    QToolTip::showText(target, Qt::convertFromPlainText(tip), grid);
+    // The tool tip adds the cursor's size to the position it is given; the hint
+    // belongs exactly on the cell.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible()) w->move(target);
+    return true;
+}
+
+void TFormMain::PanelBaseMouseLeave()
+{
+    Panes.ListBoxABC->hide();
+    Panes.StrGridMP3->SetMouseCursor(crDefault);
+}

@@ -1,0 +1,316 @@
+#include "ui/main/mainpanes.h"
+
+#include "controls/vkstrgrid.h"
+#include "controls/vktabcontrol.h"
+#include "ui/main/objecttag.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+const TInfoLabelDef kInfoLabels[] = {
+    {"File_Size", "サイズ"},      {"File_Sec", "演奏時間"},   {"Codec_Info", "コーデック"},
+    {"Bitrate", "ビットレート"},  {"SamplingRate", "サンプリング"}, {"ChannelMode", "チャンネル"},
+    {"FrameCount", "フレーム数"}, {"STAT_MTIME", "更新日時"}, {"STAT_CTIME", "作成日時"},
+};
+
+QVBoxLayout* vbox(QWidget* w, int margin = 0)
+{
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(margin, margin, margin, margin);
+    l->setSpacing(0);
+    return l;
+}
+
+// A folding panel: a raised frame with a header line (caption and arrow) and
+// the content below it.
+void buildFoldingPanel(TFoldingPanel& p, QWidget* parent, const QString& objectName, const QString& caption,
+                       QWidget* content)
+{
+    p.Base = new QFrame(parent);
+    p.Base->setObjectName(objectName + QStringLiteral("Base"));
+    p.Base->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    p.Base->setLineWidth(1);
+    QVBoxLayout* l = vbox(p.Base, 1);
+    p.Header = new QFrame(p.Base);
+    p.Header->setObjectName(objectName + QStringLiteral("Header"));
+    p.Header->setAutoFillBackground(true);
+    p.Header->setBackgroundRole(QPalette::Midlight);
+    auto* hl = new QHBoxLayout(p.Header);
+    const int pad = p.Header->fontMetrics().height() / 6;
+    hl->setContentsMargins(pad * 2, pad, pad * 2, pad);
+    p.HeaderText = new QLabel(caption, p.Header);
+    p.Arrow = new QLabel(QStringLiteral("▽"), p.Header);
+    p.Arrow->setObjectName(QStringLiteral("Label") + objectName + QStringLiteral("Arrow"));
+    hl->addWidget(p.HeaderText, 1);
+    hl->addWidget(p.Arrow);
+    l->addWidget(p.Header);
+    p.Content = content;
+    content->setParent(p.Base);
+    l->addWidget(content, 1);
+}
+
+void buildLeftColumn(TMainPanes& p, QWidget* parent)
+{
+    p.JvPanelTree = new QWidget(parent);
+    p.JvPanelTree->setObjectName(QStringLiteral("JvPanelTree"));
+    QVBoxLayout* l = vbox(p.JvPanelTree);
+    p.JvTreeView1 = new QTreeView(p.JvPanelTree);
+    p.JvTreeView1->setObjectName(QStringLiteral("JvTreeView1"));
+    p.JvTreeView1->setHeaderHidden(true);
+    p.JvTreeView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    p.JvTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    l->addWidget(p.JvTreeView1, 1);
+
+    // Artwork: the picture over its scroll bar (one position per embedded picture).
+    auto* pictureArea = new QWidget;
+    pictureArea->setObjectName(QStringLiteral("JvPanelPicture"));
+    pictureArea->setAutoFillBackground(true);
+    QVBoxLayout* pl = vbox(pictureArea);
+    p.Image1 = new QLabel(pictureArea);
+    p.Image1->setObjectName(QStringLiteral("Image1"));
+    p.Image1->setAlignment(Qt::AlignCenter);
+    p.Image1->setMinimumSize(1, 1);
+    p.Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    p.Image1->setContextMenuPolicy(Qt::CustomContextMenu);
+    p.ScrollBarPic = new QScrollBar(Qt::Horizontal, pictureArea);
+    p.ScrollBarPic->setObjectName(QStringLiteral("ScrollBarPic"));
+    p.ScrollBarPic->hide();
+    pl->addWidget(p.Image1, 1);
+    pl->addWidget(p.ScrollBarPic);
+    p.JvPanelPicture = pictureArea;
+
+    auto* info = new QWidget;
+    info->setObjectName(QStringLiteral("PanelInfo"));
+    auto* grid = new QGridLayout(info);
+    const int gap = info->fontMetrics().height() / 4;
+    grid->setContentsMargins(gap * 2, gap, gap * 2, gap);
+    grid->setHorizontalSpacing(gap * 3);
+    grid->setVerticalSpacing(0);
+    int row = 0;
+    for (const TInfoLabelDef& d : kInfoLabels) {
+        auto* caption = new QLabel(QString::fromUtf8(d.Caption), info);
+        auto* value = new QLabel(info);
+        value->setObjectName(QStringLiteral("Label") + QLatin1String(d.Key));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(caption, row, 0);
+        grid->addWidget(value, row, 1);
+        p.InfoLabels.insert(QLatin1String(d.Key), value);
+        ++row;
+    }
+    grid->setColumnStretch(1, 1);
+    p.PanelInfo = info;
+
+    // The two folding panels stand at the bottom of the column; their heights
+    // are set by folding and unfolding.
+    buildFoldingPanel(p.Picture, p.JvPanelTree, QStringLiteral("PanelPicture"), QStringLiteral("アートワーク"),
+                      pictureArea);
+    buildFoldingPanel(p.Info, p.JvPanelTree, QStringLiteral("PanelInfo"), QStringLiteral("ファイル情報"), info);
+    p.Picture.Arrow->setObjectName(QStringLiteral("LabelPictureArrow"));
+    p.Info.Arrow->setObjectName(QStringLiteral("LabelInfoArrow"));
+    l->addWidget(p.Picture.Base);
+    l->addWidget(p.Info.Base);
+}
+
+void buildFilterHeader(TMainPanes& p, QWidget* parent)
+{
+    p.JvPanelHeader = new QWidget(parent);
+    p.JvPanelHeader->setObjectName(QStringLiteral("JvPanelHeader"));
+    QVBoxLayout* l = vbox(p.JvPanelHeader);
+    p.HeaderSplitter = new QSplitter(Qt::Horizontal, p.JvPanelHeader);
+    p.HeaderSplitter->setObjectName(QStringLiteral("Splitter3"));
+    l->addWidget(p.HeaderSplitter);
+    for (int i = 0; i < 3; ++i) {
+        auto* panel = new QWidget(p.HeaderSplitter);
+        panel->setObjectName(QStringLiteral("JvPanelFilter%1").arg(i + 1));
+        QVBoxLayout* pl = vbox(panel);
+        auto* combo = new QComboBox(panel);
+        combo->setObjectName(QStringLiteral("ComboBoxFilter%1").arg(i + 1));
+        QFont bold = combo->font();
+        bold.setBold(true);
+        combo->setFont(bold);
+        combo->setMaxVisibleItems(32);
+        auto* list = new QListWidget(panel);
+        list->setObjectName(QStringLiteral("ListBoxFilter%1").arg(i + 1));
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        list->setUniformItemSizes(true);
+        pl->addWidget(combo);
+        pl->addWidget(list, 1);
+        p.JvPanelFilter[i] = panel;
+        p.ComboBoxFilter[i] = combo;
+        p.ListBoxFilter[i] = list;
+        p.HeaderSplitter->addWidget(panel);
+    }
+    p.ListBoxABC = new QListWidget(p.JvPanelHeader);
+    p.ListBoxABC->setObjectName(QStringLiteral("ListBoxABC"));
+    p.ListBoxABC->hide();
+}
+
+void buildTableColumn(TMainPanes& p, QWidget* parent)
+{
+    p.PanelBase = new QWidget(parent);
+    p.PanelBase->setObjectName(QStringLiteral("PanelBase"));
+    QVBoxLayout* l = vbox(p.PanelBase);
+    p.BaseSplitter = new QSplitter(Qt::Vertical, p.PanelBase);
+    l->addWidget(p.BaseSplitter);
+    buildFilterHeader(p, p.BaseSplitter);
+    p.BaseSplitter->addWidget(p.JvPanelHeader);
+
+    auto* tableArea = new QWidget(p.BaseSplitter);
+    QVBoxLayout* tl = vbox(tableArea);
+    p.VkTabControl1 = new TVkTabControl(tableArea);
+    p.VkTabControl1->setObjectName(QStringLiteral("VkTabControl1"));
+    p.VkTabControl1->setContextMenuPolicy(Qt::CustomContextMenu);
+    tl->addWidget(p.VkTabControl1);
+    p.StrGridMP3 = new TVkStrGrid(tableArea);
+    p.StrGridMP3->setObjectName(QStringLiteral("StrGridMP3"));
+    p.StrGridMP3->setContextMenuPolicy(Qt::CustomContextMenu);
+    p.StrGridMP3->ShowHint = true;
+    tl->addWidget(p.StrGridMP3, 1);
+
+    p.PanelReadProgress = new QWidget(tableArea);
+    p.PanelReadProgress->setObjectName(QStringLiteral("PanelReadProgress"));
+    auto* rl = new QHBoxLayout(p.PanelReadProgress);
+    rl->setContentsMargins(4, 2, 4, 2);
+    p.LabelReadProgress = new QLabel(QStringLiteral("読み込み中..."), p.PanelReadProgress);
+    p.ButtonReadAbort = new QPushButton(QStringLiteral("中止"), p.PanelReadProgress);
+    p.ButtonReadAbort->setObjectName(QStringLiteral("ButtonReadAbort"));
+    rl->addWidget(p.LabelReadProgress, 1);
+    rl->addWidget(p.ButtonReadAbort);
+    p.PanelReadProgress->hide();
+    tl->addWidget(p.PanelReadProgress);
+    p.BaseSplitter->addWidget(tableArea);
+    p.BaseSplitter->setStretchFactor(0, 0);
+    p.BaseSplitter->setStretchFactor(1, 1);
+}
+
+void buildThumbnails(TMainPanes& p, QWidget* parent)
+{
+    p.PanelThumbnail = new QWidget(parent);
+    p.PanelThumbnail->setObjectName(QStringLiteral("PanelThumbnail"));
+    QVBoxLayout* l = vbox(p.PanelThumbnail);
+    p.JvxSliderThumbSize = new QSlider(Qt::Horizontal, p.PanelThumbnail);
+    p.JvxSliderThumbSize->setObjectName(QStringLiteral("JvxSliderThumbSize"));
+    p.JvxSliderThumbSize->setRange(30, 300);
+    p.JvxSliderThumbSize->setValue(30);
+    p.ListViewThumbnail = new QListWidget(p.PanelThumbnail);
+    p.ListViewThumbnail->setObjectName(QStringLiteral("ListViewThumbnail"));
+    p.ListViewThumbnail->setViewMode(QListView::IconMode);
+    p.ListViewThumbnail->setResizeMode(QListView::Adjust);
+    l->addWidget(p.JvxSliderThumbSize);
+    l->addWidget(p.ListViewThumbnail, 1);
+}
+
+void buildToolBar(QMainWindow& window, TMainPanes& p)
+{
+    p.ActionToolBar1 = new QToolBar(QStringLiteral("ツールバー"), &window);
+    p.ActionToolBar1->setObjectName(QStringLiteral("ActionToolBar1"));
+    window.addToolBar(Qt::TopToolBarArea, p.ActionToolBar1);
+
+    // The incremental search sits at the right end of the main tool bar; the
+    // splitter lets the user widen it into the tool bar.
+    p.SplitterIncSearch = new QSplitter(Qt::Horizontal);
+    p.SplitterIncSearch->setObjectName(QStringLiteral("SplitterIncSearch"));
+    p.SplitterIncSearch->setChildrenCollapsible(false);
+    auto* spacer = new QWidget(p.SplitterIncSearch);
+    spacer->setMinimumWidth(0);
+    p.PanelIncSearch = new QWidget(p.SplitterIncSearch);
+    p.PanelIncSearch->setObjectName(QStringLiteral("PanelIncSearch"));
+    auto* sl = new QHBoxLayout(p.PanelIncSearch);
+    sl->setContentsMargins(2, 0, 2, 0);
+    p.LabelIncSearch = new QLabel(QStringLiteral("検索"), p.PanelIncSearch);
+    p.JvComboBoxIncSearch = new QComboBox(p.PanelIncSearch);
+    p.JvComboBoxIncSearch->setObjectName(QStringLiteral("JvComboBoxIncSearch"));
+    p.JvComboBoxIncSearch->setEditable(true);
+    p.JvComboBoxIncSearch->setInsertPolicy(QComboBox::NoInsert);
+    p.JvComboBoxIncSearch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    p.ComboBoxAndOr = new QComboBox(p.PanelIncSearch);
+    p.ComboBoxAndOr->setObjectName(QStringLiteral("ComboBoxAndOr"));
+    p.ComboBoxAndOr->addItems({QStringLiteral("And"), QStringLiteral("Or")});
+    p.ComboBoxKeys = new QComboBox(p.PanelIncSearch);
+    p.ComboBoxKeys->setObjectName(QStringLiteral("ComboBoxKeys"));
+    p.ComboBoxKeys->addItems({QStringLiteral("すべて"), QStringLiteral("選択列のみ")});
+    p.ComboBoxKeys->setCurrentIndex(1);
+    sl->addWidget(p.LabelIncSearch);
+    sl->addWidget(p.JvComboBoxIncSearch, 1);
+    sl->addWidget(p.ComboBoxAndOr);
+    sl->addWidget(p.ComboBoxKeys);
+    p.SplitterIncSearch->addWidget(spacer);
+    p.SplitterIncSearch->addWidget(p.PanelIncSearch);
+    p.SplitterIncSearch->setStretchFactor(0, 1);
+    p.SplitterIncSearch->setStretchFactor(1, 0);
+    p.PanelIncSearch->setMinimumWidth(p.LabelIncSearch->sizeHint().width() * 4);
+    p.SplitterIncSearch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void buildStatusBar(QMainWindow& window, TMainPanes& p)
+{
+    p.StatusBar1 = new QStatusBar(&window);
+    p.StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    window.setStatusBar(p.StatusBar1);
+    for (int i = 0; i < 3; ++i) {
+        p.StatusPanels[i] = new QLabel(p.StatusBar1);
+        p.StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        p.StatusBar1->addPermanentWidget(p.StatusPanels[i], i == 0 ? 3 : 1);
+    }
+    p.ProgressBarSave = new QProgressBar(p.StatusBar1);
+    p.ProgressBarSave->setObjectName(QStringLiteral("ProgressBarSave"));
+    p.ProgressBarSave->setMaximumHeight(p.StatusBar1->fontMetrics().height() + 4);
+    p.StatusBar1->addPermanentWidget(p.ProgressBarSave, 2);
+    p.ProgressBarSave->hide();
+}
+
+} // namespace
+
+const TInfoLabelDef* InfoLabelDefs(int& count)
+{
+    count = int(std::size(kInfoLabels));
+    return kInfoLabels;
+}
+
+void BuildMainPanes(QMainWindow& window, TMainPanes& p)
+{
+    p.MainSplitter = new QSplitter(Qt::Horizontal, &window);
+    p.MainSplitter->setObjectName(QStringLiteral("MainSplitter"));
+    p.MainSplitter->setChildrenCollapsible(false);
+    buildLeftColumn(p, p.MainSplitter);
+    buildTableColumn(p, p.MainSplitter);
+    buildThumbnails(p, p.MainSplitter);
+    p.MainSplitter->addWidget(p.JvPanelTree);
+    p.MainSplitter->addWidget(p.PanelBase);
+    p.MainSplitter->addWidget(p.PanelThumbnail);
+    p.MainSplitter->setStretchFactor(0, 0);
+    p.MainSplitter->setStretchFactor(1, 1);
+    p.MainSplitter->setStretchFactor(2, 0);
+    window.setCentralWidget(p.MainSplitter);
+
+    buildToolBar(window, p);
+    buildStatusBar(window, p);
+
+    p.TimerStart = new QTimer(&window);
+    p.TimerStart->setObjectName(QStringLiteral("TimerStart"));
+    p.TimerStart->setSingleShot(true);
+    p.TimerStart->setInterval(200);
+    p.TimerUpdateFilter = new QTimer(&window);
+    p.TimerUpdateFilter->setObjectName(QStringLiteral("TimerUpdateFilter"));
+    p.TimerUpdateFilter->setSingleShot(true);
+    p.TimerUpdateFilter->setInterval(500);
+    SetTagOf(p.TimerUpdateFilter, 99);
+}

@@ -1,0 +1,164 @@
+// The look of the main window: the table and tree fonts, the folding panels of
+// the left column, the options that live outside the options store (writer
+// limits, user and script replacement commands) and the commands that depend
+// on the shown columns.
+#include "common/replacerules.h"
+#include "controls/vkstrgrid.h"
+#include "controls/vktabcontrol.h"
+#include "settings/optionstore.h"
+#include "tag/flac/flacwriter.h"
+#include "tag/mp4/writerlimit.h"
+#include "ui/main/formmain.h"
+#include "ui/main/objecttag.h"
+
+#include <QFontDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTreeView>
+
+void TFormMain::ActionFontExecute(QObject* sender)
+{
+    TVkStrGrid* grid = Panes.StrGridMP3;
+    if (sender) {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, grid->Font, this);
+        if (!ok) return;
+        grid->Font = chosen;
+    }
+    // Rows are as high as the text plus the row spacing of the options.
+    grid->FontToDefaultRowHeight(CurrentOptions()->DeltaHeight);
+    grid->SetColWidths(0, int(grid->DefaultRowHeight() * 1.5));
+    if (OnTableFontApplied) OnTableFontApplied();
+    grid->InvalidateGrid();
+}
+
+void TFormMain::ActionTreeFontExecute(QObject* sender)
+{
+    if (sender) {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, Panes.JvTreeView1->font(), this);
+        if (!ok) return;
+        Panes.JvTreeView1->setFont(chosen);
+    }
+    ApplyTreeFont();
+}
+
+void TFormMain::ApplyTreeFont()
+{
+    // The filter lists and the tab strip share the tree's font.
+    const QFont f = Panes.JvTreeView1->font();
+    for (QListWidget* list : Panes.ListBoxFilter) list->setFont(f);
+    Panes.VkTabControl1->setFont(f);
+}
+
+void TFormMain::ActionShowPictureExecute(QObject* sender)
+{
+    QAction* a = Action(QStringLiteral("ActionShowPicture"));
+    if (sender && sender != a) a->toggle();   // a click on the header; the action toggles itself
+    const int h = Panes.Picture.Header->sizeHint().height() + 2;
+    if (a->isChecked()) {
+        Panes.Picture.Arrow->setText(QStringLiteral("▽"));
+        // The artwork area is about square: as high as the column is wide.
+        const int side = qMax(Panes.JvPanelTree->width() - 4, FPicHeight);
+        Panes.Picture.Content->show();
+        Panes.Picture.Base->setFixedHeight(h + side);
+    } else {
+        Panes.Picture.Arrow->setText(QStringLiteral("△"));
+        Panes.Picture.Content->hide();
+        Panes.Picture.Base->setFixedHeight(h);
+    }
+}
+
+void TFormMain::ActionShowInfoExecute(QObject* sender)
+{
+    QAction* a = Action(QStringLiteral("ActionShowInfo"));
+    if (sender && sender != a) a->toggle();
+    const int h = Panes.Info.Header->sizeHint().height() + 2;
+    if (a->isChecked()) {
+        Panes.Info.Arrow->setText(QStringLiteral("▽"));
+        Panes.Info.Content->show();
+        Panes.Info.Base->setFixedHeight(h + Panes.PanelInfo->sizeHint().height());
+    } else {
+        Panes.Info.Arrow->setText(QStringLiteral("△"));
+        Panes.Info.Content->hide();
+        Panes.Info.Base->setFixedHeight(h);
+    }
+}
+
+void TFormMain::ActionOptionExecute(QObject* sender)
+{
+    if (sender) {
+        // The options dialog itself is shown by its theme, which then runs this
+        // command without a sender to apply what changed.
+        if (Hooks.ShowOptionDialog) Hooks.ShowOptionDialog();
+        Panes.StrGridMP3->InvalidateGrid();
+    }
+    const auto opt = CurrentOptions();
+
+    const int v = opt->WriteCountMax;
+    if (v != GetMP4WriterLimit() || v != GetFlacWriterLimit()) {
+        SetMP4WriterLimit(v);
+        SetFlacWriterLimit(v);
+    }
+
+    // The nine user replacements: one command per row with a text to find.
+    for (int i = 0; i < 9; ++i) {
+        QAction* a = Action(QStringLiteral("ActionUserReplace%1").arg(i));
+        QString find = opt->UserReplace.Cell(0, i + 1);
+        QString replacement = opt->UserReplace.Cell(1, i + 1);
+        a->setVisible(!find.isEmpty());
+        if (find.isEmpty()) continue;
+        TMainActions::SetTag(a, i + 1);
+        find.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        replacement.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        a->setText(QStringLiteral("&%1 「%2」を「%3」に置換").arg(i).arg(find, replacement));
+    }
+
+    // The ten script replacements: one command per section of the rule text.
+    TStringList lines, names;
+    for (const QString& l : opt->ScriptReplace) lines.Add(l);
+    ListRuleSections(names, lines, 10);
+    for (int i = 0; i < 10; ++i) {
+        QAction* a = Action(QStringLiteral("ActionScriptReplace%1").arg(i));
+        a->setVisible(i < names.Count());
+        if (i >= names.Count()) continue;
+        TMainActions::SetTag(a, int(names.ObjectInt(i)));
+        a->setText(QStringLiteral("&%1 %2").arg(i).arg(names[i]));
+    }
+    const bool scriptEnabled = Action(QStringLiteral("ActionScriptReplace0"))->isEnabled();
+    for (const char* menu : {"MScript", "ScriptReplace2", "ScriptReplace3"})
+        if (QMenu* m = Menu(QLatin1String(menu))) m->setEnabled(scriptEnabled);
+
+    UpdateColumnActions();
+}
+
+void TFormMain::UpdateColumnActions()
+{
+    const TVkStrGrid* grid = Panes.StrGridMP3;
+    const auto isColumn = [grid](const QString& key) {
+        for (int c = 1; c < grid->ColCount(); ++c)
+            if (grid->Cells(c, 0).compare(key, Qt::CaseInsensitive) == 0) return true;
+        return false;
+    };
+    // Each command stays disabled while no theme implements it.
+    const auto setEnabled = [this](const char* name, bool on) {
+        if (Actions->IsBound(QLatin1String(name))) Action(QLatin1String(name))->setEnabled(on);
+        else Action(QLatin1String(name))->setEnabled(false);
+    };
+    const bool track = isColumn(QStringLiteral("TRCK"));
+    setEnabled("ActionTRCKXX", track);
+    setEnabled("ActionTRCKslashXX", track);
+    if (QMenu* m = Menu(QStringLiteral("MTrack"))) m->setEnabled(track);
+    const bool genre = isColumn(QStringLiteral("TCON"));
+    setEnabled("ActionGenreStr", genre);
+    setEnabled("ActionGenreNum", genre);
+    if (QMenu* m = Menu(QStringLiteral("MGenre"))) m->setEnabled(genre);
+    const auto opt = CurrentOptions();
+    const bool mtime = isColumn(QStringLiteral("STAT_MTIME")) && opt->EditMTIME && !opt->MTIMEnochange;
+    const bool ctime = isColumn(QStringLiteral("STAT_CTIME")) && opt->EditCTIME;
+    setEnabled("ActionMTime", mtime);
+    setEnabled("ActionCTime", ctime);
+    if (QMenu* m = Menu(QStringLiteral("MFileTime"))) m->setEnabled(mtime || ctime);
+}

@@ -1,0 +1,98 @@
+#include "ui/main/programentry.h"
+
+#include "controls/messagebox.h"
+#include "model/frames/frametable.h"
+#include "model/mediainfo.h"
+#include "net/updatecheck.h"
+#include "platform/dialogs.h"
+#include "platform/exceptions.h"
+#include "platform/memini.h"
+#include "platform/stringlist.h"
+#include "settings/genreservices.h"
+#include "settings/optionstore.h"
+#include "settings/settingsini.h"
+#include "tag/flac/flacwriter.h"
+#include "tag/id3/id3genres.h"
+#include "tag/id3/id3genretext.h"
+#include "tag/mp4/writerlimit.h"
+#include "ui/main/formmain.h"
+#include "ui/main/icons.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <memory>
+
+void PrepareSettingsFile(const QString& path)
+{
+    const bool existed = QFileInfo::exists(path);
+    TMemIniFile& ini = OpenSettingsIni(path);
+    if (!existed) ini.UpdateFile();
+}
+
+void StartTagServices()
+{
+    // The genre table lives in the ID3 library, above the options; it is
+    // handed in before the options are made so their genre list is complete.
+    TGenreServices genres;
+    genres.ID3_Genres = [](TStringList& list, bool withExtended) { ID3_Genres(list, withExtended); };
+    genres.GenreToNiceGenre = [](const QString& v) { return GenreToNiceGenre(v); };
+    genres.NiceGenreToGenre = [](const QString& t) { return NiceGenreToGenre(t); };
+    SetGenreServices(genres);
+
+    TMemIniFile& ini = SettingsIni();
+    TOptions options = CreateOptions(ini);
+    PublishOptions(options);
+
+    auto table = std::make_shared<TFrameTable>();
+    table->LoadFrameTable(ini);
+    options.CrLfFLAC.clear();
+    for (const TCrLfNameItem& item : table->CrLfFlacItems) options.CrLfFLAC.append({item.Name, item.Checked});
+    SetCurrentFrameTable(table);
+    PublishOptions(options);
+
+    StartMediaInfo();   // switches its option off when the library is missing
+    SetMP4WriterLimit(options.WriteCountMax);
+    SetFlacWriterLimit(options.WriteCountMax);
+}
+
+namespace {
+// Shows an error that reached the entry point, as the application's
+// exception display does.
+void showFatal(const QString& text)
+{
+    MessageDlg(text.isEmpty() ? QStringLiteral("エラーが発生しました。") : text, mtError, mbOK);
+}
+} // namespace
+
+int RunProgram(QApplication& app)
+{
+    InstallMessageBoxHandler();
+    InstallIconTheme();
+    try {
+        PrepareSettingsFile(ProgramSettingsIniPath());
+        if (RunStartupUpdateCheck(SettingsIni())) {
+            DiscardSettingsIni();
+            return ecUpdateChosen;
+        }
+        StartTagServices();
+    } catch (const std::exception& e) {
+        // Without its settings file the program cannot keep what the user does.
+        showFatal(QStringLiteral("設定ファイルを準備できません。\n") + QString::fromUtf8(e.what()));
+        DiscardSettingsIni();
+        return ecNormal;
+    }
+
+    int code = ecNormal;
+    try {
+        auto window = std::make_unique<TFormMain>();
+        window->show();
+        app.exec();
+        window.reset();
+    } catch (const Exception& e) {
+        showFatal(e.Message);
+    } catch (const std::exception& e) {
+        showFatal(QString::fromUtf8(e.what()));
+    }
+    ShutdownTagIO();
+    return code;
+}

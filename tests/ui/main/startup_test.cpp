@@ -1,0 +1,147 @@
+// Start-up of the main window from the settings file: a first start, a file
+// in the ANSI code page, a damaged tool-bar layout; and the settings written
+// at closing as an independent INI reader sees them.
+#include "controls/vktabcontrol.h"
+#include "platform/codepage.h"
+#include "platform/memini.h"
+#include "platform/version.h"
+#include "ui/main/toolbarlayout.h"
+#include "ui/support/formmainenv.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QSplitter>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace {
+const QByteArray kBom("\xEF\xBB\xBF");
+
+QStringList toolBarItems(const TFormMain& form) { return ToolBarItemsOf(*form.Panes.ActionToolBar1).Items; }
+
+// Reads the settings file with Python's configparser and prints "section|key=value" lines.
+QStringList readWithConfigParser(const QString& path)
+{
+    const ProcessResult r = RunPython(QStringLiteral(R"(
+import configparser, sys
+p = configparser.ConfigParser(interpolation=None, strict=False)
+p.optionxform = str
+with open(sys.argv[1], encoding='utf-8-sig') as f:
+    p.read_file(f)
+for s in p.sections():
+    for k, v in p.items(s):
+        print(s + '|' + k + '=' + v)
+)"),
+                                      {path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    return QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+} // namespace
+
+TEST(StartUp, FirstStartCreatesTheSettingsFileAndOpensWithDefaults)
+{
+    FormMainEnv env;
+    // Before any window exists the file holds only the byte-order mark.
+    EXPECT_EQ(ReadAll(env.IniPath), kBom);
+
+    TFormMain& form = env.Create();
+    EXPECT_EQ(form.Panes.VkTabControl1->count(), 1);
+    EXPECT_EQ(form.Panes.VkTabControl1->tabText(0), QString());
+    EXPECT_EQ(form.Panes.ComboBoxKeys->currentIndex(), 0);   // "すべて" although designed is 1
+    EXPECT_TRUE(form.Action(QStringLiteral("ActionShowHeader"))->isChecked());
+    EXPECT_TRUE(form.Action(QStringLiteral("ActionShowPicture"))->isChecked());
+    EXPECT_FALSE(form.Action(QStringLiteral("ActionShowInfo"))->isChecked());
+    EXPECT_TRUE(form.Panes.ComboBoxFilter[0]->currentText().startsWith(QLatin1String("TCON")));
+    EXPECT_TRUE(form.Panes.ComboBoxFilter[1]->currentText().startsWith(QLatin1String("TSOP")));
+    EXPECT_TRUE(form.Panes.ComboBoxFilter[2]->currentText().startsWith(QLatin1String("TSOA")));
+    EXPECT_EQ(toolBarItems(form), DesignedToolBarItems());
+    // The designed tool bar is kept for the reset command while the program runs.
+    EXPECT_FALSE(SettingsIni().ReadString(QStringLiteral("ActionManager"), ToolbarInitialKey, QString()).isEmpty());
+    EXPECT_TRUE(env.Close());
+}
+
+TEST(StartUp, AnsiSettingsFileIsRewrittenAsUtf8AndItsTextsRead)
+{
+    const TAnsiCodePage saved = AnsiCodePage();
+    SetAnsiCodePage(TAnsiCodePage::CP932);
+    const QByteArray sjis = EncodeCodePage(QStringLiteral("[UserColList]\r\nCount=2\r\n0=ロック\r\n1=ジャズ\r\nlast=ジャズ\r\n"),
+                                           TAnsiCodePage::CP932);
+    {
+        FormMainEnv env(&sjis);
+        const QByteArray rewritten = ReadAll(env.IniPath);
+        ASSERT_TRUE(rewritten.startsWith(kBom));
+        EXPECT_TRUE(QString::fromUtf8(rewritten.mid(3)).contains(QStringLiteral("0=ロック")));
+
+        TFormMain& form = env.Create();
+        ASSERT_EQ(form.Panes.VkTabControl1->count(), 2);
+        EXPECT_EQ(form.Panes.VkTabControl1->tabText(0), QStringLiteral("ロック"));
+        // "last" names a caption, not an index.
+        EXPECT_EQ(form.Panes.VkTabControl1->currentIndex(), 1);
+    }
+    SetAnsiCodePage(saved);
+}
+
+TEST(StartUp, DamagedToolBarLayoutKeepsTheDesignedToolBarAndTheRestOfTheStart)
+{
+    const QList<QByteArray> damaged = {
+        "[ActionManager]\r\nlayout=4G00\r\n",                                   // not hexadecimal
+        "[ActionManager]\r\nlayout=" + ToolBarLayoutToStream({}).left(5).toHex().toUpper() + "\r\n",   // cut short
+        "[ActionManager]\r\nlayout=" + QByteArray("OrvandelleToolBars 1\nbar ActionToolBar1 1\nitem ActionSave\n").toHex().toUpper() + "\r\n",
+    };
+    for (const QByteArray& ini : damaged) {
+        const QByteArray bytes = kBom + ini + "[HeaderPanel]\r\nHeight=0\r\n[UserColList]\r\nCount=1\r\n0=Rock\r\n";
+        FormMainEnv env(&bytes);
+        TFormMain& form = env.Create();
+        EXPECT_EQ(toolBarItems(form), DesignedToolBarItems()) << ini.constData();
+        // The steps after the tool bars still ran.
+        EXPECT_FALSE(form.Action(QStringLiteral("ActionShowHeader"))->isChecked());
+        EXPECT_EQ(form.Panes.VkTabControl1->tabText(0), QStringLiteral("Rock"));
+    }
+}
+
+TEST(StartUp, StoredToolBarLayoutIsRestoredAndTheResetBringsBackTheDesignedOne)
+{
+    const QByteArray layout = ToolBarLayoutToStream(
+        {{QStringLiteral("ActionToolBar1"), true, {QStringLiteral("ActionSave"), QStringLiteral("-"), QStringLiteral("ActionAbout")}}});
+    const QByteArray bytes = kBom + "[ActionManager]\r\nlayout=" + layout.toHex().toUpper() + "\r\n";
+    FormMainEnv env(&bytes);
+    TFormMain& form = env.Create();
+    EXPECT_EQ(toolBarItems(form), QStringList({QStringLiteral("ActionSave"), QStringLiteral("-"), QStringLiteral("ActionAbout")}));
+
+    env.Answer(mrCancel);
+    form.ActionInitialActionBarsExecute(form.Action(QStringLiteral("ActionInitialActionBars")));
+    EXPECT_EQ(toolBarItems(form).size(), 3);
+    env.Answer(mrOk);
+    form.ActionInitialActionBarsExecute(form.Action(QStringLiteral("ActionInitialActionBars")));
+    EXPECT_EQ(toolBarItems(form), DesignedToolBarItems());
+}
+
+TEST(Closing, SettingsWrittenAtClosingReadBackByAnIndependentReader)
+{
+    FormMainEnv env;
+    TFormMain& form = env.Create();
+    form.Panes.ComboBoxKeys->setCurrentIndex(1);
+    form.Panes.VkTabControl1->setTabText(0, QStringLiteral("ロック"));
+    form.Action(QStringLiteral("ActionShowInfo"))->setChecked(true);
+    form.Files.FolderHistory.Add(QStringLiteral("/music/a"));
+    form.Hooks.TopFolders = [] { return QStringList{QStringLiteral("/m/A"), QStringLiteral("/m/A/B"), QStringLiteral("/d/C")}; };
+    ASSERT_TRUE(env.Close());
+    env.Destroy();
+
+    const QStringList lines = readWithConfigParser(env.IniPath);
+    const auto has = [&](const QString& line) { return lines.contains(line); };
+    EXPECT_TRUE(has(QStringLiteral("FormMain|IncSearchKeys=1")));
+    EXPECT_TRUE(has(QStringLiteral("UserColList|0=ロック")));
+    EXPECT_TRUE(has(QStringLiteral("UserColList|last=0")));
+    EXPECT_TRUE(has(QStringLiteral("SubPanel|ShowInfo=1")));
+    EXPECT_TRUE(has(QStringLiteral("history|0=/music/a")));
+    EXPECT_TRUE(has(QStringLiteral("HeaderPanel|Key1=TCON")));
+    EXPECT_TRUE(has(QStringLiteral("Infomation|Version=") + ProgramVersionInfo().FileVersion));
+    // The folders open at exit without those below another one.
+    EXPECT_TRUE(has(QStringLiteral("LastFolders|Count=2")));
+    EXPECT_TRUE(has(QStringLiteral("LastFolders|0=/m/A")));
+    EXPECT_TRUE(has(QStringLiteral("LastFolders|1=/d/C")));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(QLatin1String("UserColList_0|Items=")); }));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(QLatin1String("ActionManager|layout=")); }));
+    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.contains(QLatin1String("temp_initial")); }));
+}
