@@ -2,12 +2,18 @@
 # Makes a folder of ordinary-looking music files for bench/tagread: MP3 with
 # ID3v2.3 and ID3v2.4+v1, FLAC with Vorbis comments and a picture, M4A with
 # items and a cover, each with three minutes of audio, copied COUNT times
-# (default 200) into album-like sub-folders of FOLDER.
-# Usage: bench/make_tagread_corpus.sh FOLDER [COUNT]
+# (default 200) into album-like sub-folders of FOLDER. With "link" as third
+# argument the copies are hard links: a corpus of tens of thousands of files
+# then costs the space of four (fine for warm-cache and hand-over timing, not
+# for cold reads).
+# Usage: bench/make_tagread_corpus.sh FOLDER [COUNT] [link]
 # Needs ffmpeg, flac and Debian's python3-mutagen.
 set -e
 OUT=${1:?usage: make_tagread_corpus.sh FOLDER [COUNT]}
 COUNT=${2:-200}
+COPY=cp
+[ "${3:-}" = link ] && COPY="ln -f"
+
 PY=/usr/bin/python3
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
@@ -67,12 +73,18 @@ m["covr"] = [MP4Cover(cover, imageformat=MP4Cover.FORMAT_JPEG)]
 m.save()
 PYEOF
 
+# Hard links need one source that outlives the temporary folder.
+if [ "$COPY" != cp ]; then
+    mkdir -p "$OUT/.sources"
+    for f in a.mp3 b.mp3 c.flac d.m4a; do cp "$T/$f" "$OUT/.sources/$f"; done
+    T="$OUT/.sources"
+fi
 i=0
 while [ "$i" -lt "$COUNT" ]; do
     d="$OUT/Album $((i / 12))"
     mkdir -p "$d"
     for f in a.mp3 b.mp3 c.flac d.m4a; do
-        cp "$T/$f" "$d/Track $i $f"
+        $COPY "$T/$f" "$d/Track $i $f"
     done
     i=$((i + 1))
 done

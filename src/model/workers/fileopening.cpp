@@ -13,7 +13,8 @@ TFileOpening::TFileOpening(const THost& host) : FHost(host) {}
 
 TFileOpening::~TFileOpening()
 {
-    if (FReading) TThreadFileRead::RequestStop(FReading);
+    for (auto& t : FThreads) TThreadFileRead::RequestStop(t->Shared());
+    for (auto& t : FThreads) t->WaitFor();
 }
 
 QString TFileOpening::NormalizePath(const QString& path)
@@ -103,15 +104,23 @@ bool TFileOpening::queue(const QList<TEntry>& entries)
     };
     host.FilesAdded = FHost.FilesAdded;
     host.BatchMs = FHost.BatchMs;
-    auto* thread = new TThreadFileRead(host);
-    thread->FreeOnTerminate = true;
+    FThreads.push_back(std::make_unique<TThreadFileRead>(host));
+    TThreadFileRead* thread = FThreads.back().get();
     const std::shared_ptr<TThreadFileRead::TShared> shared = thread->Shared();
     TThreadFileRead::QueueOf(shared)->Append(texts, parents);
     FReading = shared;
     // Runs on the main thread after the reader's last batch; dropped when this
     // object went first.
     thread->SetFinished([this, alive, shared](const TReadStats& stats) {
-        if (alive.lock()) readerFinished(shared, stats);
+        if (!alive.lock()) return;
+        // The report is the reader's last act: joining it takes no time.
+        for (auto it = FThreads.begin(); it != FThreads.end(); ++it) {
+            if ((*it)->Shared() != shared) continue;
+            (*it)->WaitFor();
+            FThreads.erase(it);
+            break;
+        }
+        readerFinished(shared, stats);
     });
     thread->Start();
     return true;

@@ -4,15 +4,18 @@
 // the folder nodes of what is opened, queues the paths for the folder-reading
 // thread, starting one when none runs, and tidies up when reading ends.
 //
-// At most one reader runs. Its queue is reached through the shared state, not
-// the thread object (which frees itself); a path queued while the reader is
-// ending is refused by its queue and starts a new reader, so it is never lost.
+// At most one reader takes entries. Its queue is reached through the shared
+// state; a path queued while the reader is ending is refused by its queue and
+// starts a new reader, so it is never lost. This object owns its readers and
+// joins each when its end report arrives (or when this object goes), so no
+// reader outlives what it uses.
 #include "model/workers/threadfileread.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TFolderHistory;
 class TFolderTree;
@@ -75,6 +78,7 @@ private:
 
     THost FHost;
     std::shared_ptr<TThreadFileRead::TShared> FReading;
+    std::vector<std::unique_ptr<TThreadFileRead>> FThreads;
     // Reports of a reader that arrive after this object is gone are dropped.
     std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };

@@ -1,0 +1,158 @@
+// Opens folders the way the window does: queues them for the folder-reading
+// thread, runs the main thread's event loop while the models arrive and are
+// filed into the folder tree, and reports
+//  - files handed over, seconds, files per second, how many came from the cache;
+//  - the longest stall of the main thread (the largest gap between the ticks of
+//    a 1 ms timer, less the 1 ms) and how many gaps exceeded 16 ms;
+//  - the resident size the open files added, per file.
+// Usage: openfolder [--cache DIR] [--cold] [--ignore-cache] folder...
+// With --cache the tag cache kept in DIR is used: the first run fills it (it is
+// written when the run ends), later runs take unchanged files from it. --cold
+// first drops the audio and cache files from the system's file cache.
+#include "model/frames/frametable.h"
+#include "model/tagdatabase.h"
+#include "model/taglist.h"
+#include "model/tree/folderhistory.h"
+#include "model/tree/foldertree.h"
+#include "model/workers/fileopening.h"
+#include "platform/heap.h"
+#include "platform/memini.h"
+#include "settings/optionstore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+void DropFromFileCache(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+// Resident bytes of this process.
+qint64 ResidentBytes()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TuneHeapForFileReading();   // as the program does
+    QCoreApplication app(argc, argv);
+    bool cold = false, ignoreCache = false;
+    QString cacheDir;
+    QStringList folders;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--cache") && i + 1 < args.size()) cacheDir = args[++i];
+        else if (args[i] == QLatin1String("--cold")) cold = true;
+        else if (args[i] == QLatin1String("--ignore-cache")) ignoreCache = true;
+        else folders << args[i];
+    }
+    if (folders.isEmpty()) {
+        std::fprintf(stderr, "usage: openfolder [--cache DIR] [--cold] [--ignore-cache] folder...\n");
+        return 1;
+    }
+    TMemIniFile ini{QString()};
+    auto table = std::make_shared<TFrameTable>();
+    table->LoadFrameTable(ini);
+    SetCurrentFrameTable(table);
+    PublishOptions(TOptions());
+
+    TFolderTree tree;
+    TFolderHistory history;
+    std::unique_ptr<TTagDatabase> db;
+    if (!cacheDir.isEmpty()) {
+        db = std::make_unique<TTagDatabase>();
+        db->Host.StoreAllowed = [] { return true; };
+        db->Host.OpenFiles = [&tree] {
+            QList<TTreeNode*> nodes;
+            tree.CollectChildFileNodes(tree.RootNode(), nodes);
+            QList<TTagList*> list;
+            for (TTreeNode* n : nodes) list << n->Data();
+            return list;
+        };
+        db->Host.SaveRecord = [](const TTagList& m) {
+            TMemoryStream s;
+            m.SaveToCacheStream(s);
+            return s.Bytes();
+        };
+        QDir().mkpath(QDir(cacheDir).filePath(QStringLiteral("VELKOR/Orvandelle")));
+        db->Open(cacheDir);
+    }
+    if (cold) {
+        QStringList roots = folders;
+        if (!cacheDir.isEmpty()) roots << cacheDir;
+        for (const QString& root : roots) {
+            QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) DropFromFileCache(it.next());
+        }
+    }
+
+    QObject context;
+    TReadStats stats;
+    bool ended = false;
+    TFileOpening::THost host;
+    host.Tree = &tree;
+    host.History = &history;
+    host.Database = db.get();
+    host.Context = &context;
+    host.Closing = [] { return true; };   // no packing after the run: it is not what is measured
+    host.ReadingEnded = [&](const TReadStats& s) {
+        stats = s;
+        ended = true;
+    };
+    TFileOpening opening(host);
+
+    // The main thread's responsiveness: a 1 ms timer's largest gap.
+    QElapsedTimer clock;
+    qint64 lastTick = 0, maxGap = 0, longGaps = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        const qint64 gap = now - lastTick;
+        maxGap = std::max(maxGap, gap);
+        if (gap > 16'000'000) ++longGaps;
+        lastTick = now;
+    });
+
+    const qint64 rssBefore = ResidentBytes();
+    clock.start();
+    ticker.start();
+    for (const QString& f : folders) opening.OpenPath(f, false, false, ignoreCache);
+    while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double secs = clock.nsecsElapsed() / 1e9;
+    ticker.stop();
+    const qint64 rssAfter = ResidentBytes();
+
+    std::printf("%d files (%d from the cache) in %.3f s: %.0f files/s\n", stats.Files, stats.FromCache, secs,
+                secs > 0 ? stats.Files / secs : 0.0);
+    std::printf("tree: %d file nodes\n", tree.FileCount());
+    std::printf("longest main-thread stall: %.1f ms (%lld gaps over 16 ms)\n", std::max<qint64>(0, maxGap - 1'000'000) / 1e6,
+                static_cast<long long>(longGaps));
+    if (stats.Files > 0)
+        std::printf("resident size: +%.1f MB, %.0f bytes per open file\n", (rssAfter - rssBefore) / 1048576.0,
+                    double(rssAfter - rssBefore) / stats.Files);
+    if (stats.BadNames || stats.Unreadable)
+        std::printf("skipped: %d names not valid UTF-8, %d unreadable\n", stats.BadNames, stats.Unreadable);
+    db.reset();   // closing stores the records of the files read from disk
+    return 0;
+}
