@@ -169,9 +169,17 @@ TAtomicFileWriter::TAtomicFileWriter(const QString& target, const QString& attri
 
 void TAtomicFileWriter::create(const QString& attributesFrom)
 {
-    const QFileInfo fi(FTarget);
     struct stat existing;
-    if (::lstat(QFile::encodeName(FTarget).constData(), &existing) == 0) PrepareFileWrite(FTarget);
+    if (::lstat(QFile::encodeName(FTarget).constData(), &existing) == 0) {
+        // Through a link the file it names is replaced, as a write into it
+        // would change it; the link stays a link.
+        if (S_ISLNK(existing.st_mode)) {
+            const QString real = QFileInfo(FTarget).canonicalFilePath();
+            if (!real.isEmpty()) FTarget = real;
+        }
+        PrepareFileWrite(FTarget);
+    }
+    const QFileInfo fi(FTarget);
     // A new file gets the usual 0666 less the umask; one that takes another's
     // place starts private and gets that file's owner and permissions before
     // any data goes in.

@@ -35,7 +35,8 @@ void SyncFolder(const QString& folder);
 
 // The one way a file is replaced by a new version of it (tag rewrites, cue
 // sheets, settings, copies and moves across file systems):
-//  - an existing target must pass PrepareFileWrite;
+//  - an existing target must pass PrepareFileWrite; a link is followed, so the
+//    file it names is replaced and the link stays;
 //  - the new file "<folder>/.<name>.XXXXXXXX.tmp" is created exclusively beside
 //    the target and gets the owner, group and permissions of the target (or of
 //    `attributesFrom`); when they cannot be kept the writer raises at once;

@@ -140,6 +140,20 @@ TEST(FileReplace, EveryWholeFileWriteGoesThroughTheReplace)
     }
 }
 
+TEST(FileReplace, ThroughALinkTheFileItNamesIsReplaced)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("music");
+    const QString real = dir.filePath("music/song.mp3");
+    const QString link = dir.filePath("song.mp3");
+    WriteAll(real, "old");
+    ASSERT_TRUE(QFile::link(real, link));
+    AtomicWriteFile(link, "new");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadAll(real), QByteArray("new"));
+    EXPECT_EQ(entries(dir.path()), (QStringList{"music", "song.mp3"}));
+}
+
 // ---------------------------------------------------------------- order on the disk
 
 namespace {
