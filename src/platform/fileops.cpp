@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -103,16 +104,15 @@ void PrepareFileWrite(const QString& fileName)
 namespace {
 
 // Whether `entry` is a temporary name that a replace of the file `name` uses.
-bool isTempNameOf(const QByteArray& entry, const QByteArray& name)
+// Called for every entry of a folder, so it allocates nothing.
+bool isTempNameOf(std::string_view entry, std::string_view name)
 {
-    const qsizetype suffix = qsizetype(sizeof kTempSuffix) - 1;
-    if (entry.size() != 1 + name.size() + 1 + kRandomLength + suffix) return false;
-    if (entry[0] != '.' || entry.mid(1, name.size()) != name || entry[1 + name.size()] != '.') return false;
-    if (!entry.endsWith(kTempSuffix)) return false;
-    for (qsizetype i = name.size() + 2; i < name.size() + 2 + kRandomLength; ++i) {
-        const char c = entry[i];
+    const std::string_view suffix(kTempSuffix);
+    if (entry.size() != 1 + name.size() + 1 + kRandomLength + suffix.size()) return false;
+    if (entry[0] != '.' || entry.substr(1, name.size()) != name || entry[1 + name.size()] != '.') return false;
+    if (entry.substr(entry.size() - suffix.size()) != suffix) return false;
+    for (const char c : entry.substr(name.size() + 2, kRandomLength))
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    }
     return true;
 }
 
@@ -129,8 +129,7 @@ void RemoveStaleTempFiles(const QString& fileName)
     if (!dir) return;
     const int dirFd = ::dirfd(dir);
     while (const struct dirent* e = ::readdir(dir)) {
-        const QByteArray entry(e->d_name);
-        if (!isTempNameOf(entry, name)) continue;
+        if (!isTempNameOf(e->d_name, std::string_view(name.constData(), size_t(name.size())))) continue;
         const int fd = ::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         // Only a plain file of this user (or of the target's owner, which a
