@@ -212,6 +212,15 @@ void TMainActions::Bind(const QString& name, const TActionHandler& handler)
     a->setEnabled(true);
 }
 
+void TMainActions::EnableToggle(const QString& name, const std::function<void(bool)>& changed)
+{
+    QAction* a = FByName.value(name);
+    if (!a || !a->isCheckable()) throw Exception(QStringLiteral("No check action named %1").arg(name));
+    FToggles.insert(name);
+    if (changed) QObject::connect(a, &QAction::toggled, a, changed);
+    a->setEnabled(true);
+}
+
 void TMainActions::Execute(const QString& name, QObject* sender) const
 {
     const auto it = FHandlers.constFind(name);

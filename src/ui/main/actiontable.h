@@ -11,6 +11,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -50,7 +51,10 @@ public:
     // Makes `handler` the action's command and enables the action. Raises
     // Exception for a name that is not in the table.
     void Bind(const QString& name, const TActionHandler& handler);
-    bool IsBound(const QString& name) const { return FHandlers.contains(name); }
+    bool IsBound(const QString& name) const { return FHandlers.contains(name) || FToggles.contains(name); }
+    // Enables a check item whose checked state is the whole of its behaviour
+    // (a switch other code reads); `changed` runs after each toggle when given.
+    void EnableToggle(const QString& name, const std::function<void(bool checked)>& changed = {});
     // Runs the command as program code does (sender null) or as a click does.
     // Does nothing for an unbound action.
     void Execute(const QString& name, QObject* sender = nullptr) const;
@@ -65,4 +69,5 @@ private:
     QList<QAction*> FAll;
     QHash<QString, QAction*> FByName;
     QHash<QString, TActionHandler> FHandlers;
+    QSet<QString> FToggles;
 };

@@ -148,6 +148,13 @@ void TFormMain::FormCreate()
 
     Panes.ProgressBarSave->hide();
 
+    // The one-shot start timer runs the one pending deferred action.
+    QObject::connect(Panes.TimerStart, &QTimer::timeout, this, [this] {
+        const auto it = FDeferredActions.constFind(TagOf(Panes.TimerStart));
+        SetTagOf(Panes.TimerStart, 0);
+        if (it != FDeferredActions.constEnd()) (*it)();
+    });
+
     BindOwnCommands();
     BindThemes(*this);
 }

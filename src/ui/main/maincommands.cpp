@@ -10,6 +10,7 @@
 #include "net/aboutbox.h"
 #include "net/updatecheck.h"
 #include "platform/memini.h"
+#include "settings/optionstore.h"
 #include "settings/settingsini.h"
 #include "ui/main/formmain.h"
 #include "ui/main/toolbarcustomize.h"
@@ -56,6 +57,21 @@ void TFormMain::BindOwnCommands()
     bind("ActionTreeFont", &TFormMain::ActionTreeFontExecute);
     bind("ActionShowPicture", &TFormMain::ActionShowPictureExecute);
     bind("ActionShowInfo", &TFormMain::ActionShowInfoExecute);
+
+    // Switches read by the conversions and the tabs.
+    Actions->EnableToggle(QStringLiteral("ActionTRCKthru"));
+    Actions->EnableToggle(QStringLiteral("ActionTRCKautoXX"));
+    const auto optionSwitch = [](bool TOptions::*field, const char* key) {
+        return [field, key](bool checked) {
+            TOptions o = *CurrentOptions();
+            if (o.*field == checked) return;
+            o.*field = checked;
+            PublishOptions(o);
+            if (SettingsIniOpen()) SettingsIni().WriteBool(kSectionOption, QLatin1String(key), checked);
+        };
+    };
+    Actions->EnableToggle(QStringLiteral("ActionExtractInfo"), optionSwitch(&TOptions::ExtractionInfoTabs, "ExtractionInfoTabs"));
+    Actions->EnableToggle(QStringLiteral("ActionSortInfo"), optionSwitch(&TOptions::SortInfoTabs, "SortInfoTabs"));
 
     // A click on a folding panel's header or arrow folds or unfolds it.
     Panes.Picture.Header->installEventFilter(this);

@@ -126,6 +126,9 @@ void TFormMain::FormShow()
     // times are not edited; otherwise it stays closed for the whole run.
     if (!opt->EditMTIME && opt->UseHistory) TagDatabase->Open(GetAppDataFolder());
 
+    Action(QStringLiteral("ActionExtractInfo"))->setChecked(opt->ExtractionInfoTabs);
+    Action(QStringLiteral("ActionSortInfo"))->setChecked(opt->SortInfoTabs);
+
     TStringList genres;
     const QFontMetrics fm(font());
     WidestGenre = opt->GetGenreList(genres, [&fm](const QString& s) { return fm.horizontalAdvance(s); });
