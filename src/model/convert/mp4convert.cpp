@@ -4,6 +4,7 @@
 #include "model/taglist.h"
 #include "platform/strutils.h"
 #include "settings/optionstore.h"
+#include "tag/mp4/mp4numbers.h"
 #include "tag/mp4/tagmp4.h"
 
 #include <cmath>
@@ -19,7 +20,10 @@ void commonValues(TTagList& model, TVkTagMP4& mp4)
     model.SetChannelMode(mp4.Channels);
     model.SetValues(QStringLiteral("SamplingRate"), mp4.SamplingRateText);
     // Frames per second times 1,000,000, truncated toward zero; the low 32 bits.
-    model.Mp4FrameRate = qint32(quint32(quint64(qint64(std::trunc(mp4.FrameRate * 1000000.0)))));
+    // A rate from a damaged file beyond 64 bits is no rate.
+    const double micro = mp4.FrameRate * 1000000.0;
+    const bool representable = micro > -9.2e18 && micro < 9.2e18;
+    model.Mp4FrameRate = representable ? qint32(quint32(quint64(SaturatedInteger<qint64>(micro)))) : 0;
 }
 
 void infoLines(TTagList& model, TVkTagMP4& mp4)

@@ -3,6 +3,7 @@
 #include "common/streamroutines.h"
 #include "tag/mp4/atoms.h"
 #include "tag/mp4/esds.h"
+#include "tag/mp4/mp4numbers.h"
 #include "tag/mp4/tagmp4.h"
 
 #include <QLocale>
@@ -117,7 +118,7 @@ void TVkTagMP4::ReadStreamInfo(TMemoryStream& moov, qint64 trackStart)
             count = qMin<quint64>(count, quint64(Rest(moov, start, size)) / 4);
             for (quint64 i = 0; i < count; ++i) total += Read32(moov);
         }
-        if (mediaMs > 0.001) Bitrate[kind] = quint32(qint64((double(total) * 80000.0 / mediaMs + 5.0) / 10.0));
+        if (mediaMs > 0.001) Bitrate[kind] = SaturatedInteger<quint32>((double(total) * 80000.0 / mediaMs + 5.0) / 10.0);
     }
 
     if (kind == 0) {

@@ -4,6 +4,7 @@
 #include "common/streamroutines.h"
 #include "platform/exceptions.h"
 #include "tag/mp4/atoms.h"
+#include "tag/mp4/mp4numbers.h"
 #include "tag/mp4/mp4writer.h"
 
 #include <cmath>
@@ -112,9 +113,9 @@ void TVkTagMP4::JoinMultiValues(const QString& delimiter)
 
 quint32 TVkTagMP4::GetPlayLength() const
 {
-    quint32 ms = quint32(qint64(DurationMs[0]));
-    if (ms == 0) ms = quint32(qint64(DurationMs[1]));
-    return (ms + 500u) / 1000u;
+    quint64 ms = SaturatedInteger<quint32>(DurationMs[0]);
+    if (ms == 0) ms = SaturatedInteger<quint32>(DurationMs[1]);
+    return quint32((ms + 500u) / 1000u);
 }
 
 namespace {
@@ -122,7 +123,7 @@ namespace {
 // whole days wrapped, as a time of day would show them.
 QString ClockText(double ms)
 {
-    const qint64 s = ms > 0 ? qint64(ms / 1000.0) : 0;
+    const qint64 s = ms > 0 ? SaturatedInteger<qint64>(ms / 1000.0) : 0;
     const qint64 h = s / 3600 % 24, n = s / 60 % 60, sec = s % 60;
     if (ms < 3600000.0) return QString::asprintf("%lld:%02lld", n, sec);
     return QString::asprintf("%lld:%02lld:%02lld", h, n, sec);
@@ -135,7 +136,7 @@ QString TVkTagMP4::GetDurationText() const
 {
     const double d = DurationMs[0], a = DurationMs[1];
     if (a > 0 && d > 0) {
-        const qint32 diff = qint32(qint64(a - d));
+        const qint32 diff = SaturatedInteger<qint32>(a - d);
         const char* sign = diff > 0 ? " (u:+" : diff < 0 ? " (u:-" : " (u: ";
         const qint64 abs = std::llabs(qint64(diff));
         return ClockText(d) + QLatin1String(sign) + QString::asprintf("%lld.%03lld)", abs / 1000, abs % 1000);

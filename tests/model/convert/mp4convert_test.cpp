@@ -4,6 +4,9 @@
 #include "support/testsupport.h"
 #include "tag/mp4/tagmp4.h"
 
+#include <cmath>
+#include <limits>
+
 class Mp4Convert : public ModelTest {};
 
 TEST_F(Mp4Convert, FixtureItemsBecomeFrameValues)
@@ -40,4 +43,21 @@ TEST_F(Mp4Convert, InfoModeListsRawItems)
     EXPECT_EQ(m.Values(QString::fromUtf8("\u00A9nam")), "Fixture Title");
     EXPECT_EQ(m.IndexOf("[chapter list]"), -1);
     mp4.Close();
+}
+
+// The frame rate in millionths, truncated, as its low 32 bits; a rate that a
+// damaged file makes too large for 64 bits is no rate at all.
+TEST_F(Mp4Convert, FrameRateInMillionths)
+{
+    struct Case { double fps; qint32 expected; };
+    const Case cases[] = {{25.0, 25000000}, {30000.0 / 1001.0, 29970029}, {0.0, 0},
+                          {5000.0, qint32(quint32(5000000000ull))}, {1.8e19, 0}, {1e300, 0},
+                          {std::numeric_limits<double>::infinity(), 0}, {std::nan(""), 0}};
+    for (const Case& c : cases) {
+        TVkTagMP4 mp4;
+        mp4.FrameRate = c.fps;
+        TTagList m;
+        Mp4ToTagList(m, mp4, true);
+        EXPECT_EQ(m.Mp4FrameRate, c.expected) << c.fps;
+    }
 }

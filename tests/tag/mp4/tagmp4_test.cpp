@@ -420,6 +420,61 @@ TEST_F(Mp4Read, DurationAndBitrateTexts)
     EXPECT_EQ(t.GetBitrateText(), "a:, v:1500k");
 }
 
+// Durations and sizes of a damaged file can make rates and lengths far larger
+// than the whole numbers they are shown as: those are held at the largest
+// value instead of overflowing.
+TEST_F(Mp4Read, RatesAndLengthsOfDamagedFilesStayInRange)
+{
+    // Audio lasting 2^64 - 1 seconds beside a video of 1 ms.
+    TTrackSpec endless;
+    endless.Version = 1;
+    endless.Timescale = 1;
+    endless.Duration = ~0ull;
+    endless.SampleSizes = {10};
+    endless.ChunkOffsets = {MediaStart};
+    endless.Stts = {{1, 1}};
+    endless.Stsc = {{1, 1}};
+    TTrackSpec blink;
+    blink.Handler = "vide";
+    blink.TrackId = 2;
+    blink.Timescale = 1000;
+    blink.Duration = 1;
+    blink.SampleSizes = {5};
+    blink.ChunkOffsets = {MediaStart};
+    blink.Stsc = {{1, 1}};
+    TMovieSpec m;
+    m.Tracks = {endless, blink};
+    auto tag = Load(Movie(m));
+    EXPECT_GT(tag->DurationMs[1], 1e22);
+    EXPECT_EQ(tag->GetDurationText(), "0:00 (u:+2147483.647)");
+    tag->DurationMs[0] = 0;
+    EXPECT_EQ(tag->GetPlayLength(), 4294967u);
+    EXPECT_FALSE(tag->GetDurationText().startsWith('-'));
+
+    // 400 samples of 4 GB within a thousandth of a millisecond, and a video
+    // of 2^32 - 1 frames in one tick of 1 / (2^32 - 1) seconds.
+    TTrackSpec dense;
+    dense.Timescale = 0xFFFFFFFF;
+    dense.Duration = 4295;
+    for (int i = 0; i < 400; ++i) dense.SampleSizes << 0xFFFFFFFF;
+    dense.ChunkOffsets = {MediaStart};
+    dense.Stts = {{400, 1}};
+    dense.Stsc = {{1, 400}};
+    TTrackSpec frames;
+    frames.Handler = "vide";
+    frames.TrackId = 2;
+    frames.Timescale = 0xFFFFFFFF;
+    frames.Duration = 1;
+    frames.SampleSizes = {5};
+    frames.ChunkOffsets = {MediaStart};
+    frames.Stsc = {{1, 0xFFFFFFFF}};
+    m.Tracks = {dense, frames};
+    tag = Load(Movie(m));
+    EXPECT_EQ(tag->Bitrate[1], 0xFFFFFFFFu);
+    EXPECT_GT(tag->FrameRate, 1e18);
+    EXPECT_EQ(tag->GetBitrateText(), "4294967k");
+}
+
 TEST_F(Mp4Read, NamingClosingAndQueries)
 {
     TVkTagMP4 t;
