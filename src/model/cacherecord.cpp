@@ -61,6 +61,18 @@ QString crlfLineBreaks(QString text)
     return result;
 }
 
+// The kinds a record can hold: the formats the program reads.
+bool IsCachedKind(quint16 kind)
+{
+    switch (kind & 0xFF) {
+    case fkID3v23 & 0xFF: return kind == fkID3v22 || kind == fkID3v23 || kind == fkID3v24;
+    case fkFLAC:
+    case fkMP4:
+    case fkCueSheet: return (kind >> 8) == 0;
+    default: return false;
+    }
+}
+
 } // namespace
 
 void TTagList::SaveToCacheStream(TStream& stream) const
@@ -97,15 +109,22 @@ bool TTagList::LoadFromCacheStream(TStream& stream)
     try {
         // A record shorter than its head is unreadable: the file is read instead.
         if (stream.Remaining() < 20) return false;
-        PlayLength = qint32(ReadStreamInt(stream, 4, false));
+        const qint32 playLength = qint32(ReadStreamInt(stream, 4, false));
         const quint32 tagSize = quint32(ReadStreamInt(stream, 4, false));
         const quint32 padSize = quint32(ReadStreamInt(stream, 4, false));
-        Kind = quint16(ReadStreamInt(stream, 2, false));
-        TrackCount = quint16(ReadStreamInt(stream, 2, false));
-        if (TrackCount == 0) TrackCount = 1;
-        Mp4FrameRate = qint32(ReadStreamInt(stream, 4, false));
+        const quint16 kind = quint16(ReadStreamInt(stream, 2, false));
+        const quint16 trackCount = quint16(ReadStreamInt(stream, 2, false));
+        const qint32 frameRate = qint32(ReadStreamInt(stream, 4, false));
         QByteArray text = stream.ReadBytes(stream.Remaining());
-        if (text.startsWith("\xEF\xBB\xBF")) text.remove(0, 3);
+        // Every record written holds a known kind, the byte-order mark and UTF-8
+        // text; one that does not was damaged on disk and would give wrong tags.
+        if (!IsCachedKind(kind) || !text.startsWith("\xEF\xBB\xBF")) return false;
+        text.remove(0, 3);
+        if (!text.isValidUtf8()) return false;
+        PlayLength = playLength;
+        Kind = kind;
+        TrackCount = trackCount == 0 ? 1 : trackCount;
+        Mp4FrameRate = frameRate;
         std::unique_lock lock(Lock);
         SetCommaText(crlfLineBreaks(QString::fromUtf8(text)));
         lock.unlock();

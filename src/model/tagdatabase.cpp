@@ -9,10 +9,7 @@
 #include "platform/fileops.h"
 #include "platform/memini.h"
 
-#include <QDate>
-#include <QtEndian>
 #include <cstdio>
-#include <cstring>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,18 +19,6 @@
 namespace {
 
 const QString kOldMapping = QStringLiteral("OldMapping");
-constexpr quint8 kIndexVersion = 4;
-
-
-// An MS-DOS date and time (date in the high 16 bits) as a date-time; 0 when it
-// is no valid date.
-TDateTime DosDateTime(quint32 v)
-{
-    const QDate date(int((v >> 25) + 1980), int((v >> 21) & 0xF), int((v >> 16) & 0x1F));
-    const QTime time(int((v >> 11) & 0x1F), int((v >> 5) & 0x3F), int((v & 0x1F) * 2));
-    if (!date.isValid() || !time.isValid()) return 0;
-    return QDateTimeToDateTime(QDateTime(date, time));
-}
 
 qint64 RoundedMs(TDateTime t)
 {
@@ -41,72 +26,6 @@ qint64 RoundedMs(TDateTime t)
 }
 
 } // namespace
-
-QByteArray TagCacheIndexHead()
-{
-    QByteArray head(16, 0);
-    head[0] = char(kIndexVersion);
-    return head;
-}
-
-void WriteIndexEntry(TStream& index, const QString& key, const TTagDatabaseItem& item, quint32 offset,
-                     QString& previousFolder, TMemoryStream& work, TStringList& workList)
-{
-    // Folders are compared exactly: keys that differ in case are different files.
-    const qsizetype slash = key.lastIndexOf(QChar('/'));
-    const QString folder = key.left(slash + 1);
-    if (folder != previousFolder) {
-        WriteStreamText(folder, TEncoding::UTF8(), &index, 2, false, &work, &workList, false);
-        previousFolder = folder;
-    }
-    WriteStreamText(key.mid(slash + 1), TEncoding::UTF8(), &index, 2, false, &work, &workList, false);
-    item.WriteIndexRecord(index, offset);
-}
-
-QString TagCacheIndexPath(const QString& dataPath)
-{
-    return QFileInfo(dataPath).path() + QChar('/') + QFileInfo(dataPath).completeBaseName() + QStringLiteral(".idx");
-}
-
-QString TagCachePackDataPath(const QString& dataPath)
-{
-    return QFileInfo(dataPath).path() + QChar('/') + QFileInfo(dataPath).completeBaseName()
-         + QStringLiteral("_pac.dat");
-}
-
-TTagDatabaseItem TTagDatabaseItem::CreateFromIndex(TStream& stream, int version)
-{
-    TTagDatabaseItem item;
-    if (version >= 3) {
-        char rec[20];
-        stream.ReadBuffer(rec, 20);
-        TMemoryStream r(QByteArray(rec, 20));
-        item.FileSize = qint64(ReadStreamInt(r, 8, false));
-        const quint64 bits = ReadStreamInt(r, 8, false);
-        std::memcpy(&item.FileTime, &bits, 8);
-        item.DataOffset = quint32(ReadStreamInt(r, 4, false));
-    } else {
-        char rec[16];
-        stream.ReadBuffer(rec, 16);
-        TMemoryStream r(QByteArray(rec, 16));
-        item.FileSize = qint64(ReadStreamInt(r, 8, false));
-        item.FileTime = DosDateTime(quint32(ReadStreamInt(r, 4, false)));
-        item.DataOffset = quint32(ReadStreamInt(r, 4, false));
-    }
-    if (!std::isfinite(item.FileTime)) item.FileTime = 0;
-    return item;
-}
-
-void TTagDatabaseItem::WriteIndexRecord(TStream& stream, quint32 offset) const
-{
-    quint64 bits = 0;
-    std::memcpy(&bits, &FileTime, 8);
-    TMemoryStream r;
-    WriteStreamInt64(r, quint64(FileSize), 8, false);
-    WriteStreamInt64(r, bits, 8, false);
-    WriteStreamInt(r, offset ? offset : DataOffset, 4, false);
-    stream.WriteBytes(r.Bytes());
-}
 
 bool SwapInPackedPair(const QString& dataPath)
 {
@@ -164,13 +83,11 @@ void TTagDatabase::Open(const QString& folder)
     if (QFileInfo::exists(indexPath)) {
         try {
             FData = std::make_unique<TFileStream>(dataPath, fmOpenRead | fmShareDenyWrite);
+            FDataSize = FData->Size();
+            // Damaged entries are left out as the index is read (entries that
+            // point past the end of the data file among them); the rest stay.
             ReadIndex(indexPath);
             SortKeys();
-            // An entry pointing past the end of the data file means the pair does not belong together.
-            FDataSize = FData->Size();
-            for (const auto& e : FKeys)
-                if (!e.Key.isEmpty() && qint64(e.Item.DataOffset) + 4 > FDataSize)
-                    throw EFormatError(QStringLiteral("The tag cache index does not match its data file"));
         } catch (const Exception&) {
             DiscardCache(dataPath);
             return;
@@ -191,79 +108,20 @@ void TTagDatabase::Open(const QString& folder)
     }
 }
 
-// A damaged pair is dropped whole: the key list empties, a new data file starts
-// and the next closing writes a matching index.
+// A pair whose index cannot be read at all is dropped: the key list empties, a
+// new data file starts and the next closing writes a matching index.
 void TTagDatabase::DiscardCache(const QString& dataPath)
 {
     FKeys.clear();
     FData.reset();
     FDataSize = 0;
     FChanged = true;
-    FIndexVersion = kIndexVersion;
+    FIndexVersion = TagCacheIndexVersion;
     try {
         FData = std::make_unique<TFileStream>(dataPath, fmCreate);
     } catch (const Exception&) {
         FData.reset();
     }
-}
-
-void TTagDatabase::ReadIndex(const QString& indexPath)
-{
-    std::lock_guard lock(FMutex);
-    TFileStream file(indexPath, fmOpenRead | fmShareDenyWrite);
-    TMemoryStream stream;
-    stream.LoadFromStream(file);
-    stream.SetPosition(0);
-    char head[16];
-    stream.ReadBuffer(head, 16);
-    FIndexVersion = quint8(head[0]);
-    FKeys.clear();
-    TMemoryStream work;
-    TStringList workList;
-    const auto readText = [&] {
-        if (stream.Remaining() < 2) throw EReadError(QStringLiteral("The tag cache index ends inside a text"));
-        return ReadStreamText(stream, TEncoding::UTF8(), 2, false, &work, &workList);
-    };
-    if (FIndexVersion >= 3) {
-        if (stream.Remaining() == 0) return;
-        QString folder = readText();
-        while (stream.Remaining() > 0) {
-            const QString text = readText();
-            if (text.contains(QChar('/'))) {
-                folder = text;
-                continue;
-            }
-            const TTagDatabaseItem item = TTagDatabaseItem::CreateFromIndex(stream, FIndexVersion);
-            FKeys.push_back({folder + text, item});
-        }
-        return;
-    }
-    // The old form: a count, the records, then the keys as lines.
-    const quint32 count = qFromLittleEndian<quint32>(head + 12);
-    if (qint64(count) * 16 > stream.Remaining()) throw EReadError(QStringLiteral("The tag cache index is cut short"));
-    stream.SetPosition(16 + qint64(count) * 16);
-    QByteArray rest = stream.ReadBytes(stream.Remaining());
-    if (rest.startsWith("\xEF\xBB\xBF")) rest.remove(0, 3);
-    TStringList lines;
-    lines.SetText(QString::fromUtf8(rest));
-    FChanged = lines.Count() != int(count);
-    if (FChanged) return;
-    stream.SetPosition(16);
-    for (int i = 0; i < lines.Count(); ++i) FKeys.push_back({lines[i], TTagDatabaseItem::CreateFromIndex(stream, 0)});
-}
-
-void TTagDatabase::WriteIndex(const QString& indexPath)
-{
-    std::lock_guard lock(FMutex);
-    if (!FChanged) return;
-    SortKeys();
-    TMemoryStream out;
-    out.WriteBytes(TagCacheIndexHead());
-    TMemoryStream work;
-    TStringList workList;
-    QString previous = QStringLiteral(">");   // no folder equals it: the first entry writes its folder
-    for (const auto& e : FKeys) WriteIndexEntry(out, e.Key, e.Item, 0, previous, work, workList);
-    AtomicWriteFile(indexPath, out.Bytes());
 }
 
 void TTagDatabase::SortKeys()
@@ -371,6 +229,17 @@ bool TTagDatabase::readRecordLocked(QByteArray& record)
     try {
         const qint64 n = qint32(ReadStreamInt(*FData, 4, false));
         if (n < 4 || n - 4 > FDataSize - at - 4) return false;
+        // Entries lie end to end: a sound one ends where the file ends or where
+        // another entry's length field fits what is left. A damaged length field
+        // would hand out a record cut short or run into the next one.
+        const qint64 end = at + n;
+        if (end != FDataSize) {
+            if (FDataSize - end < 4) return false;
+            FData->SetPosition(end);
+            const qint64 following = qint32(ReadStreamInt(*FData, 4, false));
+            if (following < 4 || following > FDataSize - end) return false;
+            FData->SetPosition(at + 4);
+        }
         record.resize(n - 4);
         FData->ReadBuffer(record.data(), n - 4);
         return true;

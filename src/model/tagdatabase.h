@@ -71,6 +71,10 @@ struct TTagCacheHost {
     std::function<QByteArray(const TTagList&)> SaveRecord;
     // Called when packing has written a packed pair ("Database: Pack Done").
     std::function<void()> PackDone;
+    // Packing's test whether a cached file is gone from a disk that can be
+    // reached now (such entries are left out of the pack); when empty, the
+    // file system answers. Runs on the packing thread.
+    std::function<bool(const QString& path)> FileIsGone;
 };
 
 // Change flags of the mapping check.
@@ -80,6 +84,9 @@ enum : quint16 {
     tcStaleMP4 = 0x04,
     tcStaleCUE = 0x08,
 };
+
+// The version byte of the indexes written here.
+constexpr quint8 TagCacheIndexVersion = 4;
 
 // Writes one entry of an index: the folder text when the folder differs from
 // `previousFolder` (which then becomes it), the file name and the record with
@@ -103,13 +110,15 @@ public:
 
     TTagCacheHost Host;
 
-    // Opens "<folder>/VELKOR/Orvandelle/history.dat" and its index. A damaged
-    // index discards the cache, which starts empty. Never raises.
+    // Opens "<folder>/VELKOR/Orvandelle/history.dat" and its index. Damaged
+    // entries are left out and the rest kept; an index that cannot be read at
+    // all starts the cache empty. Never raises.
     void Open(const QString& folder);
     bool IsOpen() const;
 
-    // Reads an index into the key list; raises EReadError or EFormatError for
-    // a damaged index (the list then holds what was read before).
+    // Reads an index into the key list, keeping every entry that reads soundly
+    // and leaving out damaged ones (which marks the list changed). Raises only
+    // when the index cannot be opened or is shorter than its head.
     void ReadIndex(const QString& indexPath);
     // Writes the key list as an index (version 4) when it changed; the old
     // index stays until the new one is complete.

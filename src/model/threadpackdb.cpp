@@ -29,6 +29,11 @@ bool IsPackFinished()
     return g_packFinished.load();
 }
 
+void ForgetFinishedPack()
+{
+    g_packFinished.store(false);
+}
+
 TThreadPackDB::TThreadPackDB(const QString& packPath, TTagDatabase* database)
     : TThread(true), FPackPath(packPath), FDatabase(database)
 {
@@ -36,15 +41,18 @@ TThreadPackDB::TThreadPackDB(const QString& packPath, TTagDatabase* database)
 
 void TThreadPackDB::Execute()
 {
-    // Scan: the keys are read under the lock; the file tests run outside it.
-    QList<int> live;
-    std::vector<TTagDatabaseEntry> entries = FDatabase->Entries();
+    // Scan one snapshot of the key list; the file tests run outside the lock.
+    // The writing takes the live keys themselves from this snapshot, never
+    // positions: a drop meanwhile moves entries to other positions.
+    const std::vector<TTagDatabaseEntry> entries = FDatabase->Entries();
+    const auto isGone = FDatabase->Host.FileIsGone ? FDatabase->Host.FileIsGone : IsGone;
+    QStringList live;
     quint32 outOfOrder = 0;
     quint32 previous = 0;
     for (size_t i = 0; i < entries.size() && !Terminated(); ++i) {
         const TTagDatabaseEntry& e = entries[i];
-        if (e.Key.isEmpty() || IsGone(e.Key)) continue;
-        live << int(i);
+        if (e.Key.isEmpty() || isGone(e.Key)) continue;
+        live << e.Key;
         if (e.Item.DataOffset < previous) ++outOfOrder;
         previous = e.Item.DataOffset;
     }
@@ -56,7 +64,7 @@ void TThreadPackDB::Execute()
     g_packFinished.store(true);
 }
 
-bool TThreadPackDB::WritePackedPair(const QList<int>& live)
+bool TThreadPackDB::WritePackedPair(const QStringList& liveKeys)
 {
     const QString indexPath = TagCacheIndexPath(FPackPath);
     const QString indexTemp = indexPath + QStringLiteral(".tmp");
@@ -71,11 +79,10 @@ bool TThreadPackDB::WritePackedPair(const QList<int>& live)
         TMemoryStream work;
         TStringList workList;
         QString previous = QStringLiteral(">");
-        const std::vector<TTagDatabaseEntry> entries = FDatabase->Entries();
-        for (int j : live) {
+        for (const QString& key : liveKeys) {
             if (Terminated()) break;
-            // Entries may have been dropped since the scan: look the key up again.
-            const QString& key = entries[size_t(j)].Key;
+            // The key may have been dropped since the scan: it is looked up again,
+            // and a damaged entry is left out too.
             QByteArray record;
             TTagDatabaseItem item;
             if (!FDatabase->ReadRecordAt(key, item, record)) continue;

@@ -7,6 +7,7 @@
 #include "platform/thread.h"
 
 #include <QString>
+#include <QStringList>
 
 class TTagDatabase;
 
@@ -18,10 +19,13 @@ protected:
     void Execute() override;
 
 private:
-    bool WritePackedPair(const QList<int>& live);
+    bool WritePackedPair(const QStringList& liveKeys);
     QString FPackPath;
     TTagDatabase* FDatabase;
 };
 
 // True once the packing thread of this program run has ended its run.
 bool IsPackFinished();
+// Lets another packing run start in this process (for tests, which pack more
+// than once per process).
+void ForgetFinishedPack();

@@ -1,3 +1,5 @@
+#include "model/filekind.h"
+#include "model/support/modelenv.h"
 #include "model/tagdatabase.h"
 #include "model/taglist.h"
 #include "model/threadpackdb.h"
@@ -7,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -152,9 +155,10 @@ TEST(TagCache, OnlyUntouchedModelsAreStoredAtClosing)
 
 TEST(TagCache, DamagedFilesGiveACleanMissOrAnEmptyCache)
 {
-    const struct { const char* what; int which; } cases[] = {
-        {"truncated index", 0}, {"truncated data", 1}, {"garbage index", 2}, {"garbage record length", 3},
-        {"no data file", 4}, {"data cut short while open", 5}};
+    // `kept`: how many entries are still served at least (the sound ones).
+    const struct { const char* what; int which; int kept; } cases[] = {
+        {"truncated index", 0, 19}, {"truncated data", 1, 8}, {"garbage index", 2, 0},
+        {"garbage record length", 3, 19}, {"no data file", 4, 0}, {"data cut short while open", 5, 8}};
     for (const auto& k : cases) {
         Cache c;
         c.Fill(20);
@@ -180,9 +184,7 @@ TEST(TagCache, DamagedFilesGiveACleanMissOrAnEmptyCache)
             }
         }
         EXPECT_LT(hits, 20) << k.what;
-        if (k.which == 3) {
-            EXPECT_EQ(hits, 19);
-        }
+        EXPECT_GE(hits, k.kept) << k.what;
         // The next closing leaves a consistent pair behind.
         db.reset();
         auto next = c.OpenDb();
@@ -191,6 +193,89 @@ TEST(TagCache, DamagedFilesGiveACleanMissOrAnEmptyCache)
                 EXPECT_LT(qint64(e.Item.DataOffset), QFileInfo(c.DataPath()).size()) << k.what;
             }
     }
+}
+
+// Every single damaged byte of either file, in several forms: the entries the
+// damage does not touch are still served, and never with another's record.
+TEST(TagCache, OneDamagedByteCostsOnlyTheEntriesItTouches)
+{
+    constexpr int n = 12;   // three folders of four files
+    const auto path = [](int i) { return QString("/music/folder%1/Track %2.flac").arg(i % 3).arg(i); };
+    Cache c;
+    QList<TTagList*> files;
+    for (int i = 0; i < n; ++i) files << c.Model(path(i), 1000 + i, kDay + i);
+    c.OpenDb(files).reset();
+    const QByteArray index = ReadAll(c.IndexPath());
+    const QByteArray data = ReadAll(c.DataPath());
+    // Where each entry's bytes lie in the data file, in the order they were stored.
+    std::vector<qsizetype> starts;
+    for (qsizetype at = 0; at < data.size(); at += qFromLittleEndian<quint32>(data.constData() + at)) starts.push_back(at);
+    ASSERT_EQ(starts.size(), size_t(n));
+
+    // One byte is changed in place and put back after each try.
+    const auto patch = [](const QString& file, qsizetype at, char value) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(at);
+        f.write(&value, 1);
+    };
+    for (const bool inIndex : {true, false}) {
+        const QString file = inIndex ? c.IndexPath() : c.DataPath();
+        const QByteArray& original = inIndex ? index : data;
+        for (qsizetype at = 0; at < original.size(); ++at) {
+            for (const char flip : {'\x01', '\x80', '\xFF'}) {
+                patch(file, at, char(original[at] ^ flip));
+                auto db = std::make_unique<TTagDatabase>();
+                db->Open(c.folder);
+                ASSERT_TRUE(db->IsOpen());
+                // The data entry whose record text holds the damaged byte, in
+                // storage order (none when the byte is a length field).
+                int hit = inIndex ? -1 : int(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
+                if (hit >= 0 && at < starts[size_t(hit)] + 4) hit = -1;
+                int served = 0;
+                QByteArray record;
+                for (int i = 0; i < n; ++i) {
+                    if (db->ReadCachedRecord(path(i), kDay + i, 1000 + i, record) < 0) continue;
+                    ++served;
+                    // A damaged record text is served at this level: the record
+                    // reader checks it (see the record test below).
+                    if (i != hit) {
+                        EXPECT_EQ(record, ("record of " + path(i)).toUtf8()) << inIndex << " " << at << " " << int(flip);
+                    }
+                }
+                // Index damage costs at most one folder's entries; data damage
+                // the damaged entry and the one before it, whose end it blurs.
+                EXPECT_GE(served, inIndex ? n - 4 : n - 2) << (inIndex ? "index " : "data ") << at << " " << int(flip);
+                patch(file, at, original[at]);
+                if (QFileInfo(c.DataPath()).size() != data.size()) WriteAll(c.DataPath(), data);   // a cache started anew
+            }
+        }
+    }
+}
+
+class TagCacheRecord : public ModelTest {};
+
+TEST_F(TagCacheRecord, DamagedRecordsAreReadFromTheFileInstead)
+{
+    TTagList m;
+    m.Kind = fkFLAC;
+    m.Add("TIT2=Title");
+    TMemoryStream good;
+    m.SaveToCacheStream(good);
+    const QByteArray bytes = good.Bytes();
+    const auto loads = [](const QByteArray& record) {
+        TMemoryStream stream(record);
+        TTagList back;
+        return back.LoadFromCacheStream(stream);
+    };
+    ASSERT_TRUE(loads(bytes));
+    const struct { const char* what; QByteArray record; } cases[] = {
+        {"unknown kind", QByteArray(bytes).replace(12, 2, QByteArray("\x10\0", 2))},
+        {"kind 0", QByteArray(bytes).replace(12, 2, QByteArray(2, 0))},
+        {"no byte-order mark", QByteArray(bytes).remove(20, 3)},
+        {"text that is no UTF-8", QByteArray(bytes).replace(bytes.indexOf("Title"), 1, "\xD4")},
+    };
+    for (const auto& k : cases) EXPECT_FALSE(loads(k.record)) << k.what;
 }
 
 TEST(TagCache, PackingKeepsExactlyTheLiveEntries)
@@ -235,6 +320,39 @@ TEST(TagCache, PackingKeepsExactlyTheLiveEntries)
         const QString path = QString("%1/%2.mp3").arg(music).arg(i);
         EXPECT_GE(packed->ReadCachedRecord(path, kDay + i, 1, record), 0) << i;
         EXPECT_EQ(record, ("record of " + path).toUtf8());
+    }
+}
+
+TEST(TagCache, PackingWritesTheKeysItScannedEvenWhenEntriesAreDroppedMeanwhile)
+{
+    Cache c;
+    const auto path = [](int i) { return QString("/nowhere/%1.mp3").arg(i); };
+    QList<TTagList*> files;
+    for (int i = 0; i < 10; ++i) files << c.Model(path(i), 1, kDay + i);
+    c.OpenDb(files).reset();
+    auto db = c.OpenDb();
+    db->DeleteEntry(path(0));   // two dead entries make packing worth it
+    db->DeleteEntry(path(1));
+    // File 4 is gone from its disk; while the scan looks at file 5, file 7 is
+    // dropped, which moves every entry before it one position on.
+    TTagDatabase* raw = db.get();
+    db->Host.FileIsGone = [&](const QString& key) {
+        if (key == path(5)) raw->DeleteEntry(path(7));
+        return key == path(4);
+    };
+    ForgetFinishedPack();
+    db->StartPackThread();
+    db->WaitForPackThread();
+    ASSERT_TRUE(IsPackFinished());
+    db.reset();   // swaps the packed pair in
+    auto packed = c.OpenDb();
+    QStringList keys;
+    for (const auto& e : packed->Entries()) keys << e.Key;
+    EXPECT_EQ(keys, (QStringList{path(2), path(3), path(5), path(6), path(8), path(9)}));
+    QByteArray record;
+    for (int i : {2, 3, 5, 6, 8, 9}) {
+        ASSERT_GE(packed->ReadCachedRecord(path(i), kDay + i, 1, record), 0) << i;
+        EXPECT_EQ(record, ("record of " + path(i)).toUtf8());
     }
 }
 
