@@ -73,18 +73,19 @@ m["covr"] = [MP4Cover(cover, imageformat=MP4Cover.FORMAT_JPEG)]
 m.save()
 PYEOF
 
-# Hard links need one source that outlives the temporary folder.
+# Hard links need sources on the corpus's own file system.
+S="$T"
 if [ "$COPY" != cp ]; then
-    mkdir -p "$OUT/.sources"
-    for f in a.mp3 b.mp3 c.flac d.m4a; do cp "$T/$f" "$OUT/.sources/$f"; done
-    T="$OUT/.sources"
+    S="$OUT/.sources"
+    mkdir -p "$S"
+    for f in a.mp3 b.mp3 c.flac d.m4a; do cp "$T/$f" "$S/$f"; done
 fi
 i=0
 while [ "$i" -lt "$COUNT" ]; do
     d="$OUT/Album $((i / 12))"
     mkdir -p "$d"
     for f in a.mp3 b.mp3 c.flac d.m4a; do
-        $COPY "$T/$f" "$d/Track $i $f"
+        $COPY "$S/$f" "$d/Track $i $f"
     done
     i=$((i + 1))
 done

@@ -5,7 +5,8 @@
 //  - the longest stall of the main thread (the largest gap between the ticks of
 //    a 1 ms timer, less the 1 ms) and how many gaps exceeded 16 ms;
 //  - the resident size the open files added, per file.
-// Usage: openfolder [--cache DIR] [--cold] [--ignore-cache] folder...
+// Usage: openfolder [--cache DIR] [--cold] [--ignore-cache] [--threads N] folder...
+// --threads sets the decoder threads beside the walk (0: none; default: by machine).
 // With --cache the tag cache kept in DIR is used: the first run fills it (it is
 // written when the run ends), later runs take unchanged files from it. --cold
 // first drops the audio and cache files from the system's file cache.
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     TuneHeapForFileReading();   // as the program does
     QCoreApplication app(argc, argv);
     bool cold = false, ignoreCache = false;
+    int threads = -1;
     QString cacheDir;
     QStringList folders;
     const QStringList args = app.arguments().mid(1);
@@ -63,10 +65,11 @@ int main(int argc, char** argv)
         if (args[i] == QLatin1String("--cache") && i + 1 < args.size()) cacheDir = args[++i];
         else if (args[i] == QLatin1String("--cold")) cold = true;
         else if (args[i] == QLatin1String("--ignore-cache")) ignoreCache = true;
+        else if (args[i] == QLatin1String("--threads") && i + 1 < args.size()) threads = args[++i].toInt();
         else folders << args[i];
     }
     if (folders.isEmpty()) {
-        std::fprintf(stderr, "usage: openfolder [--cache DIR] [--cold] [--ignore-cache] folder...\n");
+        std::fprintf(stderr, "usage: openfolder [--cache DIR] [--cold] [--ignore-cache] [--threads N] folder...\n");
         return 1;
     }
     TMemIniFile ini{QString()};
@@ -113,6 +116,7 @@ int main(int argc, char** argv)
     host.History = &history;
     host.Database = db.get();
     host.Context = &context;
+    host.DecodeThreads = threads;
     host.Closing = [] { return true; };   // no packing after the run: it is not what is measured
     host.ReadingEnded = [&](const TReadStats& s) {
         stats = s;

@@ -104,6 +104,7 @@ bool TFileOpening::queue(const QList<TEntry>& entries)
     };
     host.FilesAdded = FHost.FilesAdded;
     host.BatchMs = FHost.BatchMs;
+    host.DecodeThreads = FHost.DecodeThreads;
     FThreads.push_back(std::make_unique<TThreadFileRead>(host));
     TThreadFileRead* thread = FThreads.back().get();
     const std::shared_ptr<TThreadFileRead::TShared> shared = thread->Shared();

@@ -42,6 +42,7 @@ public:
         std::function<void(const QList<TTreeNode*>& nodes)> FilesAdded;
         std::function<void(const TReadStats& stats)> ReadingEnded;
         int BatchMs = 15;
+        int DecodeThreads = -1;
     };
 
     explicit TFileOpening(const THost& host);

@@ -1,5 +1,7 @@
 #include "model/workers/threadfileread.h"
 
+#include "model/workers/decodepool.h"
+
 #include "model/filekind.h"
 #include "model/tagdatabase.h"
 #include "model/taglist.h"
@@ -30,7 +32,9 @@ struct TThreadFileRead::TShared {
     bool StatusPending = false;
     QString LatestStatus;
     QElapsedTimer Clock;
-    TReadStats Stats;   // the reader's own until the end report
+    // Counted by the reader and its decoders.
+    std::atomic<int> Files{0}, FromCache{0}, BadNames{0}, Unreadable{0};
+    TReadStats Stats() const { return {Files.load(), FromCache.load(), BadNames.load(), Unreadable.load()}; }
 };
 
 struct TThreadFileRead::TBatch {
@@ -95,6 +99,11 @@ TThreadFileRead::TThreadFileRead(const TReadHost& host)
 
 TThreadFileRead::~TThreadFileRead() = default;
 
+int TThreadFileRead::DecodeThreads() const
+{
+    return FHost->DecodeThreads >= 0 ? FHost->DecodeThreads : TDecodePool::DefaultThreads();
+}
+
 std::shared_ptr<TReadQueue> TThreadFileRead::QueueOf(const std::shared_ptr<TShared>& shared)
 {
     return shared->Queue;
@@ -121,6 +130,7 @@ bool TThreadFileRead::entryCancelled() const
 void TThreadFileRead::Execute()
 {
     FExtensions = CurrentOptions()->Extension;
+    FPool = std::make_unique<TDecodePool>(DecodeThreads(), [this](TDecodeJob& job) { parse(job); });
     while (!stopping()) {
         std::optional<TReadEntry> entry = FShared->Queue->TakeOrEnd();
         if (!entry) break;
@@ -135,15 +145,13 @@ void TThreadFileRead::Execute()
             readFile(FEntry.Path, 0, 0, false);
         }
     }
-    if (stopping()) {
-        FShared->Queue->End();
-        FBatch.reset();   // read after the stop: dropped
-    } else {
-        flush(true);
-    }
+    if (!stopping()) collect(true);
+    FPool.reset();   // decoders joined; what they read after a stop is dropped
+    if (stopping()) FShared->Queue->End();
+    else flush(true);
     FBatch.reset();
     const std::shared_ptr<const TReadHost> host = FHost;
-    const TReadStats stats = FShared->Stats;
+    const TReadStats stats = FShared->Stats();
     if (host->Context)
         QMetaObject::invokeMethod(host->Context.data(), [host, stats] {
             if (host->ShowStatus) host->ShowStatus(QString());
@@ -155,7 +163,7 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
 {
     DIR* dir = opendir(folderBytes.constData());
     if (!dir) {
-        ++FShared->Stats.Unreadable;
+        ++FShared->Unreadable;
         return;
     }
     struct stat ds;
@@ -172,7 +180,7 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
         const QByteArray raw(e->d_name);
         QString name = QFile::decodeName(raw);
         if (QFile::encodeName(name) != raw) {
-            ++FShared->Stats.BadNames;   // could not be opened again by its name
+            ++FShared->BadNames;   // could not be opened again by its name
             continue;
         }
         names.emplace_back(std::move(name), raw);
@@ -200,47 +208,83 @@ void TThreadFileRead::readFile(const QString& path, qint64 size, double fileTime
         size = st.st_size;
         fileTime = UnixTimeToDateTime(st.st_mtim);
     }
-    std::unique_ptr<TTagList> model;
+    auto job = std::make_unique<TDecodeJob>();
+    job->Path = path;
+    job->Size = size;
+    job->Time = fileTime;
+    job->Parent = FEntry.Parent;
+    job->BaseFolder = FBaseFolder;
+    job->Replace = FEntry.Replace;
+    job->IgnoreCache = FEntry.IgnoreCache;
+    job->Entry = FEntrySerial;
+    // A cache hit is rebuilt here at once (it costs less than handing it to
+    // another thread); files to parse go to the decoders, which read several
+    // at a time.
+    if (fromCache(*job)) FPool->SubmitDone(std::move(job));
+    else FPool->Submit(std::move(job));
+    collect(false);
+}
+
+void TThreadFileRead::collect(bool all)
+{
+    // A few dozen files in flight keep the decoders busy without reading far
+    // ahead of a stop or a closed folder.
+    for (auto& job : FPool->TakeDone(all, 64, [this] { return stopping(); })) {
+        if (!job->Model) continue;
+        ++FShared->Files;
+        if (!FBatch) {
+            FBatch = std::make_shared<TBatch>();
+            FBatch->Shared = FShared;
+        }
+        TTagList& model = *job->Model;
+        TBatch::Item item;
+        item.Parent = job->Parent;
+        item.Relative = model.FileName.startsWith(job->BaseFolder) ? model.FileName.mid(job->BaseFolder.size())
+                                                                   : model.FileName.mid(model.FileName.lastIndexOf('/') + 1);
+        item.Model = std::move(job->Model);
+        item.Replace = job->Replace;
+        item.Entry = job->Entry;
+        FBatch->Items.push_back(std::move(item));
+        flush(false);
+    }
+}
+
+bool TThreadFileRead::fromCache(TDecodeJob& job) const
+{
+    TTagDatabase* db = FHost->Database;
+    QByteArray record;
+    if (!db || db->ReadCachedRecord(job.Path, job.Time, job.Size, record) < 0) return false;
+    if (job.IgnoreCache) {
+        db->DeleteEntry(job.Path);
+        return false;
+    }
     try {
-        TTagDatabase* db = FHost->Database;
-        QByteArray record;
-        if (db && db->ReadCachedRecord(path, fileTime, size, record) >= 0) {
-            if (FEntry.IgnoreCache) {
-                db->DeleteEntry(path);
-            } else {
-                TMemoryStream stream(record);
-                model = TTagList::CreateFromCache(path, stream, fileTime, size);
-                if (model->FromCache) ++FShared->Stats.FromCache;
-                else db->DeleteEntry(path);   // unusable record: the file was read instead
-            }
-        }
-        if (!model) {
-            // Files that must be parsed wait while a save run writes files.
-            while (FHost->SaveRunning && FHost->SaveRunning() && !stopping()) msleep(20);
-            if (stopping()) return;
-            QString p = path;
-            const quint16 kind = DetectFileKind(p, true, FExtensions);
-            if (kind == 0) return;
-            model = std::make_unique<TTagList>(p, false, kind, p == path ? size : 0);
-        }
+        TMemoryStream stream(record);
+        job.Model = TTagList::CreateFromCache(job.Path, stream, job.Time, job.Size);
+        if (job.Model->FromCache) ++FShared->FromCache;
+        else db->DeleteEntry(job.Path);   // unusable record: the file was read instead
     } catch (...) {
-        ++FShared->Stats.Unreadable;
-        return;
+        job.Model.reset();
+        ++FShared->Unreadable;
     }
-    ++FShared->Stats.Files;
-    if (!FBatch) {
-        FBatch = std::make_shared<TBatch>();
-        FBatch->Shared = FShared;
+    return true;
+}
+
+void TThreadFileRead::parse(TDecodeJob& job) const
+{
+    if (stopping() || FShared->CancelledEntry.load() == job.Entry || FShared->Queue->IsCancelled(job.Parent)) return;
+    try {
+        // Files that must be parsed wait while a save run writes files.
+        while (FHost->SaveRunning && FHost->SaveRunning() && !stopping()) msleep(20);
+        if (stopping()) return;
+        QString p = job.Path;
+        const quint16 kind = DetectFileKind(p, true, FExtensions);
+        if (kind == 0) return;
+        job.Model = std::make_unique<TTagList>(p, false, kind, p == job.Path ? job.Size : 0);
+    } catch (...) {
+        job.Model.reset();
+        ++FShared->Unreadable;
     }
-    TBatch::Item item;
-    item.Parent = FEntry.Parent;
-    item.Relative = model->FileName.startsWith(FBaseFolder) ? model->FileName.mid(FBaseFolder.size())
-                                                             : model->FileName.mid(model->FileName.lastIndexOf('/') + 1);
-    item.Model = std::move(model);
-    item.Replace = FEntry.Replace;
-    item.Entry = FEntrySerial;
-    FBatch->Items.push_back(std::move(item));
-    flush(false);
 }
 
 void TThreadFileRead::flush(bool force)

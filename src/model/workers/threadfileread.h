@@ -26,6 +26,8 @@
 #include <functional>
 #include <memory>
 
+class TDecodePool;
+struct TDecodeJob;
 class TTagDatabase;
 class TFolderTree;
 class TTreeNode;
@@ -54,6 +56,9 @@ struct TReadHost {
     // milliseconds passed since the last one or it holds BatchMax models.
     int BatchMs = 15;
     int BatchMax = 200;
+    // Threads that read files beside the walk; 0 reads on the walking thread,
+    // -1 picks a number for the machine.
+    int DecodeThreads = -1;
 };
 
 class TThreadFileRead : public TThread {
@@ -80,9 +85,15 @@ protected:
 
 private:
     bool stopping() const;
-    void readEntry(const TReadEntry& entry);
     void readFolder(const QString& folder, const QByteArray& folderBytes);
     void readFile(const QString& path, qint64 size, double fileTime, bool fromWalk);
+    // The file's model from the tag cache; false when the cache has none.
+    bool fromCache(TDecodeJob& job) const;
+    // Decoder threads: the file's model read from the file.
+    void parse(TDecodeJob& job) const;
+    // Hands the files decoded so far to the batch, in walk order.
+    void collect(bool all);
+    int DecodeThreads() const;
     void showStatus(const QString& folder);
     bool entryCancelled() const;
     void flush(bool force);
@@ -99,4 +110,5 @@ private:
     qint64 FLastFlush = 0;
     struct TVisited;
     std::unique_ptr<TVisited> FVisited;
+    std::unique_ptr<TDecodePool> FPool;
 };

@@ -1,0 +1,73 @@
+#pragma once
+// Turning files into tag models on several threads at once, for the
+// folder-reading thread: reading tags is mostly waiting for the disk and
+// decoding, so a few files in flight make a folder open several times faster.
+// Jobs come back in the order they were submitted, so files keep their walk
+// order in the folder tree.
+#include "model/tree/treenode.h"
+#include "platform/thread.h"
+
+#include <QString>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class TTagList;
+
+struct TDecodeJob {
+    // The file, as the walk met it.
+    QString Path;
+    qint64 Size = 0;
+    double Time = 0;
+    // The queue entry it belongs to.
+    TNodeHandle Parent;
+    QString BaseFolder;
+    bool Replace = false;
+    bool IgnoreCache = false;
+    int Entry = 0;
+    // The result: null when the file is not handled, skipped or unreadable.
+    std::unique_ptr<TTagList> Model;
+};
+
+class TDecodePool {
+public:
+    using TDecode = std::function<void(TDecodeJob& job)>;
+    // `threads` 0 decodes each job in Submit, on the caller's thread.
+    TDecodePool(int threads, TDecode decode);
+    // Stops and joins the decoders; jobs not taken are dropped.
+    ~TDecodePool();
+    TDecodePool(const TDecodePool&) = delete;
+    TDecodePool& operator=(const TDecodePool&) = delete;
+
+    void Submit(std::unique_ptr<TDecodeJob> job);
+    // A job finished by the caller, kept in its place in the order.
+    void SubmitDone(std::unique_ptr<TDecodeJob> job);
+    // The finished jobs at the front, in submission order. With `all` it waits
+    // until every submitted job is finished; otherwise it waits only while more
+    // than `maxPending` are out. `stop` ends a wait early.
+    std::vector<std::unique_ptr<TDecodeJob>> TakeDone(bool all, int maxPending, const std::function<bool()>& stop);
+    // A sensible number of decoder threads for this machine.
+    static int DefaultThreads();
+
+private:
+    class TDecoder;
+    struct TSlot {
+        std::unique_ptr<TDecodeJob> Job;
+        bool Done = false;
+    };
+    bool runOne(std::unique_lock<std::mutex>& lock);
+
+    TDecode FDecode;
+    std::mutex FMutex;
+    std::condition_variable FWork;   // a job to take, or quitting
+    std::condition_variable FDone;   // a job finished
+    std::deque<std::shared_ptr<TSlot>> FOrder;   // every job not yet taken back, in order
+    std::deque<std::shared_ptr<TSlot>> FTodo;    // jobs no decoder has started
+    bool FQuit = false;
+    int FIdle = 0;               // decoders waiting for work
+    bool FTakerWaiting = false;  // TakeDone waits for a job to finish
+    std::vector<std::unique_ptr<TDecoder>> FThreads;
+};
