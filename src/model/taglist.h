@@ -10,7 +10,10 @@
 //   reads them without the lock; every other thread reads them under Lock
 //   shared, or copies what it needs under it. A worker that must change a
 //   model asks the main thread (TThread::Synchronize), never holding the lock
-//   across that call or across file I/O.
+//   across that call or across file I/O. The thread that runs the model's
+//   write reads without the lock: while it runs, the lines change only in the
+//   main-thread steps it asks for and waits on. A model not yet handed to the
+//   main thread (being built by the folder-reading thread) is its builder's.
 // - EditFlags is atomic. TryBeginWrite is the one atomic start of a tag or
 //   picture write: it sets BeingWritten unless it is set already. While it is
 //   set the model takes no edit and no reload; the write ends on the main
@@ -86,6 +89,7 @@ public:
     // Incremental-search test: `words` trimmed and upper-cased by the caller;
     // with `allWords` every word must occur in some value. Only the first 64
     // words count. `keys` restricts the values searched (null: every line).
+    // A worker calls it holding Lock shared.
     bool MatchesSearchWords(const TStringList& words, bool allWords, const TStringList* keys) const;
 
     // Keep the ID3v2.3 and ID3v2.4 forms of the date, original year and people
