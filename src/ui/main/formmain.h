@@ -239,6 +239,10 @@ private:
     // A designed size in pixels, scaled to the window's font.
     int Designed(int pixels) const;
     bool ShowGridHint(QObject* watched, QEvent* e);
+    // F1: the help page of the menu entry or control in question.
+    bool ShowContextHelp(QObject* watched);
+    // Gives the tool bar's open-folder button the folder-history drop-down.
+    void DecorateToolBar();
     void WaitForWorkers();
 
     QHash<int, TMessageHandler> FMessageHandlers;

@@ -3,6 +3,7 @@
 // resets when the pointer leaves the table's panel or enters a drop-down editor.
 #include "controls/gridcursors.h"
 #include "controls/vkstrgrid.h"
+#include "platform/help.h"
 #include "platform/messages.h"
 #include "ui/main/formmain.h"
 #include "ui/main/gridhint.h"
@@ -14,7 +15,11 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QTextDocument>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
+#include <QActionEvent>
 
 namespace {
 // The grid whose hint a tool-tip event over `watched` asks for (the grid or its viewport).
@@ -51,6 +56,13 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* e)
     switch (e->type()) {
     case QEvent::KeyPress:
         KeyAutoRepeat = static_cast<QKeyEvent*>(e)->isAutoRepeat();
+        if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1 && isActiveWindow() && ShowContextHelp(watched)) return true;
+        break;
+    case QEvent::ActionAdded:
+        // The open-folder button of the tool bar drops down the folder history.
+        if (watched == Panes.ActionToolBar1 &&
+            static_cast<QActionEvent*>(e)->action() == Action(QStringLiteral("ActionOpenFolder")))
+            QMetaObject::invokeMethod(this, [this] { DecorateToolBar(); }, Qt::QueuedConnection);
         break;
     case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:
@@ -100,6 +112,30 @@ bool TFormMain::ShowGridHint(QObject* watched, QEvent* e)
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->inherits("QTipLabel") && w->isVisible()) w->move(target);
     return true;
+}
+
+bool TFormMain::ShowContextHelp(QObject* watched)
+{
+    // A menu entry's help, or that of the focused control or the nearest parent that has one.
+    int context = 0;
+    if (auto* menu = qobject_cast<QMenu*>(watched)) {
+        if (QAction* a = menu->activeAction()) context = TMainActions::HelpContext(a);
+    } else {
+        for (QObject* o = QApplication::focusWidget(); o && context == 0; o = o->parent())
+            context = o->property("HelpContext").toInt();
+    }
+    ShowHelpContext(context);
+    return true;
+}
+
+void TFormMain::DecorateToolBar()
+{
+    auto* button =
+        qobject_cast<QToolButton*>(Panes.ActionToolBar1->widgetForAction(Action(QStringLiteral("ActionOpenFolder"))));
+    if (!button) return;
+    button->setObjectName(QStringLiteral("ToolButtonReOpen"));
+    button->setMenu(Menu(QStringLiteral("PopupActionBarReOpen")));
+    button->setPopupMode(QToolButton::MenuButtonPopup);
 }
 
 void TFormMain::PanelBaseMouseLeave()

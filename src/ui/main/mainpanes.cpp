@@ -77,6 +77,7 @@ void buildLeftColumn(TMainPanes& p, QWidget* parent)
     p.JvTreeView1->setHeaderHidden(true);
     p.JvTreeView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     p.JvTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    p.JvTreeView1->setProperty("HelpContext", 1110);
     l->addWidget(p.JvTreeView1, 1);
 
     // Artwork: the picture over its scroll bar (one position per embedded picture).
@@ -133,6 +134,7 @@ void buildFilterHeader(TMainPanes& p, QWidget* parent)
 {
     p.JvPanelHeader = new QWidget(parent);
     p.JvPanelHeader->setObjectName(QStringLiteral("JvPanelHeader"));
+    p.JvPanelHeader->setProperty("HelpContext", 1400);
     QVBoxLayout* l = vbox(p.JvPanelHeader);
     p.HeaderSplitter = new QSplitter(Qt::Horizontal, p.JvPanelHeader);
     p.HeaderSplitter->setObjectName(QStringLiteral("Splitter3"));
@@ -183,6 +185,7 @@ void buildTableColumn(TMainPanes& p, QWidget* parent)
     p.StrGridMP3->setObjectName(QStringLiteral("StrGridMP3"));
     p.StrGridMP3->setContextMenuPolicy(Qt::CustomContextMenu);
     p.StrGridMP3->ShowHint = true;
+    p.StrGridMP3->setProperty("HelpContext", 1200);
     tl->addWidget(p.StrGridMP3, 1);
 
     p.PanelReadProgress = new QWidget(tableArea);

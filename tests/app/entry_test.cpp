@@ -1,0 +1,48 @@
+// The program from start to end: settings file, main window, message loop,
+// and the settings on disk afterwards.
+#include "platform/dialogs.h"
+#include "support/envguard.h"
+#include "support/testsupport.h"
+#include "ui/main/formmain.h"
+#include "ui/main/programentry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+TEST(ProgramEntry, RunsTheWindowAndKeepsTheSettingsOnDisk)
+{
+    QTemporaryDir dir;
+    EnvGuard env({"APPDATA", "XDG_CONFIG_HOME", "TEMP"});
+    qputenv("APPDATA", dir.path().toUtf8());
+    qputenv("TEMP", dir.path().toUtf8());
+    const QString folder = dir.filePath(QStringLiteral("VELKOR/Orvandelle"));
+    QDir().mkpath(folder);
+    // The settings file is named after the program file.
+    const QString ini = folder + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+                        QStringLiteral(".ini");
+    // No update check: nothing goes to the network at start.
+    WriteAll(ini, "[option]\r\nUpdateCheck=0\r\n[UserColList]\r\nCount=1\r\n0=Jazz\r\n");
+
+    bool shown = false;
+    QTimer::singleShot(200, [&shown] {
+        shown = FormMain() && FormMain()->isVisible() && FormMain()->Shown();
+        if (FormMain()) FormMain()->close();
+    });
+    const TMessageHandler previous = SetMessageHandler([](const TMessageRequest& r) { return DefaultResultOf(r); });
+    const int code = RunProgram(*qApp);
+    SetMessageHandler(previous);
+
+    EXPECT_EQ(code, ecNormal);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(FormMain(), nullptr);
+    const QString text = QString::fromUtf8(ReadAll(ini));
+    EXPECT_TRUE(ReadAll(ini).startsWith("\xEF\xBB\xBF"));   // rewritten as UTF-8 with its mark
+    EXPECT_TRUE(text.contains(QStringLiteral("UpdateCheck=0")));
+    EXPECT_TRUE(text.contains(QStringLiteral("0=Jazz")));
+    EXPECT_TRUE(text.contains(QStringLiteral("[FormMain]")));
+    EXPECT_FALSE(text.contains(QStringLiteral("temp_initial")));
+}
