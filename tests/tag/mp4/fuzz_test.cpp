@@ -1,5 +1,7 @@
-// The reader on damaged files: mutated copies of real and built files must load
-// or fail with an error, never crash, hang or read out of bounds. Seeds are
+// The reader and writer on damaged files: mutated copies of real and built
+// files must load or fail with an error, never crash, hang or read out of
+// bounds (the sanitizer build runs these too); reading never changes a file,
+// and saving what was read gives a file that reads back the same. Seeds are
 // fixed so that a failure repeats; files that once broke the reader are kept
 // as cases below.
 #include "atombuilder.h"
@@ -7,16 +9,20 @@
 
 #include "platform/exceptions.h"
 #include "support/testsupport.h"
+#include "tag/mp4/mp4writer.h"
+#include "tag/mp4/writerlimit.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 
 namespace {
 
-// Loads in every mode; true when no mode raised.
+// Loads in every mode; true when no mode raised. Reading leaves the file as it was.
 bool LoadAllModes(const QString& path)
 {
+    const QByteArray before = ReadAll(path);
     bool clean = true;
     for (int mode : {0, 1, 2}) {
         try {
@@ -25,7 +31,72 @@ bool LoadAllModes(const QString& path)
             clean = false;
         }
     }
+    EXPECT_EQ(ReadAll(path), before) << "reading changed the file";
     return clean;
+}
+
+// What a save takes from a file and writes back: the tag lines and the cover
+// pictures, as the load before a save reads them. Lines without a value hold
+// nothing and are not written; the pictures' own lines are left to the
+// picture comparison; the chapters are compared in the order the writer puts
+// them (by time, from 0). The lines are compared in sorted order: items the
+// writer carries over whole, and the covers, go behind the others.
+struct TSaved {
+    std::vector<std::string> Tags;
+    std::vector<std::string> Pictures;   // hex of each picture's bytes
+};
+
+TSaved ReadForSave(const QString& path)
+{
+    auto tag = LoadMp4(path, 1, true);
+    tag->Chapters.SetText(tag->Tags.Values(QStringLiteral("chpl")));
+    TMP4FileWriteThread(tag.get()).SortChapterList();
+    TSaved s;
+    for (int i = 0; i < tag->Tags.Count(); ++i) {
+        const QString name = tag->Tags.Names(i);
+        if (name == QLatin1String("covr") || tag->Tags.ValueFromIndex(i).isEmpty()) continue;
+        const QString line = name == QLatin1String("chpl") ? name + "=" + tag->Chapters.Text() : tag->Tags[i];
+        s.Tags.push_back(line.toStdString());
+    }
+    std::sort(s.Tags.begin(), s.Tags.end());
+    for (int i = 0; i < tag->PictureCount(); ++i)
+        s.Pictures.push_back(tag->GetPicture(i)->Data.Bytes().toHex().toStdString());
+    return s;
+}
+
+// Saves the file unchanged, as a save without edits would, on a writer thread
+// of its own, and waits for it.
+void SaveAsRead(const QString& path)
+{
+    auto tag = LoadMp4(path, 1, true);
+    TMP4FileWriteThread writer(tag.get(), nullptr, 1);
+    RaiseMP4WriterCount();
+    writer.Start();
+    writer.WaitFor();
+}
+
+// A file that loads is saved as it was read; the saved file (or the file
+// left alone when the save was refused) reads back the same. True when the
+// save wrote the file.
+bool ExpectRoundTrip(const QString& path, const char* label)
+{
+    TSaved before;
+    try {
+        before = ReadForSave(path);
+    } catch (const Exception&) {
+        return false;   // refused on reading: nothing to save
+    }
+    const QByteArray bytes = ReadAll(path);
+    SaveAsRead(path);
+    const bool written = ReadAll(path) != bytes;
+    try {
+        const TSaved after = ReadForSave(path);
+        EXPECT_EQ(after.Tags, before.Tags) << label;
+        EXPECT_EQ(after.Pictures, before.Pictures) << label;
+    } catch (const Exception& e) {
+        ADD_FAILURE() << label << ": the saved file cannot be read: " << e.Message.toStdString();
+    }
+    return written;
 }
 
 QByteArray Mutate(QByteArray b, std::mt19937& rng)
@@ -97,13 +168,18 @@ TEST(Mp4Fuzz, MutatedFilesLoadOrFailCleanly)
     const QString path = dir.filePath("fuzz.m4a");
     const QList<QByteArray> seeds = {ReadAll(FixturePath("tagged.m4a")), RichMovie()};
     std::mt19937 rng(20261212);
-    int failures = 0, runs = 0;
+    int failures = 0, runs = 0, saved = 0;
     for (const QByteArray& seed : seeds) {
         for (int i = 0; i < 1500; ++i, ++runs) {
             WriteAll(path, Mutate(seed, rng));
             if (!LoadAllModes(path)) ++failures;
+            // Every fifth file is also saved as it was read.
+            if (i % 5 == 0) saved += ExpectRoundTrip(path, qPrintable(QStringLiteral("mutation %1").arg(runs)));
         }
     }
+    // A good share of the damaged files is saved, so the round trip is tried
+    // for real (the others are refused on reading or by the writer).
+    EXPECT_GT(saved, runs / 5 / 3);
     // Most mutations hit media bytes or values; some must be refused.
     EXPECT_GT(failures, 0);
     EXPECT_LT(failures, runs);
@@ -127,11 +203,12 @@ TEST(Mp4Fuzz, KeptCases)
         Atom("moov", Atom("udta", Atom("chpl", QByteArray(5, 0) + Be32(0x7FFFFFFF) + QByteArray(2, 0))
                                       + Atom("tags", Atom("meta", Be32(0xFFFFFFFF) + QByteArray(13, 0))))),
     };
+    int n = 0;
     for (const QByteArray& c : cases) {
         WriteAll(path, c);
         LoadAllModes(path);
+        ExpectRoundTrip(path, qPrintable(QStringLiteral("case %1").arg(n++)));
     }
-    SUCCEED();
 }
 
 } // namespace
