@@ -95,6 +95,9 @@ void ReadModelLines(TTagList& model, const TFrameTable& table, TVkID3Controller&
     TCommentChoice comments(options);
     const QByteArray popmOwner = options.GetPopmOwnerId();
     QString dayMonth;
+    // Texts of a key met again are gathered here and set once at the end:
+    // appending each to the model line would copy the growing text every time.
+    QHash<QString, QString> joined;
     const TVkID3Frames& frames = controller.Frames();
     for (int i = 0; i < frames.GetCount(); ++i) {
         TVkID3Frame* f = frames.GetFrame(i);
@@ -117,10 +120,14 @@ void ReadModelLines(TTagList& model, const TFrameTable& table, TVkID3Controller&
         } else if (auto* popm = dynamic_cast<TVkID3PopularimeterFrame*>(f)) {
             // The first rating stays unless the preferred owner's comes later.
             if (model.IndexOfName(key) < 0 || popm->EMailAddress() == popmOwner) model.SetValues(key, text);
-        } else {
-            SetNameValue(model, key, text, kCrLf, false);
+        } else if (auto it = joined.find(key); it != joined.end()) {
+            *it += kCrLf + text;
+        } else if (SetNameValue(model, key, text, kCrLf, false)) {
+            joined.insert(key, model.Values(key));
         }
     }
+    for (auto it = joined.cbegin(); it != joined.cend(); ++it)
+        if (model.Values(it.key()) != it.value()) model.SetValues(it.key(), it.value());
     // A TDAT frame of the file wins over a date found in a year frame.
     if (model.Values(QStringLiteral("TDAT")).isEmpty() && !dayMonth.isEmpty())
         model.SetValues(QStringLiteral("TDAT"), dayMonth);

@@ -249,6 +249,13 @@ bool TVkID3PictureFrame::SameUniqueIDAs(const TVkID3Frame* other) const
     return FPictureType == ptFileIcon || FPictureType == ptOtherFileIcon || o->FDescription == FDescription;
 }
 
+std::optional<QByteArray> TVkID3PictureFrame::UniqueIDKey() const
+{
+    QByteArray key = QByteArray::number(int(FPictureType)) + ':' + QByteArray::number(qint64(DataSize()));
+    if (FPictureType != ptFileIcon && FPictureType != ptOtherFileIcon) key += ':' + FDescription.toUtf8();
+    return key;
+}
+
 void TVkID3PictureFrame::Clear()
 {
     FMIMEType.clear();

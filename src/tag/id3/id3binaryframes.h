@@ -28,6 +28,10 @@ public:
     quint32 GetFrameSize(TVkID3Encoding) const override { return DataSize(); }
     bool GetIsEmpty() const override { return FData.isEmpty(); }
     bool SameUniqueIDAs(const TVkID3Frame* other) const override;
+    std::optional<QByteArray> UniqueIDKey() const override
+    {
+        return FFrameID == fiCDID ? std::optional<QByteArray>(QByteArray()) : std::nullopt;
+    }
     void Clear() override;
     void Assign(const TVkID3Frame* source) override;
     static bool CanAddFrame(const TVkID3Controller* controller, TVkID3FrameID id);
@@ -76,6 +80,7 @@ public:
     bool MustWriteAsUTF() const override { return NeedsUnicode(FDescription); }
     bool CheckFrame(TVkID3HandleError mode) override;
     bool SameUniqueIDAs(const TVkID3Frame* other) const override;
+    std::optional<QByteArray> UniqueIDKey() const override;
     void Clear() override;
     void Assign(const TVkID3Frame* source) override;
     static TVkID3PictureFrame* Find(TVkID3Controller* c, TVkID3PictureType type);
@@ -105,6 +110,7 @@ public:
     bool GetIsEmpty() const override;
     bool MustWriteAsUTF() const override { return NeedsUnicode(FFileName) || NeedsUnicode(FContentDescription); }
     bool SameUniqueIDAs(const TVkID3Frame* other) const override;
+    std::optional<QByteArray> UniqueIDKey() const override { return FContentDescription.toUtf8(); }
     void Clear() override;
     void Assign(const TVkID3Frame* source) override;
     static TVkID3GeneralObjFrame* Find(TVkID3Controller* c);
@@ -134,6 +140,7 @@ public:
     quint32 GetFrameSize(TVkID3Encoding) const override { return quint32(FOwnerID.size()) + DataSize() + 5; }
     bool GetIsEmpty() const override;
     bool SameUniqueIDAs(const TVkID3Frame* other) const override;
+    std::optional<QByteArray> UniqueIDKey() const override { return FOwnerID; }
     void Clear() override;
     void Assign(const TVkID3Frame* source) override;
     static TVkID3AudioEncryptionFrame* Find(TVkID3Controller* c, const QByteArray& ownerID);

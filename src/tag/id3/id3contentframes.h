@@ -23,6 +23,7 @@ public:
     QString DescriptionText() const override { return FDescription; }
     bool CheckFrame(TVkID3HandleError mode) override;
     bool SameUniqueIDAs(const TVkID3Frame* other) const override;
+    std::optional<QByteArray> UniqueIDKey() const override { return FLanguage + '\0' + FDescription.toUtf8(); }
     void Clear() override;
     void Assign(const TVkID3Frame* source) override;
     static TVkID3ContentFrame* Find(TVkID3Controller* c, TVkID3FrameID id);
@@ -49,6 +50,7 @@ public:
     bool GetIsEmpty() const override;
     bool MustWriteAsUTF() const override { return NeedsUnicode(FList.Text()); }
     bool SameUniqueIDAs(const TVkID3Frame* other) const override;
+    std::optional<QByteArray> UniqueIDKey() const override { return QByteArray(); }
     bool SupportsVersion(TVkID3Version version) const override;
     void ChangeToVersion(TVkID3Version version) override;
     void Clear() override;

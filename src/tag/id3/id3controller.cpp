@@ -43,6 +43,8 @@ void TVkID3Controller::DoClose()
     FFrames.Clear();
     FOwned.clear();
     FComponentNames.clear();
+    FNameHints.clear();
+    FNameOrigins.clear();
     FFileInfo.Reset();
     FActive = false;
     FModified = false;
@@ -136,11 +138,11 @@ TVkID3Frame* TVkID3Controller::AddFrame(TVkID3FrameID id, const QByteArray& idTe
         frame->Init(idText, id);
         frame->SetName(CreateUniqueName(this, frame->GetFrameName(), frame->FrameClass()));
         TVkID3Frame* raw = frame.get();
-        FOwned.push_back(std::move(frame));
+        FOwned.emplace(raw, std::move(frame));
         try {
             FFrames.Add(raw);
         } catch (...) {
-            FOwned.pop_back();
+            FOwned.erase(raw);
             throw;
         }
         FComponentNames.insert(raw->Name());
@@ -149,6 +151,17 @@ TVkID3Frame* TVkID3Controller::AddFrame(TVkID3FrameID id, const QByteArray& idTe
         if (reading) return nullptr;
         throw;
     }
+}
+
+QString TVkID3Controller::FreeComponentName(const QString& prefix) const
+{
+    const auto nameOf = [&prefix](int n) { return n == 1 ? prefix : prefix + QString::number(n); };
+    int& n = FNameHints[prefix];
+    if (n < 1) n = 1;
+    while (FComponentNames.contains(nameOf(n))) ++n;
+    const QString name = nameOf(n);
+    FNameOrigins.insert(name, {prefix, n});
+    return name;
 }
 
 bool TVkID3Controller::CanAddFrame(TVkID3FrameID id) const
@@ -205,12 +218,12 @@ void TVkID3Controller::FreeFrame(TVkID3Frame* frame)
     if (!frame) return;
     if (frame->Frames()) frame->Frames()->Remove(frame);
     FComponentNames.remove(frame->Name());
-    for (auto it = FOwned.begin(); it != FOwned.end(); ++it) {
-        if (it->get() == frame) {
-            FOwned.erase(it);
-            return;
-        }
+    const auto origin = FNameOrigins.constFind(frame->Name());
+    if (origin != FNameOrigins.constEnd()) {
+        int& hint = FNameHints[origin->first];
+        hint = std::min(hint, origin->second);
     }
+    FOwned.erase(frame);
 }
 
 // ---- versions and encodings ----

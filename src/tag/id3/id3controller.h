@@ -10,9 +10,11 @@
 #include "tag/id3/id3types.h"
 #include "tag/id3/mpeginfo.h"
 
+#include <QHash>
 #include <QSet>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TVkID3Frame;
@@ -68,6 +70,10 @@ public:
     // Takes a frame out of its list and destroys it.
     void FreeFrame(TVkID3Frame* frame);
     bool IsComponentNameUsed(const QString& name) const { return FComponentNames.contains(name); }
+    // The first of prefix, prefix2, prefix3 … that no frame of the controller
+    // is named; remembers where the search ended, so that naming N frames of
+    // one kind takes N steps, not N² (a freed name is found again).
+    QString FreeComponentName(const QString& prefix) const;
 
     TVkID3Frames& Frames() { return FFrames; }
     const TVkID3Frames& Frames() const { return FFrames; }
@@ -128,7 +134,8 @@ private:
     TVkID3ControllerStates FState;
     std::unique_ptr<TVkID3Stream> FStream;
     std::unique_ptr<TVkID3Stream> FTempStream;
-    std::vector<std::unique_ptr<TVkID3Frame>> FOwned;
+    // Every frame the controller made, also those taken out of the list.
+    std::unordered_map<TVkID3Frame*, std::unique_ptr<TVkID3Frame>> FOwned;
     TVkID3Frames FFrames;
     TVkID3Header FHeader;
     TVkID3ExtendedHeader FExtendedHeader;
@@ -146,6 +153,8 @@ private:
     int FUpdateCount = 0;
     bool FDestroying = false;
     QSet<QString> FComponentNames;
+    mutable QHash<QString, int> FNameHints;                        // prefix -> lowest number that may be free
+    mutable QHash<QString, std::pair<QString, int>> FNameOrigins;   // name -> prefix and number
 
     void CheckActive() const;
     void WriteTagToStream();

@@ -14,6 +14,7 @@ public:
     quint32 GetFrameSize(TVkID3Encoding) const override { return 4; }
     bool GetIsEmpty() const override { return false; }
     bool SameUniqueIDAs(const TVkID3Frame* other) const override;
+    std::optional<QByteArray> UniqueIDKey() const override { return QByteArray(); }
     void Clear() override;
     void Assign(const TVkID3Frame* source) override;
     static TVkID3PlayCounterFrame* Find(TVkID3Controller* c);
@@ -39,6 +40,7 @@ public:
     quint32 GetFrameSize(TVkID3Encoding) const override;
     bool GetIsEmpty() const override { return FRating == 0 && FCounter == 0 && FEMailAddress.isEmpty(); }
     bool SameUniqueIDAs(const TVkID3Frame* other) const override;
+    std::optional<QByteArray> UniqueIDKey() const override { return FEMailAddress; }
     void Clear() override;
     void Assign(const TVkID3Frame* source) override;
     static TVkID3PopularimeterFrame* Find(TVkID3Controller* c);
@@ -68,6 +70,7 @@ public:
     bool GetIsEmpty() const override { return FPricePayed.isEmpty() && FSeller.isEmpty() && FDateOfPurch == 0; }
     bool MustWriteAsUTF() const override { return NeedsUnicode(FSeller); }
     bool SameUniqueIDAs(const TVkID3Frame* other) const override;
+    std::optional<QByteArray> UniqueIDKey() const override { return QByteArray(); }
     bool SupportsVersion(TVkID3Version v) const override { return v == ive2_3 || v == ive2_4; }
     void Clear() override;
     void Assign(const TVkID3Frame* source) override;
@@ -95,6 +98,7 @@ public:
     bool MustWriteAsUTF() const override { return NeedsUnicode(FText); }
     bool CheckFrame(TVkID3HandleError mode) override;
     bool SameUniqueIDAs(const TVkID3Frame* other) const override;
+    std::optional<QByteArray> UniqueIDKey() const override { return QByteArray(); }
     bool SupportsVersion(TVkID3Version v) const override { return v == ive2_3 || v == ive2_4; }
     void Clear() override;
     void Assign(const TVkID3Frame* source) override;

@@ -9,6 +9,7 @@
 #include "tag/id3/id3types.h"
 
 #include <QString>
+#include <optional>
 
 class TVkID3Controller;
 class TVkID3Frames;
@@ -34,6 +35,10 @@ public:
     virtual bool SupportsVersion(TVkID3Version version) const;
     virtual bool GetIsEmpty() const { return true; }
     virtual bool SameUniqueIDAs(const TVkID3Frame*) const { return false; }
+    // Frames of one kind that SameUniqueIDAs may call equal have equal keys;
+    // none for a frame that is never the duplicate of another. Lets the
+    // duplicate check compare only frames that may match.
+    virtual std::optional<QByteArray> UniqueIDKey() const { return std::nullopt; }
     virtual bool MustWriteAsUTF() const { return false; }
     virtual quint32 GetFrameSize(TVkID3Encoding encoding) const = 0;
     virtual void Changed();
@@ -62,6 +67,9 @@ public:
     TVkID3Controller* Controller() const { return FController; }
     TVkID3Frames* Frames() const { return FFrames; }
     void SetFramesList(TVkID3Frames* frames) { FFrames = frames; }
+    // Where the list last saw the frame (checked before it is trusted).
+    int ListIndexHint() const { return FListIndexHint; }
+    void SetListIndexHint(int index) const { FListIndexHint = index; }
     int GetIndex() const;
     void SetIndex(int index);
 
@@ -102,6 +110,7 @@ protected:
 
     TVkID3Controller* FController = nullptr;
     TVkID3Frames* FFrames = nullptr;
+    mutable int FListIndexHint = -1;
     TVkID3FrameID FFrameID = fiUnknownFrame;
     QByteArray FFrameIDStr;
     quint32 FFrameSize = 0;

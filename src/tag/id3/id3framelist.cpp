@@ -4,6 +4,9 @@
 #include "tag/id3/id3controller.h"
 #include "tag/id3/id3frame.h"
 
+#include <QHash>
+#include <algorithm>
+
 TVkID3Frames::~TVkID3Frames()
 {
     for (TVkID3Frame* f : FList) f->SetFramesList(nullptr);
@@ -19,7 +22,10 @@ void TVkID3Frames::Add(TVkID3Frame* frame)
     if (!FController->CanAddFrame(frame->FrameID()))
         ID3ErrorFmt(QStringLiteral("Tag already contains a '%s' frame"),
                     {QString::fromLatin1(ID3_FrameIDToString(frame->FrameID(), 4))});
+    frame->SetListIndexHint(int(FList.size()));
     FList.append(frame);
+    FMembers.insert(frame);
+    ++FKindCount[frame->FrameID()];
     frame->SetFramesList(this);
     Changed();
 }
@@ -27,7 +33,12 @@ void TVkID3Frames::Add(TVkID3Frame* frame)
 void TVkID3Frames::Remove(TVkID3Frame* frame)
 {
     if (!frame) return;
-    FList.removeOne(frame);
+    const int i = IndexOf(frame);
+    if (i >= 0) {
+        FList.remove(i);
+        FMembers.remove(frame);
+        --FKindCount[frame->FrameID()];
+    }
     frame->SetFramesList(nullptr);
     Changed();
 }
@@ -37,10 +48,34 @@ void TVkID3Frames::Clear()
     const bool wasEmpty = FList.isEmpty();
     while (!FList.isEmpty()) {
         TVkID3Frame* f = FList.takeLast();
+        FMembers.remove(f);
+        --FKindCount[f->FrameID()];
         f->SetFramesList(nullptr);
         FController->FreeFrame(f);
     }
     if (!wasEmpty) Changed();
+}
+
+void TVkID3Frames::FreeMarked(const std::vector<bool>& doomed)
+{
+    QVector<TVkID3Frame*> kept, gone;
+    kept.reserve(FList.size());
+    for (int i = 0; i < FList.size(); ++i) (doomed[size_t(i)] ? gone : kept).append(FList[i]);
+    if (gone.isEmpty()) return;
+    SetOrder(kept);
+    for (TVkID3Frame* f : gone) {
+        FMembers.remove(f);
+        --FKindCount[f->FrameID()];
+        f->SetFramesList(nullptr);
+        FController->FreeFrame(f);
+    }
+    Changed();
+}
+
+void TVkID3Frames::SetOrder(QVector<TVkID3Frame*> order)
+{
+    FList = std::move(order);
+    for (int i = 0; i < FList.size(); ++i) FList[i]->SetListIndexHint(i);
 }
 
 TVkID3Frame* TVkID3Frames::GetFrame(int index) const
@@ -51,7 +86,13 @@ TVkID3Frame* TVkID3Frames::GetFrame(int index) const
 
 int TVkID3Frames::IndexOf(const TVkID3Frame* frame) const
 {
-    return int(FList.indexOf(const_cast<TVkID3Frame*>(frame)));
+    // Walking the list with FindNextFrame asks for each frame's position: the
+    // position where the frame was last seen is tried first.
+    const int hint = frame->ListIndexHint();
+    if (hint >= 0 && hint < FList.size() && FList[hint] == frame) return hint;
+    const int i = int(FList.indexOf(const_cast<TVkID3Frame*>(frame)));
+    frame->SetListIndexHint(i);
+    return i;
 }
 
 void TVkID3Frames::SetFrame(int index, const TVkID3Frame* frame)
@@ -66,11 +107,13 @@ void TVkID3Frames::SetFrameIndex(TVkID3Frame* frame, int index)
     index = std::clamp(index, 0, int(FList.size()) - 1);
     if (index == cur) return;
     FList.move(cur, index);
+    frame->SetListIndexHint(index);
     Changed();
 }
 
 TVkID3Frame* TVkID3Frames::FindFrame(TVkID3FrameID id) const
 {
+    if (FKindCount[id] == 0) return nullptr;
     for (TVkID3Frame* f : FList)
         if (f->FrameID() == id) return f;
     return nullptr;
@@ -105,31 +148,56 @@ void TVkID3Frames::GetFrameNames(TStringList& strings) const
 
 void TVkID3Frames::RemoveEmptyFrames()
 {
-    for (int i = int(FList.size()) - 1; i >= 0; --i)
-        if (FList[i]->IsEmpty()) FController->FreeFrame(FList[i]);
+    std::vector<bool> empty(size_t(FList.size()));
+    for (int i = 0; i < FList.size(); ++i) empty[size_t(i)] = FList[i]->IsEmpty();
+    FreeMarked(empty);
 }
 
 bool TVkID3Frames::CheckIsUnique(const TVkID3Frame* frame) const
 {
+    if (FKindCount[frame->FrameID()] <= 1) return true;
     const int pos = IndexOf(frame);
     for (int i = 0; i < pos; ++i)
         if (FList[i]->FrameID() == frame->FrameID() && FList[i]->SameUniqueIDAs(frame)) return false;
     return true;
 }
 
+QVector<int> TVkID3Frames::DuplicatePositions() const
+{
+    // Only frames of one kind with equal keys can be duplicates. Identity is
+    // transitive, so each group keeps just the frames that were not duplicates.
+    QHash<QPair<int, QByteArray>, QVector<const TVkID3Frame*>> groups;
+    QVector<int> duplicates;
+    for (int i = 0; i < FList.size(); ++i) {
+        const TVkID3Frame* f = FList[i];
+        const std::optional<QByteArray> key = f->UniqueIDKey();
+        if (!key) continue;
+        QVector<const TVkID3Frame*>& earlier = groups[{int(f->FrameID()), *key}];
+        const bool duplicate = std::any_of(earlier.begin(), earlier.end(),
+                                           [f](const TVkID3Frame* e) { return e->SameUniqueIDAs(f); });
+        if (duplicate) duplicates.append(i);
+        else earlier.append(f);
+    }
+    return duplicates;
+}
+
 bool TVkID3Frames::CheckFrames(TVkID3HandleError handleError)
 {
     for (TVkID3Frame* f : QVector<TVkID3Frame*>(FList))
         if (!f->IsOpaque() && !f->CheckFrame(handleError)) return false;
-    for (int i = int(FList.size()) - 1; i >= 0; --i) {
-        if (i >= FList.size()) continue;
-        TVkID3Frame* f = FList[i];
-        if (CheckIsUnique(f)) continue;
-        switch (handleError) {
-        case heRaise: f->Error(QStringLiteral("Frame is a duplicate of another frame in the tag"));
-        case heBoolean: return false;
-        case heAutoCorrect: FController->FreeFrame(f); break;
-        }
+    // A frame's earlier twins stay whatever happens to later frames, so the
+    // duplicates are found in one pass; the last one is reported first.
+    const QVector<int> duplicates = DuplicatePositions();
+    if (duplicates.isEmpty()) return true;
+    switch (handleError) {
+    case heRaise: FList[duplicates.last()]->Error(QStringLiteral("Frame is a duplicate of another frame in the tag"));
+    case heBoolean: return false;
+    case heAutoCorrect: {
+        std::vector<bool> doomed(size_t(FList.size()));
+        for (int i : duplicates) doomed[size_t(i)] = true;
+        FreeMarked(doomed);
+        break;
+    }
     }
     return true;
 }
@@ -141,13 +209,14 @@ void TVkID3Frames::ChangeToVersion(TVkID3Version version)
     // A frame's conversion may add frames (at the end) or fill others; walk a
     // copy so that added frames are not converted again.
     const QVector<TVkID3Frame*> before = FList;
-    for (int i = int(before.size()) - 1; i >= 0; --i)
-        if (FList.contains(before[i])) before[i]->ChangeToVersion(version);
-    for (int i = int(FList.size()) - 1; i >= 0; --i) {
-        TVkID3Frame* f = FList[i];
-        const bool keep = f->IsOpaque() ? true : f->SupportsVersion(version);
-        if (!keep) FController->FreeFrame(f);
+    for (int i = int(before.size()) - 1; i >= 0; --i) {
+        // A conversion may free or take out other frames: a frame no longer in
+        // the list is not touched.
+        if (FMembers.contains(before[i])) before[i]->ChangeToVersion(version);
     }
+    std::vector<bool> unsupported(size_t(FList.size()));
+    for (int i = 0; i < FList.size(); ++i) unsupported[size_t(i)] = !FList[i]->IsOpaque() && !FList[i]->SupportsVersion(version);
+    FreeMarked(unsupported);
 }
 
 void TVkID3Frames::Assign(const TVkID3Frames& source)
@@ -182,30 +251,31 @@ void TVkID3Frames::Read()
 
 void TVkID3Frames::SortForWriting()
 {
-    // Blocks at the end, in this order: TXXX, WXXX, USLT, COMM, APIC. Frames of
-    // the four text kinds without a description stay in place until the first
-    // one with a description is met (scanning from the end).
+    // Blocks at the end, in this order: TXXX, WXXX, USLT, COMM, APIC. Every
+    // picture moves; of the four text kinds the last frame with a description
+    // and every frame of its kind before it move, while those after it (without
+    // a description) keep their place. Each pass is a stable partition of the
+    // part of the list not yet settled.
     const TVkID3FrameID passes[] = {fiPicture, fiComment, fiUnsyncedLyrics, fiWWWUser, fiUserText};
-    int freeEnd = int(FList.size());   // places [freeEnd, size) are settled
-    bool moved = false;
+    const QVector<TVkID3Frame*> original = FList;
+    QVector<TVkID3Frame*> order = FList;
+    int freeEnd = int(order.size());   // places [freeEnd, size) are settled
     for (TVkID3FrameID kind : passes) {
-        bool describedSeen = kind == fiPicture;
-        int place = freeEnd - 1;
-        for (int i = freeEnd - 1; i >= 0; --i) {
-            TVkID3Frame* f = FList[i];
-            if (f->FrameID() != kind) continue;
-            if (!describedSeen && !f->DescriptionText().isEmpty()) describedSeen = true;
-            if (!describedSeen) continue;
-            // Move f to `place`, shifting the frames between one step forward.
-            if (i != place) {
-                FList.move(i, place);
-                moved = true;
-            }
-            --place;
+        int lastMoving = -1;
+        for (int i = freeEnd - 1; i >= 0 && lastMoving < 0; --i) {
+            const TVkID3Frame* f = order[i];
+            if (f->FrameID() == kind && (kind == fiPicture || !f->DescriptionText().isEmpty())) lastMoving = i;
         }
-        freeEnd = place + 1;
+        if (lastMoving < 0) continue;
+        QVector<TVkID3Frame*> staying, moving;
+        for (int i = 0; i < freeEnd; ++i)
+            (order[i]->FrameID() == kind && i <= lastMoving ? moving : staying).append(order[i]);
+        freeEnd = int(staying.size());
+        std::copy(moving.begin(), moving.end(), std::copy(staying.begin(), staying.end(), order.begin()));
     }
-    if (moved) Changed();
+    if (order == original) return;
+    SetOrder(order);
+    Changed();
 }
 
 void TVkID3Frames::Write()

@@ -4,7 +4,10 @@
 // The frames themselves belong to the controller; the list only orders them.
 #include "tag/id3/id3header.h"
 
+#include <QSet>
 #include <QVector>
+#include <array>
+#include <vector>
 
 class TVkID3Frame;
 class TStringList;
@@ -40,6 +43,15 @@ public:
 
 private:
     QVector<TVkID3Frame*> FList;
+    std::array<int, 256> FKindCount{};   // frames of each kind in the list
+    QSet<const TVkID3Frame*> FMembers;    // the frames in the list, asked without touching a frame
     void Changed();
     void SortForWriting();
+    // Takes the frames marked in `doomed` (by position) out of the list in one
+    // pass and destroys them; removing them one by one would take N² steps.
+    void FreeMarked(const std::vector<bool>& doomed);
+    // Replaces the list's order (same frames) and refreshes the frames' positions.
+    void SetOrder(QVector<TVkID3Frame*> order);
+    // The frames that an earlier frame of their kind makes duplicates, in list order.
+    QVector<int> DuplicatePositions() const;
 };

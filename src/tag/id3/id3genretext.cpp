@@ -145,9 +145,6 @@ QString CreateUniqueName(const TVkID3Controller* controller, const QByteArray& f
         if (base.startsWith(QLatin1Char('T'))) base.remove(0, 1);
         base = CleanName(base);
     }
-    const QString owner = controller ? controller->Name() : QString();
-    for (int n = 1;; ++n) {
-        const QString candidate = n == 1 ? owner + base : owner + base + QString::number(n);
-        if (!controller || !controller->IsComponentNameUsed(candidate)) return candidate;
-    }
+    if (!controller) return base;
+    return controller->FreeComponentName(controller->Name() + base);
 }

@@ -20,6 +20,7 @@ public:
     bool GetIsEmpty() const override;
     bool MustWriteAsUTF() const override { return NeedsUnicode(GetText()); }
     bool SameUniqueIDAs(const TVkID3Frame* other) const override;
+    std::optional<QByteArray> UniqueIDKey() const override { return QByteArray(); }
     bool SupportsVersion(TVkID3Version version) const override;
     void Clear() override;
     void Assign(const TVkID3Frame* source) override;

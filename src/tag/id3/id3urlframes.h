@@ -13,6 +13,10 @@ public:
     quint32 GetFrameSize(TVkID3Encoding) const override { return quint32(FURL.size()); }
     bool GetIsEmpty() const override { return FURL.isEmpty(); }
     bool SameUniqueIDAs(const TVkID3Frame* other) const override;
+    std::optional<QByteArray> UniqueIDKey() const override
+    {
+        return FFrameID == fiWWWCommercialInfo || FFrameID == fiWWWArtist ? FURL : QByteArray();
+    }
     void Clear() override;
     void Assign(const TVkID3Frame* source) override;
     static bool CanAddFrame(const TVkID3Controller* controller, TVkID3FrameID id);

@@ -9,6 +9,7 @@
 #include "tag/id3/id3urlframes.h"
 
 #include <QDir>
+#include <functional>
 #include <QImage>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -71,6 +72,18 @@ TEST(ID3Controller, FramesFindAndErrorTexts)
     auto* t2 = static_cast<TVkID3UserFrame*>(tag.AddFrame(fiUserText));
     EXPECT_EQ(t1->Name(), QString("TXXX"));
     EXPECT_EQ(t2->Name(), QString("TXXX2"));
+    {
+        // A freed name is the first free one again.
+        auto* t3 = tag.AddFrame(fiUserText);
+        EXPECT_EQ(t3->Name(), QString("TXXX3"));
+        tag.FreeFrame(t2);
+        t2 = static_cast<TVkID3UserFrame*>(tag.AddFrame(fiUserText));
+        EXPECT_EQ(t2->Name(), QString("TXXX2"));
+        EXPECT_EQ(tag.AddFrame(fiUserText)->Name(), QString("TXXX4"));
+        tag.FreeFrame(t3);
+        tag.FreeFrame(tag.Frames().GetFrame(tag.GetFrameCount() - 1));
+        tag.Frames().SetFrameIndex(t2, 1);   // t1, t2 in this order again
+    }
     TVkID3Frame* found = t2;
     EXPECT_TRUE(tag.FindFirstFrame(fiUserText, found));
     EXPECT_EQ(found, t1);
@@ -259,4 +272,40 @@ TEST(ID3Controller, PicturesDecodeFromMemoryWhateverTheirMimeType)
     pic->SetData("not a picture");
     EXPECT_FALSE(pic->AssignTo(image));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+}
+
+TEST(ID3Controller, TagsOfThousandsOfFramesOfOneKind)
+{
+    // Thousands of identical titles collapse into one; thousands of user texts,
+    // each a frame of its own, all stay. Other readers agree.
+    QTemporaryDir dir;
+    const QByteArray audio = ReadAll(FixturePath("plain.mp3"));
+    struct Case { const char* name; std::function<QByteArray(int)> body; const char* mutagen; };
+    const Case cases[] = {
+        {"titles", [](int) { return QByteArray("TIT2\0\0\0\x06\0\0\0Title", 16); }, "1 Title"},
+        {"user texts", [](int i) {
+             const QByteArray body = QByteArray(1, '\0') + "KEY" + QByteArray::number(i) + '\0' + "v";
+             return "TXXX" + QByteArray(3, '\0') + char(body.size()) + QByteArray(2, '\0') + body;
+         }, "4000 v"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray frames;
+        for (int i = 0; i < 4000; ++i) frames += c.body(i);
+        quint8 size[4];
+        EncodeSyncSafe(quint32(frames.size()), size, 4);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".mp3");
+        WriteAll(path, QByteArray("ID3\x03\0\0", 6) + QByteArray(reinterpret_cast<char*>(size), 4) + frames + audio);
+        TVkTagID3v2 tag;
+        tag.SetFileName(path);
+        tag.Open();
+        ASSERT_EQ(tag.GetFrameCount(), 4000);
+        TVkID3TextFrame::FindOrCreate(&tag, fiAlbum)->SetText("Album");
+        tag.Commit();
+        const ProcessResult r = RunPython(
+            "import sys\nfrom mutagen.id3 import ID3\nt = ID3(sys.argv[1])\n"
+            "fs = [f for k, f in t.items() if k != 'TALB']\nprint(len(fs), fs[0].text[0], t['TALB'].text[0])", {path});
+        EXPECT_EQ(r.out.trimmed(), QByteArray(c.mutagen) + " Album") << r.err.constData();
+        EXPECT_TRUE(ReadAll(path).endsWith(audio));
+    }
 }

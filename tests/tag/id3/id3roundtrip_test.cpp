@@ -225,6 +225,62 @@ TEST(ID3RoundTrip, WriteOrderAndDuplicates)
     EXPECT_THROW(back.AddFrame(fiTitle), EJvID3Error);   // only one title per tag
 }
 
+TEST(ID3RoundTrip, DuplicatesOfEveryKindOfIdentity)
+{
+    // Each pair of twins loses its later frame; frames that differ in what
+    // makes them unique, and user texts, all stay.
+    const auto frame = [](const char* id, const QByteArray& body) {
+        const QByteArray size = QByteArray::fromHex(QByteArray::number(qulonglong(body.size()), 16).rightJustified(8, '0'));
+        return id + size + QByteArray(2, '\0') + body;
+    };
+    const QByteArray z(1, '\0');
+    const struct { const char* id; QByteArray body; bool kept; } frames[] = {
+        {"TIT2", z + "a", true},
+        {"WOAR", "http://x", true},
+        {"TIT2", z + "b", false},
+        {"WOAR", "http://y", true},
+        {"WOAR", "http://x", false},
+        {"POPM", "e@x" + z + "\x80", true},
+        {"POPM", "f@x" + z + "\x80", true},
+        {"POPM", "e@x" + z + "\x40", false},
+        {"GEOB", z + z + z + "d" + z + "1", true},
+        {"GEOB", z + z + z + "e" + z + "1", true},
+        {"GEOB", z + z + z + "d" + z + "2", false},
+        {"APIC", z + "image/png" + z + "\x03" + "a" + z + "xx", true},
+        {"APIC", z + "image/png" + z + "\x03" + "b" + z + "xx", true},
+        {"APIC", z + "image/png" + z + "\x04" + "a" + z + "xx", true},
+        {"APIC", z + "image/png" + z + "\x03" + "a" + z + "yy", false},
+        {"TXXX", z + "k" + z + "v", true},
+        {"TXXX", z + "k" + z + "v", true},
+        {"COMM", z + "eng" + "d" + z + "t", true},
+        {"COMM", z + "jpn" + "d" + z + "t", true},
+        {"COMM", z + "eng" + "d" + z + "u", false},
+        {"PCNT", QByteArray("\0\0\0\x01", 4), true},
+        {"PCNT", QByteArray("\0\0\0\x02", 4), false},
+    };
+    QByteArray bytes;
+    QStringList kept;
+    for (const auto& f : frames) {
+        bytes += frame(f.id, f.body);
+        if (f.kept) kept.append(f.id);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("d.mp3");
+    quint8 size[4];
+    EncodeSyncSafe(quint32(bytes.size()), size, 4);
+    WriteAll(path, QByteArray("ID3\x03\0\0", 6) + QByteArray(reinterpret_cast<char*>(size), 4) + bytes);
+    TVkTagID3v2 tag;
+    tag.SetFileName(path);
+    tag.Open();
+    ASSERT_EQ(tag.GetFrameCount(), int(std::size(frames)));
+    EXPECT_FALSE(tag.Frames().CheckFrames(heBoolean));
+    EXPECT_EQ(tag.GetFrameCount(), int(std::size(frames)));
+    EXPECT_TRUE(tag.Frames().CheckFrames(heAutoCorrect));
+    TStringList names;
+    tag.Frames().GetFrameNames(names);
+    EXPECT_EQ(names.CommaText(), kept.join(','));
+}
+
 TEST(ID3RoundTrip, FrameFlagsGroupingAndUnsynchronisation)
 {
     QTemporaryDir dir;
