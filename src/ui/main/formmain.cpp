@@ -76,6 +76,7 @@ TFormMain::TFormMain(QWidget* owner)
     ApplyToolBarItems(*Panes.ActionToolBar1, {Panes.ActionToolBar1->objectName(), true, DesignedToolBarItems()},
                       *Actions);
     FormCreate();
+    DecorateToolBar();
 }
 
 TFormMain::~TFormMain()

@@ -126,6 +126,8 @@ struct TMainHooks {
     std::function<void()> CheckFolderHistory;
     // Enables "save selected" by whether a selected file has changes (File menu opened).
     std::function<void()> UpdateSaveSelected;
+    // Whether the find and replace dialog is visible (the Search menu opened).
+    std::function<bool()> FindDialogVisible;
 };
 
 class TFormMain : public QMainWindow {

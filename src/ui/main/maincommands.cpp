@@ -78,6 +78,8 @@ void TFormMain::BindOwnCommands()
     Panes.Info.Header->installEventFilter(this);
 
     if (QMenu* file = Menu(QStringLiteral("MFile"))) QObject::connect(file, &QMenu::aboutToShow, this, [this] { MFileClick(); });
+    if (QMenu* search = Menu(QStringLiteral("MSearch")))
+        QObject::connect(search, &QMenu::aboutToShow, this, [this] { MSearchClick(); });
     if (QMenu* reopen = Menu(QStringLiteral("PopupActionBarReOpen")))
         QObject::connect(reopen, &QMenu::aboutToShow, this, [this] { UpdateReOpenEntries(); });
 }
@@ -184,6 +186,14 @@ void TFormMain::MFileClick()
 {
     if (Hooks.UpdateSaveSelected) Hooks.UpdateSaveSelected();
     UpdateReOpenEntries();
+}
+
+void TFormMain::MSearchClick()
+{
+    // Find next and previous act only while the find and replace dialog is shown.
+    const bool visible = Hooks.FindDialogVisible && Hooks.FindDialogVisible();
+    for (const char* name : {"ActionFindNext", "ActionFindPrev"})
+        if (Actions->IsBound(QLatin1String(name))) Action(QLatin1String(name))->setEnabled(visible);
 }
 
 QList<QToolBar*> TFormMain::ToolBars() const { return {Panes.ActionToolBar1}; }

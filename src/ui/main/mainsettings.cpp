@@ -159,6 +159,8 @@ void TFormMain::FormShow()
     ReadHeaderSettings();
 
     LoadStringsFromIni(ini, Files.FolderHistory, QStringLiteral("history"));
+    // Read here as well as by the deferred start-up, so that closing writes back what was stored.
+    Menus.MLastFolders->setChecked(ini.ReadBool(kLastFolders, QStringLiteral("Enabled"), true));
 
     ReadTabsSettings();
     ReadToolBarSettings();
@@ -338,7 +340,7 @@ void TFormMain::WriteSettings()
     WritePanelSettings();
 
     ini.WriteInteger(kHeaderPanel, QStringLiteral("Height"),
-                     Panes.JvPanelHeader->isVisible() ? paneSize(Panes.BaseSplitter, 0) : 0);
+                     Panes.JvPanelHeader->isHidden() ? 0 : paneSize(Panes.BaseSplitter, 0));
     const auto table = CurrentFrameTable();
     const QStringList items = comboItems(Panes.ComboBoxFilter[0]);
     for (int k = 0; k < 3; ++k)

@@ -1,6 +1,7 @@
 // Start-up of the main window from the settings file: a first start, a file
 // in the ANSI code page, a damaged tool-bar layout; and the settings written
 // at closing as an independent INI reader sees them.
+#include "controls/vkstrgrid.h"
 #include "controls/vktabcontrol.h"
 #include "platform/codepage.h"
 #include "platform/memini.h"
@@ -144,4 +145,19 @@ TEST(Closing, SettingsWrittenAtClosingReadBackByAnIndependentReader)
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(QLatin1String("UserColList_0|Items=")); }));
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(QLatin1String("ActionManager|layout=")); }));
     EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.contains(QLatin1String("temp_initial")); }));
+}
+
+TEST(Closing, StoredSwitchesAndSizesSurviveAStartAndClose)
+{
+    const QByteArray bytes = kBom + "[LastFolders]\r\nEnabled=0\r\n[HeaderPanel]\r\nHeight=0\r\n"
+                                    "[StrGridMP3]\r\nRevSort=2\r\nTRCKthru=x\r\n";
+    FormMainEnv env(&bytes);
+    TFormMain& form = env.Create();
+    EXPECT_TRUE(form.Panes.StrGridMP3->SortReverse);                              // any non-zero integer
+    EXPECT_FALSE(form.Action(QStringLiteral("ActionTRCKthru"))->isChecked());    // not a number: the default
+    ASSERT_TRUE(env.Close());
+    const TMemIniFile& ini = SettingsIni();
+    EXPECT_EQ(ini.ReadString(QStringLiteral("LastFolders"), QStringLiteral("Enabled"), QString()), QStringLiteral("0"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("HeaderPanel"), QStringLiteral("Height"), QString()), QStringLiteral("0"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("StrGridMP3"), QStringLiteral("RevSort"), QString()), QStringLiteral("1"));
 }
