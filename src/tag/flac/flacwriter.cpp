@@ -15,8 +15,8 @@
 
 namespace {
 
-std::atomic<int> g_limit{3};
-std::atomic<int> g_count{0};
+std::atomic<int> FlacWriterLimit{3};
+std::atomic<int> FlacWriterCount{0};
 
 // Rewrite slots, handed out first come, first served. Waiting writers hold no
 // slot, so however many writers wait, the ones holding slots finish and the
@@ -33,7 +33,7 @@ public:
     {
         QMutexLocker lock(&g_mutex);
         const quint64 ticket = g_nextTicket++;
-        while (ticket != g_serving || g_activeRewrites >= g_limit.load()) g_changed.wait(&g_mutex);
+        while (ticket != g_serving || g_activeRewrites >= FlacWriterLimit.load()) g_changed.wait(&g_mutex);
         ++g_serving;
         ++g_activeRewrites;
         g_changed.wakeAll();
@@ -190,7 +190,7 @@ bool WriteFlacFile(TVkTagFLAC& tag)
 TFLACFileWriteThread::TFLACFileWriteThread(TVkTagFLAC* tag, int resultCode, void* ownerItem)
     : TThread(true), FTag(tag), FOwnerItem(ownerItem), FResultCode(resultCode)
 {
-    g_count.fetch_add(1);
+    FlacWriterCount.fetch_add(1);
     FreeOnTerminate = true;
     Start();
 }
@@ -205,8 +205,8 @@ void TFLACFileWriteThread::Execute()
     }
     PostMessage(nullptr, WM_TAGWRITER_DONE, FOwnerItem, ok ? FResultCode : 0);
     QMutexLocker lock(&g_mutex);
-    int c = g_count.load();
-    while (c > 0 && !g_count.compare_exchange_weak(c, c - 1)) {
+    int c = FlacWriterCount.load();
+    while (c > 0 && !FlacWriterCount.compare_exchange_weak(c, c - 1)) {
     }
     g_changed.wakeAll();
 }
@@ -215,7 +215,7 @@ int SetFlacWriterLimit(int n)
 {
     if (n >= 1 && n <= 9) {
         QMutexLocker lock(&g_mutex);
-        g_limit.store(n);
+        FlacWriterLimit.store(n);
         g_changed.wakeAll();
     }
     return n;
@@ -223,17 +223,17 @@ int SetFlacWriterLimit(int n)
 
 int GetFlacWriterLimit()
 {
-    return g_limit.load();
+    return FlacWriterLimit.load();
 }
 
 int GetFlacWriterCount()
 {
-    return g_count.load();
+    return FlacWriterCount.load();
 }
 
 void FlacWaitForWriters(quint32 timeoutMs)
 {
     QDeadlineTimer deadline{qint64(timeoutMs)};
     QMutexLocker lock(&g_mutex);
-    while (g_count.load() > 0 && !deadline.hasExpired()) g_changed.wait(&g_mutex, deadline);
+    while (FlacWriterCount.load() > 0 && !deadline.hasExpired()) g_changed.wait(&g_mutex, deadline);
 }

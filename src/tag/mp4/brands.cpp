@@ -11,7 +11,7 @@ struct TBrand {
     const char* Description;
 };
 
-const TBrand kBrands[] = {
+const TBrand MP4BrandTable[] = {
     {"3g2a", "3GPP2 Media (.3G2) compliant with 3GPP2 C.S0050-0 V1.0"},
     {"3g2b", "3GPP2 Media (.3G2) compliant with 3GPP2 C.S0050-A V1.0.0"},
     {"3g2c", "3GPP2 Media (.3G2) compliant with 3GPP2 C.S0050-B v1.0"},
@@ -104,7 +104,7 @@ QString GetMP4BrandDescription(const char brand[4])
 {
     // Every known code is plain ASCII, so an exact byte comparison is the same
     // as comparing the texts in the ANSI code page.
-    for (const TBrand& b : kBrands)
+    for (const TBrand& b : MP4BrandTable)
         if (std::memcmp(b.Code, brand, 4) == 0) return QString::fromLatin1(b.Description);
     return QStringLiteral("unknown");
 }

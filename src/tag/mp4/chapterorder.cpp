@@ -10,7 +10,7 @@ void* AsObject(quint32 ms) { return reinterpret_cast<void*>(quintptr(ms)); }
 
 void TMP4FileWriteThread::SortChapterList()
 {
-    TStringList& chapters = Tag->Chapters;
+    TStringList& chapters = TagObject->Chapters;
     if (chapters.IsEmpty()) return;
     for (int i = 0; i < chapters.Count(); ++i) {
         const QString& line = chapters[i];

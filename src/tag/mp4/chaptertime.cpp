@@ -28,7 +28,7 @@ quint32 TMP4FileWriteThread::ParseChapterTime(const QString& text) const
         ms = StrToIntDef(fraction.left(3), 0);
     } else {
         const int n = StrToIntDef(fraction.left(2), 0);
-        if (Tag->FrameRate > 0 && Tag->FrameRate > n) ms = qint64(n * 1000.0 / Tag->FrameRate + 0.5);
+        if (TagObject->FrameRate > 0 && TagObject->FrameRate > n) ms = qint64(n * 1000.0 / TagObject->FrameRate + 0.5);
         else ms = qint64(n) * 10;
     }
     return quint32(seconds * 1000 + ms);

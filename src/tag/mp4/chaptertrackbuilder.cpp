@@ -24,10 +24,10 @@ void UnityMatrix(TStream& s)
 
 void TMP4FileWriteThread::BuildChapterTrack(TMemoryStream& block, TMemoryStream& trak)
 {
-    const TStringList& chapters = Tag->Chapters;
+    const TStringList& chapters = TagObject->Chapters;
     const quint32 n = quint32(chapters.Count());
-    const quint32 w = (quint64(Tag->FileSize) >> 32) != 0 ? 8 : 4;
-    const quint32 duration = quint32(qMin<quint64>(Tag->MovieDuration, 0xFFFFFFFFull));
+    const quint32 w = (quint64(TagObject->FileSize) >> 32) != 0 ? 8 : 4;
+    const quint32 duration = quint32(qMin<quint64>(TagObject->MovieDuration, 0xFFFFFFFFull));
 
     // The samples: length, UTF-8 title, "encd" atom; each line's object slot
     // gets its sample's offset in the block.
@@ -35,10 +35,10 @@ void TMP4FileWriteThread::BuildChapterTrack(TMemoryStream& block, TMemoryStream&
     WriteStreamZeros(block, 4);
     block.WriteBytes("mdat");
     for (quint32 i = 0; i < n; ++i) {
-        Tag->Chapters.SetObjects(int(i), reinterpret_cast<void*>(quintptr(block.Position())));
+        TagObject->Chapters.SetObjects(int(i), reinterpret_cast<void*>(quintptr(block.Position())));
         const QString& line = chapters[int(i)];
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        lengths.push_back(Tag->WriteAtomText(eq < 0 ? QString() : line.mid(eq + 1), TEncoding::UTF8(), &block, 65535, 2));
+        lengths.push_back(TagObject->WriteAtomText(eq < 0 ? QString() : line.mid(eq + 1), TEncoding::UTF8(), &block, 65535, 2));
         Header(block, 12, "encd");
         WriteStreamInt(block, 0x100, 4, true);
     }
@@ -51,7 +51,7 @@ void TMP4FileWriteThread::BuildChapterTrack(TMemoryStream& block, TMemoryStream&
         const QString& line = chapters[int(i)];
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         const long double ms = ParseChapterTime(eq < 0 ? QString() : line.left(eq));
-        const long double t = ms * (static_cast<long double>(Tag->Timescale) / 1000.0L) + 0.5L;
+        const long double t = ms * (static_cast<long double>(TagObject->Timescale) / 1000.0L) + 0.5L;
         ticks.push_back(t > duration ? duration : quint32(t));
     }
     ticks.push_back(duration);
@@ -60,9 +60,9 @@ void TMP4FileWriteThread::BuildChapterTrack(TMemoryStream& block, TMemoryStream&
     Header(trak, trakSize, "trak");
     Header(trak, 92, "tkhd");
     WriteStreamZeros(trak, 4);
-    WriteStreamInt(trak, Tag->MediaTime, 4, true);
-    WriteStreamInt(trak, Tag->MediaTime, 4, true);
-    WriteStreamInt(trak, Tag->ChapterTrackId, 4, true);
+    WriteStreamInt(trak, TagObject->MediaTime, 4, true);
+    WriteStreamInt(trak, TagObject->MediaTime, 4, true);
+    WriteStreamInt(trak, TagObject->ChapterTrackId, 4, true);
     WriteStreamZeros(trak, 4);
     WriteStreamInt(trak, duration, 4, true);
     WriteStreamZeros(trak, 8 + 8);   // reserved; layer, alternate group, volume, reserved
@@ -72,11 +72,11 @@ void TMP4FileWriteThread::BuildChapterTrack(TMemoryStream& block, TMemoryStream&
     Header(trak, mdia, "mdia");
     Header(trak, 32, "mdhd");
     WriteStreamZeros(trak, 4);
-    WriteStreamInt(trak, Tag->MediaTime, 4, true);
-    WriteStreamInt(trak, Tag->MediaTime, 4, true);
-    WriteStreamInt(trak, Tag->Timescale, 4, true);
+    WriteStreamInt(trak, TagObject->MediaTime, 4, true);
+    WriteStreamInt(trak, TagObject->MediaTime, 4, true);
+    WriteStreamInt(trak, TagObject->Timescale, 4, true);
     WriteStreamInt(trak, duration, 4, true);
-    WriteStreamInt(trak, Tag->Language, 2, true);
+    WriteStreamInt(trak, TagObject->Language, 2, true);
     WriteStreamZeros(trak, 2);
     Header(trak, 33, "hdlr");
     WriteStreamZeros(trak, 8);

@@ -57,12 +57,12 @@ TChunkShift ShiftChunkOffsets(TStream& stream, qint64 stblOffset, qint64 delta)
     });
 }
 
-TChunkShift MoveChunkOffsets(TStream& stream, qint64 stblOffset, const QVector<TMovedPiece>& pieces)
+TChunkShift MoveChunkOffsets(TStream& stream, qint64 stblOffset, const QVector<MediaPiece>& pieces)
 {
     return MoveEntries(stream, stblOffset, [&pieces](quint64 v, quint64& m) {
-        for (const TMovedPiece& p : pieces) {
-            if (v >= p.OldOffset && v - p.OldOffset < p.Size) {
-                m = p.NewOffset + (v - p.OldOffset);
+        for (const MediaPiece& p : pieces) {
+            if (v >= p.Offset && v - p.Offset < p.Size) {
+                m = p.NewOffset + (v - p.Offset);
                 return true;
             }
         }

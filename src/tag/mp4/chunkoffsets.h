@@ -7,10 +7,10 @@
 
 class TStream;
 
-// One stretch of media data that a save moves: the bytes [OldOffset,
-// OldOffset + Size) of the old file land at NewOffset of the new one.
-struct TMovedPiece {
-    quint64 OldOffset = 0;
+// One stretch of media data that a save moves: the bytes [Offset,
+// Offset + Size) of the old file land at NewOffset of the new one.
+struct MediaPiece {
+    quint64 Offset = 0;
     quint64 Size = 0;
     quint64 NewOffset = 0;
 };
@@ -31,4 +31,4 @@ TChunkShift ShiftChunkOffsets(TStream& stream, qint64 stblOffset, qint64 delta);
 // so media pieces that were not adjacent in the old file stay right. An
 // offset inside no piece, or one that would not fit a "stco" entry, leaves the
 // table unchanged and is reported.
-TChunkShift MoveChunkOffsets(TStream& stream, qint64 stblOffset, const QVector<TMovedPiece>& pieces);
+TChunkShift MoveChunkOffsets(TStream& stream, qint64 stblOffset, const QVector<MediaPiece>& pieces);

@@ -37,10 +37,10 @@ quint32 FreeSpaceFor(quint64 head, quint64 chapters, quint64 firstPiece, quint64
 
 } // namespace
 
-bool TMP4FileWriteThread::BuildMoov(TMemoryStream& head, QVector<TMovedPiece>& pieces, TMemoryStream* sourceMoov,
+bool TMP4FileWriteThread::BuildMoov(TMemoryStream& head, QVector<MediaPiece>& pieces, TMemoryStream* sourceMoov,
                                     qint64& oldMoovOffset, qint64& oldMoovSize)
 {
-    TVkTagMP4& t = *Tag;
+    TVkTagMP4& t = *TagObject;
     if (t.FileName.isEmpty()) return false;
     std::unique_ptr<TFileStream> file;
     try {
@@ -116,7 +116,7 @@ bool TMP4FileWriteThread::BuildMoov(TMemoryStream& head, QVector<TMovedPiece>& p
     WriteStreamInt(head, quint32(head.Size() - moovStart), 4, true);
     head.Seek(0, soEnd);
 
-    const quint64 firstPiece = pieces.isEmpty() ? 0 : pieces.first().OldOffset;
+    const quint64 firstPiece = pieces.isEmpty() ? 0 : pieces.first().Offset;
     const quint32 freeSize = FreeSpaceFor(quint64(head.Size()), quint64(block.Size()), firstPiece, totalPieces,
                                           quint64(udta.Size()), t.FileSize);
     WriteFree(head, freeSize);

@@ -39,7 +39,7 @@ void TMP4FileWriteThread::CopyItemList(TMemoryStream& oldMoov, TStringList& free
                 if ((child.Is("mean") || child.Is("name")) && child.End - child.Payload >= 4) {
                     oldMoov.Seek(4, soCurrent);
                     const QByteArray text = oldMoov.ReadBytes(child.End - oldMoov.Position());
-                    fullName += QLatin1Char(':') + Tag->Latin1Encoding->GetString(text);
+                    fullName += QLatin1Char(':') + TagObject->Latin1Encoding->GetString(text);
                     named = child.Is("name");
                 } else if (child.Is("data") && child.End - child.Payload >= 8) {
                     const quint32 dataClass = quint32(ReadStreamInt(oldMoov, 4, true)) & 0xFFFFFFu;
@@ -82,11 +82,11 @@ int TMP4FileWriteThread::WriteFreeformItem(const QString& name, const TStringLis
     if (itemName.compare(QLatin1String("undedined"), Qt::CaseInsensitive) == 0) return -1;
     for (const auto& [type, text] : {std::pair{"mean", mean}, std::pair{"name", itemName}}) {
         const qint32 length =
-            WriteStreamText(text, Tag->Latin1Encoding, nullptr, 0, true, &Tag->WorkStream, &Tag->WorkList, false);
+            WriteStreamText(text, TagObject->Latin1Encoding, nullptr, 0, true, &TagObject->WorkStream, &TagObject->WorkList, false);
         WriteStreamInt(naming, quint32(length + 12), 4, true);
         naming.WriteBytes(type);
         WriteStreamZeros(naming, 4);
-        WriteStreamTextNoPrefix(text, Tag->Latin1Encoding, naming, &Tag->WorkStream, &Tag->WorkList, false);
+        WriteStreamTextNoPrefix(text, TagObject->Latin1Encoding, naming, &TagObject->WorkStream, &TagObject->WorkList, false);
     }
     const int at = freeformTypes.IndexOfName(name);
     return at < 0 ? 1 : StrToIntDef(freeformTypes.ValueFromIndex(at), 1);

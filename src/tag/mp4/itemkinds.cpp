@@ -44,7 +44,7 @@ void TMP4FileWriteThread::WriteGenreItem(QString& name, const QString& value, QS
     }
     name = QStringLiteral("\u00A9gen");
     WriteItemPayloadHead(payload, 1);
-    Tag->WriteAtomText(value, TEncoding::UTF8(), &payload, 0, 0);
+    TagObject->WriteAtomText(value, TEncoding::UTF8(), &payload, 0, 0);
 }
 
 void TMP4FileWriteThread::WriteNumberPairItem(const QString& name, const QString& value, QString& fieldName,
@@ -75,13 +75,13 @@ void TMP4FileWriteThread::WriteTextItem(const QString& value, TMemoryStream& pay
     WriteItemPayloadHead(payload, 1);
     // Written whole: a text the user did not touch must come back as it was,
     // whatever its length.
-    Tag->WriteAtomText(value, TEncoding::UTF8(), &payload, 0, 0);
+    TagObject->WriteAtomText(value, TEncoding::UTF8(), &payload, 0, 0);
 }
 
 void TMP4FileWriteThread::WriteLinkItem(const QString& value, TMemoryStream& payload)
 {
     WriteItemPayloadHead(payload, 0);
-    Tag->WriteAtomText(value, Tag->Latin1Encoding, &payload, 0, 0);
+    TagObject->WriteAtomText(value, TagObject->Latin1Encoding, &payload, 0, 0);
 }
 
 void TMP4FileWriteThread::WriteIntegerItem(const QString& name, const QString& value, int width,

@@ -42,7 +42,7 @@ QVector<TAtomSpan> Children(TMemoryStream& s, const TAtomSpan& parent)
 
 void TMP4FileWriteThread::BuildMoovBody(TMemoryStream& output, TMemoryStream& oldMoov)
 {
-    TVkTagMP4& t = *Tag;
+    TVkTagMP4& t = *TagObject;
     const bool chapters = !t.Chapters.IsEmpty();
     if (t.ChapterTrackId == 0 && chapters) {
         quint32 id = 1;

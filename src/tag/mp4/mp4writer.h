@@ -24,7 +24,7 @@ public:
     // The tag object stays lent to the writer until that message arrives.
     static void StartSave(TVkTagMP4* tag, void* owner, int index);
 
-    TVkTagMP4* Tag;
+    TVkTagMP4* TagObject;
     void* Owner;
     int Index;
     TMemoryStream* SourceMoov;
@@ -32,7 +32,7 @@ public:
     // Builds the file head into the empty `head` and lists the kept media
     // pieces; false when the file cannot be opened or has no movie atom.
     // Raises on a damaged file.
-    bool BuildMoov(TMemoryStream& head, QVector<TMovedPiece>& pieces, TMemoryStream* sourceMoov,
+    bool BuildMoov(TMemoryStream& head, QVector<MediaPiece>& pieces, TMemoryStream* sourceMoov,
                    qint64& oldMoovOffset, qint64& oldMoovSize);
 
     // Builds the whole "udta" atom into the empty `output` from the tag lines,
@@ -81,7 +81,7 @@ protected:
 private:
     bool Save();
     void WriteInPlace(const TMemoryStream& head, qint64 oldMoovOffset, qint64 oldMoovSize);
-    bool Rewrite(TMemoryStream& head, QVector<TMovedPiece>& pieces);
+    bool Rewrite(TMemoryStream& head, QVector<MediaPiece>& pieces);
 
     // Item kinds: each writes one item payload (version, data type, zero
     // field, value) into `payload`.

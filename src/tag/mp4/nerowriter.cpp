@@ -62,7 +62,7 @@ void TMP4FileWriteThread::WriteNeroData(const TStringList* neroItems, TMemoryStr
 {
     if (!neroItems) return;
     output.Seek(0, soEnd);
-    const TStringList& chapters = Tag->Chapters;
+    const TStringList& chapters = TagObject->Chapters;
 
     if (!chapters.IsEmpty()) {
         const qint64 start = output.Position();
@@ -72,15 +72,15 @@ void TMP4FileWriteThread::WriteNeroData(const TStringList* neroItems, TMemoryStr
         WriteStreamZeros(output, 4);
         WriteStreamInt(output, quint32(chapters.Count()), 4, true);
         const double movieMs =
-            Tag->Timescale ? double(Tag->MovieDuration) * 1000.0 / Tag->Timescale : 0.0;
+            TagObject->Timescale ? double(TagObject->MovieDuration) * 1000.0 / TagObject->Timescale : 0.0;
         for (int i = 0; i < chapters.Count(); ++i) {
             const QString& line = chapters[i];
             const qsizetype eq = line.indexOf(QLatin1Char('='));
             quint64 t = ParseChapterTime(eq < 0 ? line : line.left(eq));
-            if (Tag->Timescale && double(t) > movieMs) t = quint64(movieMs);
+            if (TagObject->Timescale && double(t) > movieMs) t = quint64(movieMs);
             WriteStreamInt64(output, t * 10000u, 8, true);
             // One byte holds the title's length: it is cut to fit 255 bytes.
-            Tag->WriteAtomText(eq < 0 ? QString() : line.mid(eq + 1), TEncoding::UTF8(), &output, 255, 1);
+            TagObject->WriteAtomText(eq < 0 ? QString() : line.mid(eq + 1), TEncoding::UTF8(), &output, 255, 1);
         }
         PatchSize(output, start, quint32(output.Size() - start));
     }
@@ -97,9 +97,9 @@ void TMP4FileWriteThread::WriteNeroData(const TStringList* neroItems, TMemoryStr
         const QString& line = (*neroItems)[i];
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         WriteStreamInt(output, 0x80, 1, true);
-        Tag->WriteAtomText(eq < 0 ? line : line.left(eq), Tag->Latin1Encoding, &output, 65535, 2);
+        TagObject->WriteAtomText(eq < 0 ? line : line.left(eq), TagObject->Latin1Encoding, &output, 65535, 2);
         WriteStreamInt(output, 1, 2, true);
-        Tag->WriteAtomText(eq < 0 ? QString() : line.mid(eq + 1), TEncoding::UTF8(), &output, 0, 4);
+        TagObject->WriteAtomText(eq < 0 ? QString() : line.mid(eq + 1), TEncoding::UTF8(), &output, 0, 4);
     }
     output.WriteBytes(old.KeptItems);
     if (!old.Segments.isEmpty()) {

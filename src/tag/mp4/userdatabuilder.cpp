@@ -31,11 +31,11 @@ void TMP4FileWriteThread::BuildUserData(TMemoryStream& output, TMemoryStream& ol
     CopyItemList(oldMoov, freeformTypes, kept);
     bool genreWritten = false;
 
-    for (int i = 0; i < Tag->Tags.Count(); ++i) {
-        QString name = Tag->Tags.Names(i);
+    for (int i = 0; i < TagObject->Tags.Count(); ++i) {
+        QString name = TagObject->Tags.Names(i);
         const int code = WriteFreeformItem(name, freeformTypes, naming);
         if (code < 0 || name == QLatin1String("covr") || name == QLatin1String("chpl")) continue;
-        const QString value = Tag->Tags.ValueFromIndex(i);
+        const QString value = TagObject->Tags.ValueFromIndex(i);
         QString fieldName = GetMP4AtomFieldName(name);
         payload.Clear();
 
@@ -56,13 +56,13 @@ void TMP4FileWriteThread::BuildUserData(TMemoryStream& output, TMemoryStream& ol
         if (payload.Size() < 1) continue;
 
         // An item's type field is four bytes; any other name cannot be written.
-        if (naming.Size() == 0 && Tag->Latin1Encoding->GetBytes(name).size() != 4) continue;
+        if (naming.Size() == 0 && TagObject->Latin1Encoding->GetBytes(name).size() != 4) continue;
         WriteStreamInt(output, quint32(payload.Size() + naming.Size() + 16), 4, true);
         if (naming.Size() > 0) {
             output.WriteBytes("----");
             output.WriteBytes(naming.Bytes());
         } else {
-            Tag->WriteAtomText(name, Tag->Latin1Encoding, &output, 255, 0);
+            TagObject->WriteAtomText(name, TagObject->Latin1Encoding, &output, 255, 0);
         }
         WriteStreamInt(output, quint32(payload.Size() + 8), 4, true);
         output.WriteBytes("data");
@@ -81,17 +81,17 @@ void TMP4FileWriteThread::BuildUserData(TMemoryStream& output, TMemoryStream& ol
     WriteNeroData(&nero, output, &oldMoov);
     output.SetPosition(0);
     WriteStreamInt(output, quint32(output.Size()), 4, true);
-    Tag->UdtaSize = quint32(output.Size());
+    TagObject->UdtaSize = quint32(output.Size());
 }
 
 void TMP4FileWriteThread::WriteCoverItem(TMemoryStream& output)
 {
-    if (Tag->Pictures.empty()) return;
+    if (TagObject->Pictures.empty()) return;
     quint64 size = 8;
-    for (const auto& p : Tag->Pictures) size += quint64(p->Data.Bytes().size()) + 16;
+    for (const auto& p : TagObject->Pictures) size += quint64(p->Data.Bytes().size()) + 16;
     WriteStreamInt(output, quint32(size), 4, true);
     output.WriteBytes("covr");
-    for (const auto& p : Tag->Pictures) {
+    for (const auto& p : TagObject->Pictures) {
         WriteStreamInt(output, quint32(p->Data.Bytes().size() + 16), 4, true);
         output.WriteBytes("data");
         WriteItemPayloadHead(output, quint32(p->DataType));

@@ -44,7 +44,7 @@ quint32 trackIdOr0(TMemoryStream& head, qint64 trakStart)
 // track to where their media pieces land. False when an offset points into no
 // kept piece (its media would be dropped or overwritten) or past what a
 // 32-bit table holds: the save is then refused and the file stays as it is.
-bool MoveTrackOffsets(TMemoryStream& head, const QVector<TMovedPiece>& pieces, quint32 chapterTrackId)
+bool MoveTrackOffsets(TMemoryStream& head, const QVector<MediaPiece>& pieces, quint32 chapterTrackId)
 {
     qint64 moovStart = 0;
     if (FindAtom(head, "moov", 0, &moovStart) == 0) return false;
@@ -67,7 +67,7 @@ bool MoveTrackOffsets(TMemoryStream& head, const QVector<TMovedPiece>& pieces, q
 } // namespace
 
 TMP4FileWriteThread::TMP4FileWriteThread(TVkTagMP4* tag, void* owner, int index, TMemoryStream* sourceMoov)
-    : TThread(true), Tag(tag), Owner(owner), Index(index), SourceMoov(sourceMoov)
+    : TThread(true), TagObject(tag), Owner(owner), Index(index), SourceMoov(sourceMoov)
 {
 }
 
@@ -87,7 +87,7 @@ void TMP4FileWriteThread::Execute()
     } catch (const std::exception&) {
         ok = false;
     }
-    if (ok) Tag->Modified = false;
+    if (ok) TagObject->Modified = false;
     PostMessage(nullptr, WM_TAGWRITER_DONE, Owner, ok ? Index : 0);
     LowerMP4WriterCount();
 }
@@ -95,14 +95,14 @@ void TMP4FileWriteThread::Execute()
 bool TMP4FileWriteThread::Save()
 {
     TMemoryStream head;
-    QVector<TMovedPiece> pieces;
+    QVector<MediaPiece> pieces;
     qint64 oldMoovOffset = -1, oldMoovSize = 0;
     if (!BuildMoov(head, pieces, SourceMoov, oldMoovOffset, oldMoovSize) || pieces.isEmpty()) return false;
-    if (head.Size() == qint64(pieces.first().OldOffset)) {
+    if (head.Size() == qint64(pieces.first().Offset)) {
         // The media stays where it is; every chunk must still lie in a kept
         // piece, or the new head would be written over media in use.
-        for (TMovedPiece& p : pieces) p.NewOffset = p.OldOffset;
-        if (!MoveTrackOffsets(head, pieces, Tag->ChapterTrackId)) return false;
+        for (MediaPiece& p : pieces) p.NewOffset = p.Offset;
+        if (!MoveTrackOffsets(head, pieces, TagObject->ChapterTrackId)) return false;
         WriteInPlace(head, oldMoovOffset, oldMoovSize);
         return true;
     }
@@ -112,8 +112,8 @@ bool TMP4FileWriteThread::Save()
 
 void TMP4FileWriteThread::WriteInPlace(const TMemoryStream& head, qint64 oldMoovOffset, qint64 oldMoovSize)
 {
-    PrepareFileWrite(Tag->FileName);
-    TFileStream file(Tag->FileName, fmOpenReadWrite | fmShareDenyWrite);
+    PrepareFileWrite(TagObject->FileName);
+    TFileStream file(TagObject->FileName, fmOpenReadWrite | fmShareDenyWrite);
     file.SetPosition(0);
     file.WriteBytes(head.Bytes());
     // The other atoms behind the new head that hold no media were copied into
@@ -141,28 +141,28 @@ void TMP4FileWriteThread::WriteInPlace(const TMemoryStream& head, qint64 oldMoov
     file.Close();
 }
 
-bool TMP4FileWriteThread::Rewrite(TMemoryStream& head, QVector<TMovedPiece>& pieces)
+bool TMP4FileWriteThread::Rewrite(TMemoryStream& head, QVector<MediaPiece>& pieces)
 {
     // Where every piece lands, then every chunk offset of every track but the
     // new chapter track follows the piece it points into.
     quint64 at = quint64(head.Size());
-    for (TMovedPiece& p : pieces) {
+    for (MediaPiece& p : pieces) {
         p.NewOffset = at;
         at += p.Size;
     }
-    if (!MoveTrackOffsets(head, pieces, Tag->ChapterTrackId)) return false;
+    if (!MoveTrackOffsets(head, pieces, TagObject->ChapterTrackId)) return false;
 
     // The new file is written beside the original, which stays whole under
     // its name until the finished new file is renamed over it: a failure or a
     // stop at any moment leaves the original or the new file, never neither.
     try {
-        TAtomicFileWriter writer(Tag->FileName);
+        TAtomicFileWriter writer(TagObject->FileName);
         {
-            TFileStream original(Tag->FileName, fmOpenRead | fmShareDenyWrite);
+            TFileStream original(TagObject->FileName, fmOpenRead | fmShareDenyWrite);
             TFileStream& out = writer.Stream();
             out.WriteBytes(head.Bytes());
-            for (const TMovedPiece& p : pieces) {
-                original.SetPosition(qint64(p.OldOffset));
+            for (const MediaPiece& p : pieces) {
+                original.SetPosition(qint64(p.Offset));
                 out.CopyFrom(original, qint64(p.Size));
             }
         }
@@ -170,6 +170,6 @@ bool TMP4FileWriteThread::Rewrite(TMemoryStream& head, QVector<TMovedPiece>& pie
     } catch (const std::exception&) {
         return false;
     }
-    Tag->FileSize = qint64(at);
+    TagObject->FileSize = qint64(at);
     return true;
 }

@@ -94,7 +94,7 @@ TEST(Mp4ChunkOffsets, RefusesWhatATableCannotHoldAndLeavesItAlone)
 TEST(Mp4ChunkOffsets, EachChunkMovesWithItsOwnPiece)
 {
     // Two media pieces that were apart in the old file land back to back.
-    const QVector<TMovedPiece> pieces = {{1000, 500, 300}, {5000, 100, 800}};
+    const QVector<MediaPiece> pieces = {{1000, 500, 300}, {5000, 100, 800}};
     const QByteArray table = Atom("stbl", FullAtom("co64", 0, Be32(3) + Be64(1000) + Be64(1499) + Be64(5050)));
     TMemoryStream s(table);
     EXPECT_EQ(MoveChunkOffsets(s, 0, pieces), TChunkShift::Done);
