@@ -188,6 +188,8 @@ void TVkID3PictureFrame::ReadFrame()
         const qint64 n = std::min<qint64>(3, std::max<qint64>(0, s.GetBytesTillEndOfFrame()));
         FMIMEType = QByteArray(s.Memory() + s.Position(), n);
         s.Seek(n, soCurrent);
+        // A format cut short by the frame's end is completed as it is written.
+        if (n > 0 && n < 3) FMIMEType = ThreeLetterFormat(FMIMEType);
     } else {
         s.ReadStringA(FMIMEType);
         if (s.GetBytesTillEndOfFrame() <= 0) return;

@@ -387,11 +387,13 @@ void TVkID3Frame::Write()
     case ifeUTF_8: SetEncoding(ienUTF_8); break;
     case ifeDontCare: break;
     }
+    // Numbers, dates and positions are written in ISO-8859-1 whatever the
+    // option, unless they hold text that it cannot (which would be lost).
     const TVkID3FrameClass cls = FrameClass();
-    const bool latinOnly = FFrameID == fiBPM || FFrameID == fiDate || FFrameID == fiTime
-        || FFrameID == fiPartInSet || FFrameID == fiTrackNum || FFrameID == fiYear
-        || cls == TVkID3FrameClass::Number || cls == TVkID3FrameClass::URL
-        || (cls == TVkID3FrameClass::URLUser && !MustWriteAsUTF());
+    const bool numericKind = FFrameID == fiBPM || FFrameID == fiDate || FFrameID == fiTime
+        || FFrameID == fiPartInSet || FFrameID == fiTrackNum || FFrameID == fiYear;
+    const bool latinOnly = cls == TVkID3FrameClass::Number || cls == TVkID3FrameClass::URL
+        || ((numericKind || cls == TVkID3FrameClass::URLUser) && !MustWriteAsUTF());
     if (latinOnly) SetEncoding(ienISO_8859_1);
 
     TVkID3Stream& s = GetStream();

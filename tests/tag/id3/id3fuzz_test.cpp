@@ -1,30 +1,109 @@
-// Mutated tags never crash the reader or read out of bounds: each either opens
-// or fails with a clear error. Runs a few thousand mutations with a fixed seed.
+// Mutated and malformed tags: reading never crashes, never reads out of bounds
+// (the sanitizer build runs these too) and never changes the file; a tag that
+// was read is saved and read back with every frame that the save writes, the
+// audio after the tag unchanged; a save that fails leaves the file as it was.
 #include "platform/exceptions.h"
 #include "support/testsupport.h"
+#include "tag/id3/id3binaryframes.h"
+#include "tag/id3/id3contentframes.h"
 #include "tag/id3/id3controller.h"
+#include "tag/id3/id3counterframes.h"
 #include "tag/id3/id3stream.h"
+#include "tag/id3/id3textframes.h"
+#include "tag/id3/id3urlframes.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
 
-void ReadAndRewrite(const QByteArray& bytes)
+// What a frame holds, as text; frames of unknown or undecoded content by their bytes.
+QString FrameDump(const TVkID3Frame* f)
 {
-    TMemoryStream m(bytes);
+    QString d = QString::fromLatin1(f->GetFrameName()) + QLatin1Char(':');
+    if (f->IsOpaque()) return d + QStringLiteral("opaque");
+    if (auto* t = dynamic_cast<const TVkID3CustomTextFrame*>(f)) return d + t->GetText();
+    if (auto* u = dynamic_cast<const TVkID3UserFrame*>(f)) return d + u->Description() + '|' + u->Value();
+    if (auto* u = dynamic_cast<const TVkID3URLFrame*>(f)) return d + QString::fromLatin1(u->URL());
+    if (auto* u = dynamic_cast<const TVkID3URLUserFrame*>(f)) return d + u->Description() + '|' + QString::fromLatin1(u->URL());
+    if (auto* c = dynamic_cast<const TVkID3ContentFrame*>(f))
+        return d + QString::fromLatin1(c->Language().toHex()) + '|' + c->Description() + '|' + c->Text();
+    if (auto* l = dynamic_cast<const TVkID3DoubleListFrame*>(f)) return d + l->List().Text();
+    if (auto* p = dynamic_cast<const TVkID3PopularimeterFrame*>(f))
+        return d + QString::fromLatin1(p->EMailAddress().toHex()) + QStringLiteral("|%1|%2").arg(p->Rating()).arg(p->Counter());
+    if (auto* c = dynamic_cast<const TVkID3PlayCounterFrame*>(f)) return d + QString::number(c->Counter());
+    if (auto* p = dynamic_cast<const TVkID3PictureFrame*>(f))
+        return d + QString::fromLatin1(p->MIMEType().toHex()) + QStringLiteral("|%1|").arg(int(p->PictureType())) +
+               p->Description() + '|' + QString::fromLatin1(p->Data().toHex());
+    if (auto* b = dynamic_cast<const TVkID3BinaryFrame*>(f)) return d + b->DescriptionText() + '|' + QString::fromLatin1(b->Data().toHex());
+    return d;
+}
+
+// The frames a save of the tag in its write version writes, in writing order.
+QStringList WrittenFrames(TVkID3Controller& tag)
+{
+    const TVkID3Version v = tag.GetWriteVersion();
+    QStringList out;
+    for (int i = 0; i < tag.GetFrameCount(); ++i) {
+        const TVkID3Frame* f = tag.Frames().GetFrame(i);
+        const bool hasId = f->GetFrameIDStrForVersion(v).size() == (v == ive2_2 ? 3 : 4);
+        if (hasId && (f->IsOpaque() ? v != ive2_2 : f->SupportsVersion(v))) out.append(FrameDump(f));
+    }
+    return out;
+}
+
+// The bytes behind the tag area (the audio and any ID3v1 tag).
+QByteArray AfterTag(const QByteArray& file)
+{
+    TMemoryStream m(file);
+    return file.mid(ReadTagSize(m));
+}
+
+// Reads the file (which must not change), saves what was read, reads it back.
+void ReadSaveRead(const QString& path, const QByteArray& bytes)
+{
+    WriteAll(path, bytes);
     TVkTagID3v2 tag;
+    tag.SetFileName(path);
     try {
-        tag.LoadFromStream(m);
+        tag.Open();
     } catch (const Exception&) {
         // A malformed tag is reported, never read past its end.
     }
+    ASSERT_EQ(ReadAll(path), bytes) << "reading changed the file";
+    if (!tag.Active()) return;
+    try {
+        tag.Commit();
+    } catch (const Exception&) {
+        ASSERT_EQ(ReadAll(path), bytes) << "a failed save changed the file";
+        return;
+    }
+    const QByteArray saved = ReadAll(path);
+    ASSERT_EQ(AfterTag(saved), AfterTag(bytes).isEmpty() ? QByteArray() : AfterTag(bytes)) << "the audio changed";
+    const QStringList written = WrittenFrames(tag);
+    TVkTagID3v2 back;
+    back.SetFileName(path);
+    back.Open();
+    QStringList read;
+    for (int i = 0; i < back.GetFrameCount(); ++i) read.append(FrameDump(back.Frames().GetFrame(i)));
+    ASSERT_EQ(read.join('\n').toStdString(), written.join('\n').toStdString());
+}
+
+// Thousands of saves (each synced to disk) run from memory where the system has it.
+QString ScratchTemplate()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    return shm.isDir() && shm.isWritable() ? QStringLiteral("/dev/shm/orv-id3fuzz-XXXXXX") : QString();
 }
 
 } // namespace
 
 TEST(ID3Fuzz, MutatedFixtureTagsAreReadSafely)
 {
+    QTemporaryDir dir = ScratchTemplate().isEmpty() ? QTemporaryDir() : QTemporaryDir(ScratchTemplate());
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("m.mp3");
     QRandomGenerator rng(20261212);
     for (const char* name : {"id3v23.mp3", "id3v24_v1.mp3"}) {
         const QByteArray original = ReadAll(FixturePath(name));
@@ -42,13 +121,17 @@ TEST(ID3Fuzz, MutatedFixtureTagsAreReadSafely)
                 }
             }
             if (b.size() > 5 && rng.bounded(2)) b[5] = char(b[5] | 0xC0);   // unsynchronised, extended header
-            ReadAndRewrite(b);
+            SCOPED_TRACE(QStringLiteral("%1 #%2").arg(name).arg(i).toStdString());
+            ReadSaveRead(path, b);
+            if (HasFatalFailure()) return;
         }
     }
 }
 
 TEST(ID3Fuzz, KeptCrashCases)
 {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("k.mp3");
     const QByteArray cases[] = {
         // frame size larger than the tag; a UTF-16 text of one odd byte
         QByteArray("ID3\x03\x00\x00\x00\x00\x00\x0FTIT2\x00\x00\x00\x05\x00\x00\x01\xFF", 21),
@@ -61,7 +144,14 @@ TEST(ID3Fuzz, KeptCrashCases)
         // a compressed 2.3 frame
         QByteArray("ID3\x03\x00\x00\x00\x00\x00\x10TIT2\x00\x00\x00\x06\x00\x80\x00\x00\x00\x05xy", 26),
     };
-    for (const QByteArray& c : cases) ReadAndRewrite(c);
+    const QByteArray audio = ReadAll(FixturePath("plain.mp3"));
+    for (const QByteArray& c : cases) {
+        SCOPED_TRACE(c.toHex().toStdString());
+        for (const QByteArray& file : {c, c + audio}) {
+            ReadSaveRead(path, file);
+            if (HasFatalFailure()) return;
+        }
+    }
 }
 
 TEST(ID3Fuzz, CompressedFrameIsKeptByteForByte)
