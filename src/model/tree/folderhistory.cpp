@@ -4,34 +4,34 @@
 
 #include <QSet>
 
-TFolderHistory::TFolderHistory()
+TFolderHistory::TFolderHistory(TStringList* list) : FList(list ? list : &FOwn)
 {
-    FList.SetCaseSensitive(true);
+    FList->SetCaseSensitive(true);
 }
 
 void TFolderHistory::Add(const QString& folder)
 {
-    AddToMruList(FList, folder, MaxCount);
+    AddToMruList(*FList, folder, MaxCount);
 }
 
 void TFolderHistory::RemoveEntries(const QStringList& dead)
 {
     const QSet<QString> gone(dead.cbegin(), dead.cend());
-    for (int i = FList.Count() - 1; i >= 0; --i)
-        if (gone.contains(FList[i])) FList.Delete(i);
+    for (int i = FList->Count() - 1; i >= 0; --i)
+        if (gone.contains((*FList)[i])) FList->Delete(i);
 }
 
 void TFolderHistory::Assign(const QStringList& folders)
 {
-    FList.Clear();
+    FList->Clear();
     for (const QString& f : folders)
-        if (FList.Count() < MaxCount) FList.Add(f);
+        if (FList->Count() < MaxCount) FList->Add(f);
 }
 
 QStringList TFolderHistory::Items() const
 {
     QStringList out;
-    for (int i = 0; i < FList.Count(); ++i) out << FList[i];
+    for (int i = 0; i < FList->Count(); ++i) out << (*FList)[i];
     return out;
 }
 

@@ -9,24 +9,28 @@
 class TFolderHistory {
 public:
     static constexpr int MaxCount = 16;
-    TFolderHistory();
+    // Keeps its own list, or works on `list` (which it makes case-sensitive).
+    explicit TFolderHistory(TStringList* list = nullptr);
+    TFolderHistory(const TFolderHistory&) = delete;
+    TFolderHistory& operator=(const TFolderHistory&) = delete;
 
     // Puts the folder in front: an equal entry moves there, otherwise it is
     // inserted; entries beyond the sixteenth are dropped. Paths are compared
     // exactly, as the file system compares them.
     void Add(const QString& folder);
-    void Clear() { FList.Clear(); }
+    void Clear() { FList->Clear(); }
     // Removes the entries equal to one of `dead`, keeping the order of the rest.
     void RemoveEntries(const QStringList& dead);
     void Assign(const QStringList& folders);
 
-    int Count() const { return FList.Count(); }
-    QString operator[](int i) const { return FList[i]; }
+    int Count() const { return FList->Count(); }
+    QString operator[](int i) const { return (*FList)[i]; }
     QStringList Items() const;
-    TStringList& List() { return FList; }
+    TStringList& List() { return *FList; }
 
 private:
-    TStringList FList;
+    TStringList FOwn;
+    TStringList* FList;
 };
 
 // The pattern group of one line of the extension list ("flac|fla" gives

@@ -311,6 +311,7 @@ std::unique_ptr<TTagList> TFolderTree::RemoveNodeTree(TTreeNode* node, bool keep
         removeOne(parent, keepRows, true, nullptr);
         parent = up;
     }
+    for (auto* o : FObservers) o->RemovalDone();
     return kept;
 }
 

@@ -28,6 +28,8 @@ public:
     // `keepRows` the table keeps the rows that show the node.
     virtual void NodeAboutToBeRemoved(TTreeNode* /*node*/, bool /*keepRows*/) {}
     virtual void NodeRemoved(TTreeNode* /*parent*/, int /*row*/) {}
+    // A removal (a subtree and the folders it emptied) is complete.
+    virtual void RemovalDone() {}
     // `row` counts among the new parent's children before the move.
     virtual void NodeAboutToBeMoved(TTreeNode* /*node*/, TTreeNode* /*newParent*/, int /*row*/) {}
     virtual void NodeMoved(TTreeNode* /*node*/) {}

@@ -124,6 +124,7 @@ bool TFileOpening::queue(const QList<TEntry>& entries)
         readerFinished(shared, stats);
     });
     thread->Start();
+    if (FHost.ReaderStarted) FHost.ReaderStarted(thread);
     return true;
 }
 

@@ -41,6 +41,9 @@ public:
         std::function<void(const QString& folder)> WriteLastFolder;   // "History"/"lastFolder"
         std::function<void(const QList<TTreeNode*>& nodes)> FilesAdded;
         std::function<void(const TReadStats& stats)> ReadingEnded;
+        // A reader started (the window keeps it to stop it when closing); it
+        // is valid until ReadingEnded or the next ReaderStarted.
+        std::function<void(TThread* reader)> ReaderStarted;
         int BatchMs = 15;
         int DecodeThreads = -1;
     };

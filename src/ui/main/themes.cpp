@@ -1,9 +1,10 @@
 #include "ui/main/themes.h"
 
+#include "ui/files/filebrowser.h"
 #include "ui/main/formmain.h"
 
 // Add one line per theme: its binding function, declared in its own folder.
 void BindThemes(TFormMain& form)
 {
-    (void)form;
+    BindFilesTheme(form);
 }

@@ -1,0 +1,195 @@
+// The folder tree pane in the main window: opening through the commands, the
+// command line and the folders of the last run; the current view from the
+// tree's selection; the folder history commands.
+#include "model/taglist.h"
+#include "platform/memini.h"
+#include "ui/files/filebrowser.h"
+#include "ui/files/foldertreemodel.h"
+#include "ui/support/formmainenv.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Rows of the tree view below `index`, indented by depth.
+QStringList Rows(const QAbstractItemModel& m, const QModelIndex& index = {}, int depth = 0)
+{
+    QStringList out;
+    for (int r = 0; r < m.rowCount(index); ++r) {
+        const QModelIndex c = m.index(r, 0, index);
+        out << QString(depth * 2, QLatin1Char(' ')) + c.data().toString();
+        out += Rows(m, c, depth + 1);
+    }
+    return out;
+}
+
+struct Library {
+    QTemporaryDir dir;
+    QString root;
+    Library()
+    {
+        root = dir.path() + "/music";
+        for (const auto& [fixture, rel] : {std::pair{"id3v23.mp3", "a/one.mp3"}, std::pair{"tagged.flac", "a/two.flac"},
+                                           std::pair{"tagged.m4a", "b/three.m4a"}}) {
+            QDir().mkpath(QFileInfo(root + "/" + rel).path());
+            QFile::copy(FixturePath(fixture), root + "/" + rel);
+        }
+    }
+};
+
+} // namespace
+
+TEST(FileBrowser, OpenFolderCommandFillsTheTreeAndTheHistory)
+{
+    Library lib;
+    FormMainEnv env;
+    TFormMain& form = env.Create();
+    TFileBrowser* browser = FileBrowserOf(form);
+    ASSERT_NE(browser, nullptr);
+    QAction* open = form.Action("ActionOpenFolder");
+    EXPECT_TRUE(open->isEnabled());
+    QString started;
+    browser->ChooseFolder = [&](QString& folder) {
+        started = folder;
+        folder = lib.root + "/a";
+        return true;
+    };
+    form.Actions->Execute("ActionOpenFolder", open);
+    EXPECT_TRUE(form.Panes.PanelReadProgress->isVisibleTo(&form));
+    ASSERT_TRUE(PumpUntil([&] { return !browser->Opening().IsReading(); }));
+    EXPECT_FALSE(form.Panes.PanelReadProgress->isVisibleTo(&form));
+    EXPECT_EQ(form.Workers.ReadThread, nullptr);
+
+    // Opening the parent afterwards files the first folder below it: one node per file.
+    browser->ChooseFolder = [&](QString& folder) {
+        EXPECT_EQ(folder, lib.root + "/a") << "the dialog starts at the folder opened last";
+        folder = lib.root;
+        return true;
+    };
+    form.Actions->Execute("ActionOpenFolder", open);
+    ASSERT_TRUE(PumpUntil([&] { return !browser->Opening().IsReading(); }));
+    EXPECT_EQ(Rows(*browser->Model()),
+              (QStringList{"All Files", "  " + lib.root, "    a", "      one.mp3", "      two.flac", "    b", "      three.m4a"}));
+    EXPECT_EQ(browser->Tree().FileCount(), 3);
+    EXPECT_EQ(form.Files.FolderHistory.Count(), 2);
+    EXPECT_EQ(form.Files.FolderHistory[0], lib.root);
+    EXPECT_EQ(SettingsIni().ReadString("History", "lastFolder", QString()), lib.root);
+
+    // Cancelling the dialog changes nothing.
+    browser->ChooseFolder = [](QString&) { return false; };
+    form.Actions->Execute("ActionOpenFolder", open);
+    EXPECT_FALSE(browser->Opening().IsReading());
+    EXPECT_EQ(form.Files.FolderHistory.Count(), 2);
+}
+
+TEST(FileBrowser, SelectionInTheTreeBecomesTheCurrentView)
+{
+    Library lib;
+    FormMainEnv env;
+    TFormMain& form = env.Create();
+    TFileBrowser* browser = FileBrowserOf(form);
+    browser->CommandLine = [&] { return QStringList{lib.root, "/mp4promode", lib.dir.path() + "/missing"}; };
+    // The deferred start-up opens the command line and attaches the selection handling.
+    ASSERT_TRUE(PumpUntil([&] { return browser->Tree().FileCount() == 3 && !browser->Opening().IsReading(); }));
+    int changes = 0;
+    QObject::connect(browser, &TFileBrowser::CurrentViewChanged, [&] { ++changes; });
+
+    QTreeView* view = form.Panes.JvTreeView1;
+    TTreeNode* top = browser->Tree().RootNode()->Child(0);
+    TTreeNode* b = top->Child(1);
+    view->selectionModel()->select(browser->Model()->IndexOf(top), QItemSelectionModel::ClearAndSelect);
+    ASSERT_EQ(changes, 1);
+    EXPECT_EQ(browser->CurrentView().size(), 3);
+    EXPECT_EQ(form.Files.BaseFiles.size(), 3);
+    EXPECT_EQ(form.Files.TopSelection, QList<TTreeNode*>{top});
+
+    // A file below the selected folder added to the selection: no change.
+    view->selectionModel()->select(browser->Model()->IndexOf(b->Child(0)), QItemSelectionModel::Select);
+    EXPECT_EQ(changes, 1);
+
+    view->selectionModel()->select(browser->Model()->IndexOf(b), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(form.Files.BaseFiles, QList<TTreeNode*>{b->Child(0)});
+
+    // Closing the folder takes its nodes out of the window's lists.
+    browser->Tree().RemoveNodeTree(b, false, true);
+    EXPECT_TRUE(form.Files.BaseFiles.isEmpty());
+    EXPECT_TRUE(browser->CurrentView().isEmpty());
+}
+
+TEST(FileBrowser, FoldersOfTheLastRunAreReopenedWithReplace)
+{
+    Library lib;
+    const QByteArray ini = "[LastFolders]\nEnabled=1\nCount=2\n0=" + lib.root.toUtf8() + "/a\n1=" +
+                           lib.dir.path().toUtf8() + "/gone\n";
+    FormMainEnv env(&ini);
+    TFormMain& form = env.Create();
+    TFileBrowser* browser = FileBrowserOf(form);
+    browser->CommandLine = [] { return QStringList(); };
+    ASSERT_TRUE(PumpUntil([&] { return browser->Tree().FileCount() == 2 && !browser->Opening().IsReading(); }));
+    EXPECT_TRUE(form.Menus.MLastFolders->isChecked());
+    // A folder that no longer exists keeps an empty node and enters the history.
+    EXPECT_EQ(browser->Tree().RootNode()->ChildCount(), 2);
+    EXPECT_EQ(form.Files.FolderHistory[0], lib.dir.path() + "/gone");
+
+    // The dead-folder command removes it from the history.
+    form.Actions->Execute("ActionDelHistoryDeadlink", form.Action("ActionDelHistoryDeadlink"));
+    ASSERT_TRUE(PumpUntil([&] { return form.Files.FolderHistory.Count() == 1; }));
+    EXPECT_EQ(form.Files.FolderHistory[0], lib.root + "/a");
+
+    // Reopening from the history goes through the reopen entries.
+    form.UpdateReOpenEntries();
+    form.Actions->Execute("ActionReOpen0", form.Action("ActionReOpen0"));
+    EXPECT_TRUE(browser->Opening().IsReading());
+    ASSERT_TRUE(PumpUntil([&] { return !browser->Opening().IsReading(); }));
+    form.Actions->Execute("ActionDelHistoryAll", form.Action("ActionDelHistoryAll"));
+    EXPECT_EQ(form.Files.FolderHistory.Count(), 0);
+}
+
+TEST(FileBrowser, OpenFilesUsesTheExtensionFilterAndSkipsOtherFiles)
+{
+    Library lib;
+    FormMainEnv env;
+    TFormMain& form = env.Create();
+    TFileBrowser* browser = FileBrowserOf(form);
+    QString shownFilter;
+    browser->ChooseFiles = [&](const QString& filter) {
+        shownFilter = filter;
+        return QStringList{lib.root + "/b/three.m4a", lib.dir.path() + "/notes.txt", lib.root + "/a/one.mp3"};
+    };
+    WriteAll(lib.dir.path() + "/notes.txt", "text");
+    form.Actions->Execute("ActionOpenFiles", form.Action("ActionOpenFiles"));
+    EXPECT_TRUE(shownFilter.startsWith(QString::fromUtf8("対応するファイル|*.mp3;")));
+    ASSERT_TRUE(PumpUntil([&] { return !browser->Opening().IsReading(); }));
+    EXPECT_EQ(browser->Tree().FileCount(), 2);
+    EXPECT_EQ(QtFileDialogFilters("All|*.mp3;*.m4?|*.cue|*.cue"),
+              (QStringList{"All (*.mp3 *.MP3 *.m4? *.M4?)", "*.cue (*.cue *.CUE)"}));
+}
+
+TEST(FileBrowser, ReadingStatusShortensTheFolderToThePanel)
+{
+    QFontMetrics fm(QApplication::font());
+    const QString path = "/srv/music/artist/album/disc 1/";
+    EXPECT_EQ(MinimizePath(path, fm, 100000), path);
+    const QString shorter = MinimizePath(path, fm, fm.horizontalAdvance("/.../album/disc 1/"));
+    EXPECT_EQ(shorter, "/.../album/disc 1/");
+    EXPECT_EQ(MinimizePath(path, fm, 1), "");
+    EXPECT_EQ(MinimizePath("/a/b/x.mp3", fm, 1), "x.mp3");
+}
