@@ -757,6 +757,18 @@ void TGridModel::PaintGrid(QPainter& painter, const QRect& dirty)
     const TGridRect sel = Selection();
     const bool focusSel = (FOptions & (goDrawFocusSelected | goRowSelect)) != 0;
 
+    // Without the option for lines between scrolling cells the gap between
+    // them shows the grid's colour, and a cell-drawing handler may draw into
+    // it (a line of its own along the cell's right or bottom edge).
+    if (info.Vert.EffectiveLineWidth > 0 && !HasOption(goHorzLine))
+        for (const Span& r : rows)
+            if (r.index >= FFixedRows)
+                painter.fillRect(EdgeRect(0, r.end, FClientWidth, r.end + info.Vert.EffectiveLineWidth), Color);
+    if (info.Horz.EffectiveLineWidth > 0 && !HasOption(goVertLine))
+        for (const Span& c : cols)
+            if (c.index >= FFixedCols)
+                painter.fillRect(EdgeRect(c.end, 0, c.end + info.Horz.EffectiveLineWidth, FClientHeight), Color);
+
     for (const Span& r : rows) {
         if (r.end <= dirty.top() || r.start > dirty.bottom()) continue;
         for (const Span& c : cols) {
@@ -784,6 +796,7 @@ void TGridModel::PaintGrid(QPainter& painter, const QRect& dirty)
     const int gridBottom = rows.isEmpty() ? 0 : rows.last().end;
     if (info.Horz.EffectiveLineWidth > 0) {
         for (const Span& c : cols) {
+            if (c.index >= FFixedCols && !HasOption(goVertLine)) continue;
             const QColor col = c.index < FFixedCols ? fixedLine : line;
             painter.fillRect(EdgeRect(c.end, 0, c.end + info.Horz.EffectiveLineWidth,
                                       std::min(gridBottom + info.Vert.EffectiveLineWidth, FClientHeight)),
@@ -792,6 +805,7 @@ void TGridModel::PaintGrid(QPainter& painter, const QRect& dirty)
     }
     if (info.Vert.EffectiveLineWidth > 0) {
         for (const Span& r : rows) {
+            if (r.index >= FFixedRows && !HasOption(goHorzLine)) continue;
             const QColor col = r.index < FFixedRows ? fixedLine : line;
             painter.fillRect(EdgeRect(0, r.end, std::min(gridRight + info.Horz.EffectiveLineWidth, FClientWidth),
                                       r.end + info.Vert.EffectiveLineWidth),

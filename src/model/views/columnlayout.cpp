@@ -35,8 +35,14 @@ int IndexOfFilterKey(const QStringList& filterItems, const QString& key)
 {
     if (key.isEmpty()) return -1;
     for (int i = 0; i < filterItems.size(); ++i)
-        if (filterItems[i].startsWith(key)) return i;
+        if (IsFilterItemOfKey(filterItems[i], key)) return i;
     return -1;
+}
+
+bool IsFilterItemOfKey(const QString& item, const QString& key)
+{
+    // A whole key: "TXXX" is not the key of "TXXX;PERFORMER", nor "TCO" of "TCON".
+    return item.startsWith(key) && (item.size() == key.size() || QStringView(item).mid(key.size()).startsWith(u"; "));
 }
 
 void LoadColumnLayout(TUserTable& layout, const TMemIniFile& ini, const QString& section, bool replaceIpls,

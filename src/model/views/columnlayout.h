@@ -29,8 +29,11 @@ public:
 // The columns of a layout that has none stored.
 QStringList DefaultColumnItems();
 
-// Index of the first item that begins with `key` (case-sensitive); -1 for none or an empty key.
+// Index of the first item whose key is `key` (case-sensitive); -1 for none or an empty key.
 int IndexOfFilterKey(const QStringList& filterItems, const QString& key);
+// Whether a filter item stands for `key`: the item is the key, or the key
+// followed by "; " and a description.
+bool IsFilterItemOfKey(const QString& item, const QString& key);
 
 // Reads a layout section. Old column ids are renamed ("IPLS" to "chpl" only
 // with `replaceIpls`); missing widths take `defaultColWidth`; a stored filter

@@ -17,8 +17,10 @@ QString FrameRowKey(const TFrameTable& table, int row)
 {
     const TFrameRow& r = table.Row(row);
     const QString id = r.Key.section(QLatin1Char(';'), 0, 0);
-    if (!r.Description.isEmpty() && r.Description != id && !isUserFrame(id))
-        return id + QStringLiteral("; ") + r.Description;
+    // A user frame is told apart by its description: its key is the column
+    // key ("TXXX;PERFORMER"), so that each user frame gets its own entry.
+    if (isUserFrame(id)) return r.Key;
+    if (!r.Description.isEmpty() && r.Description != id) return id + QStringLiteral("; ") + r.Description;
     return id;
 }
 
@@ -47,9 +49,11 @@ QStringList BuildFilterKeyItems(const TFrameTable& table)
 QString GetFilterKeyFrameId(const TFrameTable& table, const QStringList& items, int index)
 {
     if (index < 0 || index >= items.size()) return QStringLiteral("NULL");
+    // The row whose key the item is (the item may add "; " and a description);
+    // for a user frame that is its column key, not the bare "TXXX".
     for (int row = 1; row <= table.RowCount(); ++row) {
-        const QString id = table.Row(row).Key.section(QLatin1Char(';'), 0, 0);
-        if (!id.isEmpty() && items[index].startsWith(id)) return id;
+        const QString key = table.Row(row).Key;
+        if (!key.isEmpty() && IsFilterItemOfKey(items[index], key)) return key;
     }
     return QStringLiteral("NULL");
 }

@@ -2,9 +2,11 @@
 
 #include "ui/files/filebrowser.h"
 #include "ui/main/formmain.h"
+#include "ui/table/tagtable.h"
 
 // Add one line per theme: its binding function, declared in its own folder.
 void BindThemes(TFormMain& form)
 {
     BindFilesTheme(form);
+    BindTagTable(form);
 }

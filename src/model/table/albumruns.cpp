@@ -1,0 +1,81 @@
+#include "model/table/albumruns.h"
+
+#include "model/taglist.h"
+#include "model/valuelookups.h"
+
+int AlbumRowBound(int row, bool withDisc, bool forward, int rowCount, int fixedRows,
+                  const std::function<const TTagList*(int row)>& modelAt)
+{
+    if (row < 0 || row >= rowCount) return row;
+    const TTagList* m = modelAt(row);
+    if (!m) return row;
+    const QString key = GetAlbumKey(*m, withDisc);
+    const auto same = [&](int r) {
+        const TTagList* other = modelAt(r);
+        return other && GetAlbumKey(*other, withDisc) == key;
+    };
+    if (forward) {
+        while (row < rowCount - 1 && same(row + 1)) ++row;
+    } else {
+        while (row > fixedRows && same(row - 1)) --row;
+    }
+    return row;
+}
+
+void TAlbumRuns::InvalidateRow(int row)
+{
+    if (!FValid || row < 0 || row >= FKeyStale.size()) return;
+    FKeyStale[row] = 1;
+    // The bounds are rebuilt from the kept keys; only this row's key is read again.
+    FFirst.clear();
+}
+
+void TAlbumRuns::ensure(int rowCount, int fixedRows, const std::function<const TTagList*(int)>& modelAt)
+{
+    if (!FValid || FRowCount != rowCount || FFixedRows != fixedRows) {
+        FValid = true;
+        FRowCount = rowCount;
+        FFixedRows = fixedRows;
+        FKeys = QVector<QString>(rowCount);
+        FHasKey = QVector<char>(rowCount, 0);
+        FKeyStale = QVector<char>(rowCount, 1);
+        FFirst.clear();
+    }
+    if (!FFirst.isEmpty()) return;
+    for (int r = fixedRows; r < rowCount; ++r) {
+        if (!FKeyStale[r]) continue;
+        FKeyStale[r] = 0;
+        const TTagList* m = modelAt(r);
+        FHasKey[r] = m != nullptr;
+        FKeys[r] = m ? GetAlbumKey(*m, false) : QString();
+    }
+    FFirst = QVector<int>(rowCount);
+    FLast = QVector<int>(rowCount);
+    for (int r = 0; r < rowCount; ++r) FFirst[r] = FLast[r] = r;
+    int start = fixedRows;
+    for (int r = fixedRows; r < rowCount; ++r) {
+        const bool joins = r > start && FHasKey[r] && FHasKey[r - 1] && FKeys[r] == FKeys[r - 1];
+        if (!joins) start = r;
+        FFirst[r] = start;
+    }
+    int end = rowCount - 1;
+    for (int r = rowCount - 1; r >= fixedRows; --r) {
+        const bool joins = r < end && FHasKey[r] && FHasKey[r + 1] && FKeys[r] == FKeys[r + 1];
+        if (!joins) end = r;
+        FLast[r] = end;
+    }
+}
+
+int TAlbumRuns::First(int row, int rowCount, int fixedRows, const std::function<const TTagList*(int)>& modelAt)
+{
+    if (row < fixedRows || row >= rowCount) return row;
+    ensure(rowCount, fixedRows, modelAt);
+    return FFirst[row];
+}
+
+int TAlbumRuns::Last(int row, int rowCount, int fixedRows, const std::function<const TTagList*(int)>& modelAt)
+{
+    if (row < fixedRows || row >= rowCount) return row;
+    ensure(rowCount, fixedRows, modelAt);
+    return FLast[row];
+}

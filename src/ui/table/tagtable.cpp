@@ -1,0 +1,463 @@
+// The tag table's structure: the grid's set-up, rows and their file nodes,
+// columns and their frames, the lazy cell cache and showing a list of files.
+#include "ui/table/tagtable.h"
+
+#include "controls/vkstrgrid.h"
+#include "model/frames/frametable.h"
+#include "model/taglist.h"
+#include "model/views/columnlayout.h"
+#include "platform/strutils.h"
+#include "settings/optionstore.h"
+#include "ui/main/formmain.h"
+#include "ui/main/objecttag.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QTimer>
+
+namespace {
+const char* const kTableProperty = "orvTagTable";
+
+// The hour-glass for the scope of a long operation, also when it raises.
+struct BusyCursor {
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+// The totals of the status bar: counts with their unit, play times, sizes.
+QString formatCount(qint64 n, const QString& unit)
+{
+    if (n <= 0) return QString();
+    if (n == 1) return QStringLiteral("1 ") + unit;
+    return QLocale().toString(n) + QLatin1Char(' ') + unit + QLatin1Char('s');
+}
+
+QString formatDuration(double days)
+{
+    const qint64 total = qint64(days * 86400.0 + 0.5);
+    const qint64 d = total / 86400, rest = total % 86400;
+    const QString hms = QStringLiteral("%1:%2:%3").arg(rest / 3600).arg(rest / 60 % 60, 2, 10, QLatin1Char('0'))
+                            .arg(rest % 60, 2, 10, QLatin1Char('0'));
+    if (d == 0) {
+        if (rest < 3600) return QStringLiteral("%1:%2").arg(rest / 60, 2, 10, QLatin1Char('0')).arg(rest % 60, 2, 10, QLatin1Char('0'));
+        return hms;
+    }
+    return d <= 9 ? formatCount(d, QStringLiteral("day")) + QLatin1Char(' ') + hms : formatCount(d, QStringLiteral("day"));
+}
+
+QString formatSize(double bytes)
+{
+    static const char* const units[] = {"TB", "GB", "MB", "KB"};
+    static const double scale[] = {1099511627776.0, 1073741824.0, 1048576.0, 1024.0};
+    for (int i = 0; i < 4; ++i)
+        if (bytes >= scale[i]) return QString::number(bytes / scale[i], 'g', 4) + QLatin1String(units[i]);
+    return QString::number(qint64(bytes)) + QStringLiteral(" bytes");
+}
+} // namespace
+
+TTagTable::TTagTable(TFormMain& form)
+    : QObject(&form), FForm(form), FGrid(form.Panes.StrGridMP3)
+{
+    form.setProperty(kTableProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+    FClock.start();
+    setupGrid();
+    bindGridEvents();
+}
+
+TTagTable::~TTagTable()
+{
+    if (FTree && FTreeAlive && FTreeAlive()) FTree->RemoveObserver(this);
+    FForm.setProperty(kTableProperty, QVariant());
+}
+
+void TTagTable::ObserveTree(TFolderTree& tree, std::function<bool()> alive)
+{
+    FTree = &tree;
+    FTreeAlive = std::move(alive);
+    tree.AddObserver(this);
+}
+
+TTagTable* TTagTable::Of(const TFormMain& form)
+{
+    return static_cast<TTagTable*>(form.property(kTableProperty).value<QObject*>());
+}
+
+void TTagTable::setupGrid()
+{
+    TVkStrGrid& g = *FGrid;
+    TGridUpdateLock lock(g);
+    g.SetFixedCols(2);
+    g.SetFixedRows(1);
+    g.DefaultDrawing = false;
+    g.SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goRangeSelect | goDrawFocusSelected |
+                 goRowSizing | goColSizing | goTabs | goThumbTracking);
+    g.FillMode = fmVertical;
+    g.SetSortEnabled(true);
+    g.SortWithFixed = true;
+    g.FixedSizeEnabled = false;
+    g.ShowHint = true;
+    if (g.RowCount() < 2) g.SetRowCount(2);
+
+    // The marker under the current row, placed by the editing code; the grid
+    // keeps a one-pixel child of its viewport under the current row.
+    FUnderline = new QFrame(g.viewport());
+    FUnderline->setObjectName(QStringLiteral("ShapeUnderline"));
+    FUnderline->setFixedHeight(1);
+    FUnderline->setAutoFillBackground(true);
+    FUnderline->hide();
+    SetTagOf(FUnderline, 0);
+
+    // The marker of a column move: a thin bar at the edge the column will take.
+    FColumnMarker = new QFrame(g.viewport());
+    FColumnMarker->setObjectName(QStringLiteral("ShapeColNew"));
+    FColumnMarker->setAutoFillBackground(true);
+    QPalette pal = FColumnMarker->palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Highlight));
+    FColumnMarker->setPalette(pal);
+    FColumnMarker->hide();
+
+    FAutoScroll = new QTimer(this);
+    FAutoScroll->setInterval(200);
+    connect(FAutoScroll, &QTimer::timeout, this, [this] { autoScrollTick(); });
+}
+
+void TTagTable::syncFrameTable()
+{
+    // The tag-mapping dialog swaps in a new frame table: the columns take the
+    // new table's frames of their keys (none when a frame was removed), and
+    // the old table stays alive until then, so no header points into freed frames.
+    const auto current = CurrentFrameTable();
+    if (current == FFrames) return;
+    FFrames = current;
+    TVkStrGrid& g = *FGrid;
+    for (int c = g.FixedCols(); c < g.ColCount(); ++c) {
+        TTagFrame* f = FFrames ? FFrames->FindTagFrameById(g.Cells(c, 0)) : nullptr;
+        g.SetObjects(c, 0, f);
+    }
+}
+
+// ------------------------------------------------------------------ rows and columns
+
+TTreeNode* TTagTable::RowNode(int row) const
+{
+    if (row < FGrid->FixedRows() || row >= FGrid->RowCount()) return nullptr;
+    return static_cast<TTreeNode*>(FGrid->Objects(0, row));
+}
+
+TTagList* TTagTable::GetRowTagList(int row) const
+{
+    const TTreeNode* n = RowNode(row);
+    return n ? n->Data() : nullptr;
+}
+
+void TTagTable::rebuildRowIndex() const
+{
+    FRowOfNode.clear();
+    const int rows = FGrid->RowCount();
+    FRowOfNode.reserve(rows);
+    for (int r = FGrid->FixedRows(); r < rows; ++r)
+        if (const TTreeNode* n = RowNode(r)) FRowOfNode.insert(n, r);
+    FRowIndexValid = true;
+}
+
+int TTagTable::RowOfNode(const TTreeNode* node) const
+{
+    if (!node) return -1;
+    if (FRowIndexValid) {
+        // Rows move by sorts and mirrors; the index is checked before it is trusted.
+        const int r = FRowOfNode.value(node, -1);
+        if (r >= 0 && RowNode(r) == node) return r;
+        if (r < 0 && FRowOfNode.size() == FGrid->RowCount() - FGrid->FixedRows()) return -1;
+    }
+    rebuildRowIndex();
+    return FRowOfNode.value(node, -1);
+}
+
+TTagFrame* TTagTable::GetColumnFrame(int col) const
+{
+    if (col <= 1 || col >= FGrid->ColCount()) return nullptr;
+    return static_cast<TTagFrame*>(FGrid->Objects(col, 0));
+}
+
+QString TTagTable::ColumnKey(int col) const
+{
+    return col >= FGrid->FixedCols() && col < FGrid->ColCount() ? FGrid->Cells(col, 0) : QString();
+}
+
+int TTagTable::ColumnOfKey(const QString& key) const
+{
+    for (int c = FGrid->FixedCols(); c < FGrid->ColCount(); ++c)
+        if (SameText(FGrid->Cells(c, 0), key)) return c;
+    return -1;
+}
+
+int TTagTable::ColumnOfFrame(const TTagFrame* frame) const
+{
+    if (!frame) return -1;
+    for (int c = 0; c < FGrid->ColCount(); ++c)
+        if (FGrid->Objects(c, 0) == frame) return c;
+    return -1;
+}
+
+int TTagTable::currentUnderlineRow() const
+{
+    const int tagged = TagOf(FUnderline);
+    return tagged > 0 ? tagged : FGrid->Row();
+}
+
+TTreeNode* TTagTable::CurrentFileNode() const { return RowNode(currentUnderlineRow()); }
+
+void TTagTable::MakeNodeCurrent(const TTreeNode* node)
+{
+    const int r = RowOfNode(node);
+    const int row = r >= FGrid->FixedRows() ? r : FGrid->FixedRows();
+    if (row < FGrid->RowCount()) FGrid->SetRow(row);
+}
+
+void TTagTable::InvalidateRow(int row) { FGrid->InvalidateRow(row); }
+
+// ------------------------------------------------------------------ cells
+
+QString TTagTable::statusText(int row) const
+{
+    const TTagList* m = GetRowTagList(row);
+    return m ? m->GetStatusMark() : QString();
+}
+
+QString TTagTable::GetCellText(int col, int row)
+{
+    TVkStrGrid& g = *FGrid;
+    if (row < 0 || col < 0 || row >= g.RowCount() || col >= g.ColCount()) return QString();
+    QString text;
+    if (TTagList* m = GetRowTagList(row)) {
+        if (col == 0) {
+            text = m->GetStatusMark();
+        } else {
+            if (g.Objects(col, row)) return g.Cells(col, row);
+            const QString key = col > 1 ? g.Cells(col, 0) : QString();
+            text = key.isEmpty() ? QString() : m->Values(key);
+            g.SetObjects(col, row, m);
+        }
+    }
+    if (g.Cells(col, row) != text) g.SetCells(col, row, text);
+    return text;
+}
+
+void TTagTable::ResetCellCache(int col, int row)
+{
+    TVkStrGrid& g = *FGrid;
+    const int fc = g.FixedCols(), fr = g.FixedRows();
+    if (col < fc && row < fr) {
+        for (int r = fr; r < g.RowCount(); ++r) {
+            void* node = g.Objects(0, r);
+            g.ClearRow(r);
+            g.SetObjects(0, r, node);
+        }
+        FAlbumRuns.Invalidate();
+        return;
+    }
+    const int c0 = col < fc ? fc : col, c1 = col < fc ? g.ColCount() - 1 : col;
+    const int r0 = row < fr ? fr : row, r1 = row < fr ? g.RowCount() - 1 : row;
+    for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) g.SetObjects(c, r, nullptr);
+        FAlbumRuns.InvalidateRow(r);
+    }
+}
+
+void TTagTable::RefreshRow(int row)
+{
+    if (row <= 0 || row >= FGrid->RowCount() || !GetRowTagList(row)) return;
+    ResetCellCache(-1, row);
+    GetCellText(0, row);
+    FGrid->InvalidateRow(row);
+}
+
+void TTagTable::SetColumnHeader(int col, TTagFrame* frame, bool reset)
+{
+    if (!frame) return;
+    TVkStrGrid& g = *FGrid;
+    if (frame->ColumnWidth > 0) g.SetColWidths(col, frame->ColumnWidth);
+    g.SetCells(col, 0, FrameDisplayName(*frame));
+    g.SetObjects(col, 0, frame);
+    if (reset) {
+        ResetCellCache(col, -1);
+        g.InvalidateCol(col);
+    }
+}
+
+// ------------------------------------------------------------------ the files shown
+
+void TTagTable::emptyTable()
+{
+    TVkStrGrid& g = *FGrid;
+    FForm.Files.ShownFiles.clear();
+    FUnderline->hide();
+    g.SetRowCount(2);
+    g.SetFixedRows(1);
+    g.ClearRow(1);
+    FRowIndexValid = false;
+    FAlbumRuns.Invalidate();
+    ActionAutoRowHeightExecute(nullptr);
+}
+
+bool TTagTable::ShowFileList(QList<TTreeNode*> list, bool keepIncSearch, bool pushHistory)
+{
+    syncFrameTable();
+    TVkStrGrid& g = *FGrid;
+    // Only file nodes with a tag model make rows.
+    list.removeIf([](const TTreeNode* n) { return !n || !n->Data(); });
+    QList<TTreeNode*>& shown = FForm.Files.ShownFiles;
+    if (list == shown && !list.isEmpty()) {
+        g.InvalidateGrid();
+        return true;
+    }
+    if (list.isEmpty()) {
+        g.InvalidateGrid();
+        emptyTable();
+        return true;
+    }
+    try {
+        BusyCursor busy;
+        if (PushHeaderUndo && !shown.isEmpty()) PushHeaderUndo();
+        if (pushHistory && PushViewHistory) {
+            QAction* modifiedOnly = FForm.Action(QStringLiteral("ActionEditModified"));
+            if (!modifiedOnly || !modifiedOnly->isChecked()) PushViewHistory();
+        }
+        shown = list;
+        if (!keepIncSearch) {
+            FForm.Files.IncSearchBase = shown;
+            QComboBox* inc = FForm.Panes.JvComboBoxIncSearch;
+            if (inc && !inc->currentText().isEmpty()) {
+                const QSignalBlocker block(inc);
+                inc->setCurrentText(QString());
+                FForm.SearchSort.IncSearchText.clear();
+                FForm.SearchSort.IncSearchWordCount = 0;
+            }
+        }
+        const TTreeNode* current = RowNode(g.Row());
+        QAction* id3Conv = FForm.Action(QStringLiteral("ActionID3v2Conv"));
+        bool anyId3 = false;
+        double bytes = 0, days = 0;
+        {
+            TGridUpdateLock lock(g);
+            g.SetRowCount(int(shown.size()) + 1);
+            g.SetFixedRows(1);
+            for (int i = 0; i < shown.size(); ++i) {
+                const TTagList* m = shown[i]->Data();
+                if ((m->Kind & 0xFF) == 1) anyId3 = true;
+                bytes += double(m->FileSize);
+                days += double(quint32(m->PlayLength)) / 60.0 / 60.0 / 24.0;
+                g.ClearRow(i + 1);
+                g.SetObjects(0, i + 1, shown[i]);
+            }
+            FRowIndexValid = false;
+            FAlbumRuns.Invalidate();
+            ClearSelectionLists();
+            ActionAutoRowHeightExecute(nullptr);
+            SortRows(g.SortReverse, -1, -1);
+            const int row = current ? RowOfNode(current) : -1;
+            g.SetRow(row >= 1 ? row : 1);
+            if (g.Row() <= g.VisibleRowCount()) g.SetTopRow(1);
+        }
+        // The conversion of ID3 versions applies only when an MP3 file is shown.
+        if (id3Conv && FForm.Actions->IsBound(QStringLiteral("ActionID3v2Conv"))) id3Conv->setEnabled(anyId3);
+        if (QLabel* totals = FForm.Panes.StatusPanels[2])
+            totals->setText(QStringLiteral(" Total: ") + formatCount(shown.size(), QStringLiteral("file")) +
+                            QStringLiteral(" [") + formatDuration(days) + QStringLiteral("] ") + formatSize(bytes));
+        if (RowClicked) RowClicked();
+        FForm.DragStartPoint = NoDragPoint;
+        return true;
+    } catch (const std::exception&) {
+        emptyTable();
+        return false;
+    }
+}
+
+void TTagTable::ActionAutoRowHeightExecute(QObject* sender)
+{
+    QAction* a = FForm.Action(QStringLiteral("ActionAutoRowHeight"));
+    if (sender && a) a->setChecked(!a->isChecked());
+    const bool autoHeight = a && a->isChecked();
+    TVkStrGrid& g = *FGrid;
+    TGridUpdateLock lock(g);
+    const int line = QFontMetrics(g.Font).height();
+    for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+        const TTagList* m = GetRowTagList(r);
+        const int h = m && autoHeight && m->TrackCount >= 2 ? line * m->TrackCount : g.DefaultRowHeight();
+        if (g.RowHeights(r) != h) g.SetRowHeights(r, h);
+    }
+}
+
+// ------------------------------------------------------------------ filter keys
+
+bool TTagTable::NoteFilterKeyChange(const QString& key)
+{
+    int level = 100;
+    for (int k = 0; k < 3; ++k) {
+        const QComboBox* box = FForm.Panes.ComboBoxFilter[k];
+        if (box && !key.isEmpty() && box->toolTip().contains(key)) {
+            level = k + 1;
+            break;
+        }
+    }
+    QTimer* timer = FForm.Panes.TimerUpdateFilter;
+    if (level < TagOf(timer)) SetTagOf(timer, level);
+    return TagOf(timer) < 4;
+}
+
+// ------------------------------------------------------------------ the folder tree
+
+void TTagTable::NodeAboutToBeRemoved(TTreeNode* node, bool keepRows)
+{
+    if (!node->IsFileNode()) return;
+    QList<TTreeNode*>& shown = FForm.Files.ShownFiles;
+    const int r = RowOfNode(node);
+    // The node is freed after this call: no row or list may keep it. Its row
+    // becomes a row without file at once and goes with the next pass, so that
+    // a folder of many files leaves the table in one pass, not one per file.
+    if (r >= 0) {
+        FGrid->ClearRow(r);
+        FRowOfNode.remove(node);
+        FDeadRows = true;
+        if (!keepRows) QTimer::singleShot(0, this, [this] { dropDeadRows(); });
+    }
+    const qsizetype i = shown.indexOf(node);
+    if (i >= 0) shown.removeAt(i);
+    FForm.Files.IncSearchBase.removeAll(node);
+    FAlbumRuns.Invalidate();
+}
+
+void TTagTable::dropDeadRows()
+{
+    if (!FDeadRows) return;
+    FDeadRows = false;
+    TVkStrGrid& g = *FGrid;
+    QList<TTreeNode*> nodes;
+    QVector<int> heights;
+    for (int r = g.FixedRows(); r < g.RowCount(); ++r)
+        if (TTreeNode* n = RowNode(r)) {
+            nodes.append(n);
+            heights.append(g.RowHeights(r));
+        }
+    if (nodes.size() == g.RowCount() - g.FixedRows()) return;
+    if (nodes.isEmpty()) {
+        emptyTable();
+        return;
+    }
+    const TTreeNode* current = CurrentFileNode();
+    TGridUpdateLock lock(g);
+    ClearSelectionLists();
+    g.SetRowCount(int(nodes.size()) + 1);
+    for (int i = 0; i < nodes.size(); ++i) {
+        g.ClearRow(i + 1);
+        g.SetObjects(0, i + 1, nodes[i]);
+        g.SetRowHeights(i + 1, heights[i]);
+    }
+    FRowIndexValid = false;
+    FAlbumRuns.Invalidate();
+    MakeNodeCurrent(current);
+}
