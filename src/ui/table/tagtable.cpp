@@ -414,7 +414,6 @@ bool TTagTable::NoteFilterKeyChange(const QString& key)
 void TTagTable::NodeAboutToBeRemoved(TTreeNode* node, bool keepRows)
 {
     if (!node->IsFileNode()) return;
-    QList<TTreeNode*>& shown = FForm.Files.ShownFiles;
     const int r = RowOfNode(node);
     // The node is freed after this call: no row or list may keep it. Its row
     // becomes a row without file at once and goes with the next pass, so that
@@ -425,9 +424,7 @@ void TTagTable::NodeAboutToBeRemoved(TTreeNode* node, bool keepRows)
         FDeadRows = true;
         if (!keepRows) QTimer::singleShot(0, this, [this] { dropDeadRows(); });
     }
-    const qsizetype i = shown.indexOf(node);
-    if (i >= 0) shown.removeAt(i);
-    FForm.Files.IncSearchBase.removeAll(node);
+    // The window's lists of nodes are cleaned by the file browser in one pass.
     FAlbumRuns.Invalidate();
 }
 
