@@ -1,9 +1,6 @@
 #include "tag/id3/id3genres.h"
 
-#include "platform/stringlist.h"
-
-#include <QVector>
-#include <algorithm>
+#include "tag/id3/id3termfinder.h"
 
 namespace {
 
@@ -31,39 +28,12 @@ const char* const Genres[ID3GenreCount] = {
     "Trash Metal", "Anime", "JPop", "SynthPop",
 };
 constexpr int LastV1Genre = 79;
-constexpr int Psychedelic = 67;
-const QString PsychadelicAlias = QStringLiteral("psychadelic");
-
-struct SortedGenre { QString name; int id; };
-
-// All 148 names sorted ignoring case; built once, read-only afterwards.
-const QVector<SortedGenre>& SortedGenres()
-{
-    static const QVector<SortedGenre> sorted = [] {
-        QVector<SortedGenre> v;
-        for (int i = 0; i < ID3GenreCount; ++i) v.append({QString::fromLatin1(Genres[i]), i});
-        std::sort(v.begin(), v.end(), [](const SortedGenre& a, const SortedGenre& b) {
-            return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
-        });
-        return v;
-    }();
-    return sorted;
-}
-
-bool IsPrefixOf(const QString& name, const QString& text)
-{
-    return text.startsWith(name, Qt::CaseInsensitive);
-}
 
 } // namespace
 
 void ID3_Genres(TStringList& strings, bool withExtension)
 {
-    strings.Clear();
-    if (withExtension) strings.AddObject(QString(), reinterpret_cast<void*>(qintptr(ID3GenreNone)));
-    for (const SortedGenre& g : SortedGenres())
-        if (withExtension || g.id <= LastV1Genre)
-            strings.AddObject(g.name, reinterpret_cast<void*>(qintptr(g.id)));
+    TVkID3TermFinder::Instance().ID3Genres(strings, withExtension);
 }
 
 QString ID3_IDToGenre(int id, bool withExtension)
@@ -75,32 +45,10 @@ QString ID3_IDToGenre(int id, bool withExtension)
 
 int ID3_GenreToID(const QString& text, bool)
 {
-    for (int i = 0; i < ID3GenreCount; ++i)
-        if (QString::compare(text, QLatin1String(Genres[i]), Qt::CaseInsensitive) == 0) return i;
-    if (QString::compare(text, PsychadelicAlias, Qt::CaseInsensitive) == 0) return Psychedelic;
-    return ID3GenreNone;
+    return TVkID3TermFinder::Instance().ID3GenreToID(text, true);
 }
 
 int ID3_LongGenreToID(const QString& text, bool withExtension)
 {
-    // The names that begin the text lie together in the sorted list, each one a
-    // prefix of the next longer one; take the last of them and walk back to the
-    // first that ends at a word boundary of the text.
-    const QVector<SortedGenre>& sorted = SortedGenres();
-    int last = -1;
-    for (int i = 0; i < sorted.size(); ++i)
-        if (IsPrefixOf(sorted[i].name, text)) last = i;
-    int answer = -1;
-    for (int i = last; i >= 0; --i) {
-        const QString& name = sorted[i].name;
-        if (!IsPrefixOf(name, text)) break;
-        if (text.size() == name.size() || text[name.size()] == QLatin1Char(' ')) {
-            answer = sorted[i].id;
-            break;
-        }
-    }
-    if (answer < 0 && text.startsWith(PsychadelicAlias, Qt::CaseInsensitive)) answer = Psychedelic;
-    if (!withExtension && answer > LastV1Genre) answer = -1;
-    if (answer < 0) return withExtension ? ID3GenreNone : 12;
-    return answer;
+    return TVkID3TermFinder::Instance().ID3LongGenreToID(text, withExtension);
 }

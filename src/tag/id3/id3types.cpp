@@ -1,8 +1,7 @@
 #include "tag/id3/id3types.h"
 
 #include "tag/id3/id3error.h"
-
-#include <QHash>
+#include "tag/id3/id3termfinder.h"
 
 namespace {
 
@@ -29,30 +28,6 @@ constexpr FrameIDRow FrameIDTable[ID3FrameIDCount] = {
     {"WRA", "WORS"}, {"WPY", "WPAY"}, {"WPB", "WPUB"}, {"WXX", "WXXX"}, {"CRM", ""}, {"CDM", ""},
     {"TCP", "TCMP"}, {"TS2", "TSO2"}, {"TSC", "TSOC"}, {"GP1", "GRP1"}, {"MVI", "MVIN"}, {"MVN", "MVNM"},
 };
-
-// Identifier -> kind for one identifier length; built once, read-only afterwards
-// (function-local statics are initialised safely when two threads meet).
-const QHash<QByteArray, TVkID3FrameID>& IDLookup(int size)
-{
-    auto build = [](bool four) {
-        QHash<QByteArray, TVkID3FrameID> h;
-        for (int i = 0; i < ID3FrameIDCount; ++i) {
-            QByteArray id(four ? FrameIDTable[i].long4 : FrameIDTable[i].short3);
-            if (!id.isEmpty()) h.insert(id, TVkID3FrameID(i));
-        }
-        return h;
-    };
-    static const QHash<QByteArray, TVkID3FrameID> three = build(false);
-    static const QHash<QByteArray, TVkID3FrameID> four = build(true);
-    return size == 3 ? three : four;
-}
-
-bool IsIDChars(const QByteArray& text)
-{
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))) return false;
-    return true;
-}
 
 } // namespace
 
@@ -86,7 +61,8 @@ TVkID3FrameID ID3_StringToFrameID(const QByteArray& text)
 {
     if (text.isEmpty() || text == QByteArray(3, '\0') || text == QByteArray(4, '\0'))
         return fiPaddingFrame;
-    if (text.size() != 3 && text.size() != 4) return fiErrorFrame;
-    if (!IsIDChars(text)) return fiErrorFrame;
-    return IDLookup(int(text.size())).value(text, fiUnknownFrame);
+    const TVkID3TermFinder& finder = TVkID3TermFinder::Instance();
+    if (text.size() == 3) return finder.ID3ShortTextToFrameID(text);
+    if (text.size() == 4) return finder.ID3LongTextToFrameID(text);
+    return fiErrorFrame;
 }

@@ -4,6 +4,7 @@
 #include "platform/streams.h"
 #include "tag/id3/id3error.h"
 #include "tag/id3/id3genres.h"
+#include "tag/id3/id3termfinder.h"
 
 #include <QFileInfo>
 #include <cstring>
@@ -186,5 +187,5 @@ QString TJvID3v1::GenreAsString() const
 
 void TJvID3v1::SetGenreAsString(const QString& name)
 {
-    Genre = quint8(ID3_GenreToID(name, true));
+    Genre = quint8(TJvID3TermFinder::Instance().ID3GenreToID(name, true));
 }

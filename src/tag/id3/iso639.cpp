@@ -1,48 +1,15 @@
 #include "tag/id3/iso639.h"
 
-#include "platform/stringlist.h"
-
-#include <QHash>
-
-namespace {
-
-// Lookups built once on first use; read-only afterwards.
-struct LanguageLookups {
-    QHash<QByteArray, int> byCode;
-    QHash<QString, int> byName;   // lower-cased name -> first row
-    QStringList names;            // distinct, sorted ignoring case
-    LanguageLookups()
-    {
-        for (int i = 0; i < ISO_639_2Count; ++i) {
-            byCode.insert(QByteArray(ISO_639_2Table[i].code), i);
-            const QString name = QString::fromUtf8(ISO_639_2Table[i].name);
-            if (!byName.contains(name.toLower())) {
-                byName.insert(name.toLower(), i);
-                names.append(name);
-            }
-        }
-        std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-        });
-    }
-};
-
-const LanguageLookups& Lookups()
-{
-    static const LanguageLookups lookups;
-    return lookups;
-}
-
-} // namespace
+#include "tag/id3/id3termfinder.h"
 
 int ISO_639_2CodeToIndex(const QByteArray& code)
 {
-    return Lookups().byCode.value(code.toLower(), -1);
+    return TVkID3TermFinder::Instance().ISO_639_2CodeToIndex(code);
 }
 
 int ISO_639_2NameToIndex(const QString& name)
 {
-    return Lookups().byName.value(name.toLower(), -1);
+    return TVkID3TermFinder::Instance().ISO_639_2NameToIndex(name);
 }
 
 bool ISO_639_2IsCode(const QByteArray& code)
@@ -65,6 +32,5 @@ QByteArray ISO_639_2NameToCode(const QString& name)
 
 void ISO_639_2Names(TStringList& strings)
 {
-    strings.Clear();
-    strings.AddStrings(Lookups().names);
+    TVkID3TermFinder::Instance().ISO_639_2Names(strings);
 }

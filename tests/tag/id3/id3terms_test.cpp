@@ -2,7 +2,9 @@
 #include "tag/id3/id3error.h"
 #include "tag/id3/id3genres.h"
 #include "tag/id3/id3genretext.h"
+#include "tag/id3/id3termfinder.h"
 #include "tag/id3/id3types.h"
+#include "tag/id3/id3v1.h"
 #include "tag/id3/iso639.h"
 
 #include <gtest/gtest.h>
@@ -57,16 +59,60 @@ TEST(ID3Terms, Genres)
 
 TEST(ID3Terms, Languages)
 {
-    // Built from Debian's iso-codes data (see scripts/gen_iso639.py).
-    EXPECT_EQ(ISO_639_2NameToCode("Albanian"), QByteArray("alb"));
-    EXPECT_TRUE(ISO_639_2IsCode("ENG"));
-    EXPECT_FALSE(ISO_639_2IsCode("en"));
-    EXPECT_EQ(ISO_639_2CodeToName("jpn"), QString("Japanese"));
-    EXPECT_EQ(ISO_639_2CodeToIndex("zzz"), -1);
+    EXPECT_EQ(ISO_639_2Count, 475);
     TStringList names;
     ISO_639_2Names(names);
-    EXPECT_GT(names.Count(), 400);
-    EXPECT_LT(names.Count(), ISO_639_2Count);   // both codes of a language share one name
+    EXPECT_EQ(names.Count(), 453);   // both codes of 22 languages share one name
+    EXPECT_EQ(names[0], QString("Abkhazian"));
+    struct Case { const char* code; int row; const char* name; };
+    const Case rows[] = {
+        {"aar", 0, "Afar"},
+        {"afa", 5, "Afro-Asiatic (Other)"},
+        {"AFA", 5, "Afro-Asiatic (Other)"},
+        {"qtz", -1, "Reserved for local user; qaa"},
+        {"scc", -1, "Serbian"},
+        {"scr", -1, "Croatian"},
+        {"mol", -1, "Moldavian"},
+        {"nai", -1, "North American Indian (Other)"},
+        {"jpn", -1, "Japanese"},
+        {"ady", -1, ""},   // added to the code list later
+        {"qaa", -1, ""},
+        {"en", -1, ""},
+    };
+    for (const Case& c : rows) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(ISO_639_2CodeToName(c.code), QString::fromUtf8(c.name));
+        EXPECT_EQ(ISO_639_2IsCode(c.code), *c.name != 0);
+        if (c.row >= 0) {
+            EXPECT_EQ(ISO_639_2CodeToIndex(c.code), c.row);
+        }
+    }
+    // A name gives the code of its first row.
+    const struct { const char* name; const char* code; } byName[] = {
+        {"Albanian", "alb"}, {"albanian", "alb"}, {"Serbian", "scc"}, {"Chinese", "chi"},
+        {"Afro-Asiatic (Other)", "afa"}, {"Klingon", ""},
+    };
+    for (const auto& c : byName) EXPECT_EQ(ISO_639_2NameToCode(c.name), QByteArray(c.code)) << c.name;
+    EXPECT_EQ(ISO_639_2NameToIndex("Albanian"), ISO_639_2CodeToIndex("alb"));
+    EXPECT_EQ(ISO_639_2NameToIndex("nothing"), -1);
+}
+
+TEST(ID3Terms, TheID3v1TermFinderKnowsTheOlderFrameIdentifiers)
+{
+    const TVkID3TermFinder& all = TVkID3TermFinder::Instance();
+    const TJvID3TermFinder& v1 = TJvID3TermFinder::Instance();
+    EXPECT_EQ(all.ID3LongTextToFrameID("TCMP"), fiTCMP);
+    EXPECT_EQ(v1.ID3LongTextToFrameID("TCMP"), fiUnknownFrame);
+    EXPECT_EQ(v1.ID3ShortTextToFrameID("CDM"), fiMetaCompression);
+    EXPECT_EQ(v1.ID3LongTextToFrameID("tit2"), fiErrorFrame);
+    EXPECT_EQ(v1.ID3GenreToID("Psychadelic", true), 67);
+    EXPECT_EQ(v1.ISO_639_2CodeToIndex("afa"), 5);
+    TJvID3v1 tag;
+    tag.SetGenreAsString("hard rock");
+    EXPECT_EQ(tag.Genre, 79);
+    EXPECT_EQ(tag.GenreAsString(), QString("Hard Rock"));
+    tag.SetGenreAsString("no such genre");
+    EXPECT_EQ(tag.Genre, 255);
 }
 
 TEST(ID3Terms, GenreTextBothWays)
