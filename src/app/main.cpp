@@ -1,4 +1,5 @@
 // Program entry: the application object, then the program's start, run and end.
+#include "controls/messagebox.h"
 #include "platform/heap.h"
 #include "platform/version.h"
 #include "ui/main/application.h"
@@ -11,5 +12,6 @@ int main(int argc, char** argv)
     TApplication::setApplicationName(QStringLiteral("orvandelle"));
     TApplication::setApplicationDisplayName(ProgramVersionInfo().ProductName);
     TApplication::setApplicationVersion(ProgramVersionInfo().FileVersion);
+    InstallMessageBoxHandler();
     return RunProgram(app);
 }

@@ -46,3 +46,28 @@ TEST(ProgramEntry, RunsTheWindowAndKeepsTheSettingsOnDisk)
     EXPECT_TRUE(text.contains(QStringLiteral("[FormMain]")));
     EXPECT_FALSE(text.contains(QStringLiteral("temp_initial")));
 }
+
+TEST(ProgramEntry, ASettingsFileThatCannotBeMadeEndsWithAMessageAndAFailureCode)
+{
+    QTemporaryDir dir;
+    EnvGuard env({"APPDATA", "XDG_CONFIG_HOME", "TEMP"});
+    // The application-data folder is a file: no settings file can be made below it.
+    const QString notAFolder = dir.filePath(QStringLiteral("file"));
+    WriteAll(notAFolder, "x");
+    qputenv("APPDATA", notAFolder.toUtf8());
+    qputenv("TEMP", dir.path().toUtf8());
+    QList<TMessageRequest> shown;
+    const TMessageHandler previous = SetMessageHandler([&shown](const TMessageRequest& r) {
+        shown.append(r);
+        return DefaultResultOf(r);
+    });
+    // Should the file be made after all, the window is closed at once.
+    QTimer::singleShot(500, [] {
+        if (FormMain()) FormMain()->close();
+    });
+    const int code = RunProgram(*qApp);
+    SetMessageHandler(previous);
+    EXPECT_EQ(code, ecFailed);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].type, mtError);
+}

@@ -9,6 +9,8 @@
 #include "model/tagdatabase.h"
 #include "model/taglist.h"
 #include "model/views/columnlayout.h"
+#include "platform/exceptions.h"
+#include "platform/fileops.h"
 #include "platform/messages.h"
 #include "platform/streams.h"
 #include "platform/thread.h"
@@ -122,8 +124,13 @@ void TFormMain::FormCreate()
     };
     SetSaveHooks(hooks);
 
-    // The program's temporary folder; when it cannot be made its users meet the missing folder.
-    QDir().mkpath(GetTempFolder() + QStringLiteral("Orvandelle"));
+    // The program's temporary folder: private to the user (a shared folder of
+    // a fixed name could be planted by another user). When it cannot be made,
+    // its users meet the error when they need it.
+    try {
+        PrivateTempDir();
+    } catch (const Exception&) {
+    }
 
     // The artwork area shows a hatched background until a picture is there.
     QPalette pal = Panes.JvPanelPicture->palette();

@@ -1,6 +1,5 @@
 #include "ui/main/programentry.h"
 
-#include "controls/messagebox.h"
 #include "model/frames/frametable.h"
 #include "model/mediainfo.h"
 #include "net/updatecheck.h"
@@ -66,7 +65,6 @@ void showFatal(const QString& text)
 
 int RunProgram(QApplication& app)
 {
-    InstallMessageBoxHandler();
     InstallIconTheme();
     try {
         PrepareSettingsFile(ProgramSettingsIniPath());
@@ -79,7 +77,7 @@ int RunProgram(QApplication& app)
         // Without its settings file the program cannot keep what the user does.
         showFatal(QStringLiteral("設定ファイルを準備できません。\n") + QString::fromUtf8(e.what()));
         DiscardSettingsIni();
-        return ecNormal;
+        return ecFailed;
     }
 
     int code = ecNormal;
@@ -90,8 +88,10 @@ int RunProgram(QApplication& app)
         window.reset();
     } catch (const Exception& e) {
         showFatal(e.Message);
+        code = ecFailed;
     } catch (const std::exception& e) {
         showFatal(QString::fromUtf8(e.what()));
+        code = ecFailed;
     }
     ShutdownTagIO();
     return code;

@@ -5,8 +5,9 @@
 
 class QApplication;
 
-// Exit codes of the process.
-enum TExitCode { ecNormal = 0, ecUpdateChosen = 2 };
+// Exit codes of the process: a fatal error that was shown to the user still
+// ends with a failure code, so that a caller can tell it from a normal end.
+enum TExitCode { ecNormal = 0, ecFailed = 1, ecUpdateChosen = 2 };
 
 // Opens the settings file at `path` as the program's settings object: a file
 // that is not UTF-8 with a byte-order mark is rewritten as one, and a missing
@@ -21,5 +22,6 @@ void StartTagServices();
 
 // The whole program: settings, the update check (true from it ends the
 // program with ecUpdateChosen before any window), the main window, the
-// message loop, and the end of the tag I/O. Returns the exit code.
+// message loop, and the end of the tag I/O. Returns the exit code. Messages go
+// through the message handler installed before (real dialogs in the program).
 int RunProgram(QApplication& app);
