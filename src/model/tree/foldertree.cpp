@@ -348,6 +348,15 @@ bool TFolderTree::MoveNodeBefore(TTreeNode* node, TTreeNode* before)
     return true;
 }
 
+void TFolderTree::RenameNode(TTreeNode* node, const QString& text)
+{
+    if (!node || node->IsRoot() || node->Text == text) return;
+    node->Parent()->unindexName(node);
+    node->Text = text;
+    node->Parent()->indexName(node);
+    for (auto* o : FObservers) o->NodeChanged(node);
+}
+
 void TFolderTree::SetNodeImages(TTreeNode* node, int image, int selectedImage)
 {
     if (!node) return;

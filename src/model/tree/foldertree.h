@@ -91,6 +91,8 @@ public:
     // Moves a node before `before` among the same parent's children (null: to
     // the end). Returns false when they are not siblings.
     bool MoveNodeBefore(TTreeNode* node, TTreeNode* before);
+    // A node's text becomes `text` (its file was renamed in place).
+    void RenameNode(TTreeNode* node, const QString& text);
     // Sets a file node's images (the modified-file image, or back to the file image).
     void SetNodeImages(TTreeNode* node, int image, int selectedImage);
 

@@ -1,6 +1,7 @@
 #include "ui/files/filebrowser.h"
 
 #include "model/tagdatabase.h"
+#include "model/savehooks.h"
 #include "model/taglist.h"
 #include "platform/memini.h"
 #include "platform/thread.h"
@@ -137,6 +138,19 @@ void TFileBrowser::wire()
             FTreeView->horizontalScrollBar()->setValue(FHorizontalScroll);
     });
     f.SetDeferredAction(1, [this] { DeferredStartUp(); });
+
+    // A save that renamed or moved a file keeps the tree in step (main thread).
+    TSaveHooks hooks = SaveHooks();
+    hooks.RenameNode = [this](TTagList& model, const QString& newName) {
+        auto* node = static_cast<TTreeNode*>(model.FileNode);
+        if (node && FTree.Find(node->Handle()) == node) FTree.RenameNode(node, newName);
+    };
+    hooks.MoveFileNode = [this](TTagList& model, const QString& target) -> void* {
+        auto* node = static_cast<TTreeNode*>(model.FileNode);
+        if (!node || FTree.Find(node->Handle()) != node || node->Data() != &model) return node;
+        return FTree.MoveFileNode(node, target);
+    };
+    SetSaveHooks(hooks);
 }
 
 // ---------------------------------------------------------------------------

@@ -206,3 +206,15 @@ TEST(FolderTree, MovingAFolderAmongItsSiblings)
     EXPECT_EQ(b->Index(), 1);
     EXPECT_FALSE(t.MoveNodeBefore(a, t.RootNode()));
 }
+
+TEST(FolderTree, RenamedFileKeepsItsNodeAndIsFoundByItsNewName)
+{
+    TFolderTree t;
+    TTreeNode* m = t.FindOrAddFolderNode(t.RootNode(), "/m");
+    for (int i = 0; i < 20; ++i) t.InsertFileNode(m, QString("f%1.mp3").arg(i), Model("x"), false);
+    TTreeNode* n = m->Child(3);
+    t.RenameNode(n, "renamed.mp3");
+    EXPECT_EQ(t.GetNodePath(n), "/m/renamed.mp3");
+    EXPECT_EQ(t.InsertFileNode(m, "renamed.mp3", Model("x"), false), n);
+    EXPECT_NE(t.InsertFileNode(m, "f3.mp3", Model("x"), false), n);
+}

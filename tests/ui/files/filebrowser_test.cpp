@@ -3,6 +3,7 @@
 // tree's selection; the folder history commands.
 #include "model/taglist.h"
 #include "platform/memini.h"
+#include "platform/messages.h"
 #include "ui/files/filebrowser.h"
 #include "ui/files/foldertreemodel.h"
 #include "ui/support/formmainenv.h"
@@ -192,4 +193,36 @@ TEST(FileBrowser, ReadingStatusShortensTheFolderToThePanel)
     EXPECT_EQ(shorter, "/.../album/disc 1/");
     EXPECT_EQ(MinimizePath(path, fm, 1), "");
     EXPECT_EQ(MinimizePath("/a/b/x.mp3", fm, 1), "x.mp3");
+}
+
+TEST(FileBrowser, SavingARenamedOrMovedFileKeepsTheTreeInStep)
+{
+    Library lib;
+    FormMainEnv env;
+    TFormMain& form = env.Create();
+    TFileBrowser* browser = FileBrowserOf(form);
+    browser->OpenPath(lib.root, false, false, false);
+    ASSERT_TRUE(PumpUntil([&] { return !browser->Opening().IsReading(); }));
+    // The end of each file's save, as the save theme handles it.
+    form.SetMessageHandler(WM_TAGWRITER_DONE, [](TPostedMessage& m) {
+        static_cast<TTagList*>(m.WParam)->RefreshAfterSave(int(m.LParam));
+    });
+    TTreeNode* top = browser->Tree().RootNode()->Child(0);
+    TTagList* one = top->Child(0)->Child(0)->Data();
+    QString value = "renamed";
+    ASSERT_TRUE(one->SetTagValue("File_Name", value));
+    one->SaveTags();
+    ASSERT_TRUE(PumpUntil([&] { return !one->IsBeingWritten(); }));
+    EXPECT_EQ(browser->Tree().GetNodePath(static_cast<TTreeNode*>(one->FileNode)), lib.root + "/a/renamed.mp3");
+
+    TTagList* three = top->Child(1)->Child(0)->Data();
+    value = lib.root + "/c/";
+    ASSERT_TRUE(three->SetTagValue("File_Dir", value));
+    three->SaveTags();
+    ASSERT_TRUE(PumpUntil([&] { return !three->IsBeingWritten(); }));
+    EXPECT_TRUE(QFile::exists(lib.root + "/c/three.m4a"));
+    EXPECT_EQ(Rows(*browser->Model()),
+              (QStringList{"All Files", "  " + lib.root, "    a", "      renamed.mp3", "      two.flac", "    c",
+                           "      three.m4a"}));
+    EXPECT_EQ(browser->Tree().GetNodePath(static_cast<TTreeNode*>(three->FileNode)), lib.root + "/c/three.m4a");
 }
