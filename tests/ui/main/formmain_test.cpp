@@ -1,9 +1,11 @@
 // Pictures of the window for a person to look at: set ORV_GRAB to a file-name
 // prefix and the window, some menus and dialogs are saved as PNG files.
+#include "ui/files/filebrowser.h"
 #include "ui/main/toolbarcustomize.h"
 #include "ui/support/formmainenv.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QMenu>
 #include <gtest/gtest.h>
@@ -18,6 +20,14 @@ TEST(FormMainLook, GrabsTheWindow)
     form.ActionShowInfoExecute(form.Panes.Info.Header);
     QApplication::processEvents();
     form.grab().save(prefix + QStringLiteral("window.png"));
+    // With the fixtures open.
+    if (TFileBrowser* files = FileBrowserOf(form)) {
+        files->AddPaths({FixturePath(QString())}, false);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 3000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+        form.grab().save(prefix + QStringLiteral("files.png"));
+    }
     for (const char* m : {"MFile", "MConvert", "PopupActionBarCell"}) {
         QMenu* menu = form.Menu(QLatin1String(m));
         menu->popup(QPoint(0, 0));

@@ -161,3 +161,21 @@ TEST(Closing, StoredSwitchesAndSizesSurviveAStartAndClose)
     EXPECT_EQ(ini.ReadString(QStringLiteral("HeaderPanel"), QStringLiteral("Height"), QString()), QStringLiteral("0"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("StrGridMP3"), QStringLiteral("RevSort"), QString()), QStringLiteral("1"));
 }
+
+TEST(StartUp, WindowBoundsAndPanelSizesAreRestored)
+{
+    const QByteArray bytes = kBom + "[FormMain]\r\nLeft=10\r\nTop=20\r\nWidth=700\r\nHeight=500\r\nIncSearchWidth=250\r\n"
+                                    "[SubPanel]\r\nWidth=180\r\n[StrGridMP3]\r\nThumbnailWidth=90\r\n";
+    FormMainEnv env(&bytes);
+    TFormMain& form = env.Create();
+    QApplication::processEvents();
+    EXPECT_EQ(form.geometry(), QRect(10, 20, 700, 500));
+    EXPECT_EQ(form.Panes.MainSplitter->sizes().value(0), 180);
+    EXPECT_EQ(form.Panes.MainSplitter->sizes().value(2), 90);
+    EXPECT_EQ(form.Panes.SplitterIncSearch->sizes().value(1), 250);
+    ASSERT_TRUE(env.Close());
+    const TMemIniFile& ini = SettingsIni();
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("SubPanel"), QStringLiteral("Width"), 0), 180);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("FormMain"), QStringLiteral("Width"), 0), 700);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("FormMain"), QStringLiteral("IncSearchWidth"), 0), 250);
+}
