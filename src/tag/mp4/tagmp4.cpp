@@ -64,13 +64,13 @@ bool TVkTagMP4::LoadFromFile(int LoadMode, bool PreferApple)
     DurationMs[0] = DurationMs[1] = 0;
     Bitrate[0] = Bitrate[1] = 0;
     ChapterDataOffset = 0;
-    // Mode 1 prepares a save: the writer rebuilds the chapter track and the
-    // Nero chapter list from the "chpl" line alone, so the chapters are read in
-    // full here too. A save that changes only the pictures keeps them.
+    // Mode 1 prepares a save: the writer rebuilds the chapter track, the Nero
+    // chapter list and the Nero tag atom from the tag lines alone, so all of
+    // them are read in full here too. A save that changes only the pictures
+    // keeps them.
     ReadTracks(moov, file.get());
     file.reset();
-    if (LoadMode == 0) ReadNeroData(moov, PreferApple);
-    else ReadNeroChapters(moov, PreferApple);
+    ReadNeroData(moov, PreferApple);
     return true;
 }
 

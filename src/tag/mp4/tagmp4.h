@@ -5,8 +5,8 @@
 // SetFileName, LoadFromFile, then the fields and queries, then Close.
 //
 // Load modes: 0 = everything,
-// 1 = what a save writes back: tags, pictures, chapters and stream
-// information, without the Nero tags (the Nero chapters still count),
+// 1 = what a save writes back: everything but the top-level facts (brand,
+// free space) that only the information panel shows,
 // 2 = cover pictures only (falls back to FileName + ".new_mp4" when the file
 // cannot be opened, as happens while the writer swaps files).
 #include "platform/encoding.h"

@@ -198,6 +198,40 @@ TEST_F(Mp4Save, PictureChangesKeepTheChapters)
     }
 }
 
+// A picture change keeps the values of the Nero tag atom too: what only the
+// Nero atom holds is still there afterwards (now in the item list as well).
+TEST_F(Mp4Save, PictureChangesKeepTheNeroTags)
+{
+    const QString f = Make("t.m4a", {"-c:a", "aac", "-metadata", "artist=Apple"});
+    // ffmpeg puts "moov" last: a Nero tag atom is appended to its "udta".
+    QByteArray bytes = ReadAll(f);
+    const int moov = bytes.lastIndexOf("moov") - 4, udta = bytes.indexOf("udta", moov) - 4;
+    ASSERT_GT(udta, moov);
+    const QByteArray item = QByteArray(1, char(0x80)) + Be16(5) + "title" + Be16(0) + Be32(8) + "Nur Nero";
+    const QByteArray tags = Atom("tags", Atom("meta", Be32(1) + item));
+    auto be32At = [&](int at) { return quint32(quint8(bytes[at])) << 24 | quint32(quint8(bytes[at + 1])) << 16 |
+                                       quint32(quint8(bytes[at + 2])) << 8 | quint32(quint8(bytes[at + 3])); };
+    const quint32 udtaSize = be32At(udta), moovSize = be32At(moov);
+    ASSERT_EQ(qint64(moov) + moovSize, bytes.size());
+    bytes.insert(int(udta + udtaSize), tags);
+    bytes.replace(udta, 4, Be32(udtaSize + quint32(tags.size())));
+    bytes.replace(moov, 4, Be32(moovSize + quint32(tags.size())));
+    WriteAll(f, bytes);
+    ASSERT_EQ(LoadMp4(f)->Tags.Values(C + "nam"), "Nur Nero");
+    const QString audio = DecodedAudioMd5(f);
+
+    auto tag = LoadMp4(f, 1, true);
+    tag->GetPicture(-1)->LoadFromFile(FixturePath("cover.jpg"));
+    tag->Save(nullptr, 2);
+    WaitForMP4Writers(20000);
+    EXPECT_EQ(DecodedAudioMd5(f), audio);
+    auto after = LoadMp4(f);
+    EXPECT_EQ(after->PictureCount(), 1);
+    EXPECT_EQ(after->Tags.Values(C + "nam"), "Nur Nero");
+    EXPECT_EQ(after->Tags.Values(C + "ART"), "Apple");
+    EXPECT_EQ(MutagenTitle(f), "Nur Nero");
+}
+
 TEST_F(Mp4Save, StaleCompanionFilesAndMissingFiles)
 {
     const QString f = Make("s.m4a", {"-c:a", "aac"});
