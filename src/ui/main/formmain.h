@@ -120,7 +120,9 @@ struct TMainHooks {
     std::function<void()> CommitCellEdit;
     // Executes the save command for the modified files (closing answered Yes).
     std::function<void()> SaveModifiedFiles;
-    // Shows the options dialog modally (the options command with a sender).
+    // Shows the options dialog modally. The options theme sets it and binds
+    // "ActionOption" to ActionOptionExecute, which then shows the dialog and
+    // applies what it changed.
     std::function<void()> ShowOptionDialog;
     // Starts the background test of the folder history (menus showing it opened).
     std::function<void()> CheckFolderHistory;

@@ -133,11 +133,13 @@ TEST(Closing, WhileSavingWaitsForTheSaveAndItsWritersAndLosesNoFile)
 
     QList<qintptr> results;
     bool secondClose = true;
+    bool noticeShown = false;
     form.SetMessageHandler(WM_TAGWRITER_DONE, [&](TPostedMessage& m) {
         auto* model = static_cast<TTagList*>(m.WParam);
         model->RefreshAfterSave(int(m.LParam));
         model->FreeFormatTag();
         results.append(m.LParam);
+        noticeShown = noticeShown || (form.ClosingBox && form.ClosingBox->isVisible());
         // A close request while closing waits is ignored.
         if (results.size() == 1) secondClose = form.FormCloseQuery();
     });
@@ -150,6 +152,7 @@ TEST(Closing, WhileSavingWaitsForTheSaveAndItsWritersAndLosesNoFile)
     EXPECT_TRUE(env.Close());
 
     EXPECT_FALSE(secondClose);
+    EXPECT_TRUE(noticeShown);   // the stay-on-top notice while the save is awaited
     EXPECT_EQ(RunningThreadCount(), 0);
     EXPECT_EQ(form.Workers.SaveThread, nullptr);
     ASSERT_EQ(results.size(), int(list.size()));

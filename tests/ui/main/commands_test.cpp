@@ -2,6 +2,7 @@
 // depend on the shown columns, the font size, web help, the tree folding and
 // the action table itself.
 #include "controls/vkstrgrid.h"
+#include "net/aboutbox.h"
 #include "settings/optionstore.h"
 #include "tag/flac/flacwriter.h"
 #include "tag/mp4/writerlimit.h"
@@ -13,6 +14,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -209,4 +211,29 @@ TEST(SmallCommands, FoldingPanelsFoldToTheirHeaderAndUnfoldToTheirContent)
     form.ActionShowInfoExecute(form.Panes.Info.Header);
     EXPECT_EQ(form.Panes.Info.Base->height(), folded);
     EXPECT_EQ(form.Panes.Info.Arrow->text(), QStringLiteral("△"));
+}
+
+TEST(SmallCommands, AboutBoxShowsTheRegularExpressionEngine)
+{
+    FormMainEnv env;
+    TFormMain& form = env.Create();
+    QString comments;
+    QTimer::singleShot(0, [&comments] {
+        if (auto* box = dynamic_cast<TAboutBox*>(QApplication::activeModalWidget())) {
+            comments = box->Comments->text();
+            box->reject();
+        }
+    });
+    form.Action(QStringLiteral("ActionAbout"))->trigger();
+    EXPECT_TRUE(comments.contains(QStringLiteral("\n\n正規表現ライブラリ ") + RegexEngineVersionText())) << comments.toStdString();
+}
+
+TEST(SmallCommands, ManualUpdateCheckReportsAnUnreachableSiteAndKeepsTheProgram)
+{
+    FormMainEnv env;
+    TFormMain& form = env.Create();
+    form.Action(QStringLiteral("ActionCheckUpdate"))->trigger();
+    ASSERT_EQ(env.Asked.size(), 1);   // the built-in site never resolves
+    EXPECT_EQ(env.Asked[0].type, mtError);
+    EXPECT_TRUE(form.isVisible());
 }
