@@ -1,5 +1,6 @@
 #include "ui/main/themes.h"
 
+#include "ui/edit/celledit.h"
 #include "ui/files/filebrowser.h"
 #include "ui/main/formmain.h"
 #include "ui/table/tagtable.h"
@@ -9,4 +10,5 @@ void BindThemes(TFormMain& form)
 {
     BindFilesTheme(form);
     BindTagTable(form);
+    BindEditTheme(form);
 }
