@@ -3,6 +3,7 @@
 // at closing as an independent INI reader sees them.
 #include "controls/vkstrgrid.h"
 #include "controls/vktabcontrol.h"
+#include "model/views/columnlayout.h"
 #include "platform/codepage.h"
 #include "platform/memini.h"
 #include "platform/version.h"
@@ -178,4 +179,65 @@ TEST(StartUp, WindowBoundsAndPanelSizesAreRestored)
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("SubPanel"), QStringLiteral("Width"), 0), 180);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("FormMain"), QStringLiteral("Width"), 0), 700);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("FormMain"), QStringLiteral("IncSearchWidth"), 0), 250);
+}
+
+namespace {
+QStringList layoutIds(const TFormMain& form, int tab)
+{
+    QStringList ids;
+    for (const TColumnEntry& c : form.TabLayouts[size_t(tab)]->Columns) ids << c.Id;
+    return ids;
+}
+} // namespace
+
+TEST(StartUp, TabLayoutsOfOlderVersionsAreMigrated)
+{
+    const struct {
+        const char* version;   // "" = no Version key
+        bool renamed;
+    } cases[] = {{"", true}, {"1.1.5.1", true}, {"1.1.5", true}, {"1.1.5.2", false}, {"1.3.0", false}};
+    for (const auto& c : cases) {
+        QByteArray bytes = kBom + "[UserColList]\r\nCount=1\r\n0=Pop\r\n[UserColList_0]\r\nItems=,,TIT2,IPLS,MPEG_Info\r\n";
+        if (*c.version) bytes += QByteArray("[Infomation]\r\nVersion=") + c.version + "\r\n";
+        FormMainEnv env(&bytes);
+        TFormMain& form = env.Create();
+        const QStringList ids = layoutIds(form, 0);
+        EXPECT_TRUE(ids.contains(QStringLiteral("Codec_Info"))) << c.version;   // always renamed
+        EXPECT_EQ(ids.contains(QStringLiteral("chpl")), c.renamed) << c.version;
+        EXPECT_EQ(ids.contains(QStringLiteral("IPLS")), !c.renamed) << c.version;
+    }
+}
+
+TEST(StartUp, OldFormatTabSectionIsReadOnceAndWrittenInTheNewForm)
+{
+    const QByteArray bytes = kBom + "[Infomation]\r\nVersion=1.3.0\r\n[UserColList]\r\nCount=2\r\n0=\r\n1=Rock\r\n"
+                                    "[ColsList - Rock]\r\nItems=,,TIT2,IPLS\r\n"
+                                    "[UserColList_2]\r\nItems=,,TALB\r\n[UserColList_3]\r\nItems=,,TALB\r\n"
+                                    "[UserColList_5]\r\nItems=,,TALB\r\n";
+    FormMainEnv env(&bytes);
+    TFormMain& form = env.Create();
+    ASSERT_EQ(form.TabLayouts.size(), 2u);
+    EXPECT_TRUE(layoutIds(form, 1).contains(QStringLiteral("chpl")));
+    EXPECT_FALSE(SettingsIni().SectionExists(QStringLiteral("ColsList - Rock")));
+    ASSERT_TRUE(env.Close());
+    const TMemIniFile& ini = SettingsIni();
+    EXPECT_TRUE(ini.ReadString(QStringLiteral("UserColList_1"), QStringLiteral("Items"), QString()).contains(QStringLiteral("chpl")));
+    // Sections of tabs that are gone are erased up to the first gap.
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("UserColList_2")));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("UserColList_3")));
+    EXPECT_TRUE(ini.SectionExists(QStringLiteral("UserColList_5")));
+}
+
+TEST(StartUp, TheShownTabIsTheStoredIndexOrCaption)
+{
+    const struct {
+        const char* last;
+        int tab;
+    } cases[] = {{"2", 2}, {"b", 1}, {"B", 1}, {"7", 0}, {"x", 0}, {"-1", 0}};
+    for (const auto& c : cases) {
+        const QByteArray bytes = kBom + "[UserColList]\r\nCount=3\r\n0=a\r\n1=b\r\n2=c\r\nlast=" + c.last + "\r\n";
+        FormMainEnv env(&bytes);
+        TFormMain& form = env.Create();
+        EXPECT_EQ(form.Panes.VkTabControl1->currentIndex(), c.tab) << c.last;
+    }
 }
