@@ -3,6 +3,8 @@
 // the action table itself.
 #include "controls/vkstrgrid.h"
 #include "net/aboutbox.h"
+#include "ui/main/toolbarcustomize.h"
+#include "ui/main/toolbarlayout.h"
 #include "settings/optionstore.h"
 #include "tag/flac/flacwriter.h"
 #include "tag/mp4/writerlimit.h"
@@ -14,7 +16,10 @@
 #include <QLocale>
 #include <QMenu>
 #include <QStandardItemModel>
+#include <QListWidget>
 #include <QTimer>
+#include <QSplitter>
+#include <QToolBar>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -236,4 +241,35 @@ TEST(SmallCommands, ManualUpdateCheckReportsAnUnreachableSiteAndKeepsTheProgram)
     ASSERT_EQ(env.Asked.size(), 1);   // the built-in site never resolves
     EXPECT_EQ(env.Asked[0].type, mtError);
     EXPECT_TRUE(form.isVisible());
+}
+
+TEST(SmallCommands, ToolBarCustomisationChangesTheToolBarAtOnce)
+{
+    FormMainEnv env;
+    TFormMain& form = env.Create();
+    QToolBar* bar = form.Panes.ActionToolBar1;
+    TToolBarCustomizeDlg* dlg = ShowToolBarCustomizeDialog(&form, form.ToolBars(), *form.Actions);
+    const auto items = [bar] { return ToolBarItemsOf(*bar).Items; };
+    const int before = items().size();
+
+    dlg->ListItems->setCurrentRow(0);
+    const auto about = dlg->ListAvailable->findItems(QStringLiteral("バージョン情報(A)..."), Qt::MatchExactly);
+    ASSERT_EQ(about.size(), 1);
+    about.first()->setSelected(true);
+    dlg->AddSelected();
+    EXPECT_EQ(items().value(1), QStringLiteral("ActionAbout"));
+    dlg->ListItems->setCurrentRow(1);
+    dlg->MoveSelected(-1);
+    EXPECT_EQ(items().value(0), QStringLiteral("ActionAbout"));
+    dlg->AddSeparator();
+    EXPECT_EQ(items().value(1), QStringLiteral("-"));
+    dlg->ListItems->setCurrentRow(0);
+    dlg->RemoveSelected();
+    dlg->ListItems->setCurrentRow(0);
+    dlg->RemoveSelected();
+    EXPECT_EQ(items().size(), before);
+    EXPECT_EQ(items(), DesignedToolBarItems());
+    // The search panel stays at the end of the tool bar.
+    EXPECT_EQ(bar->widgetForAction(bar->actions().last()), static_cast<QWidget*>(form.Panes.SplitterIncSearch));
+    dlg->close();
 }
