@@ -24,6 +24,10 @@ void BindEditTheme(TFormMain& form)
         if (previous) previous();
         editing->PlaceRowUnderline();
     };
+    form.OnTableFontApplied = [editing, previous = form.OnTableFontApplied] {
+        if (previous) previous();
+        editing->PlaceRowUnderline();
+    };
     // Leaving a tab records it, so that undo can come back to it.
     if (TVkTabControl* tabs = form.Panes.VkTabControl1) {
         tabs->OnChanging = [&store, previous = tabs->OnChanging](TVkTabControl* sender, bool& allow) {
