@@ -3,30 +3,11 @@
 #include "common/settingslocation.h"
 #include "controls/gridutils.h"
 #include "platform/strutils.h"
+#include "settings/sectionrows.h"
 
 #include <QHeaderView>
 
 namespace {
-
-QString CommaTextOf(const QStringList& fields)
-{
-    return TStringList::FromQStringList(fields).CommaText();
-}
-
-QStringList SplitCommaText(const QString& text)
-{
-    TStringList l;
-    l.SetCommaText(text);
-    return l.ToQStringList();
-}
-
-// Enclosing quotes are dropped only from a text that reads as one quoted field.
-QString StripListQuotes(const QString& s)
-{
-    if (s.size() > 1 && s.startsWith('"') && s.endsWith('"') && SplitCommaText(s).size() == 1)
-        return s.mid(1, s.size() - 2);
-    return s;
-}
 
 QString GridSection(const TGridModel& grid, const QString& section)
 {
@@ -37,32 +18,23 @@ QString WidthsCommaText(const TGridModel& grid, int start)
 {
     QStringList w;
     for (int c = start; c < grid.ColCount(); ++c) w << QString::number(grid.ColWidths(c));
-    return CommaTextOf(w);
+    return ListToCommaText(w);
 }
 
 } // namespace
 
 TStringList& LoadStringsFromIni(const TMemIniFile& ini, TStringList& list, const QString& section)
 {
+    QStringList items;
+    LoadStringsFromIni(ini, items, section);
     list.Clear();
-    int count = ini.ReadInteger(section, "Count", -1);
-    if (count < 0) {
-        count = 0;
-        while (!ini.ReadString(section, QString::number(count), QString()).isEmpty()) ++count;
-    }
-    for (int i = 0; i < count; ++i) list.Add(StripListQuotes(ini.ReadString(section, QString::number(i), QString())));
+    for (const QString& item : items) list.Add(item);
     return list;
 }
 
 void SaveStringsToIni(TMemIniFile& ini, const TStringList* list, const QString& section, bool quote)
 {
-    if (!list) return;
-    ini.WriteInteger(section, "Count", list->Count());
-    for (int i = 0; i < list->Count(); ++i) {
-        QString item = (*list)[i];
-        if (quote) item = QLatin1Char('"') + item.replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
-        ini.WriteString(section, QString::number(i), item);
-    }
+    if (list) SaveStringsToIni(ini, list->ToQStringList(), section, quote);
 }
 
 void ClearAndSaveStringsToIni(TMemIniFile& ini, const TStringList* list, const QString& section, bool quote)
@@ -75,30 +47,26 @@ void LoadGridRowsFromIni(const TMemIniFile& ini, TGridModel& grid, QString secti
                          bool selectCurrent, bool adjustColumns)
 {
     section = GridSection(grid, section);
+    const TStoredGridRows stored(ini, section);
     int widest = grid.FixedCols() + 1;
-    int count = ini.ReadInteger(section, "Count", -1);
-    if (count == -1) {
-        count = ini.ValueExists(section, "1") ? 1 : 0;
-        while (ini.ValueExists(section, QString::number(count))) ++count;
-    }
+    int count = stored.Count();
     const int F = grid.FixedRows();
     if (count <= F) count = F + 1;
     grid.SetRowCount(count);
     if (F >= 0 && F < grid.RowCount()) grid.ClearRow(F);
     for (int r = firstRow; r < grid.RowCount(); ++r) {
-        QStringList fields = SplitCommaText(ini.ReadString(section, QString::number(r), QString()));
+        QStringList fields = stored.Row(r);
         if (adjustColumns) {
             if (fields.size() > grid.ColCount()) grid.SetColCount(int(fields.size()));
             widest = std::max(widest, int(fields.size()));
         }
         fields << QString();
-        for (int c = 0; c < fields.size(); ++c)
-            grid.SetCells(c, r, fields[c].replace(QLatin1String("\\n"), QLatin1String("\r\n")));
+        for (int c = 0; c < fields.size(); ++c) grid.SetCells(c, r, fields[c]);
     }
     if (adjustColumns && grid.ColCount() != widest) grid.SetColCount(widest);
     if (grid.RowCount() > firstRow) {
         grid.SetFixedRows(firstRow);
-        if (selectCurrent) SelectGridRow(grid, ini.ReadInteger(section, "Current", firstRow));
+        if (selectCurrent) SelectGridRow(grid, stored.Current(firstRow));
     }
 }
 
@@ -107,15 +75,11 @@ void SaveGridRowsToIni(TMemIniFile& ini, TGridModel& grid, QString section, int 
     section = GridSection(grid, section);
     if (trim) TrimGridCells(grid);
     if (columns < 0) columns = grid.ColCount();
-    ini.WriteInteger(section, "Count", grid.RowCount());
-    ini.WriteInteger(section, "Current", grid.Row());
+    WriteGridRowsHead(ini, section, grid.RowCount(), grid.Row());
     for (int r = std::max(0, firstRow); r < grid.RowCount(); ++r) {
         QStringList cells = grid.Rows(r).ToQStringList();
         while (cells.size() > columns) cells.removeLast();
-        // Line breaks become "\n"; reading the text back drops the quotes
-        // that only the line breaks had made necessary.
-        const QString escaped = CommaTextOf(cells).replace(QLatin1String("\r\n"), QLatin1String("\\n"));
-        ini.WriteString(section, QString::number(r), CommaTextOf(SplitCommaText(escaped)));
+        WriteGridRow(ini, section, r, cells);
     }
 }
 
@@ -124,7 +88,7 @@ void LoadColWidthsFromIni(const TMemIniFile& ini, TGridModel& grid, QString sect
     section = GridSection(grid, section);
     if (key.isEmpty()) key = grid.Name + "ColWidths";
     const int start = fromStart ? 0 : grid.FixedCols();
-    const QStringList fields = SplitCommaText(ini.ReadString(section, key, WidthsCommaText(grid, start)));
+    const QStringList fields = CommaTextToList(ini.ReadString(section, key, WidthsCommaText(grid, start)));
     for (int i = 0; i < fields.size() && start + i < grid.ColCount(); ++i)
         grid.SetColWidths(start + i, StrToIntDef(fields[i], 0));
 }
@@ -179,7 +143,7 @@ void LoadHeaderWidthsFromIni(const TMemIniFile& ini, QHeaderView& header, QStrin
     if (key.isEmpty()) key = header.objectName() + "Widths";
     QStringList current;
     for (int i = 0; i < header.count(); ++i) current << QString::number(header.sectionSize(i));
-    const QStringList fields = SplitCommaText(ini.ReadString(section, key, CommaTextOf(current)));
+    const QStringList fields = CommaTextToList(ini.ReadString(section, key, ListToCommaText(current)));
     for (int i = 0; i < fields.size() && i < header.count(); ++i) {
         int w;
         if (TryStrToInt(fields[i], w)) header.resizeSection(i, w);
@@ -192,7 +156,7 @@ void SaveHeaderWidthsToIni(TMemIniFile& ini, const QHeaderView& header, QString 
     if (key.isEmpty()) key = header.objectName() + "Widths";
     QStringList w;
     for (int i = 0; i < header.count(); ++i) w << QString::number(header.sectionSize(i));
-    ini.WriteString(section, key, CommaTextOf(w));
+    ini.WriteString(section, key, ListToCommaText(w));
 }
 
 void SelectGridRow(TGridModel& grid, int row)

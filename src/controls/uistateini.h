@@ -2,7 +2,9 @@
 // Pieces of user-interface state kept in one section of an INI file: string
 // lists, the rows of a grid and the column widths of a grid. The caller passes
 // the INI object and writes it to disk itself. An empty section or key stands
-// for a name taken from the grid's Name.
+// for a name taken from the grid's Name. Lists and grid rows are read and
+// written by settings/sectionrows.h (the layouts, the bounds on stored counts
+// and the escaping of cell texts are described there).
 #include "controls/gridmodel.h"
 #include "platform/memini.h"
 #include "platform/stringlist.h"

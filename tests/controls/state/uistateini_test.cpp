@@ -60,11 +60,13 @@ TEST(UiStateIni, GridRowsRoundTripThroughTheFile)
     g.SetCells(1, 0, "to");
     g.SetCells(0, 1, "a, b");
     g.SetCells(1, 1, "two\r\nlines");
+    g.SetCells(2, 1, "\\n typed");
     g.SetCells(0, 2, "\"q\"");
+    g.SetCells(1, 2, "lf\nonly\ttab");
     g.SetCells(2, 3, "last");
     g.SetRow(2);
     SaveGridRowsToIni(f.ini, g, "", 0, -1, false);
-    EXPECT_EQ(f.ini.ReadString("StrGridUserReplace", "1", ""), "\"a, b\",two\\nlines,");
+    EXPECT_EQ(f.ini.ReadString("StrGridUserReplace", "1", ""), "\"a, b\",two\\nlines,\"\\\\n typed\"");
     EXPECT_EQ(f.ini.ReadInteger("StrGridUserReplace", "Count", 0), 4);
     f.ini.UpdateFile();
 
@@ -78,7 +80,9 @@ TEST(UiStateIni, GridRowsRoundTripThroughTheFile)
     EXPECT_EQ(h.Cells(0, 0), "header");   // the header row is not loaded back
     EXPECT_EQ(h.Cells(0, 1), "a, b");
     EXPECT_EQ(h.Cells(1, 1), "two\r\nlines");
+    EXPECT_EQ(h.Cells(2, 1), "\\n typed");
     EXPECT_EQ(h.Cells(0, 2), "\"q\"");
+    EXPECT_EQ(h.Cells(1, 2), "lf\nonly\ttab");
     EXPECT_EQ(h.Cells(2, 3), "last");
     EXPECT_EQ(h.Row(), 2);
 }
@@ -118,6 +122,23 @@ TEST(UiStateIni, GridRowsMissingAndMalformedEntries)
     f.ini.WriteString("esc", "1", "a\\nb");
     LoadGridRowsFromIni(f.ini, g, "esc", 1, false, false);
     EXPECT_EQ(g.Cells(0, 1), "a\r\nb");
+}
+
+TEST(UiStateIni, DamagedCountLoadsOnlyWhatIsStored)
+{
+    Ini f;
+    f.ini.WriteString("convertUser", "Count", "2000000000");
+    f.ini.WriteString("convertUser", "1", "a,b");
+    f.ini.WriteString("convertUser", "2", "c,d");
+    TVkGridModel g;
+    g.SetColCount(2);
+    LoadGridRowsFromIni(f.ini, g, "convertUser", 1, true, false);
+    EXPECT_EQ(g.RowCount(), 3);
+    EXPECT_EQ(g.Cells(1, 2), "d");
+    f.ini.WriteString("history", "Count", "3000000");
+    f.ini.WriteString("history", "0", "/music");
+    TStringList l;
+    EXPECT_EQ(LoadStringsFromIni(f.ini, l, "history").ToQStringList(), QStringList({"/music"}));
 }
 
 TEST(UiStateIni, ColumnWidths)

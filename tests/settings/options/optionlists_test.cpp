@@ -140,12 +140,13 @@ TEST_F(OptionLists, ScriptAndUserGenreLines)
     const TOptions u = CreateOptions(IniFromText("[UserGenreList]\n0=J-Pop\n1=\"Anime\"\n2=\n3=Lost\n"));
     EXPECT_EQ(u.UserGenreList, QStringList({"J-Pop", "Anime"}));
 
-    // A damaged count does not make the load run away.
+    // A damaged count does not make the load run away: what is stored loads,
+    // and an association grid without rows gets its built-in row.
     const TOptions huge = CreateOptions(IniFromText("[UserGenreList]\nCount=2000000000\n0=a\n"
                                                     "[StrGridAssociate]\nCount=2000000000\n"));
-    EXPECT_EQ(huge.UserGenreList.first(), "a");
-    EXPECT_LE(huge.UserGenreList.size(), 10000);
-    EXPECT_LE(huge.Associate.RowCount(), 10000);
+    EXPECT_EQ(huge.UserGenreList, QStringList{"a"});
+    ASSERT_EQ(huge.Associate.RowCount(), 2);
+    EXPECT_EQ(huge.Associate.Cell(acExtension, 1), "m4?|mp4");
 }
 
 TEST_F(OptionLists, EditedLinesComeBackAsTheUserLeftThem)
