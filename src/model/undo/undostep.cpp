@@ -73,13 +73,14 @@ TStepResult cellStep(TUndoRedo& store, bool undo, bool grouped, const TUndoStepH
         if (!model) continue;   // the file was closed: its change went with it
         const QString current = model->Values(item.FrameKey);
         QString value = item.Text;
+        bool changed = false;
         try {
-            model->SetTagValue(item.FrameKey, value);
+            changed = model->SetTagValue(item.FrameKey, value);
         } catch (...) {
             failed = true;
             continue;
         }
-        if (model->Values(item.FrameKey) != value) {
+        if (!changed && current != value) {
             failed = true;   // refused: the model does not hold what the item promised
             continue;
         }

@@ -156,3 +156,20 @@ TEST(CellEditing, SortsAndColumnLayoutsAreTakenBackBetweenCells)
     EXPECT_EQ(e.Col("TRCK"), -1);
     EXPECT_FALSE(e.Enabled("ActionRedo"));
 }
+
+TEST(CellEditing, OnlyTheModifiedFilesCanBeShown)
+{
+    EditEnv e;
+    e.AddAlbum("A", 3);
+    e.Show({"TIT2"});
+    const int tit2 = e.Col("TIT2");
+    EXPECT_FALSE(e.Enabled("ActionEditModified"));
+    ASSERT_TRUE(e.editing->SetCellValue(tit2, 1, "x"));
+    ASSERT_TRUE(e.editing->SetCellValue(tit2, 3, "y"));
+    ASSERT_TRUE(e.editing->SetCellValue(tit2, 3, "z"));   // marked once
+    EXPECT_EQ(e.form->Files.ModifiedFiles.size(), 2);
+    EXPECT_EQ(e.form->Panes.StatusPanels[1]->text(), "変更ファイル 2 files");
+    e.form->Actions->Execute("ActionEditModified");   // program code switches it over itself
+    EXPECT_TRUE(e.form->Action("ActionEditModified")->isChecked());
+    EXPECT_EQ(e.form->Files.ShownFiles, (QList<TTreeNode*>{e.nodes[0], e.nodes[2]}));
+}
