@@ -1,0 +1,55 @@
+#include "model/save/threadautoupdate.h"
+
+#include "model/taglist.h"
+
+#include <QThread>
+#include <cmath>
+
+bool FileChangedSince(const QString& fileName, TDateTime ageAtRead)
+{
+    TDateTime now;
+    if (!FileAgeDateTime(fileName, now)) return false;
+    // Whole seconds of the difference, counted from milliseconds (a day
+    // fraction in a double is a few microseconds off).
+    const qint64 ms = std::llround(std::fabs(now - ageAtRead) * 86400000.0);
+    return ms / 1000 > 5;
+}
+
+TThreadAutoUpdate::TThreadAutoUpdate(TAutoUpdateHost host) : TThread(false), FHost(std::move(host))
+{
+    Start();
+}
+
+bool TThreadAutoUpdate::sleepUnlessTerminated(int ms)
+{
+    for (int slept = 0; slept < ms && !Terminated(); slept += 10) QThread::msleep(unsigned(std::min(10, ms - slept)));
+    return !Terminated();
+}
+
+void TThreadAutoUpdate::Execute()
+{
+    setPriority(QThread::IdlePriority);
+    while (!Terminated()) {
+        QList<TAutoUpdateHost::TShownFile> shown;
+        if (!Synchronize([&] { shown = FHost.ShownFiles(); })) return;
+        for (const auto& file : std::as_const(shown)) {
+            if (Terminated()) return;
+            try {
+                if (!FileChangedSince(file.FileName, file.AgeAtRead)) continue;
+                // Another program may still be writing it.
+                if (!sleepUnlessTerminated(FHost.ReloadDelayMs)) return;
+                TTagList* model = nullptr;
+                if (!Synchronize([&] { model = FHost.Hold(file.Node); })) return;
+                if (!model) continue;
+                try {
+                    model->ReloadKeepingEdits(false);
+                } catch (...) {
+                }
+                Synchronize([&] { FHost.Refreshed(file.Node, model); });
+            } catch (...) {
+                // One file's trouble never ends the watch.
+            }
+        }
+        if (!sleepUnlessTerminated(FHost.PassPauseMs)) return;
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The refresh of files changed on disk: a worker that watches the files the
+// tag table shows and, when another program changed one (its modification
+// time moved more than 5 whole seconds from the time its tags were read),
+// reads it again keeping the user's pending edits, drops its tag-cache entry
+// and refreshes its row.
+//
+// The worker never touches the table or a model the main thread may free: it
+// takes a list of the shown files (handle, path, time at read) on the main
+// thread once per pass, tests the times on its own, and for a changed file asks
+// the main thread to hold the model (Hold: still shown, not busy; the model is
+// then kept alive) before it re-reads it. The re-read builds a fresh model off
+// the main thread and swaps it in there (TTagList::ReloadKeepingEdits).
+#include "model/tree/treenode.h"
+#include "platform/datetime.h"
+#include "platform/thread.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class TTagList;
+
+struct TAutoUpdateHost {
+    struct TShownFile {
+        TNodeHandle Node;
+        QString FileName;
+        TDateTime AgeAtRead = 0;
+    };
+    // Main thread: the files of the table's rows, top to bottom.
+    std::function<QList<TShownFile>()> ShownFiles;
+    // Main thread: the model of the node when it is still open and may be
+    // re-read now, held until Refreshed; null otherwise.
+    std::function<TTagList*(TNodeHandle node)> Hold;
+    // Main thread: after the re-read of a held model (its cache entry is
+    // dropped, its row refreshed when shown); the hold ends.
+    std::function<void(TNodeHandle node, TTagList* model)> Refreshed;
+    int PassPauseMs = 1000;
+    int ReloadDelayMs = 500;
+};
+
+// Whether a file's time on disk moved more than 5 whole seconds from `ageAtRead`;
+// false when the time cannot be read.
+bool FileChangedSince(const QString& fileName, TDateTime ageAtRead);
+
+class TThreadAutoUpdate : public TThread {
+public:
+    // Created running, at idle priority. The creator keeps it, asks it to stop
+    // at closing and joins it (the platform's worker registry does).
+    explicit TThreadAutoUpdate(TAutoUpdateHost host);
+
+protected:
+    void Execute() override;
+
+private:
+    bool sleepUnlessTerminated(int ms);
+    TAutoUpdateHost FHost;
+};

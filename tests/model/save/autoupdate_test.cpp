@@ -1,0 +1,89 @@
+// The refresh of files changed on disk: a file another program changed is read
+// again off the main thread, keeping the user's pending edits; a file whose
+// time moved by 5 seconds or less, or that is busy, is left alone.
+#include "model/save/saverun.h"
+#include "model/save/savetest.h"
+#include "model/save/threadautoupdate.h"
+#include "model/tree/foldertree.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+TEST(AutoUpdate, ATimeMovedByMoreThanFiveWholeSecondsCounts)
+{
+    QTemporaryDir dir;
+    const QString path = CopyFixture("id3v23.mp3", dir.path());
+    QDateTime base = QDateTime::currentDateTime().addSecs(-100);
+    base = base.addMSecs(-base.time().msec());
+    SetModificationTime(path, base);
+    TDateTime age;
+    ASSERT_TRUE(FileAgeDateTime(path, age));
+    SetModificationTime(path, base.addSecs(5));
+    EXPECT_FALSE(FileChangedSince(path, age));
+    SetModificationTime(path, base.addSecs(6));
+    EXPECT_TRUE(FileChangedSince(path, age));
+    EXPECT_FALSE(FileChangedSince(dir.filePath("missing.mp3"), age));
+}
+
+TEST_F(SaveTags, AFileChangedOnDiskIsReadAgainKeepingPendingEdits)
+{
+    QTemporaryDir dir;
+    TFolderTree tree;
+    const QString path = CopyFixture("id3v23.mp3", dir.path());
+    auto owned = std::make_unique<TTagList>(path, false, 0, 0);
+    QString artist = "Edited artist";
+    ASSERT_TRUE(owned->SetTagValue("TPE1", artist));
+    TTreeNode* node = tree.InsertFileNode(tree.FindOrAddFolderNode(tree.RootNode(), dir.path()), "id3v23.mp3",
+                                          std::move(owned), false);
+    TTagList* model = node->Data();
+
+    QList<TTagList*> held;
+    int refreshed = 0;
+    TSaveRunHost runHost;
+    QList<TTreeNode*> modified, failed;
+    runHost.ModifiedFiles = &modified;
+    runHost.FailedFiles = &failed;
+    TSaveRun run(runHost);
+    TAutoUpdateHost host;
+    host.PassPauseMs = 20;
+    host.ReloadDelayMs = 10;
+    host.ShownFiles = [&] {
+        return QList<TAutoUpdateHost::TShownFile>{{node->Handle(), model->FileName, model->FileAgeAtRead}};
+    };
+    host.Hold = [&](TNodeHandle h) -> TTagList* {
+        TTreeNode* n = tree.Find(h);
+        if (!n || !n->Data() || run.IsBusy(n->Data())) return nullptr;
+        run.Pin(n->Data());
+        held << n->Data();
+        return n->Data();
+    };
+    host.Refreshed = [&](TNodeHandle, TTagList* m) {
+        run.Unpin(m);
+        ++refreshed;
+    };
+
+    // Another program writes a composer and a new artist.
+    const ProcessResult r = RunPython("import mutagen.id3 as i,sys\nt=i.ID3(sys.argv[1])\n"
+                                      "t.add(i.TCOM(encoding=3,text=['From outside']))\n"
+                                      "t.add(i.TPE1(encoding=3,text=['Outside artist']))\nt.save(sys.argv[1])",
+                                      {path});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    SetModificationTime(path, QDateTime::currentDateTime().addSecs(30));
+
+    auto* thread = new TThreadAutoUpdate(host);
+    QElapsedTimer t;
+    t.start();
+    while (refreshed == 0 && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    thread->Terminate();
+    thread->WaitFor();
+    delete thread;
+    ASSERT_GE(refreshed, 1);
+    EXPECT_EQ(model->Values("TCOM"), "From outside");   // empty in memory: the file's value
+    EXPECT_EQ(model->Values("TPE1"), "Edited artist");   // the pending edit wins
+    EXPECT_NE(model->EditFlags.load() & TagEdited, 0);
+    EXPECT_FALSE(FileChangedSince(path, model->FileAgeAtRead));
+    EXPECT_FALSE(run.IsBusy(model));
+}
