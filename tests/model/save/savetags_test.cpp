@@ -202,19 +202,35 @@ TEST_F(SaveTags, APictureThatCannotBeWrittenIsReportedAsAFailure)
     EXPECT_EQ(waitDone(), 0);
     EXPECT_EQ(ReadAll(path), bytes);
     EXPECT_FALSE(m.IsBeingWritten());
+}
 
-    // While a write runs, a picture request is refused without a message of its
-    // own: the running write's message is the only one.
+TEST_F(SaveTags, PictureRequestsWhileAWriteRunsAreRefusedWithoutAMessage)
+{
+    // A file that takes pictures, so that only the running write refuses them.
+    QTemporaryDir dir;
+    const QString path = CopyFixture("id3v23.mp3", dir.path());
+    const QByteArray bytes = ReadAll(path);
+    TTagList m(path, false, 0, 0);
+    QList<TPictureListItem> items;
+    m.GetPictures(items);
+    ASSERT_EQ(items.size(), 1);
     m.SetEditFlag(BeingWritten);
-    QList<TPictureListItem> items(1);
-    items[0].PictureType = 99;   // refused even before the type is checked
     receiver.code = -1;
     EXPECT_FALSE(m.SetPictures(&items));
     EXPECT_FALSE(m.SetPictures(nullptr));
-    EXPECT_FALSE(m.ChangePicture(FixturePath("cover.jpg"), 3, "Cover (front)", -1));
+    EXPECT_FALSE(m.ChangePicture(FixturePath("cover.jpg"), 4, "Cover (back)", -1));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
-    EXPECT_EQ(receiver.code, -1);
-    EXPECT_TRUE(m.IsBeingWritten());
+    EXPECT_EQ(receiver.code, -1);   // the running write's message is the only one
+    EXPECT_EQ(ReadAll(path), bytes);
+
+    // Once that write has ended, the same request is carried out.
+    m.ClearEditFlag(BeingWritten);
+    receiver.code = -1;
+    ASSERT_TRUE(m.ChangePicture(FixturePath("cover.jpg"), 4, "Cover (back)", -1));
+    EXPECT_EQ(waitDone(), 2);
+    QList<TPictureListItem> after;
+    m.GetPictures(after);
+    EXPECT_EQ(after.size(), 2);
 }
 
 TEST_F(SaveTags, EmptyingTheMovementRemovesIndexAndCount)
