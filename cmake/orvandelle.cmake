@@ -2,6 +2,15 @@
 # file never needs an edit here.
 set(ORV_WARNINGS -Wall -Wextra)
 
+# A build for the sanitizer run of scripts/test: AddressSanitizer and
+# UndefinedBehaviorSanitizer in every target, any finding ending the program.
+# Optimised a little and with line tables only, to build and run quickly.
+option(ORV_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(ORV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -O1 -g1)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # orv_library(<name> <folder> DEPS <targets...>)
 function(orv_library name folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -19,7 +28,11 @@ endfunction()
 
 # One test program per folder under tests/ that holds *_test.cpp files.
 # A test folder tests/<a>/<b> links orv_<a> (which brings in everything below it).
+# Each test carries its top folder as a label (ctest -L), and the target
+# orv_core_tests builds the test programs of the libraries without widgets,
+# which the sanitizer run builds and runs.
 function(orv_tests)
+  add_custom_target(orv_core_tests)
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
   set(dirs "")
   foreach(t ${tests})
@@ -39,10 +52,13 @@ function(orv_tests)
       set(testmain orv_testmain_widgets)
     else()
       set(testmain orv_testmain_core)
+      add_dependencies(orv_core_tests ${exe})
     endif()
     target_link_libraries(${exe} PRIVATE orv_${top} orv_testsupport ${testmain} GTest::gtest GTest::gmock)
+    # One value per property: the discovery script splits lists into separate
+    # arguments. The fixtures folder is compiled into the test support.
     gtest_discover_tests(${exe}
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORV_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${top}
       DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()
