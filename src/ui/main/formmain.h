@@ -248,6 +248,8 @@ private:
     // Gives the tool bar's open-folder button the folder-history drop-down.
     void DecorateToolBar();
     void WaitForWorkers();
+    // The closing sequence after the unsaved-files question.
+    void CloseDown();
 
     QHash<int, TMessageHandler> FMessageHandlers;
     QHash<int, std::function<void()>> FDeferredActions;

@@ -108,9 +108,27 @@ bool TFormMain::FormCloseQuery()
     }
 
     FClosing = true;
+    try {
+        CloseDown();
+    } catch (...) {
+        // A failed step leaves the window open, and a later close request runs the sequence again.
+        if (ClosingBox) ClosingBox->close();
+        ClosingBox = nullptr;
+        QApplication::restoreOverrideCursor();
+        setEnabled(true);
+        FClosing = false;
+        throw;
+    }
+    return true;
+}
+
+void TFormMain::CloseDown()
+{
     if (Workers.AutoUpdateThread) Workers.AutoUpdateThread->Terminate();
     if (Workers.ReadThread) Workers.ReadThread->Terminate();
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The waits below keep handling the workers' calls; the user's input has no business there.
+    setEnabled(false);
     ClosingBox = ShowInfoBox(this, kClosingNotice, kNoticeColor);
 
     // The reading worker hands its files over through calls on this thread;
@@ -144,7 +162,6 @@ bool TFormMain::FormCloseQuery()
     if (ClosingBox) ClosingBox->close();
     ClosingBox = nullptr;
     QApplication::restoreOverrideCursor();
-    return true;
 }
 
 void TFormMain::WaitForWorkers()
