@@ -8,12 +8,9 @@
 #include "tag/id3/id3types.h"
 
 #include <QCollator>
-#include <QCollatorSortKey>
-#include <QHash>
 #include <algorithm>
 #include <limits>
 #include <numeric>
-#include <optional>
 #include <vector>
 
 int StrToIntBeforeSlash(const QString& text, int def)
@@ -70,11 +67,12 @@ quint64 numberColumnValue(QString v)
 
 } // namespace
 
-TSortField MakeSortKey(const TTagList& model, const TTagFrame& frame, int disc, int track, int width,
-                       const TOptions& options)
+namespace {
+// The sort field of a cell whose stored text is `value`.
+TSortField sortFieldOf(const QString& value, qint32 playLength, const TTagFrame& frame, int disc, int track,
+                       int width, const TOptions& options)
 {
-    if (frame.Id == QLatin1String("File_Sec")) return number(quint32(model.PlayLength));
-    const QString value = model.Values(FrameDisplayName(frame));
+    if (frame.Id == QLatin1String("File_Sec")) return number(quint32(playLength));
     switch (frame.FrameID) {
     case fiContentType: {
         QString v = value;
@@ -104,54 +102,95 @@ TSortField MakeSortKey(const TTagList& model, const TTagFrame& frame, int disc, 
     }
     return text(options.ApplySortIgnoreThe(value), width);
 }
+} // namespace
+
+TSortField MakeSortKey(const TTagList& model, const TTagFrame& frame, int disc, int track, int width,
+                       const TOptions& options)
+{
+    return sortFieldOf(model.Values(FrameDisplayName(frame)), model.PlayLength, frame, disc, track, width, options);
+}
 
 namespace {
 
-struct RowKey {
-    int index = 0;
-    bool hasModel = false;
-    TSortField primary;
-    int primaryKey = -1;     // index of the collation key of primary.Text
-    int albumKey = -1;       // index of the collation key of the album (-1: empty)
+// What the comparisons of a sort read most, kept small and together: the
+// numbers, and texts of plain ASCII letters, digits and blanks in lower case.
+// For such texts a byte comparison gives the locale's order (blank before
+// digits before letters, case ignored) at a fraction of its cost; a pair in
+// which either text is not plain is compared by the locale's collation.
+struct HotKey {
+    quint64 number = 0;       // a numeric primary field
+    std::string primary;      // the plain primary text, lower case
+    std::string album;        // the plain album, lower case
     quint32 disc = 0;
     quint32 track = 0;
-    QString fileName;
+    bool hasModel = false;
+    bool primaryEmpty = false, primaryPlain = false;
+    bool albumEmpty = false, albumPlain = false;
+};
+
+struct ColdKey {
+    QString primary;
+    QString album;          // only when not plain
+    QStringView fileName;
     TSortField secondary;
 };
 
-// Collation keys of the texts of one sort, each distinct text once: albums
-// and artists repeat over many rows.
-class Keys {
-public:
-    explicit Keys(const QCollator& c) : FCollator(c) {}
-    int Of(const QString& s)
-    {
-        const auto it = FIndex.constFind(s);
-        if (it != FIndex.constEnd()) return *it;
-        FKeys.push_back(FCollator.sortKey(s));
-        FIndex.insert(s, int(FKeys.size() - 1));
-        return int(FKeys.size() - 1);
+// `plain` tells whether the text has only ASCII letters, digits and blanks;
+// `out` then receives it in lower case.
+bool plainText(QStringView s, std::string& out)
+{
+    out.clear();
+    out.reserve(size_t(s.size()));
+    for (QChar ch : s) {
+        char16_t c = ch.unicode();
+        if (c >= u'A' && c <= u'Z') c += 32;
+        else if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u' ')) {
+            out.clear();
+            return false;
+        }
+        out.push_back(char(c));
     }
-    int Compare(int a, int b) const { return a == b ? 0 : FKeys[size_t(a)].compare(FKeys[size_t(b)]); }
-
-private:
-    const QCollator& FCollator;
-    QHash<QString, int> FIndex;
-    std::vector<QCollatorSortKey> FKeys;
-};
+    return true;
+}
 
 int cmp3(quint64 a, quint64 b) { return a < b ? -1 : a > b ? 1 : 0; }
 
-TSortField columnField(const TTagList& model, const TSortColumn& column, int disc, int track, int width,
-                       const TOptions& options)
+// The values a row's key needs, found in one pass over the model's lines;
+// views into the lines, which stay as they are while the sort runs.
+struct RowValues {
+    QStringView tpos, trck, tsoa, talb, fileName, primary, secondary;
+};
+
+void readValues(const TTagList& m, const QString& primaryKey, const QString& secondaryKey, RowValues& v)
 {
-    if (column.StatusColumn) {
-        TSortField f;
-        f.Text = model.GetStatusMark();
-        return f;
+    struct Want {
+        QStringView name;
+        QStringView* out;
+        bool found;
+    };
+    Want wants[] = {{u"TPOS", &v.tpos, false}, {u"TRCK", &v.trck, false}, {u"TSOA", &v.tsoa, false},
+                    {u"TALB", &v.talb, false}, {u"File_Name", &v.fileName, false}, {primaryKey, &v.primary, false},
+                    {secondaryKey, &v.secondary, false}};
+    const QChar sep = m.NameValueSeparator;
+    for (int i = 0; i < m.Count(); ++i) {
+        const QString& line = m[i];
+        for (Want& w : wants) {
+            // The first line of a name holds its value, as the model's lookup finds it.
+            const qsizetype n = w.name.size();
+            if (w.found || n == 0 || line.size() <= n || line.at(n) != sep) continue;
+            if (QStringView(line).left(n).compare(w.name, Qt::CaseInsensitive) != 0) continue;
+            *w.out = QStringView(line).mid(n + 1);
+            w.found = true;
+        }
     }
-    if (!column.Frame) return {};
-    return MakeSortKey(model, *column.Frame, disc, track, width, options);
+}
+
+int intBeforeSlash(QStringView text, int def)
+{
+    const qsizetype slash = text.indexOf(u'/');
+    bool ok = false;
+    const int n = (slash >= 0 ? text.left(slash) : text).trimmed().toInt(&ok);
+    return ok ? n : def;
 }
 
 } // namespace
@@ -162,51 +201,92 @@ QVector<int> SortOrder(const QVector<const TTagList*>& models, const TSortColumn
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(false);
-    Keys keys(collator);
 
-    std::vector<RowKey> rows(size_t(models.size()));
-    for (int i = 0; i < models.size(); ++i) {
-        RowKey& k = rows[size_t(i)];
-        k.index = i;
-        const TTagList* m = models[i];
+    const QString primaryKey = primary.Frame ? FrameDisplayName(*primary.Frame) : QString();
+    const QString secondaryKey = secondary.Frame ? FrameDisplayName(*secondary.Frame) : QString();
+    const auto field = [&options](const TTagList& m, const TSortColumn& column, const QString& value, int disc,
+                                  int track, int width) {
+        if (column.StatusColumn) {
+            TSortField f;
+            f.Text = m.GetStatusMark();
+            return f;
+        }
+        if (!column.Frame) return TSortField();
+        return sortFieldOf(value, m.PlayLength, *column.Frame, disc, track, width, options);
+    };
+
+    const size_t n = size_t(models.size());
+    std::vector<HotKey> hot(n);
+    std::vector<ColdKey> cold(n);
+    bool numeric = false;   // the primary field is a number (the same for every row)
+    for (size_t i = 0; i < n; ++i) {
+        const TTagList* m = models[int(i)];
         if (!m) continue;
-        k.hasModel = true;
-        const int disc = StrToIntBeforeSlash(m->Values(QStringLiteral("TPOS")), 65535);
-        const int track = StrToIntBeforeSlash(m->Values(QStringLiteral("TRCK")), 65535);
-        k.disc = quint32(disc);
-        k.track = quint32(track);
-        k.primary = columnField(*m, primary, disc, track, 96, options);
-        if (!k.primary.Numeric && !k.primary.Empty) k.primaryKey = keys.Of(k.primary.Text);
-        const QString album = GetFirstValue(*m, QStringLiteral("TSOA|TALB")).left(64);
-        if (!album.isEmpty()) k.albumKey = keys.Of(album);
-        k.fileName = m->Values(QStringLiteral("File_Name"));
-        k.secondary = columnField(*m, secondary, disc, track, 64, options);
+        HotKey& h = hot[i];
+        ColdKey& c = cold[i];
+        h.hasModel = true;
+        RowValues v;
+        readValues(*m, primaryKey, secondaryKey, v);
+        const int disc = intBeforeSlash(v.tpos, 65535);
+        const int track = intBeforeSlash(v.trck, 65535);
+        h.disc = quint32(disc);
+        h.track = quint32(track);
+        const TSortField p = field(*m, primary, v.primary.toString(), disc, track, 96);
+        numeric = p.Numeric;
+        if (p.Numeric) {
+            h.number = p.Number;
+        } else {
+            h.primaryEmpty = p.Empty;
+            h.primaryPlain = plainText(p.Text, h.primary);
+            c.primary = p.Text;
+        }
+        const QStringView album = (v.tsoa.isEmpty() ? v.talb : v.tsoa).left(64);
+        h.albumEmpty = album.isEmpty();
+        h.albumPlain = plainText(album, h.album);
+        if (!h.albumPlain) c.album = album.toString();
+        c.fileName = v.fileName;
+        c.secondary = field(*m, secondary, v.secondary.toString(), disc, track, 64);
     }
 
-    const auto textCompare = [&collator](const TSortField& a, const TSortField& b) {
-        if (a.Numeric) return cmp3(a.Number, b.Number);
-        if (a.Empty != b.Empty) return a.Empty ? 1 : -1;
-        return collator.compare(a.Text, b.Text);
+    const auto compareText = [&collator](bool plainA, const std::string& a, const QString& textA, bool plainB,
+                                         const std::string& b, const QString& textB) {
+        if (plainA && plainB) return a.compare(b);
+        // A plain text keeps only its lower-case form, which the collation
+        // (ignoring case) orders as the text itself.
+        return collator.compare(plainA ? QString::fromLatin1(a.data(), qsizetype(a.size())) : textA,
+                                plainB ? QString::fromLatin1(b.data(), qsizetype(b.size())) : textB);
     };
-    const auto less = [&](const RowKey& a, const RowKey& b) {
+    const auto less = [&](int ia, int ib) {
+        const HotKey& a = hot[size_t(ia)];
+        const HotKey& b = hot[size_t(ib)];
         // A row without file has an empty key, before every other.
         if (a.hasModel != b.hasModel) return !a.hasModel;
         if (!a.hasModel) return false;
         int c;
-        if (a.primary.Numeric) c = cmp3(a.primary.Number, b.primary.Number);
-        else if (a.primary.Empty != b.primary.Empty) c = a.primary.Empty ? 1 : -1;
-        else if (a.primaryKey >= 0 && b.primaryKey >= 0) c = keys.Compare(a.primaryKey, b.primaryKey);
-        else c = 0;
+        if (numeric) c = cmp3(a.number, b.number);
+        else if (a.primaryEmpty != b.primaryEmpty) c = a.primaryEmpty ? 1 : -1;
+        else c = compareText(a.primaryPlain, a.primary, cold[size_t(ia)].primary, b.primaryPlain, b.primary,
+                             cold[size_t(ib)].primary);
         if (c) return c < 0;
-        if ((a.albumKey < 0) != (b.albumKey < 0)) return b.albumKey < 0;
-        if (a.albumKey >= 0 && (c = keys.Compare(a.albumKey, b.albumKey))) return c < 0;
+        // Files without album follow the albums.
+        if (a.albumEmpty != b.albumEmpty) return b.albumEmpty;
+        if ((c = compareText(a.albumPlain, a.album, cold[size_t(ia)].album, b.albumPlain, b.album,
+                             cold[size_t(ib)].album)))
+            return c < 0;
         if ((c = cmp3(a.disc, b.disc))) return c < 0;
         if ((c = cmp3(a.track, b.track))) return c < 0;
-        if (a.fileName != b.fileName && (c = collator.compare(a.fileName, b.fileName))) return c < 0;
-        return textCompare(a.secondary, b.secondary) < 0;
+        const ColdKey& ca = cold[size_t(ia)];
+        const ColdKey& cb = cold[size_t(ib)];
+        if (ca.fileName != cb.fileName && (c = collator.compare(ca.fileName, cb.fileName))) return c < 0;
+        const TSortField& sa = ca.secondary;
+        const TSortField& sb = cb.secondary;
+        if (sa.Numeric) return sa.Number < sb.Number;
+        if (sa.Empty != sb.Empty) return !sa.Empty;
+        return collator.compare(sa.Text, sb.Text) < 0;
     };
-    std::stable_sort(rows.begin(), rows.end(), less);
+    // The keys stay where they are; only their indexes move.
     QVector<int> order(models.size());
-    for (int i = 0; i < models.size(); ++i) order[i] = rows[size_t(i)].index;
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), less);
     return order;
 }

@@ -1,0 +1,222 @@
+// The tag table in the main window, driven like a user drives it: files shown
+// as rows with lazily read cells, sorting by header clicks, selections of
+// several ranges with Ctrl, Shift and drags, column moves and the column menu.
+#include "tabletestenv.h"
+
+#include "model/frames/frametable.h"
+#include "model/table/cellkeys.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Mouse(TVkStrGrid* g, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+           Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget* vp = g->viewport();
+    QMouseEvent e(type, QPointF(pos), QPointF(vp->mapToGlobal(pos)), button, buttons, mods);
+    QApplication::sendEvent(vp, &e);
+}
+
+void Click(TVkStrGrid* g, QPoint pos, Qt::KeyboardModifiers mods = Qt::NoModifier, Qt::MouseButton b = Qt::LeftButton)
+{
+    Mouse(g, QEvent::MouseButtonPress, pos, b, b, mods);
+    Mouse(g, QEvent::MouseButtonRelease, pos, b, Qt::NoButton, mods);
+}
+
+void Drag(TVkStrGrid* g, QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier,
+          Qt::MouseButton b = Qt::LeftButton)
+{
+    Mouse(g, QEvent::MouseButtonPress, from, b, b, mods);
+    const QPoint mid = (from + to) / 2;
+    Mouse(g, QEvent::MouseMove, mid, Qt::NoButton, b, mods);
+    Mouse(g, QEvent::MouseMove, to, Qt::NoButton, b, mods);
+    Mouse(g, QEvent::MouseButtonRelease, to, b, Qt::NoButton, mods);
+}
+
+// The sort strip at the right end of a header cell.
+QPoint SortMark(TVkStrGrid* g, int col)
+{
+    const QRect r = g->CellRect(col, 0);
+    return QPoint(r.left() + r.width() - 6, r.center().y());
+}
+
+// Six files of two albums, listed out of order.
+void AddAlbums(TableEnv& t)
+{
+    t.AddFile("b2.mp3", {"TPE1=Bee", "TPE2=Bee", "TALB=Blue", "TRCK=2", "TIT2=Second"});
+    t.AddFile("a1.mp3", {"TPE1=Ant", "TPE2=Ant", "TALB=Amber", "TRCK=1/3", "TIT2=Opening"});
+    t.AddFile("b1.mp3", {"TPE1=Bee", "TPE2=Bee", "TALB=Blue", "TRCK=1", "TIT2=First"});
+    t.AddFile("a3.mp3", {"TPE1=Ant", "TPE2=Ant", "TALB=Amber", "TRCK=3/3", "TIT2=Closing"});
+    t.AddFile("a2.mp3", {"TPE1=Ant", "TPE2=Ant", "TALB=Amber", "TRCK=2/3", "TIT2=Middle"});
+    t.AddFile("x.mp3", {"TIT2=Loose"});
+}
+
+} // namespace
+
+TEST(TagTable, RowsShowFilesAndCellsReadTheModelOnce)
+{
+    TableEnv t;
+    AddAlbums(t);
+    t.Columns({"TPE1", "TALB", "TRCK", "TIT2", "TXXX;PERFORMER"});
+    t.Show();
+    EXPECT_EQ(t.grid->RowCount(), 7);
+    EXPECT_EQ(t.form->Files.ShownFiles.size(), 6);
+    // Sorted by the status column: album, disc, track, name; no album comes last.
+    EXPECT_EQ(t.RowNames(), (QStringList{"a1.mp3", "a2.mp3", "a3.mp3", "b1.mp3", "b2.mp3", "x.mp3"}));
+    EXPECT_EQ(t.table->ColumnKey(6), "TXXX;PERFORMER");
+
+    const int row = t.table->RowOfNode(t.nodes[1]);   // a1
+    EXPECT_EQ(t.table->GetCellText(3, row), "Amber");
+    t.table->GetRowTagList(row)->SetValues("TALB", "Changed");
+    EXPECT_EQ(t.table->GetCellText(3, row), "Amber");   // cached until declared stale
+    t.table->RefreshRow(row);
+    EXPECT_EQ(t.table->GetCellText(3, row), "Changed");
+    // The status column follows the edit flags.
+    t.table->GetRowTagList(row)->SetEditFlag(TagEdited);
+    EXPECT_EQ(t.table->GetCellText(0, row), "*");
+
+    // Rows never shown hold no cell texts.
+    t.table->ResetCellCache(-1, -1);
+    EXPECT_TRUE(t.grid->Cells(3, row).isEmpty());
+    EXPECT_EQ(t.table->RowNode(row), t.nodes[1]);
+
+    // The same list again keeps the rows; an empty list leaves one blank row.
+    t.grid->SetRow(row);
+    t.table->ShowFileList(t.nodes, false, true);
+    EXPECT_EQ(t.table->RowNode(t.grid->Row()), t.nodes[1]);
+    t.table->ShowFileList({}, false, true);
+    EXPECT_EQ(t.grid->RowCount(), 2);
+    EXPECT_EQ(t.table->RowNode(1), nullptr);
+    EXPECT_TRUE(t.table->GetCellText(3, 1).isEmpty());
+    t.table->RefreshRow(1);   // nothing to do, nothing fails
+}
+
+TEST(TagTable, HeaderClicksSortMirrorAndKeepTheCurrentFile)
+{
+    TableEnv t;
+    AddAlbums(t);
+    t.Columns({"TPE1", "TALB", "TRCK", "TIT2"});
+    t.Show();
+    QList<int> undo;
+    t.table->PushSortUndo = [&undo](int previous) { undo << previous; };
+    t.grid->SetRow(t.table->RowOfNode(t.nodes[0]));   // b2
+
+    Click(t.grid, SortMark(t.grid, 5));   // by title
+    EXPECT_EQ(t.form->SearchSort.SortColId, "TIT2");
+    EXPECT_EQ(t.RowNames(), (QStringList{"a3.mp3", "b1.mp3", "x.mp3", "a2.mp3", "a1.mp3", "b2.mp3"}));
+    EXPECT_EQ(t.table->RowNode(t.grid->Row()), t.nodes[0]);   // the current file moved with its row
+
+    // The same column again mirrors the rows exactly, extra rectangles too.
+    t.form->Selection.SelRects = {QRect(QPoint(2, 1), QPoint(3, 2))};
+    Click(t.grid, SortMark(t.grid, 5));
+    EXPECT_TRUE(t.grid->SortReverse);
+    EXPECT_EQ(t.RowNames(), (QStringList{"b2.mp3", "a1.mp3", "a2.mp3", "x.mp3", "b1.mp3", "a3.mp3"}));
+    EXPECT_EQ(t.form->Selection.SelRects.value(0), QRect(QPoint(2, 5), QPoint(3, 6)));
+    EXPECT_EQ(t.table->RowNode(t.grid->Row()), t.nodes[0]);
+
+    // Another column keeps the direction and drops the extra rectangles; by
+    // artist, one album stays in track order (read backwards).
+    Click(t.grid, SortMark(t.grid, 2));
+    EXPECT_TRUE(t.form->Selection.SelRects.isEmpty());
+    EXPECT_EQ(t.RowNames(), (QStringList{"x.mp3", "b2.mp3", "b1.mp3", "a3.mp3", "a2.mp3", "a1.mp3"}));
+    // Undo numbers: the status column before (0), then TIT2 ascending, then TIT2 descending.
+    EXPECT_EQ(undo, (QList<int>{0, 5, -5}));
+}
+
+TEST(TagTable, CtrlShiftAndDragBuildSelectionsOfSeveralRanges)
+{
+    TableEnv t;
+    AddAlbums(t);
+    t.Columns({"TPE1", "TALB", "TRCK", "TIT2"});
+    t.Show();
+    TVkStrGrid* g = t.grid;
+    // A drag over two columns and two rows, then a Ctrl-click elsewhere.
+    Drag(g, t.CellCenter(2, 1), t.CellCenter(3, 2));
+    Click(g, t.CellCenter(5, 4), Qt::ControlModifier);
+    EXPECT_EQ(t.form->Selection.SelRects.size(), 2);
+    EXPECT_EQ(t.table->GetSelectedCells(false), (QList<int>{1002, 1003, 2002, 2003, 4005}));
+    EXPECT_EQ(t.table->GetSelectedRows(false), (QList<int>{1, 2, 4}));
+    EXPECT_EQ(t.table->GetSelectedCols(false), (QList<int>{2, 3, 5}));
+    EXPECT_TRUE(t.table->IsCellSelected(3, 2));
+    EXPECT_FALSE(t.table->IsCellSelected(4, 2));
+
+    // Ctrl on a header adds the whole column.
+    Click(g, g->CellRect(4, 0).center(), Qt::ControlModifier);
+    EXPECT_EQ(t.table->GetSelectedCols(false), (QList<int>{2, 3, 4, 5}));
+    EXPECT_EQ(t.table->GetSelectedRows(false), (QList<int>{1, 2, 3, 4, 5, 6}));
+
+    // A plain click replaces everything by the one cell.
+    Click(g, t.CellCenter(3, 3));
+    EXPECT_EQ(t.form->Selection.SelRects.size(), 1);
+    EXPECT_EQ(t.table->GetSelectedCells(false), (QList<int>{3003}));
+    EXPECT_EQ(t.table->GetSelectedCells(true).size(), 6 * 4);
+
+    // A right drag in the status column selects whole rows.
+    Drag(g, t.CellCenter(0, 2), t.CellCenter(0, 4), Qt::NoModifier, Qt::RightButton);
+    EXPECT_EQ(g->Selection(), (TGridRect{2, 2, 5, 4}));
+    // Shift on a header while whole columns are selected extends the columns.
+    Click(g, g->CellRect(3, 0).center());
+    Click(g, g->CellRect(5, 0).center(), Qt::ShiftModifier);
+    EXPECT_EQ(g->Selection(), (TGridRect{3, 1, 5, 6}));
+
+    // The corner cell selects everything (its right end is the status column's sort mark).
+    Click(g, g->CellRect(0, 0).topLeft() + QPoint(2, 4));
+    EXPECT_EQ(g->Selection(), (TGridRect{2, 1, 5, 6}));
+}
+
+TEST(TagTable, DraggingAHeaderMovesItsColumn)
+{
+    TableEnv t;
+    AddAlbums(t);
+    t.Columns({"TPE1", "TALB", "TRCK", "TIT2"});
+    t.Show();
+    QList<std::pair<int, int>> moves;
+    t.table->PushColumnLayoutUndo = [&moves](int from, int to) { moves << std::pair{from, to}; };
+    TVkStrGrid* g = t.grid;
+    Drag(g, g->CellRect(2, 0).center(), g->CellRect(4, 0).center());
+    EXPECT_EQ(t.table->ColumnKey(2), "TALB");
+    EXPECT_EQ(t.table->ColumnKey(4), "TPE1");
+    EXPECT_EQ(t.table->GetCellText(4, t.table->RowOfNode(t.nodes[0])), "Bee");
+    EXPECT_EQ(moves, (QList<std::pair<int, int>>{{2, 4}}));
+    // A click without moving selects the column and moves nothing.
+    Click(g, g->CellRect(3, 0).center());
+    EXPECT_EQ(t.table->ColumnKey(3), "TRCK");
+    EXPECT_EQ(g->Selection(), (TGridRect{3, 1, 3, 6}));
+}
+
+TEST(TagTable, ColumnMenuShowsUserFramesAndTheCommandsFollowTheColumns)
+{
+    TableEnv t;
+    AddAlbums(t);
+    t.Columns({"TPE1", "TALB"});
+    t.Show();
+    QMenu* trackMenu = t.form->Menu("MTrack");
+    t.form->UpdateColumnActions();
+    EXPECT_FALSE(trackMenu->isEnabled());
+    QAction* performer = nullptr;
+    QAction* producer = nullptr;
+    QAction* trck = nullptr;
+    for (QAction* a : t.table->FrameMenuItems()) {
+        if (a->text() == "TXXX;PERFORMER" && !performer) performer = a;
+        if (a->text() == "TXXX;PRODUCER" && !producer) producer = a;
+        if (a->text().startsWith("TRCK") && !trck) trck = a;
+    }
+    ASSERT_TRUE(performer && producer && trck);   // each user frame has its own item
+    t.table->PopupMenuColPopup();
+    EXPECT_FALSE(trck->isChecked());
+    t.grid->SetCol(3);
+    trck->trigger();   // shows the track column before the current column
+    EXPECT_EQ(t.table->ColumnKey(3), "TRCK");
+    EXPECT_TRUE(trackMenu->isEnabled());   // the track commands follow the column at once
+    producer->trigger();
+    EXPECT_GE(t.table->ColumnOfKey("TXXX;PRODUCER"), 2);
+    t.table->PopupMenuColPopup();
+    EXPECT_TRUE(trck->isChecked());
+    trck->trigger();   // hides it again
+    EXPECT_EQ(t.table->ColumnOfKey("TRCK"), -1);
+    EXPECT_FALSE(trackMenu->isEnabled());
+}
