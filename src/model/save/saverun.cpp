@@ -64,7 +64,7 @@ TSaveRun::TSaveRun(TSaveRunHost host) : FHost(std::move(host)), FSource(std::mak
 TSaveRun::~TSaveRun()
 {
     // The thread's calls reach this object until it has ended.
-    if (FRun && FRun->Thread) {
+    if (FRun && FRun->Thread && !FRun->ThreadEnded) {
         FRun->Thread->Terminate();
         FRun->Thread->WaitFor();
     }
@@ -103,8 +103,9 @@ void TSaveRun::Stop()
 void TSaveRun::threadEnded()
 {
     if (!FRun || !FRun->Thread) return;
-    FRun->Thread->wait();   // returns at once: the thread is leaving its run
-    FRun->Thread.reset();
+    // Returns at once: the thread is leaving its run. The object stays until
+    // the run ends, so the window's handle of it never dangles.
+    FRun->Thread->wait();
     FRun->ThreadEnded = true;
     endIfDone(FRun);
 }

@@ -3,6 +3,7 @@
 #include "ui/edit/celledit.h"
 #include "ui/files/filebrowser.h"
 #include "ui/main/formmain.h"
+#include "ui/save/savecommands.h"
 #include "ui/table/tagtable.h"
 
 // Add one line per theme: its binding function, declared in its own folder.
@@ -11,4 +12,5 @@ void BindThemes(TFormMain& form)
     BindFilesTheme(form);
     BindTagTable(form);
     BindEditTheme(form);
+    BindSaveTheme(form);
 }

@@ -1,0 +1,227 @@
+// Giving up the state of open files: reload, cancel edits, close and delete,
+// and copying their paths. Each asks before it discards edits; none acts on a
+// file that is being written (its model stays until its save has ended).
+#include "common/fileoperations.h"
+#include "common/messagedialogs.h"
+#include "controls/vkstrgrid.h"
+#include "model/taglist.h"
+#include "platform/dialogs.h"
+#include "settings/optionstore.h"
+#include "ui/files/filebrowser.h"
+#include "ui/files/foldertreemodel.h"
+#include "ui/main/formmain.h"
+#include "ui/save/savecommands.h"
+#include "ui/table/tagtable.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QLocale>
+#include <QTreeView>
+
+namespace {
+const QString kDiscardBelowTree = QStringLiteral("このツリー階層下の\n%1 が変更されています。\n変更を破棄しますか?");
+const QString kDiscardSelected = QStringLiteral("%1 が変更されています。\n変更を破棄しますか?");
+const QString kDeletePrompt = QStringLiteral("%1 を削除しますか？（ごみ箱へ移動します。アンドゥできません。）");
+const QString kDeleteFailed = QStringLiteral("%1 の削除に失敗しました。");
+const QString kBusy = QStringLiteral("保存中のファイルがあるため実行できません。\n保存が終わってからもう一度実行してください。");
+
+// "1 file", "2 files", "1,234 files".
+QString fileCount(int n)
+{
+    return n == 1 ? QStringLiteral("1 file") : QLocale().toString(n) + QStringLiteral(" files");
+}
+
+QList<TNodeHandle> handlesOf(const QList<TTreeNode*>& nodes)
+{
+    QList<TNodeHandle> out;
+    for (TTreeNode* n : nodes) out << n->Handle();
+    return out;
+}
+} // namespace
+
+QList<TTreeNode*> TSaveCommands::treeTopNodes() const
+{
+    TFileBrowser* browser = FileBrowserOf(FForm);
+    if (!browser) return {};
+    QList<TTreeNode*> selected = browser->SelectedNodesInOrder();
+    // A node selected before the order was recorded (the root at start) counts too.
+    if (QItemSelectionModel* sm = FForm.Panes.JvTreeView1->selectionModel())
+        for (const QModelIndex& i : sm->selectedIndexes())
+            if (TTreeNode* n = browser->Model()->NodeOf(i); n && !selected.contains(n)) selected << n;
+    QList<TTreeNode*> tops;
+    for (TTreeNode* n : selected) {
+        if (n->IsRoot()) {   // the root stands for every opened folder
+            tops.clear();
+            for (int i = 0; i < n->ChildCount(); ++i) tops << n->Child(i);
+            return tops;
+        }
+        bool below = false;
+        for (TTreeNode* p = n->Parent(); p && !below; p = p->Parent()) below = selected.contains(p);
+        if (!below) tops << n;
+    }
+    return tops;
+}
+
+QList<TTreeNode*> TSaveCommands::treeFiles(bool modifiedOnly) const
+{
+    QList<TTreeNode*> files;
+    TFileBrowser* browser = FileBrowserOf(FForm);
+    if (!browser) return files;
+    for (TTreeNode* top : treeTopNodes()) browser->Tree().CollectChildFileNodes(top, files);
+    if (modifiedOnly) files.removeIf([](TTreeNode* n) { return !n->Data() || n->Data()->EditFlags.load() == 0; });
+    return files;
+}
+
+bool TSaveCommands::refuseBusy(const QList<TTreeNode*>& files) const
+{
+    for (TTreeNode* n : files) {
+        if (n->Data() && FRun->IsBusy(n->Data())) {
+            MessageDlgCentered(kBusy, mtWarning, mbOK, &FForm, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TSaveCommands::removeFromModified(const QList<TTreeNode*>& nodes)
+{
+    const QSet<TTreeNode*> gone(nodes.cbegin(), nodes.cend());
+    FForm.Files.ModifiedFiles.removeIf([&](TTreeNode* n) { return gone.contains(n); });
+    for (TTreeNode* n : nodes) setPlainImages(n);
+    updateSaveEnabled();
+}
+
+void TSaveCommands::revert(TTreeNode* node)
+{
+    node->Data()->ReadTags(false);
+    removeFromModified({node});
+    refreshRowOf(node);
+}
+
+// ---------------------------------------------------------------------------
+
+void TSaveCommands::ActionReLoadExecute(QObject*)
+{
+    TFileBrowser* browser = FileBrowserOf(FForm);
+    if (!browser || !TreeIsActive()) return;
+    const QList<TTreeNode*> files = treeFiles(false);
+    // The reader replaces the models it reads again: not while a save may hold one.
+    if (FRun->Active()) {
+        MessageDlgCentered(kBusy, mtWarning, mbOK, &FForm, 0);
+        return;
+    }
+    if (refuseBusy(files)) return;
+    const QList<TTreeNode*> modified = treeFiles(true);
+    if (!modified.isEmpty()) {
+        if (MessageDlgCentered(kDiscardBelowTree.arg(FForm.BuildModifiedFilesText(modified, 8)), mtConfirmation,
+                               mbYes | mbCancel, &FForm, 0) != mrYes)
+            return;
+        TTagTable* table = TTagTable::Of(FForm);
+        if (table) table->Grid().BeginUpdate();
+        for (TTreeNode* n : modified) revert(n);
+        if (table) table->Grid().EndUpdate();
+        showModifiedCount();
+    }
+    TFolderTree& tree = browser->Tree();
+    QList<TNodeHandle> selected = handlesOf(browser->SelectedNodesInOrder());
+    if (QItemSelectionModel* sm = FForm.Panes.JvTreeView1->selectionModel())
+        for (const QModelIndex& i : sm->selectedIndexes())
+            if (TTreeNode* n = browser->Model()->NodeOf(i); n && !selected.contains(n->Handle())) selected << n->Handle();
+    // Files that no longer exist leave the tree, with the folders they empty.
+    for (const TNodeHandle h : handlesOf(files))
+        if (TTreeNode* n = tree.Find(h); n && !QFileInfo::exists(tree.GetNodePath(n))) tree.RemoveNodeTree(n, false, true);
+    const bool fromDisk = (ModifierMask() & 2) != 0;
+    QItemSelectionModel* selection = FForm.Panes.JvTreeView1->selectionModel();
+    for (const TNodeHandle h : selected) {
+        TTreeNode* n = tree.Find(h);
+        if (!n) continue;
+        if (n->IsRoot()) {
+            for (int i = 0; i < n->ChildCount(); ++i) browser->OpenPath(n->Child(i)->Text, true, false, fromDisk);
+        } else {
+            browser->OpenPath(tree.GetNodePath(n), true, false, fromDisk);
+        }
+        if (selection) selection->select(browser->Model()->IndexOf(n), QItemSelectionModel::Deselect);
+        tree.StaleViewMark = 1;
+    }
+}
+
+void TSaveCommands::ActionEditCancelExecute(QObject*)
+{
+    const QList<TTreeNode*> modified = tableFiles(true);
+    if (modified.isEmpty() || refuseBusy(modified)) return;
+    if (MessageDlgCentered(kDiscardSelected.arg(FForm.BuildModifiedFilesText(modified, 8)), mtConfirmation,
+                           mbYes | mbCancel, &FForm, 0) != mrYes)
+        return;
+    for (TTreeNode* n : modified) revert(n);
+    showModifiedCount();
+}
+
+void TSaveCommands::ActionCloseExecute(QObject*)
+{
+    TFileBrowser* browser = FileBrowserOf(FForm);
+    if (!browser || !TreeIsActive()) return;
+    // The prompt and the removal work on the same nodes.
+    const QList<TTreeNode*> tops = treeTopNodes();
+    if (tops.isEmpty() || refuseBusy(treeFiles(false))) return;
+    const QList<TTreeNode*> modified = treeFiles(true);
+    if (!modified.isEmpty()) {
+        if (MessageDlgCentered(kDiscardBelowTree.arg(FForm.BuildModifiedFilesText(modified, 8)), mtConfirmation,
+                               mbYes | mbCancel, &FForm, 0) != mrYes)
+            return;
+        removeFromModified(modified);
+    }
+    TFolderTree& tree = browser->Tree();
+    TTagTable* table = TTagTable::Of(FForm);
+    if (table) table->Grid().BeginUpdate();
+    // A removal may take another selected node along (a folder it empties):
+    // each is looked up again before it goes.
+    for (const TNodeHandle h : handlesOf(tops)) {
+        TTreeNode* n = tree.Find(h);
+        if (!n) continue;
+        if (FForm.Workers.ReadThread && n->Parent() && n->Parent()->IsRoot()) browser->Opening().CancelNode(n);
+        tree.RemoveNodeTree(n, false, true);
+    }
+    if (table) table->Grid().EndUpdate();
+    showModifiedCount();
+}
+
+void TSaveCommands::ActionDeleteFileExecute(QObject*)
+{
+    TFileBrowser* browser = FileBrowserOf(FForm);
+    if (!browser) return;
+    const QList<TTreeNode*> files = tableFiles(false);
+    if (refuseBusy(files)) return;
+    if (CurrentOptions()->FileDelConfirm &&
+        MessageDlgCentered(kDeletePrompt.arg(FForm.BuildModifiedFilesText(files, 8)), mtConfirmation, mbOKCancel,
+                           &FForm, 0) != mrOk)
+        return;
+    TFolderTree& tree = browser->Tree();
+    TTagTable* table = TTagTable::Of(FForm);
+    if (table) table->Grid().BeginUpdate();
+    int failures = 0;
+    for (const TNodeHandle h : handlesOf(files)) {
+        TTreeNode* n = tree.Find(h);
+        if (!n) continue;
+        if (!DeleteToRecycleBin(tree.GetNodePath(n))) {
+            ++failures;
+            continue;
+        }
+        if (n->Data() && n->Data()->EditFlags.load() != 0) removeFromModified({n});
+        if (FForm.Workers.ReadThread && n->Parent() && n->Parent()->IsRoot()) browser->Opening().CancelNode(n);
+        tree.RemoveNodeTree(n, false, true);
+    }
+    if (table) table->Grid().EndUpdate();
+    if (failures > 0) MessageDlgCentered(kDeleteFailed.arg(fileCount(failures)), mtError, mbOK, &FForm, 0);
+    showModifiedCount();
+}
+
+void TSaveCommands::ActionCopyFullpathExecute(QObject*)
+{
+    TFileBrowser* browser = FileBrowserOf(FForm);
+    QString text;
+    if (browser)
+        for (TTreeNode* n : tableFiles(false)) text += browser->Tree().GetNodePath(n) + QStringLiteral("\r\n");
+    QGuiApplication::clipboard()->setText(text);
+}
