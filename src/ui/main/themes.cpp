@@ -1,6 +1,7 @@
 #include "ui/main/themes.h"
 
 #include "ui/edit/celledit.h"
+#include "ui/editors/celleditors.h"
 #include "ui/files/filebrowser.h"
 #include "ui/main/formmain.h"
 #include "ui/save/savecommands.h"
@@ -13,4 +14,5 @@ void BindThemes(TFormMain& form)
     BindTagTable(form);
     BindEditTheme(form);
     BindSaveTheme(form);
+    BindEditorsTheme(form);
 }
