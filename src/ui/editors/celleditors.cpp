@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -80,6 +81,10 @@ void TCellEditors::createEditors()
     JvComboBoxGenre->setInsertPolicy(QComboBox::NoInsert);
     JvComboBoxGenre->setMaxVisibleItems(16);
     JvComboBoxGenre->setToolTip(HintGenre);
+    // Typing completes to the first genre that begins with what was typed.
+    JvComboBoxGenre->setCompleter(new QCompleter(JvComboBoxGenre->model(), JvComboBoxGenre));
+    JvComboBoxGenre->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    JvComboBoxGenre->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     JvComboBoxStik = new QComboBox(parent);
     TStringList kinds;
     ListMP4MediaKindNames(kinds);
@@ -347,7 +352,13 @@ QString TCellEditors::takeValue()
     case TCellEditorKind::Stars: v = QString::number(StarCountToPopmRating(JvTrackBarPOPM->value())); break;
     case TCellEditorKind::Mask4: v = MaskEdit4->EditText(); break;
     case TCellEditorKind::DateTime: v = TakeDateTimeValue(MaskEditDateTime->EditText(), FStartText); break;
-    case TCellEditorKind::Genre: v = JvComboBoxGenre->currentText(); break;
+    case TCellEditorKind::Genre: {
+        // A completed name takes the list's spelling ("ja" completed to "Jazz").
+        v = JvComboBoxGenre->currentText();
+        const int item = JvComboBoxGenre->findText(v, Qt::MatchFixedString);
+        if (item >= 0) v = JvComboBoxGenre->itemText(item);
+        break;
+    }
     case TCellEditorKind::MediaKind: v = JvComboBoxStik->currentText(); break;
     case TCellEditorKind::PairGrid: v = TakePairs(column(StrGridDbl, 0), column(StrGridDbl, 1)); break;
     case TCellEditorKind::TrackGrid: {

@@ -86,6 +86,8 @@ public:
     // Writes the open sub-cell editor back into its cell and hides it.
     void EndSubGridEdit();
     QWidget* OpenSubEditor() const;
+    // Inserts an empty row before the current row of the pair list and makes it current.
+    void InsertRow2Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

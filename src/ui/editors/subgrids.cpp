@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStyle>
 #include <QToolButton>
 
@@ -71,6 +72,21 @@ void TCellEditors::setupSubGrids()
     };
     StrGridDbl = make(0);
     StrGrid1 = make(1);
+    // The pop-up menu of both sub-grids: the clipboard commands, and for the
+    // pair list a row inserted before the current one.
+    for (TVkStrGrid* g : {StrGridDbl, StrGrid1}) {
+        g->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(g, &QWidget::customContextMenuRequested, this, [this, g](const QPoint& pos) {
+            QMenu menu(g);
+            for (const char* name : {"ActionCopy", "ActionCut", "ActionPaste"})
+                if (QAction* a = FForm.Action(QString::fromLatin1(name))) menu.addAction(a);
+            menu.addSeparator();
+            QAction* insert = menu.addAction(QStringLiteral("行挿入(&I)"));
+            insert->setVisible(g == StrGridDbl);
+            connect(insert, &QAction::triggered, this, [this] { InsertRow2Click(); });
+            menu.exec(g->mapToGlobal(pos));
+        });
+    }
     // The pair list always ends with an empty row to type into.
     StrGridDbl->OnClick = [this](TGridModel*) {
         if (StrGridDbl->Row() == StrGridDbl->RowCount() - 1) {
@@ -99,6 +115,17 @@ void TCellEditors::setupSubGrids()
     SpeedButtonClose->setFocusPolicy(Qt::NoFocus);
     SpeedButtonClose->hide();
     connect(SpeedButtonClose, &QToolButton::clicked, this, [this] { Commit(); });
+}
+
+void TCellEditors::InsertRow2Click()
+{
+    TVkStrGrid* g = StrGridDbl;
+    if (OpenSubEditor()) EndSubGridEdit();
+    const int row = qMax(g->FixedRows(), g->Row());
+    g->InsertRow(row);
+    g->ClearRow(row);
+    g->FocusCell(g->Col(), row, true);
+    g->InvalidateGrid();
 }
 
 QStringList TCellEditors::column(TVkStrGrid* grid, int col) const

@@ -377,3 +377,43 @@ TEST(CellEditors, AFixtureFileEditedInPlace)
     e.Run("ActionUndo");
     EXPECT_EQ(e.M(1).Values("TIT2"), before);
 }
+
+TEST(CellEditors, GenreShowsNamesAndCompletesWhatIsTyped)
+{
+    EditorsEnv e;
+    e.AddFile("a.mp3", {"TCON=(17)"}, 0x0301);
+    e.Show({"TCON"});
+    e.form->GenreList = QStringList{"Jazz", "Rock"};
+    ASSERT_EQ(e.Open("TCON", 1), e.editors->JvComboBoxGenre);
+    QLineEdit* line = e.editors->JvComboBoxGenre->lineEdit();
+    EXPECT_EQ(line->text(), "Rock");
+    line->clear();
+    Type(line, "ja");
+    EXPECT_EQ(e.editors->JvComboBoxGenre->currentText().toLower(), "jazz");
+    e.Press(line, Qt::Key_Return);
+    EXPECT_FALSE(e.editors->IsOpen());
+    EXPECT_EQ(e.UndoCount(), 1);
+    EXPECT_TRUE(e.M(1).Values("TCON") == "(8)" || e.M(1).Values("TCON") == "Jazz") << e.M(1).Values("TCON").toStdString();
+}
+
+TEST(CellEditors, SizeKeysAndRowInsertion)
+{
+    EditorsEnv e;
+    e.AddFile("a.mp3", {"TIT2=t", "TIPL=a=1\r\nb=2"}, 0x0401);
+    e.Show({"TIT2", "TIPL"});
+    QWidget* edit = e.Open("TIT2", 1);
+    const int width = edit->width(), height = edit->height();
+    e.Press(edit, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(edit->width(), width + 4);
+    e.Press(edit, Qt::Key_Plus, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(edit->height(), height);   // a one-line editor keeps its height
+    e.Press(edit, Qt::Key_Escape);
+
+    ASSERT_EQ(e.Open("TIPL", 1), e.editors->StrGridDbl);
+    TVkStrGrid* g = e.editors->StrGridDbl;
+    g->FocusCell(0, 2, true);
+    e.editors->InsertRow2Click();
+    EXPECT_EQ(g->Row(), 2);
+    EXPECT_EQ(g->Cells(0, 2), "");
+    EXPECT_EQ(g->Cells(0, 3), "b");
+}
