@@ -222,7 +222,7 @@ void TCellEditors::ActionEditCellExecute(QObject*)
     FUntouched = takeValue();
     size(*frame);
     const QColor background = ColorToQColor(CurrentOptions()->EditCtrlColor);
-    for (QWidget* w : std::initializer_list<QWidget*>{Edit1, Memo1, MaskEdit4, MaskEditDateTime, JvSpinEdit1, Edit2, SubTimeEdit}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{Edit1, Memo1, MaskEdit4, MaskEditDateTime, JvSpinEdit1, Edit2, Memo2, SubTimeEdit}) {
         QPalette pal = w->palette();
         pal.setColor(QPalette::Base, background);
         w->setPalette(pal);
@@ -571,7 +571,7 @@ bool TCellEditors::eventFilter(QObject* watched, QEvent* e)
     }
     if (e->type() != QEvent::KeyPress) return false;
     auto* k = static_cast<QKeyEvent*>(e);
-    if (watched == Edit2 || watched == SubTimeEdit) return subEditorKey(static_cast<QWidget*>(watched), k);
+    if (watched == Edit2 || watched == Memo2 || watched == SubTimeEdit) return subEditorKey(static_cast<QWidget*>(watched), k);
     if (watched == StrGridDbl || watched == StrGrid1) {
         if (subGridKey(static_cast<TVkStrGrid*>(watched), k)) return true;
     }

@@ -72,6 +72,7 @@ public:
     QToolButton* SpeedButtonClose = nullptr;
     // Cell editors inside the sub-grids.
     QLineEdit* Edit2 = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;
     TMaskEdit* SubTimeEdit = nullptr;
 
     // ---- date-time stepping -------------------------------------------------

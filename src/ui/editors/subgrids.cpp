@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QToolButton>
 
@@ -105,6 +106,10 @@ void TCellEditors::setupSubGrids()
     Edit2 = new QLineEdit(StrGridDbl);
     Edit2->hide();
     Edit2->installEventFilter(this);
+    Memo2 = new QPlainTextEdit(StrGridDbl);
+    Memo2->setToolTip(HintMultiValue);
+    Memo2->hide();
+    Memo2->installEventFilter(this);
     SubTimeEdit = new TMaskEdit(StrGridDbl);
     SubTimeEdit->SetMask(MaskChapterTime);
     SubTimeEdit->hide();
@@ -227,6 +232,7 @@ void TCellEditors::sizeSubGrid(TVkStrGrid* grid, const TTagFrame& frame, int cel
 QWidget* TCellEditors::OpenSubEditor() const
 {
     if (Edit2 && Edit2->isVisible()) return Edit2;
+    if (Memo2 && Memo2->isVisible()) return Memo2;
     if (SubTimeEdit && SubTimeEdit->isVisible()) return SubTimeEdit;
     return nullptr;
 }
@@ -245,8 +251,17 @@ QWidget* TCellEditors::BeginSubGridEdit(TVkStrGrid* grid, int col, int row)
     if (grid == StrGridDbl && isTimeHeading(grid->Cells(col, 0))) {
         SubTimeEdit->SetEditText(NormaliseChapterTime(text));
         editor = SubTimeEdit;
+    } else if (FChoice.SubEditMultiValue &&
+               (text.contains(CurrentOptions()->Delimiter) || text.contains(QChar('\n')) ||
+                r.height() > 2 * grid->DefaultRowHeight())) {
+        // Several values or lines: one per line in the memo.
+        QString lines = CurrentOptions()->ReplaceDelimiterWith(text, QStringLiteral("\n"));
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        Memo2->setPlainText(lines);
+        Memo2->moveCursor(QTextCursor::Start);
+        editor = Memo2;
     } else {
-        Edit2->setText(grid == StrGrid1 ? CurrentOptions()->ReplaceDelimiterWith(text, QStringLiteral("\r\n")) : text);
+        Edit2->setText(text);
         Edit2->setToolTip(FChoice.SubEditMultiValue ? HintMultiValue : HintSingleValue);
         editor = Edit2;
     }
@@ -254,8 +269,13 @@ QWidget* TCellEditors::BeginSubGridEdit(TVkStrGrid* grid, int col, int row)
     FSubGrid = grid;
     FSubCol = col;
     FSubRow = row;
-    const int height = editor->sizeHint().height();
-    editor->setGeometry(r.left(), (r.top() + r.bottom() - height) / 2, grid->viewport()->width() - 1 - r.left(), height);
+    const int width = grid->viewport()->width() - 1 - r.left();
+    if (editor == Memo2) {
+        editor->setGeometry(r.left(), r.top(), width, qMax(r.height(), 8 * grid->DefaultRowHeight()));
+    } else {
+        const int height = editor->sizeHint().height();
+        editor->setGeometry(r.left(), (r.top() + r.bottom() - height) / 2, width, height);
+    }
     editor->show();
     editor->raise();
     if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setCursorPosition(0);
@@ -269,7 +289,11 @@ void TCellEditors::EndSubGridEdit()
     if (!editor) return;
     TVkStrGrid* grid = FSubGrid;
     if (grid && FSubCol >= 0 && FSubCol < grid->ColCount() && FSubRow >= 0 && FSubRow < grid->RowCount()) {
-        QString text = editor == SubTimeEdit ? TakeChapterTime(SubTimeEdit->EditText()) : Edit2->text();
+        QString text = editor == SubTimeEdit ? TakeChapterTime(SubTimeEdit->EditText())
+                       : editor == Memo2     ? Memo2->toPlainText().replace(QChar('\n'), QStringLiteral("\r\n"))
+                                             : Edit2->text();
+        // One value per line of a track's cell is kept as several values.
+        if (grid == StrGrid1) text = CurrentOptions()->ReplaceWithDelimiter(text, QStringLiteral("\r\n"));
         grid->SetCells(FSubCol, FSubRow, text);
     }
     FSubCol = FSubRow = -1;
@@ -293,6 +317,10 @@ bool TCellEditors::subEditorKey(QWidget* editor, QKeyEvent* k)
         return true;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (editor == Memo2 && modifier) {
+            Memo2->insertPlainText(QStringLiteral("\n"));
+            return true;
+        }
         if (editor == Edit2 && modifier && Edit2->toolTip() == HintMultiValue) {
             Edit2->insert(CurrentOptions()->Delimiter);
             return true;
@@ -370,9 +398,13 @@ bool TCellEditors::subGridKey(TVkStrGrid* grid, QKeyEvent* k)
         return true;
     }
     if (c <= QChar(' ') || !c.isPrint()) return false;
-    if (BeginSubGridEdit(grid, -1, -1) == Edit2) {
+    QWidget* editor = BeginSubGridEdit(grid, -1, -1);
+    if (editor == Edit2) {
         Edit2->setText(QString(c));
         Edit2->setCursorPosition(1);
+    } else if (editor == Memo2) {
+        Memo2->setPlainText(QString(c));
+        Memo2->moveCursor(QTextCursor::End);
     }
     return true;
 }

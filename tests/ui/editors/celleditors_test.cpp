@@ -338,6 +338,23 @@ TEST(CellEditors, PerTrackGridOfACueSheet)
     ASSERT_EQ(e.Open("TIT2", 1), e.editors->StrGrid1);
     EXPECT_EQ(g->RowCount(), 4);
     EXPECT_EQ(g->Cells(0, 0), "");   // titles stay per track
+    e.Press(g, Qt::Key_Escape);
+
+    // Several values of one track are edited one per line.
+    const QString delim(QChar(0x23CE));
+    ASSERT_TRUE(e.editing->SetCellValue(e.Col("TPE1"), 1, "x" + delim + "y\r\nz\r\nz"));
+    ASSERT_EQ(e.Open("TPE1", 1), e.editors->StrGrid1);
+    g->FocusCell(1, 1, true);
+    e.Press(g, Qt::Key_Return);
+    ASSERT_TRUE(e.editors->Memo2->isVisible());
+    EXPECT_EQ(e.editors->Memo2->toPlainText(), "x\ny");
+    e.editors->Memo2->moveCursor(QTextCursor::End);
+    e.Press(e.editors->Memo2, Qt::Key_Return, Qt::AltModifier);
+    Type(e.editors->Memo2, "w");
+    e.Press(e.editors->Memo2, Qt::Key_Return);
+    EXPECT_EQ(g->Cells(1, 1), "x" + delim + "y" + delim + "w");
+    e.Press(g, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(e.M(1).Values("TPE1"), "x" + delim + "y" + delim + "w\r\nz\r\nz");
 }
 
 TEST(CellEditors, ComposedTextStartsTheEdit)
