@@ -15,6 +15,7 @@ struct TSaveRun::TBatch {
     QSet<const TTagList*> InFlight;
     // Failed files by handle: a file may be closed before the batch ends.
     QList<TNodeHandle> Failed;
+    QSet<TNodeHandle> FailedSet;
 };
 
 class TSaveRun::TSource : public TSaveSource {
@@ -40,6 +41,7 @@ public:
                 continue;
             }
             list.removeAt(i);
+            FRun.FModifiedMirror.Removed(list, node);
             batch->InFlight.insert(model);
             ++batch->Taken;
             FRun.progress();
@@ -158,8 +160,11 @@ void TSaveRun::settle(TBatch& batch, TTagList* model, bool saved, bool raised)
 void TSaveRun::fail(TBatch& batch, TTreeNode* node)
 {
     if (!node) return;
-    if (!batch.Failed.contains(node->Handle())) batch.Failed << node->Handle();
-    if (!FHost.FailedFiles->contains(node)) FHost.FailedFiles->append(node);
+    if (!batch.FailedSet.contains(node->Handle())) {
+        batch.FailedSet.insert(node->Handle());
+        batch.Failed << node->Handle();
+    }
+    FFailedMirror.Append(*FHost.FailedFiles, node);
     if (FHost.FileFailed) FHost.FileFailed(node);
 }
 
@@ -172,15 +177,21 @@ void TSaveRun::Completed(TTagList* model, int code)
     if (code == 0) {
         if (batch) fail(*batch, node);
         else if (node) {
-            if (!FHost.FailedFiles->contains(node)) FHost.FailedFiles->append(node);
+            FFailedMirror.Append(*FHost.FailedFiles, node);
             if (FHost.FileFailed) FHost.FileFailed(node);
         }
     } else if (code == 2) {
         if (node && FHost.FileRefreshed) FHost.FileRefreshed(node);
     } else if (node) {
         // Changes made while the file was being taken are saved by a later take.
-        if ((model->EditFlags.load() & ~BeingWritten) == 0) FHost.ModifiedFiles->removeAll(node);
-        if (FHost.FileSaved) FHost.FileSaved(node);
+        QList<TTreeNode*>& list = *FHost.ModifiedFiles;
+        bool listed = FModifiedMirror.Contains(list, node);
+        if (listed && (model->EditFlags.load() & ~BeingWritten) == 0) {
+            list.removeAll(node);
+            FModifiedMirror.Removed(list, node);
+            listed = false;
+        }
+        if (FHost.FileSaved) FHost.FileSaved(node, listed);
     }
     if (batch) endIfDone(batch);
 }
@@ -225,7 +236,33 @@ void TSaveRun::markModified(TTreeNode* node)
 {
     if (!node) return;
     if (FHost.MarkModified) FHost.MarkModified(node);
-    else if (!FHost.ModifiedFiles->contains(node)) FHost.ModifiedFiles->append(node);
+    else FModifiedMirror.Append(*FHost.ModifiedFiles, node);
+}
+
+bool TSaveRun::TListMirror::Contains(const QList<TTreeNode*>& list, TTreeNode* node)
+{
+    if (Size != list.size()) {
+        Set = QSet<TTreeNode*>(list.cbegin(), list.cend());
+        Size = list.size();
+    }
+    return Set.contains(node);
+}
+
+void TSaveRun::TListMirror::Removed(const QList<TTreeNode*>& list, TTreeNode* node)
+{
+    // In step only when the set knew the list just before this removal.
+    if (Size == list.size() + 1) {
+        Set.remove(node);
+        Size = list.size();
+    }
+}
+
+void TSaveRun::TListMirror::Append(QList<TTreeNode*>& list, TTreeNode* node)
+{
+    if (Contains(list, node)) return;
+    list.append(node);
+    Set.insert(node);
+    Size = list.size();
 }
 
 void TSaveRun::progress()

@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,8 +32,9 @@ struct TSaveRunHost {
     QList<TTreeNode*>* FailedFiles = nullptr;     // required
     // The node of a handle, null once it left the tree.
     std::function<TTreeNode*(TNodeHandle)> FindNode;
-    // A file's save succeeded: its row is refreshed, its undo items dropped, its images plain.
-    std::function<void(TTreeNode* node)> FileSaved;
+    // A file's save succeeded: its row is refreshed, its undo items dropped,
+    // its images plain unless it is still among the modified files.
+    std::function<void(TTreeNode* node, bool stillModified)> FileSaved;
     // A file's save failed: its status cell is repainted.
     std::function<void(TTreeNode* node)> FileFailed;
     // Another completion of a file (a picture change): its row is refreshed.
@@ -85,6 +87,16 @@ public:
 private:
     struct TBatch;
     class TSource;
+    // A set beside one of the window's lists, so that "is it listed?" costs no
+    // search per file: others change the list too, which the set notices by
+    // the list's size and is rebuilt from it then.
+    struct TListMirror {
+        QSet<TTreeNode*> Set;
+        qsizetype Size = -1;
+        bool Contains(const QList<TTreeNode*>& list, TTreeNode* node);
+        void Removed(const QList<TTreeNode*>& list, TTreeNode* node);
+        void Append(QList<TTreeNode*>& list, TTreeNode* node);
+    };
 
     TTreeNode* nodeOf(const TTagList* model) const;
     TBatch* batchOf(const TTagList* model) const;
@@ -100,4 +112,5 @@ private:
     TBatch* FRun = nullptr;
     std::vector<std::unique_ptr<TBatch>> FBatches;
     QHash<const TTagList*, int> FPinned;
+    TListMirror FModifiedMirror, FFailedMirror;
 };

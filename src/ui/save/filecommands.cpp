@@ -50,6 +50,7 @@ QList<TTreeNode*> TSaveCommands::treeTopNodes() const
     if (QItemSelectionModel* sm = FForm.Panes.JvTreeView1->selectionModel())
         for (const QModelIndex& i : sm->selectedIndexes())
             if (TTreeNode* n = browser->Model()->NodeOf(i); n && !selected.contains(n)) selected << n;
+    const QSet<TTreeNode*> selectedSet(selected.cbegin(), selected.cend());
     QList<TTreeNode*> tops;
     for (TTreeNode* n : selected) {
         if (n->IsRoot()) {   // the root stands for every opened folder
@@ -58,7 +59,7 @@ QList<TTreeNode*> TSaveCommands::treeTopNodes() const
             return tops;
         }
         bool below = false;
-        for (TTreeNode* p = n->Parent(); p && !below; p = p->Parent()) below = selected.contains(p);
+        for (TTreeNode* p = n->Parent(); p && !below; p = p->Parent()) below = selectedSet.contains(p);
         if (!below) tops << n;
     }
     return tops;
@@ -93,11 +94,16 @@ void TSaveCommands::removeFromModified(const QList<TTreeNode*>& nodes)
     updateSaveEnabled();
 }
 
-void TSaveCommands::revert(TTreeNode* node)
+void TSaveCommands::revert(const QList<TTreeNode*>& nodes)
 {
-    node->Data()->ReadTags(false);
-    removeFromModified({node});
-    refreshRowOf(node);
+    TTagTable* table = TTagTable::Of(FForm);
+    if (table) table->Grid().BeginUpdate();
+    for (TTreeNode* n : nodes) {
+        n->Data()->ReadTags(false);
+        refreshRowOf(n);
+    }
+    removeFromModified(nodes);
+    if (table) table->Grid().EndUpdate();
 }
 
 // ---------------------------------------------------------------------------
@@ -118,10 +124,7 @@ void TSaveCommands::ActionReLoadExecute(QObject*)
         if (MessageDlgCentered(kDiscardBelowTree.arg(FForm.BuildModifiedFilesText(modified, 8)), mtConfirmation,
                                mbYes | mbCancel, &FForm, 0) != mrYes)
             return;
-        TTagTable* table = TTagTable::Of(FForm);
-        if (table) table->Grid().BeginUpdate();
-        for (TTreeNode* n : modified) revert(n);
-        if (table) table->Grid().EndUpdate();
+        revert(modified);
         showModifiedCount();
     }
     TFolderTree& tree = browser->Tree();
@@ -154,7 +157,7 @@ void TSaveCommands::ActionEditCancelExecute(QObject*)
     if (MessageDlgCentered(kDiscardSelected.arg(FForm.BuildModifiedFilesText(modified, 8)), mtConfirmation,
                            mbYes | mbCancel, &FForm, 0) != mrYes)
         return;
-    for (TTreeNode* n : modified) revert(n);
+    revert(modified);
     showModifiedCount();
 }
 
@@ -201,6 +204,7 @@ void TSaveCommands::ActionDeleteFileExecute(QObject*)
     TTagTable* table = TTagTable::Of(FForm);
     if (table) table->Grid().BeginUpdate();
     int failures = 0;
+    QList<TTreeNode*> unmodified;
     for (const TNodeHandle h : handlesOf(files)) {
         TTreeNode* n = tree.Find(h);
         if (!n) continue;
@@ -208,10 +212,12 @@ void TSaveCommands::ActionDeleteFileExecute(QObject*)
             ++failures;
             continue;
         }
-        if (n->Data() && n->Data()->EditFlags.load() != 0) removeFromModified({n});
+        if (n->Data() && n->Data()->EditFlags.load() != 0) unmodified << n;
         if (FForm.Workers.ReadThread && n->Parent() && n->Parent()->IsRoot()) browser->Opening().CancelNode(n);
         tree.RemoveNodeTree(n, false, true);
     }
+    // The removal has taken the deleted files out of the window's lists already.
+    if (!unmodified.isEmpty()) updateSaveEnabled();
     if (table) table->Grid().EndUpdate();
     if (failures > 0) MessageDlgCentered(kDeleteFailed.arg(fileCount(failures)), mtError, mbOK, &FForm, 0);
     showModifiedCount();

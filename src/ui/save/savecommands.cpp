@@ -49,7 +49,7 @@ TSaveCommands::TSaveCommands(TFormMain& form) : QObject(&form), FForm(form)
         TFileBrowser* browser = FileBrowserOf(FForm);
         return browser ? browser->Tree().Find(h) : nullptr;
     };
-    host.FileSaved = [this](TTreeNode* node) { fileSaved(node); };
+    host.FileSaved = [this](TTreeNode* node, bool stillModified) { fileSaved(node, stillModified); };
     host.FileFailed = [this](TTreeNode* node) {
         TTagTable* table = TTagTable::Of(FForm);
         if (const int row = table ? table->RowOfNode(node) : -1; row >= 0) table->InvalidateRow(row);
@@ -141,7 +141,7 @@ void TSaveCommands::OnFileSaved(TPostedMessage& message)
     FRun->Completed(model, code);
 }
 
-void TSaveCommands::fileSaved(TTreeNode* node)
+void TSaveCommands::fileSaved(TTreeNode* node, bool stillModified)
 {
     // While the window closes or files are deleted, a success changes nothing more.
     if (FForm.Closing()) return;
@@ -150,7 +150,7 @@ void TSaveCommands::fileSaved(TTreeNode* node)
         editing->FileSaved(node);
         if (!FRun->Active()) editing->UpdateUndoActions();
     }
-    if (!FForm.Files.ModifiedFiles.contains(node)) setPlainImages(node);
+    if (!stillModified) setPlainImages(node);
     showModifiedCount();
 }
 
@@ -234,12 +234,14 @@ void TSaveCommands::showModifiedCount()
 QList<TTreeNode*> TSaveCommands::tableFiles(bool modifiedOnly) const
 {
     QList<TTreeNode*> out;
+    QSet<TTreeNode*> seen;
     TTagTable* table = TTagTable::Of(FForm);
     if (!table) return out;
     for (const int row : table->GetSelectedRows(false)) {
         TTreeNode* node = table->RowNode(row);
-        if (!node || !node->Data() || out.contains(node)) continue;
+        if (!node || !node->Data() || seen.contains(node)) continue;
         if (modifiedOnly && node->Data()->EditFlags.load() == 0) continue;
+        seen.insert(node);
         out << node;
     }
     return out;

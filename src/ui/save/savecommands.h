@@ -72,7 +72,7 @@ private:
     void runEnded(bool run, const QList<TTreeNode*>& failed);
     void updateSaveEnabled();
     void markModified(TTreeNode* node);
-    void fileSaved(TTreeNode* node);
+    void fileSaved(TTreeNode* node, bool stillModified);
     void refreshRowOf(TTreeNode* node);
     void setPlainImages(TTreeNode* node);
     void showModifiedCount();
@@ -83,7 +83,8 @@ private:
     QList<TTreeNode*> tableFiles(bool modifiedOnly) const;
     // True (after a message) when a file of the list is being written.
     bool refuseBusy(const QList<TTreeNode*>& files) const;
-    void revert(TTreeNode* node);
+    // Reads the files again (their edits gone) and takes them out of the modified files.
+    void revert(const QList<TTreeNode*>& nodes);
     void removeFromModified(const QList<TTreeNode*>& nodes);
 
     TFormMain& FForm;

@@ -61,6 +61,10 @@ protected:
         host.FindNode = [this](TNodeHandle h) { return tree.Find(h); };
         host.FlushCompletions = [this] { QCoreApplication::sendPostedEvents(&window, WM_TAGWRITER_DONE); };
         host.Ended = [this](bool isRun, const QList<TTreeNode*>& failed) {
+            // A run ends only after the last writer's completion.
+            QList<TTreeNode*> all;
+            tree.CollectChildFileNodes(tree.RootNode(), all);
+            for (TTreeNode* n : all) EXPECT_FALSE(n->Data()->IsBeingWritten()) << n->Text.toStdString();
             ++ending.count;
             ending.run = isRun;
             ending.failed = failed;

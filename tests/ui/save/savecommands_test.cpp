@@ -311,6 +311,22 @@ TEST(SaveCommands, PlayStartsTheTableRowsProgramWithThePathAsOneArgument)
     w.Run("ActionPlay");
     EXPECT_EQ(started, (QStringList{"/usr/bin/player", w.Path("a.mp3")}));
     PublishOptions(TOptions());
+
+    // A cell's text as a web address; an empty cell opens nothing.
+    QStringList addresses;
+    w.commands->OpenAddress = [&](const QString& a) {
+        addresses << a;
+        return true;
+    };
+    w.table->Grid().SetCol(w.table->ColumnOfKey("TIT2"));
+    ASSERT_GE(w.table->Grid().Col(), 2);
+    w.Run("ActionGoWWW");
+    EXPECT_EQ(addresses, QStringList{w.Node("a.mp3")->Data()->Values("TIT2")});
+    QString empty;
+    w.Node("a.mp3")->Data()->SetTagValue("TIT2", empty);
+    w.table->RefreshRow(1);
+    w.Run("ActionGoWWW");
+    EXPECT_EQ(addresses.size(), 1);
 }
 
 TEST(SaveCommands, AFileChangedByAnotherProgramIsShownAgain)
