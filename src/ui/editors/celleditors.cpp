@@ -348,7 +348,12 @@ QString TCellEditors::takeValue()
         break;
     }
     case TCellEditorKind::Bool: v = QString::number(ComboBoxBool->currentIndex()); break;
-    case TCellEditorKind::Spin: v = JvSpinEdit1->text(); break;
+    case TCellEditorKind::Spin: {
+        bool number = false;
+        JvSpinEdit1->text().toLongLong(&number);
+        v = number ? JvSpinEdit1->text() : QString::number(FChoice.Number);   // no number: no change
+        break;
+    }
     case TCellEditorKind::Stars: v = QString::number(StarCountToPopmRating(JvTrackBarPOPM->value())); break;
     case TCellEditorKind::Mask4: v = MaskEdit4->EditText(); break;
     case TCellEditorKind::DateTime: v = TakeDateTimeValue(MaskEditDateTime->EditText(), FStartText); break;

@@ -7,6 +7,16 @@
 TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent)
 {
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    // Text set from outside (the table's typing starts an edit with one
+    // character) is put under the mask, so the edit text keeps its shape.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (FMask.isEmpty()) return;
+        const QString masked = MaskEditText(FMask, t);
+        if (masked == t) return;
+        const int caret = cursorPosition();
+        setText(masked);
+        setCursorPosition(qMin(caret, int(masked.size())));
+    });
 }
 
 void TMaskEdit::SetMask(const QString& mask)

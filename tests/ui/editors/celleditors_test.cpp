@@ -434,3 +434,29 @@ TEST(CellEditors, SizeKeysAndRowInsertion)
     EXPECT_EQ(g->Cells(0, 2), "");
     EXPECT_EQ(g->Cells(0, 3), "b");
 }
+
+TEST(CellEditors, TypingIntoTheTableStartsMaskedEditsWithTheDigit)
+{
+    EditorsEnv e;
+    e.AddFile("a.mp3", {"TYER=1999", "TDRC=2020-05-06T10:20:30", "TCOM=x"}, 0x0301);
+    e.AddFile("b.mp3", {"TDRC=2020-05-06T10:20:30"}, 0x0401);
+    e.Show({"TYER", "TDRC"});
+    e.grid->FocusCell(e.Col("TYER"), 1, true);
+    e.grid->setFocus();
+    e.Key(Qt::Key_2, Qt::NoModifier, "2");
+    ASSERT_EQ(e.editors->ActiveEditor(), e.editors->MaskEdit4);
+    EXPECT_EQ(e.editors->MaskEdit4->text(), "2___");
+    Type(e.editors->MaskEdit4, "011");
+    EXPECT_EQ(e.editors->MaskEdit4->text(), "2011");
+    e.Press(e.editors->MaskEdit4, Qt::Key_Return);
+    EXPECT_EQ(e.M(1).Values("TYER"), "2011");
+
+    e.grid->FocusCell(e.Col("TDRC"), 2, true);
+    e.grid->setFocus();
+    e.Key(Qt::Key_1, Qt::NoModifier, "1");
+    ASSERT_EQ(e.editors->ActiveEditor(), e.editors->PanelDateTime);
+    EXPECT_EQ(e.editors->MaskEditDateTime->text(), "1___-__-__T__:__:__");
+    Type(e.editors->MaskEditDateTime, "999");
+    e.Press(e.editors->MaskEditDateTime, Qt::Key_Return);
+    EXPECT_EQ(e.M(2).Values("TDRC"), "1999-01-01");   // the empty time dropped, the date mended
+}
