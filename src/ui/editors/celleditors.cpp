@@ -31,7 +31,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QSlider>
+#include <QStyle>
 #include <QStyle>
 #include <QToolButton>
 #include <stdexcept>
@@ -232,6 +234,12 @@ void TCellEditors::ActionEditCellExecute(QObject*)
     FActive->show();
     FActive->raise();
     if (FChoice.Kind == TCellEditorKind::PairGrid || FChoice.Kind == TCellEditorKind::TrackGrid) {
+        // The value column fills what the grid shows.
+        auto* sub = static_cast<TVkStrGrid*>(FActive.data());
+        const bool scrolls = sub->verticalScrollBar()->maximum() > 0;
+        const int client = sub->width() - 2 * sub->frameWidth() -
+                           (scrolls ? sub->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sub) : 0);
+        sub->SetColWidths(1, qMax(20, client - 1 - sub->ColWidths(0)));
         SpeedButtonClose->setParent(FActive);
         SpeedButtonClose->move(FActive->width() - SpeedButtonClose->width() - 2, 0);
         SpeedButtonClose->show();

@@ -216,7 +216,7 @@ void TCellEditors::sizeSubGrid(TVkStrGrid* grid, const TTagFrame& frame, int cel
         w1 = frame.FrameID == fiTrackNum ? cellW : MeasureWidestItem(&col1, QString(10, QChar('X')), measure, 0, cellW, maxW);
     } else {
         const QString x20(20, QChar('X'));
-        w0 = frame.Id == QLatin1String("chpl") ? measure(QStringLiteral("__:__:__.___X")) + 8
+        w0 = frame.Id == QLatin1String("chpl") ? measure(QStringLiteral("__:__:__.___XX")) + 8
                                                : MeasureWidestItem(&col0, x20, measure, 0, measure(x20), maxW / 2);
         w1 = MeasureWidestItem(&col1, x20, measure, 0, measure(x20), maxW / 2);
     }
