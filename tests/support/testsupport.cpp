@@ -51,8 +51,15 @@ QString DecodedAudioMd5(const QString& path)
                                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
                                         QStringLiteral("-map"), QStringLiteral("0:a"), QStringLiteral("-f"),
                                         QStringLiteral("md5"), QStringLiteral("-")});
-    if (r.exitCode != 0) return QString();
-    return QString::fromLatin1(r.out).trimmed();
+    const QString md5 = QString::fromLatin1(r.out).trimmed();
+    if (r.exitCode != 0 || !md5.startsWith(QStringLiteral("MD5="))) {
+        // A file that no longer decodes is exactly what these checks look for:
+        // fail here instead of handing back a value that equals another failure.
+        ADD_FAILURE() << "ffmpeg could not decode the audio of " << path.toStdString() << ": "
+                      << r.err.toStdString();
+        return QStringLiteral("<undecodable %1>").arg(path);
+    }
+    return md5;
 }
 
 QByteArray ReadAll(const QString& path)
