@@ -76,6 +76,7 @@ void fillTracks(TEditorChoice& c, const TTagFrame& frame, const TTagList& model,
         c.Values << (r < lines.size() && line.isEmpty() ? QStringLiteral(" ") : line);
     }
     c.Switchable = frame.FrameID != fiTitle && frame.FrameID != fiTrackNum;
+    c.MultiLine = IsMultiLineFrame(frame, &model);
     if (c.Switchable && !text.contains(QChar('\n'))) c.Values = c.Values.mid(0, 1);
 }
 

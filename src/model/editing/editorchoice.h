@@ -57,6 +57,7 @@ struct TEditorChoice {
     int FrameRateTag = 0;           // chapter lists: frames per second x 1000, else 0
     int TrackCount = 0;             // TrackGrid: tracks of the file
     bool Switchable = false;        // TrackGrid: one common value or one per track
+    bool MultiLine = false;         // TrackGrid: the values may hold line breaks
 };
 
 // The editor for a cell holding `text`. `mediaKinds` are the items of the

@@ -89,6 +89,8 @@ public:
     QWidget* OpenSubEditor() const;
     // Inserts an empty row before the current row of the pair list and makes it current.
     void InsertRow2Click();
+    // Row heights and height of the per-track grid (a collapsed multi-line value shows five lines).
+    void SizePerTrackGrid();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -191,9 +191,24 @@ void TCellEditors::toggleTrackRows()
         g->SetRowCount(2);
         g->SetCells(0, 1, kCommon);
     }
-    const int height = g->RowHeights(0) + (g->DefaultRowHeight() + 1) * (g->RowCount() - 1) + 2 + 2 * g->frameWidth();
-    g->resize(g->width(), qMin(height, (FForm.height() - 16) / 2));
+    SizePerTrackGrid();
     StrGridMP3TopLeftChanged();
+}
+
+void TCellEditors::SizePerTrackGrid()
+{
+    TVkStrGrid* g = StrGrid1;
+    int height;
+    if (g->RowCount() == 2 && FChoice.MultiLine) {
+        // One common value of a multi-line frame: its row shows five lines.
+        g->SetRowHeights(1, 5 * g->DefaultRowHeight() + 5);
+        height = g->RowHeights(0) + g->RowHeights(1) + 2;
+    } else {
+        g->SetRowHeights(1, g->DefaultRowHeight());
+        height = g->RowHeights(0) + (g->DefaultRowHeight() + 1) * (g->RowCount() - 1) + 2;
+    }
+    height += 2 * g->frameWidth();
+    g->resize(g->width(), qMin(height, (FForm.height() - 16) / 2));
 }
 
 void TCellEditors::convertChapterTimes()
@@ -227,6 +242,7 @@ void TCellEditors::sizeSubGrid(TVkStrGrid* grid, const TTagFrame& frame, int cel
     height = qMin(qMax(height, grid->RowHeights(0) + 4 * (grid->DefaultRowHeight() + 1)), maxH);
     grid->resize(width, height);
     grid->SetColWidths(1, qMax(20, width - frameW - sbW - 1 - w0));
+    if (grid == StrGrid1 && grid->Cells(0, 0) == kSwitch) SizePerTrackGrid();
 }
 
 QWidget* TCellEditors::OpenSubEditor() const

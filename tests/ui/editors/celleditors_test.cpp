@@ -323,11 +323,12 @@ TEST(CellEditors, PerTrackGridOfACueSheet)
     EditorsEnv e;
     TTreeNode* node = e.AddFile("a.cue", {"TIT2=t1\r\nt2\r\nt3", "TPE1=one"}, 8);
     node->Data()->TrackCount = 3;
-    e.Show({"TIT2", "TPE1"});
+    e.Show({"TIT2", "TPE1", "COMM"});
     ASSERT_EQ(e.Open("TPE1", 1), e.editors->StrGrid1);
     TVkStrGrid* g = e.editors->StrGrid1;
     EXPECT_EQ(g->RowCount(), 2);
     EXPECT_EQ(g->Cells(0, 1), "共通");
+    EXPECT_EQ(g->RowHeights(1), g->DefaultRowHeight());
     g->OnFixedCellClick(g, 0, 0);   // one value per track, each starting with the common one
     EXPECT_EQ(g->RowCount(), 4);
     EXPECT_EQ(g->Cells(1, 3), "one");
@@ -355,6 +356,12 @@ TEST(CellEditors, PerTrackGridOfACueSheet)
     EXPECT_EQ(g->Cells(1, 1), "x" + delim + "y" + delim + "w");
     e.Press(g, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(e.M(1).Values("TPE1"), "x" + delim + "y" + delim + "w\r\nz\r\nz");
+
+    // A common comment shows five lines high.
+    ASSERT_TRUE(e.editing->SetCellValue(e.Col("COMM"), 1, "note"));
+    ASSERT_EQ(e.Open("COMM", 1), e.editors->StrGrid1);
+    EXPECT_EQ(g->RowCount(), 2);
+    EXPECT_EQ(g->RowHeights(1), 5 * g->DefaultRowHeight() + 5);
 }
 
 TEST(CellEditors, ComposedTextStartsTheEdit)
@@ -459,4 +466,26 @@ TEST(CellEditors, TypingIntoTheTableStartsMaskedEditsWithTheDigit)
     Type(e.editors->MaskEditDateTime, "999");
     e.Press(e.editors->MaskEditDateTime, Qt::Key_Return);
     EXPECT_EQ(e.M(2).Values("TDRC"), "1999-01-01");   // the empty time dropped, the date mended
+}
+
+TEST(CellEditors, TheAlbumsCommonValueStandsForTheWholeAlbum)
+{
+    EditorsEnv e;
+    e.AddAlbum("A", 3);
+    e.Show({"TALB", "TIT2"});
+    const int talb = e.Col("TALB");
+    e.grid->SortCol = talb;   // values shared by an album are shown once
+    ASSERT_TRUE(e.table->IsCommonValueHiding());
+    e.Open("TALB", 1);
+    e.editors->Edit1->setText("B");
+    e.Press(e.editors->Edit1, Qt::Key_Return);
+    EXPECT_EQ(e.Column("TALB", 1, 3), "B B B");
+    EXPECT_EQ(e.grid->Selection(), GridRect(talb, 1, talb, 3));
+    e.Run("ActionUndo");
+    EXPECT_EQ(e.Column("TALB", 1, 3), "A A A");
+
+    e.Open("TALB", 2);   // a later row of the album writes that row only
+    e.editors->Edit1->setText("C");
+    e.Press(e.editors->Edit1, Qt::Key_Return);
+    EXPECT_EQ(e.Column("TALB", 1, 3), "A C A");
 }
