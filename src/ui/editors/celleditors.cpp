@@ -562,15 +562,17 @@ bool TCellEditors::eventFilter(QObject* watched, QEvent* e)
         if (FOpen) return false;
         // Composition typed into the table starts the edit; the editor takes it over.
         StartWithText(QString());
-        QWidget* target = FActive == JvComboBoxGenre ? JvComboBoxGenre->lineEdit() : FActive.data();
-        if (FOpen && (FActive == Edit1 || FActive == Memo1 || FActive == JvComboBoxGenre)) {
-            if (FActive == Edit1) Edit1->clear();
-            else if (FActive == Memo1) Memo1->clear();
-            else JvComboBoxGenre->setEditText(QString());
-            QInputMethodEvent copy(im->preeditString(), im->attributes());
-            copy.setCommitString(im->commitString(), im->replacementStart(), im->replacementLength());
-            QApplication::sendEvent(target, &copy);
-        }
+        if (!FOpen) return true;
+        QWidget* target = FActive == PanelDateTime ? MaskEditDateTime
+                          : FActive == JvComboBoxGenre ? JvComboBoxGenre->lineEdit()
+                                                       : FActive.data();
+        if (auto* mask = dynamic_cast<TMaskEdit*>(target)) mask->SetEditText(QString());
+        else if (auto* line = qobject_cast<QLineEdit*>(target)) line->clear();
+        else if (auto* memo = qobject_cast<QPlainTextEdit*>(target)) memo->clear();
+        else return true;   // a choice list or slider takes no text
+        QInputMethodEvent copy(im->preeditString(), im->attributes());
+        copy.setCommitString(im->commitString(), im->replacementStart(), im->replacementLength());
+        QApplication::sendEvent(target, &copy);
         return true;
     }
     if (e->type() == QEvent::InputMethodQuery && watched == &FTable.Grid()) {

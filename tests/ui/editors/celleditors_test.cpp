@@ -367,8 +367,8 @@ TEST(CellEditors, PerTrackGridOfACueSheet)
 TEST(CellEditors, ComposedTextStartsTheEdit)
 {
     EditorsEnv e;
-    e.AddFile("a.mp3", {"TIT2=old"});
-    e.Show({"TIT2"});
+    e.AddFile("a.mp3", {"TIT2=old", "TYER=1999"});
+    e.Show({"TIT2", "TYER"});
     e.grid->FocusCell(e.Col("TIT2"), 1, true);
     QInputMethodEvent commit;
     commit.setCommitString(QString::fromUtf8("日本語"));
@@ -377,6 +377,14 @@ TEST(CellEditors, ComposedTextStartsTheEdit)
     EXPECT_EQ(e.editors->Edit1->text(), QString::fromUtf8("日本語"));
     e.Press(e.editors->Edit1, Qt::Key_Return);
     EXPECT_EQ(e.M(1).Values("TIT2"), QString::fromUtf8("日本語"));
+
+    // Full-width digits from the input method fill a year's slots.
+    e.grid->FocusCell(e.Col("TYER"), 1, true);
+    QInputMethodEvent digits;
+    digits.setCommitString(QString::fromUtf8("２０１１"));
+    QApplication::sendEvent(e.grid, &digits);
+    ASSERT_EQ(e.editors->ActiveEditor(), e.editors->MaskEdit4);
+    EXPECT_EQ(e.editors->MaskEdit4->text(), "2011");
 }
 
 TEST(CellEditors, AFixtureFileEditedInPlace)
