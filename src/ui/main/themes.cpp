@@ -3,6 +3,7 @@
 #include "ui/edit/celledit.h"
 #include "ui/editors/celleditors.h"
 #include "ui/files/filebrowser.h"
+#include "ui/filters/filterviews.h"
 #include "ui/main/formmain.h"
 #include "ui/save/savecommands.h"
 #include "ui/table/tagtable.h"
@@ -15,4 +16,5 @@ void BindThemes(TFormMain& form)
     BindEditTheme(form);
     BindSaveTheme(form);
     BindEditorsTheme(form);
+    BindFiltersTheme(form);
 }

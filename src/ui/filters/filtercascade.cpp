@@ -1,0 +1,278 @@
+// The filter header: key combos, building the three lists, the cascade down
+// to the table, the deferred refresh after edits and showing or hiding the header.
+#include "model/filters/filterthreads.h"
+#include "model/framerelations.h"
+#include "model/views/filterkeys.h"
+#include "model/frames/frametable.h"
+#include "settings/optionstore.h"
+#include "ui/files/filebrowser.h"
+#include "ui/filters/filterviews.h"
+#include "ui/main/formmain.h"
+#include "ui/main/objecttag.h"
+#include "ui/table/tagtable.h"
+#include "controls/vkstrgrid.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTimer>
+
+namespace {
+
+// Tag of TimerUpdateFilter at rest; any value of 4 or more means nothing is pending.
+constexpr int kNothingPending = 99;
+
+QStringList comboItems(const QComboBox* combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    return items;
+}
+
+} // namespace
+
+QString TFilterViews::filterKeyOf(int box) const
+{
+    const QComboBox* combo = FForm.Panes.ComboBoxFilter[box];
+    const auto table = CurrentFrameTable();
+    if (!table) return QStringLiteral("NULL");
+    return GetFilterKeyFrameId(*table, comboItems(combo), combo->currentIndex());
+}
+
+int TFilterViews::PendingLevel() const { return TagOf(FForm.Panes.TimerUpdateFilter); }
+
+bool TFilterViews::FilterWorkerRunning() const { return FFilterThread && FFilterThread->isRunning(); }
+
+QList<int> TFilterViews::SelectedItems(int box) const
+{
+    QList<int> out;
+    const QListWidget* list = FForm.Panes.ListBoxFilter[box];
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected()) out.append(i);
+    return out;
+}
+
+void TFilterViews::SetFilterComboHint(int box)
+{
+    if (box < 0 || box > 2) return;
+    const QString key = filterKeyOf(box);
+    FForm.Panes.ComboBoxFilter[box]->setToolTip(GetRelatedSortFrames(key).replace(QLatin1Char('|'), QLatin1Char(' ')));
+}
+
+void TFilterViews::ComboBoxFilterChange(int box)
+{
+    if (box < 0 || box > 2) return;
+    SetFilterComboHint(box);
+    ListBoxFilterClick(box - 1);
+}
+
+void TFilterViews::ListBoxFilterClick(int box)
+{
+    if (box < 0) {
+        UpdateFilterList(HandlesOf(FForm.Files.BaseFiles), 0);
+        return;
+    }
+    const THandleList files = CollectSelectedFiles(FItems[size_t(box)], SelectedItems(box));
+    if (box < 2) {
+        UpdateFilterList(files, box + 1);
+    } else if (PendingLevel() >= 4) {
+        showFiles(Resolve(files), false, true);
+    }
+}
+
+void TFilterViews::UpdateFilterList(THandleList files, int box)
+{
+    QComboBox* combo = FForm.Panes.ComboBoxFilter[box];
+    if (combo->currentIndex() < 0) return;
+    if (FFilterThread) FFilterThread->Terminate();
+    const QString key = filterKeyOf(box);
+    const bool sameKey = key == FBoxKey[size_t(box)];
+    QListWidget* list = FForm.Panes.ListBoxFilter[box];
+    const TFilterItems& current = FItems[size_t(box)];
+    if (sameKey && PendingLevel() >= 4 && list->currentRow() >= 0 && !current.isEmpty() && current[0].Files &&
+        *current[0].Files == files) {
+        FForm.Panes.StrGridMP3->InvalidateGrid();
+        return;
+    }
+    std::optional<QStringList> remembered;
+    if (sameKey) {
+        remembered.emplace();
+        for (int i : SelectedItems(box)) {
+            if (i == 0) break;
+            remembered->append(list->item(i)->text());
+        }
+    }
+    FBoxKey[size_t(box)] = key;
+    const std::shared_ptr<const TOptions> options = CurrentOptions();
+
+    if (PendingLevel() <= 3) {
+        // A refresh after edits: built in the background; the lists below and
+        // the table keep what they show. The previous run is stopped and
+        // joined first, so that only the newest run can fill the list.
+        reapWorkers();
+        if (FFilterThread) {
+            FFilterThread->Terminate();
+            FFilterThread->WaitFor();
+            FFilterThread.reset();
+        }
+        FFilterThread = std::make_unique<TThreadFilterLB>(
+            Sources(files), key, options, [this, box, remembered](TFilterItems& items) {
+                FillFilterListBox(box, std::move(items), remembered ? &*remembered : nullptr);
+            });
+        FForm.Workers.FilterThread = FFilterThread.get();
+        FFilterThread->Start();
+        return;
+    }
+    TFilterItems items;
+    BuildFilterItems(Sources(files), key, *options, items);
+    FillFilterListBox(box, std::move(items), remembered ? &*remembered : nullptr);
+    ListBoxFilterClick(box);
+}
+
+void TFilterViews::FillFilterListBox(int box, TFilterItems items, const QStringList* remembered)
+{
+    QListWidget* list = FForm.Panes.ListBoxFilter[box];
+    const QSignalBlocker block(list);
+    list->setUpdatesEnabled(false);
+    list->clear();
+    FItems[size_t(box)] = std::move(items);
+    QStringList texts;
+    texts.reserve(FItems[size_t(box)].size());
+    for (const TFilterItem& i : FItems[size_t(box)]) texts.append(i.Text);
+    list->addItems(texts);
+    bool any = false;
+    if (remembered) {
+        for (const QString& t : *remembered)
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->text().compare(t, Qt::CaseInsensitive) == 0) {
+                    list->item(i)->setSelected(true);
+                    if (!any) list->setCurrentRow(i, QItemSelectionModel::NoUpdate);
+                    any = true;
+                    break;
+                }
+    }
+    if (!any && list->count() > 0) {
+        list->item(0)->setSelected(true);
+        list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    }
+    list->setUpdatesEnabled(true);
+}
+
+void TFilterViews::TimerUpdateFilterTimer()
+{
+    QTimer* timer = FForm.Panes.TimerUpdateFilter;
+    timer->stop();
+    switch (PendingLevel()) {
+    case 3: ListBoxFilterClick(1); break;
+    case 2: ListBoxFilterClick(0); break;
+    case 1: ListBoxFilterClick(-1); break;
+    default: break;
+    }
+    SetTagOf(timer, kNothingPending);
+}
+
+void TFilterViews::ActionShowHeaderExecute(QObject* sender)
+{
+    QAction* action = FForm.Action(QStringLiteral("ActionShowHeader"));
+    // A click on the check item has toggled it already.
+    if (sender != action) action->setChecked(!action->isChecked());
+    QWidget* header = FForm.Panes.JvPanelHeader;
+    QSplitter* splitter = FForm.Panes.BaseSplitter;
+    if (action->isChecked()) {
+        const int height = qMax(TagOf(header), 1);
+        header->setVisible(true);
+        QList<int> sizes = splitter->sizes();
+        if (sizes.size() >= 2) {
+            const int total = sizes[0] + sizes[1];
+            sizes[0] = qMin(height, qMax(total - 1, 1));
+            sizes[1] = total - sizes[0];
+            splitter->setSizes(sizes);
+        }
+    } else {
+        if (header->isVisible() && header->height() > 0) SetTagOf(header, header->height());
+        header->setVisible(false);
+    }
+    if (sender) ActionRepaintExecute(sender);
+}
+
+void TFilterViews::ActionRepaintExecute(QObject*)
+{
+    QAction* show = FForm.Action(QStringLiteral("ActionShowHeader"));
+    if (show && show->isChecked()) ListBoxFilterClick(-1);
+    else showFiles(FForm.Files.BaseFiles, false, true);
+}
+
+QList<int> TFilterViews::CaptureHeaderState() const
+{
+    QAction* show = FForm.Action(QStringLiteral("ActionShowHeader"));
+    if (!show || !show->isChecked()) return {0};
+    QList<THeaderGroup> groups;
+    for (int k = 0; k < 3; ++k)
+        groups.append({FForm.Panes.ComboBoxFilter[k]->currentIndex(), FForm.Panes.ListBoxFilter[k]->count(),
+                       SelectedItems(k)});
+    return HeaderStateOf(groups);
+}
+
+void TFilterViews::ApplyHeaderState(const QList<int>& state)
+{
+    const QList<THeaderGroup> groups = HeaderGroups(state);
+    int from = -2;   // the first list whose key or selection changed
+    for (int k = 0; k < groups.size(); ++k) {
+        QComboBox* combo = FForm.Panes.ComboBoxFilter[k];
+        if (combo->currentIndex() != groups[k].KeyIndex) {
+            const QSignalBlocker block(combo);
+            combo->setCurrentIndex(groups[k].KeyIndex);
+            SetFilterComboHint(k);
+            if (from == -2) from = k - 1;
+            continue;
+        }
+        QListWidget* list = FForm.Panes.ListBoxFilter[k];
+        if (list->count() != groups[k].ItemCount || SelectedItems(k) == groups[k].Selected) continue;
+        const QSignalBlocker block(list);
+        list->clearSelection();
+        for (int i : groups[k].Selected)
+            if (i < list->count()) list->item(i)->setSelected(true);
+        if (from == -2) from = k;
+    }
+    if (from != -2) ListBoxFilterClick(from);
+}
+
+// ------------------------------------------------------------------ shared helpers
+
+QList<TTreeNode*> TFilterViews::Resolve(const THandleList& handles) const
+{
+    QList<TTreeNode*> out;
+    if (!FBrowser) return out;
+    const TFolderTree& tree = FBrowser->Tree();
+    out.reserve(handles.size());
+    for (TNodeHandle h : handles)
+        if (TTreeNode* n = tree.Find(h); n && n->Data()) out.append(n);
+    return out;
+}
+
+THandleList TFilterViews::HandlesOf(const QList<TTreeNode*>& nodes) const
+{
+    THandleList out;
+    out.reserve(nodes.size());
+    for (const TTreeNode* n : nodes)
+        if (n && n->Data()) out.append(n->Handle());
+    return out;
+}
+
+std::vector<TFilterSource> TFilterViews::Sources(const THandleList& handles) const
+{
+    std::vector<TFilterSource> out;
+    if (!FBrowser) return out;
+    const TFolderTree& tree = FBrowser->Tree();
+    out.reserve(size_t(handles.size()));
+    for (TNodeHandle h : handles)
+        if (const TTreeNode* n = tree.Find(h); n && n->Data()) out.push_back({h, n->Data()});
+    return out;
+}
+
+void TFilterViews::showFiles(const QList<TTreeNode*>& files, bool keepIncSearch, bool pushHistory)
+{
+    if (FTable) FTable->ShowFileList(files, keepIncSearch, pushHistory && !FRestoring);
+}

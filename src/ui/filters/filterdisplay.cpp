@@ -1,0 +1,155 @@
+// How the filter lists look: items drawn in columns at their TABs, the hint
+// naming the item under the mouse, and the first-letter jump list.
+#include "model/filters/jumplist.h"
+#include "ui/filters/filterviews.h"
+#include "ui/main/formmain.h"
+#include "ui/main/objecttag.h"
+
+#include "ui/table/tagtable.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTimer>
+#include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Splits an item's text at TAB into equal-width columns, each elided on its own.
+class TFilterItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QStringList parts = index.data().toString().split(QLatin1Char('\t'));
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        const QWidget* w = option.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        const QRect r = option.rect;
+        const int n = int(parts.size());
+        painter->save();
+        painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                    : QPalette::Text));
+        for (int i = 0; i < n; ++i) {
+            const int left = r.left() + r.width() * i / n;
+            const QRect col(left + 2, r.top(), r.width() / n - 2, r.height());
+            painter->drawText(col, Qt::AlignLeft | Qt::AlignVCenter,
+                              option.fontMetrics.elidedText(parts[i], Qt::ElideRight, col.width()));
+        }
+        painter->restore();
+    }
+};
+
+bool itemsOverflow(const QListWidget* list)
+{
+    const int h = list->count() > 0 ? list->sizeHintForRow(0) : 0;
+    return h * list->count() > list->viewport()->height();
+}
+
+} // namespace
+
+QString TFilterViews::ListBoxFilterHint(int box, int item) const
+{
+    const TFilterItems& items = FItems[size_t(box)];
+    if (item < 0 || item >= items.size()) return QString();
+    QString hint = QString(items[item].Text).replace(QLatin1Char('\t'), QStringLiteral(" / ")).trimmed() +
+                   QStringLiteral(" (%1)").arg(items[item].Files ? items[item].Files->size() : 0);
+    if (itemsOverflow(FForm.Panes.ListBoxFilter[box])) hint += QStringLiteral("\n右クリックで先頭文字の選択");
+    return hint;
+}
+
+bool TFilterViews::ListBoxFilterContextPopup(int box, const QPoint& globalPos)
+{
+    QListWidget* list = FForm.Panes.ListBoxFilter[box];
+    QListWidget* abc = FForm.Panes.ListBoxABC;
+    if (!itemsOverflow(list)) {
+        abc->hide();
+        return false;
+    }
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) texts.append(list->item(i)->text());
+    const QList<TJumpEntry> entries = BuildJumpEntries(texts);
+    if (entries.size() < 2) return false;
+    abc->clear();
+    SetTagOf(abc, box);
+    for (const TJumpEntry& e : entries) {
+        auto* item = new QListWidgetItem(e.Text, abc);
+        item->setData(Qt::UserRole, e.Index);
+        item->setTextAlignment(Qt::AlignCenter);
+    }
+    const int h = abc->fontMetrics().height() + 2;
+    const TJumpLayout layout = JumpListLayout(int(entries.size()));
+    abc->setViewMode(QListView::ListMode);
+    abc->setFlow(QListView::TopToBottom);
+    abc->setWrapping(true);
+    abc->setGridSize(QSize(h * 3, h));
+    abc->setUniformItemSizes(true);
+    abc->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    abc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int frame = abc->frameWidth() * 2;
+    abc->resize(layout.Columns * h * 3 + frame, layout.Rows * h + 1 + frame);
+    QWidget* parent = abc->parentWidget();
+    QPoint pos = parent->mapFromGlobal(globalPos);
+    if (pos.x() + abc->width() >= parent->width()) pos.rx() -= abc->width();
+    abc->move(pos);
+    abc->setCurrentRow(-1);
+    abc->show();
+    abc->raise();
+    return true;
+}
+
+void TFilterViews::ListBoxABCClick()
+{
+    QListWidget* abc = FForm.Panes.ListBoxABC;
+    QListWidgetItem* chosen = abc->currentItem();
+    if (!chosen) return;
+    const int box = qBound(0, TagOf(abc), 2);
+    QListWidget* list = FForm.Panes.ListBoxFilter[box];
+    const int index = chosen->data(Qt::UserRole).toInt();
+    if (QListWidgetItem* target = list->item(index)) list->scrollToItem(target, QAbstractItemView::PositionAtTop);
+    if (abc->row(chosen) == 0) {
+        {
+            const QSignalBlocker block(list);
+            list->clearSelection();
+            if (list->count() > 0) list->item(0)->setSelected(true);
+        }
+        ListBoxFilterClick(box);
+    }
+    HideJumpList();
+    list->setFocus();
+}
+
+void TFilterViews::HideJumpList() { FForm.Panes.ListBoxABC->hide(); }
+
+void TFilterViews::bindFilterHeader()
+{
+    TMainPanes& p = FForm.Panes;
+    for (int k = 0; k < 3; ++k) {
+        QListWidget* list = p.ListBoxFilter[k];
+        list->setItemDelegate(new TFilterItemDelegate(list));
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        list->setCursor(Qt::PointingHandCursor);
+        list->setUniformItemSizes(true);
+        list->setMouseTracking(true);
+        list->setContextMenuPolicy(Qt::PreventContextMenu);
+        list->viewport()->installEventFilter(this);
+        list->installEventFilter(this);
+        // A click (or a keyboard change of the selection) runs the cascade from this list.
+        connect(list, &QListWidget::itemSelectionChanged, this, [this, k] { ListBoxFilterClick(k); });
+        connect(p.ComboBoxFilter[k], &QComboBox::currentIndexChanged, this, [this, k] { ComboBoxFilterChange(k); });
+        p.ComboBoxFilter[k]->setFocusPolicy(Qt::NoFocus);
+        p.ComboBoxFilter[k]->setMaxVisibleItems(24);
+    }
+    connect(p.ListBoxABC, &QListWidget::itemClicked, this, [this] { ListBoxABCClick(); });
+    connect(p.TimerUpdateFilter, &QTimer::timeout, this, [this] { TimerUpdateFilterTimer(); });
+
+    TMainActions& actions = *FForm.Actions;
+    actions.Bind(QStringLiteral("ActionShowHeader"), [this](QObject* sender) { ActionShowHeaderExecute(sender); });
+    actions.Bind(QStringLiteral("ActionRepaint"), [this](QObject* sender) { ActionRepaintExecute(sender); });
+    FForm.Hooks.SetFilterComboHint = [this](int box) { SetFilterComboHint(box); };
+    if (FTable) FTable->FilterKeyChanged = [this](int box) { ListBoxFilterClick(box - 1); };
+}

@@ -1,0 +1,151 @@
+#pragma once
+// TFilterViews: the filter header above the tag table (three cascaded filter
+// lists with their key combos, the first-letter jump list and the deferred
+// refresh after edits), the view history (back and forward), the tab strip's
+// commands with their column layouts, and the incremental search box.
+//
+// They share one state: what the table shows is the end of the filter
+// cascade or a search result; a view is the tree selection, the tab and the
+// filter header; a tab switch and a history step re-apply parts of a view.
+// Methods live in files by theme (filtercascade.cpp, filterdisplay.cpp,
+// viewhistoryui.cpp, tabcommands.cpp, incsearch.cpp).
+//
+// Workers: the filter-list and search workers get snapshots (handles with
+// their models, the options) and read each model under its shared lock. A
+// removal or replacement of a file's model in the folder tree first stops
+// and joins them, so no worker ever reads a freed model.
+#include "model/filters/filteritems.h"
+#include "model/filters/viewhistory.h"
+#include "model/tree/foldertree.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QListWidget;
+class TFileBrowser;
+class TFormMain;
+class TTagTable;
+class TThread;
+class TThreadFilterLB;
+class TThreadIncSearch;
+
+class TFilterViews : public QObject, public TFolderTreeObserver {
+public:
+    explicit TFilterViews(TFormMain& form);
+    ~TFilterViews() override;
+    static TFilterViews* Of(const TFormMain& form);
+
+    TFormMain& Form() const { return FForm; }
+
+    // ---- filter header ------------------------------------------------------
+    void ComboBoxFilterChange(int box);
+    void SetFilterComboHint(int box);
+    // One cascade step from list `box` (0 to 2), or from the base list for -1.
+    void ListBoxFilterClick(int box);
+    void UpdateFilterList(THandleList files, int box);
+    void FillFilterListBox(int box, TFilterItems items, const QStringList* remembered);
+    void TimerUpdateFilterTimer();
+    void ActionShowHeaderExecute(QObject* sender);
+    // The view anew: the cascade from the base list while the header is shown, else the base list.
+    void ActionRepaintExecute(QObject* sender);
+    // The filter key of a list as last built (empty before the first build).
+    QString BoxKey(int box) const { return FBoxKey[size_t(box)]; }
+    const TFilterItems& Items(int box) const { return FItems[size_t(box)]; }
+    // Selected item indexes of a list, ascending.
+    QList<int> SelectedItems(int box) const;
+    int PendingLevel() const;
+    bool FilterWorkerRunning() const;
+
+    // ---- header state and undo ------------------------------------------------
+    QList<int> CaptureHeaderState() const;
+    THeaderSetting HeaderSetting;
+    // Puts back a captured header state (undo): the keys, and the selections of
+    // lists whose item count still matches; the cascade runs again.
+    void ApplyHeaderState(const QList<int>& state);
+
+    // ---- first-letter jump list and display ------------------------------------
+    // Right click on a list: shows the jump list; false when it was not shown.
+    bool ListBoxFilterContextPopup(int box, const QPoint& globalPos);
+    void ListBoxABCClick();
+    void HideJumpList();
+    QString ListBoxFilterHint(int box, int item) const;
+
+    // ---- view history -------------------------------------------------------------
+    TViewHistory& History() { return FHistory; }
+    void RecordView();
+    void StoreViewItem(TViewItem& entry);
+    bool RestoreViewItem(const TViewItem& entry, QList<TTreeNode*>& files);
+    // `step`: -1 back, 1 forward (the actions repeat past entries that fail),
+    // or a menu item's distance (tries its one entry).
+    void ActionViewFwdBackExecute(int step, bool fromMenu);
+    void PopupActionBarVHistoryBFPopup(bool forward);
+    void ClearAllViewHistoryClick();
+
+    // ---- tabs ---------------------------------------------------------------------------
+    void VkTabControl1Changing();
+    void VkTabControl1Change(bool withSender);
+    void VkTabControl1TabAdded(int index, const QString& name);
+    bool VkTabControl1TabClosing(int index);
+    void VkTabControl1TabClosed(int index);
+    void ActionInsertTabExecute(int offset);
+    void ActionDeleteTabExecute();
+    void ActionTabMoveExecute(int offset);
+    void ActionRenameTabExecute();
+    void PopupMenuTabPopup();
+    // Undo of a tab switch: records the reverse and switches to `index` (ignored when it no longer exists).
+    void ApplyUndoTab(int index);
+    // Records the tab being left in the undo store (set by the undo theme).
+    std::function<void(int tabIndex)> PushTabUndo;
+    // Whether Ctrl is held (replaceable for tests).
+    std::function<bool()> CtrlDown;
+
+    // ---- incremental search -------------------------------------------------------
+    void JvComboBoxIncSearchChange(QObject* sender);
+    void JvComboBoxIncSearchExit();
+    bool SearchWorkerRunning() const;
+
+    // ---- workers -------------------------------------------------------------------------
+    void StopWorkers();
+
+    // Tree observer: stops the workers before a model they may read goes.
+    void NodeAboutToBeRemoved(TTreeNode* node, bool keepRows) override;
+    void NodeChanged(TTreeNode* node) override;
+
+    // The live nodes of handles, and the snapshot a worker reads.
+    QList<TTreeNode*> Resolve(const THandleList& handles) const;
+    THandleList HandlesOf(const QList<TTreeNode*>& nodes) const;
+    std::vector<TFilterSource> Sources(const THandleList& handles) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void bind();
+    void bindFilterHeader();
+    void bindHistory();
+    void bindTabs();
+    void bindSearch();
+    QString filterKeyOf(int box) const;
+    void reapWorkers();
+    void showFiles(const QList<TTreeNode*>& files, bool keepIncSearch, bool pushHistory);
+    bool editorOpen() const;
+
+    TFormMain& FForm;
+    QPointer<TFileBrowser> FBrowser;
+    TTagTable* FTable = nullptr;
+    std::array<TFilterItems, 3> FItems;
+    std::array<QString, 3> FBoxKey;
+    TViewHistory FHistory;
+    bool FRestoring = false;
+    std::unique_ptr<TThreadFilterLB> FFilterThread;
+    std::unique_ptr<TThreadIncSearch> FSearchThread;
+    bool FSearchStoppedByTree = false;
+    bool FInSearchChange = false;
+};
+
+// Creates the window's filter header, view history, tab and search handling (BindThemes).
+void BindFiltersTheme(TFormMain& form);
