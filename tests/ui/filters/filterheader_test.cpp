@@ -1,0 +1,156 @@
+// The filter header in the window: lists built from the opened folder, clicks
+// cascading down to the table, back and forward through the views.
+#include "filterlibrary.h"
+
+#include "controls/vkstrgrid.h"
+#include "ui/filters/filterviews.h"
+#include "ui/main/objecttag.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QListWidget>
+#include <QTimer>
+#include <mutex>
+
+namespace {
+
+QStringList Texts(const QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+}
+
+void ClickItem(QListWidget* list, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    list->scrollToItem(found[0]);
+    Click(list->viewport(), list->visualItemRect(found[0]).center(), mods);
+}
+
+const QList<TaggedFile> kFiles{
+    {"a.mp3", "Rock", "Alice", "X", "one"},
+    {"b.mp3", "Jazz", "Bob", "Y", "two"},
+    {"c.mp3", "rock", "Carol", "Y", "three"},
+    {"d.mp3", "", "Alice;Bob", "Z", "four"},
+};
+
+} // namespace
+
+TEST(FilterHeader, ClicksCascadeToTheTableAndHistorySteps)
+{
+    FilterLibrary lib(kFiles);
+    FormMainEnv env;
+    TFormMain& form = env.Create();
+    TFilterViews* views = TFilterViews::Of(form);
+    ASSERT_NE(views, nullptr);
+    ASSERT_NE(OpenAndSelect(form, lib.root), nullptr);
+    QListWidget* genre = form.Panes.ListBoxFilter[0];
+    QListWidget* artist = form.Panes.ListBoxFilter[1];
+    ASSERT_TRUE(PumpUntil([&] { return form.Files.ShownFiles.size() == 4; }));
+
+    EXPECT_EQ(views->BoxKey(0), "TCON");
+    EXPECT_EQ(form.Panes.ComboBoxFilter[1]->toolTip(), "TSOP TPE1 TSO2 TPE2");
+    EXPECT_EQ(Texts(genre), QStringList({" すべて(3項目)", "Jazz", "Rock", "(未定義)"}));
+    EXPECT_EQ(Texts(artist), QStringList({" すべて(3項目)", "Alice", "Bob", "Carol"}));
+
+    ClickItem(genre, "Jazz");
+    EXPECT_EQ(Texts(artist), QStringList({" すべて(1項目)", "Bob"}));
+    EXPECT_EQ(ShownNames(form), QStringList({"b.mp3"}));
+
+    ClickItem(genre, "Rock", Qt::ControlModifier);   // "rock" and "Rock" are one item
+    EXPECT_EQ(ShownNames(form), QStringList({"a.mp3", "b.mp3", "c.mp3"}));
+    ClickItem(artist, "Alice");
+    EXPECT_EQ(ShownNames(form), QStringList({"a.mp3"}));
+
+    // A multi-value file is under both of its artists; the kept selection "Alice" shows it.
+    ClickItem(genre, "(未定義)");
+    EXPECT_EQ(Texts(artist), QStringList({" すべて(2項目)", "Alice", "Bob"}));
+    EXPECT_EQ(ShownNames(form), QStringList({"d.mp3"}));
+    ClickItem(artist, "Bob");   // the same rows: no new view
+    EXPECT_EQ(ShownNames(form), QStringList({"d.mp3"}));
+
+    // Back: the view before (Alice among the rock and jazz files), lists as they were.
+    QAction* back = form.Action("ActionViewBack");
+    QAction* fwd = form.Action("ActionViewFwd");
+    ASSERT_TRUE(back->isEnabled());
+    EXPECT_FALSE(fwd->isEnabled());
+    const int entries = views->History().Count();
+    EXPECT_EQ(entries, 5);
+    back->trigger();
+    EXPECT_EQ(ShownNames(form), QStringList({"a.mp3"}));
+    EXPECT_EQ(views->SelectedItems(0), QList<int>({1, 2}));
+    EXPECT_EQ(Texts(artist)[views->SelectedItems(1).value(0)], "Alice");
+    back->trigger();
+    EXPECT_EQ(ShownNames(form), QStringList({"a.mp3", "b.mp3", "c.mp3"}));
+    EXPECT_EQ(views->History().Count(), entries);   // stepping records nothing
+    EXPECT_TRUE(fwd->isEnabled());
+    fwd->trigger();
+    fwd->trigger();
+    EXPECT_EQ(ShownNames(form), QStringList({"d.mp3"}));
+    EXPECT_FALSE(fwd->isEnabled());
+
+    // The back menu lists earlier views newest first, "&0 " before the caption.
+    views->PopupActionBarVHistoryBFPopup(false);
+    QAction* first = form.findChild<QAction*>("VHistoryB0");
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(first->text().startsWith("&0 ")) << first->text().toStdString();
+    EXPECT_TRUE(first->toolTip().endsWith("/music - Jazz;Rock - Alice - すべて")) << first->toolTip().toStdString();
+    EXPECT_FALSE(first->toolTip().startsWith("/"));
+
+    // A new view after stepping back drops the later ones.
+    back->trigger();
+    ClickItem(genre, "Jazz");
+    EXPECT_FALSE(fwd->isEnabled());
+    views->ClearAllViewHistoryClick();
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_FALSE(fwd->isEnabled());
+}
+
+TEST(FilterHeader, KeyChangeHiddenHeaderAndDeferredRefresh)
+{
+    FilterLibrary lib(kFiles);
+    FormMainEnv env;
+    TFormMain& form = env.Create();
+    TFilterViews* views = TFilterViews::Of(form);
+    ASSERT_NE(OpenAndSelect(form, lib.root), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return form.Files.ShownFiles.size() == 4; }));
+    QListWidget* genre = form.Panes.ListBoxFilter[0];
+    ClickItem(genre, "Jazz");
+    ASSERT_EQ(ShownNames(form), QStringList({"b.mp3"}));
+
+    // Another key for list 2: rebuilt from list 1's selection with the all item selected.
+    QComboBox* key2 = form.Panes.ComboBoxFilter[1];
+    const int albumIndex = key2->findText("TALB", Qt::MatchStartsWith);
+    ASSERT_GE(albumIndex, 0);
+    key2->setCurrentIndex(albumIndex);
+    EXPECT_EQ(Texts(form.Panes.ListBoxFilter[1]), QStringList({" すべて(1項目)", "Y"}));
+    EXPECT_EQ(views->SelectedItems(1), QList<int>({0}));
+
+    // An edit of a genre: list 1 is rebuilt in the background keeping its selection; the table stays.
+    TTreeNode* b = form.Files.ShownFiles.value(0);
+    ASSERT_NE(b, nullptr);
+    {
+        std::unique_lock lock(b->Data()->Lock);
+        b->Data()->SetValues("TCON", "Blues");
+    }
+    SetTagOf(form.Panes.TimerUpdateFilter, 1);
+    form.Panes.TimerUpdateFilter->start();
+    ASSERT_TRUE(PumpUntil([&] { return Texts(genre).contains("Blues"); }));
+    EXPECT_EQ(views->PendingLevel(), 99);
+    EXPECT_EQ(ShownNames(form), QStringList({"b.mp3"}));
+    EXPECT_EQ(views->SelectedItems(0), QList<int>({0}));   // "Jazz" is gone: the all item
+
+    // Hiding the header shows the base list; showing it again restores its height.
+    QAction* show = form.Action("ActionShowHeader");
+    const int height = form.Panes.JvPanelHeader->height();
+    show->trigger();
+    EXPECT_FALSE(form.Panes.JvPanelHeader->isVisible());
+    EXPECT_EQ(ShownNames(form).size(), 4);
+    show->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(form.Panes.JvPanelHeader->isVisible());
+    EXPECT_EQ(form.Panes.JvPanelHeader->height(), height);
+}
