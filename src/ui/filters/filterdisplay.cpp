@@ -5,6 +5,7 @@
 #include "ui/main/formmain.h"
 #include "ui/main/objecttag.h"
 
+#include "ui/edit/celledit.h"
 #include "ui/table/tagtable.h"
 
 #include <QApplication>
@@ -152,4 +153,13 @@ void TFilterViews::bindFilterHeader()
     actions.Bind(QStringLiteral("ActionRepaint"), [this](QObject* sender) { ActionRepaintExecute(sender); });
     FForm.Hooks.SetFilterComboHint = [this](int box) { SetFilterComboHint(box); };
     if (FTable) FTable->FilterKeyChanged = [this](int box) { ListBoxFilterClick(box - 1); };
+    // Undo of the filter header: the state before a new file list, put back by a step.
+    if (TCellEditing* editing = TCellEditing::Of(FForm)) {
+        editing->ApplyHeaderState = [this](const QList<int>& state) { ApplyHeaderState(state); };
+        if (FTable)
+            FTable->PushHeaderUndo = [this, editing] {
+                if (HeaderSetting.HeaderValid && !HeaderSetting.State.isEmpty())
+                    editing->UndoRedo().PushStructural(TUndoTarget::Header, QString(), HeaderSetting.State, 0);
+            };
+    }
 }

@@ -96,10 +96,6 @@ public:
     void ActionTabMoveExecute(int offset);
     void ActionRenameTabExecute();
     void PopupMenuTabPopup();
-    // Undo of a tab switch: records the reverse and switches to `index` (ignored when it no longer exists).
-    void ApplyUndoTab(int index);
-    // Records the tab being left in the undo store (set by the undo theme).
-    std::function<void(int tabIndex)> PushTabUndo;
     // Whether Ctrl is held (replaceable for tests).
     std::function<bool()> CtrlDown;
 

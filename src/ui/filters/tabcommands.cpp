@@ -20,11 +20,11 @@ bool TFilterViews::editorOpen() const { return FForm.Edit.CellEditor && FForm.Ed
 
 void TFilterViews::VkTabControl1Changing()
 {
-    if (FForm.Edit.CellEditor) FForm.Edit.CellEditor->hide();
+    // The strip's own handler: the open cell editor is hidden, then the
+    // handlers bound before (the layout capture, the undo item) run.
     TVkTabControl* tabs = FForm.Panes.VkTabControl1;
-    if (PushTabUndo && tabs->currentIndex() >= 0) PushTabUndo(tabs->currentIndex());
-    // With Ctrl held the layout is not captured: the change stays only with a new tab.
-    if (!(CtrlDown && CtrlDown()) && FForm.Hooks.CaptureCurrentTab) FForm.Hooks.CaptureCurrentTab();
+    bool allow = true;
+    if (tabs->OnChanging) tabs->OnChanging(tabs, allow);
 }
 
 void TFilterViews::VkTabControl1Change(bool withSender)
@@ -107,27 +107,16 @@ void TFilterViews::PopupMenuTabPopup()
     if (QAction* a = FForm.Action(QStringLiteral("ActionTabMoveRight"))) a->setEnabled(i >= 0 && i < tabs->count() - 1);
 }
 
-void TFilterViews::ApplyUndoTab(int index)
-{
-    TVkTabControl* tabs = FForm.Panes.VkTabControl1;
-    // The stored index may name no tab any more (tabs closed since): nothing to go back to.
-    if (index < 0 || index >= tabs->count()) return;
-    VkTabControl1Changing();
-    {
-        const bool blocked = tabs->blockSignals(true);
-        tabs->setCurrentIndex(index);
-        tabs->blockSignals(blocked);
-    }
-    VkTabControl1Change(false);
-}
-
 void TFilterViews::bindTabs()
 {
     TVkTabControl* tabs = FForm.Panes.VkTabControl1;
     tabs->AllowTabMoving = true;
     tabs->AllowTabCopy = true;
     tabs->SetCloseButton(true);
-    tabs->OnChanging = [this](TVkTabControl*, bool&) { VkTabControl1Changing(); };
+    tabs->OnChanging = [this, previous = tabs->OnChanging](TVkTabControl* sender, bool& allow) {
+        if (FForm.Edit.CellEditor) FForm.Edit.CellEditor->hide();
+        if (previous) previous(sender, allow);
+    };
     tabs->OnChange = [this](TVkTabControl*) { VkTabControl1Change(true); };
     tabs->OnTabAdded = [this](TVkTabControl*, int index, const QString& name) { VkTabControl1TabAdded(index, name); };
     tabs->OnTabClosing = [this](TVkTabControl*, int index, bool& allow) { allow = VkTabControl1TabClosing(index); };

@@ -2,7 +2,8 @@
 #include "filterlibrary.h"
 
 #include "controls/vktabcontrol.h"
-#include "model/undo/undostep.h"
+#include "model/undo/undoredo.h"
+#include "ui/edit/celledit.h"
 #include "model/views/columnlayout.h"
 #include "ui/filters/filterviews.h"
 
@@ -25,10 +26,9 @@ TEST(Tabs, AddMoveCloseKeepLayoutsWithTheirTabsAndUndoSwitchesBack)
     TFilterViews* views = TFilterViews::Of(form);
     ASSERT_NE(views, nullptr);
     views->CtrlDown = [] { return false; };
-    TUndoRedo store;
-    views->PushTabUndo = [&](int index) { store.PushStructural(TUndoTarget::Tab, QString(), {}, index); };
-    TUndoStepHooks hooks;
-    hooks.ApplyTab = [&](int index) { views->ApplyUndoTab(index); };
+    TCellEditing* editing = TCellEditing::Of(form);
+    ASSERT_NE(editing, nullptr);
+    TUndoRedo& store = editing->UndoRedo();
     TVkTabControl* tabs = form.Panes.VkTabControl1;
     ASSERT_EQ(tabs->count(), 1);
     ASSERT_EQ(form.TabLayouts.size(), 1u);
@@ -45,10 +45,10 @@ TEST(Tabs, AddMoveCloseKeepLayoutsWithTheirTabsAndUndoSwitchesBack)
     EXPECT_EQ(store.UndoList().back().Number, 0);
 
     // Undo of the switch goes back to the first tab; redo forward again.
-    ASSERT_EQ(ExecuteUndoStep(store, true, false, hooks), TStepResult::Done);
+    form.Actions->Execute("ActionUndo", form.Action("ActionUndo"));
     EXPECT_EQ(tabs->currentIndex(), 0);
     ASSERT_EQ(store.RedoList().size(), 1u);
-    ASSERT_EQ(ExecuteUndoStep(store, false, false, hooks), TStepResult::Done);
+    form.Actions->Execute("ActionRedo", form.Action("ActionRedo"));
     EXPECT_EQ(tabs->currentIndex(), 1);
 
     // Insert before: three tabs; moving the active one takes its layout along.
@@ -70,14 +70,14 @@ TEST(Tabs, AddMoveCloseKeepLayoutsWithTheirTabsAndUndoSwitchesBack)
     // Closing the last tab activates its neighbour, without asking; its layout goes with it.
     tabs->setCurrentIndex(2);
     store.ClearUndoRedo();
-    views->PushTabUndo(2);   // an undo item naming the tab about to go
+    store.PushStructural(TUndoTarget::Tab, QString(), {}, 2);   // an undo item naming the tab about to go
     form.Actions->Execute("ActionDeleteTab");
     EXPECT_EQ(tabs->count(), 2);
     EXPECT_EQ(tabs->currentIndex(), 1);
     EXPECT_EQ(Marks(form), QList<int>({11, 10}));
     EXPECT_TRUE(env.Asked.isEmpty());
     // Undo of a switch to a tab that no longer exists changes nothing.
-    EXPECT_EQ(ExecuteUndoStep(store, true, false, hooks), TStepResult::Done);
+    form.Actions->Execute("ActionUndo", form.Action("ActionUndo"));
     EXPECT_EQ(tabs->currentIndex(), 1);
     EXPECT_EQ(tabs->count(), 2);
 
