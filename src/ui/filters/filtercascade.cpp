@@ -85,7 +85,16 @@ void TFilterViews::ListBoxFilterClick(int box)
 void TFilterViews::UpdateFilterList(THandleList files, int box)
 {
     QComboBox* combo = FForm.Panes.ComboBoxFilter[box];
-    if (combo->currentIndex() < 0) return;
+    if (combo->currentIndex() < 0) {
+        // A list without a key passes its files on unfiltered: the table still
+        // follows the view.
+        if (FFilterThread) FFilterThread->Terminate();
+        FBoxKey[size_t(box)].clear();
+        TFilterItems items{{FilterAllItemText(0), std::make_shared<const THandleList>(std::move(files))}};
+        FillFilterListBox(box, std::move(items), nullptr);
+        ListBoxFilterClick(box);
+        return;
+    }
     if (FFilterThread) FFilterThread->Terminate();
     const QString key = filterKeyOf(box);
     const bool sameKey = key == FBoxKey[size_t(box)];

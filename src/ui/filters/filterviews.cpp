@@ -7,6 +7,7 @@
 #include "ui/main/formmain.h"
 #include "ui/table/tagtable.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -47,6 +48,11 @@ void TFilterViews::bind()
     bindTabs();
     bindSearch();
     FForm.Panes.StrGridMP3->installEventFilter(this);
+    // A new tree selection or the modified-only view starts a view of its own:
+    // the header state captured before belongs to no undo step.
+    if (FBrowser) connect(FBrowser, &TFileBrowser::CurrentViewChanged, this, [this] { HeaderSetting.HeaderValid = false; });
+    if (QAction* modified = FForm.Action(QStringLiteral("ActionEditModified")))
+        connect(modified, &QAction::toggled, this, [this] { HeaderSetting.HeaderValid = false; });
 }
 
 // ------------------------------------------------------------------ workers
