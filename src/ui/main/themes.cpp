@@ -5,6 +5,7 @@
 #include "ui/files/filebrowser.h"
 #include "ui/filters/filterviews.h"
 #include "ui/main/formmain.h"
+#include "ui/pictures/artworkpanel.h"
 #include "ui/save/savecommands.h"
 #include "ui/table/tagtable.h"
 
@@ -14,6 +15,7 @@ void BindThemes(TFormMain& form)
     BindFilesTheme(form);
     BindTagTable(form);
     BindEditTheme(form);
+    BindPicturesTheme(form);
     BindSaveTheme(form);
     BindEditorsTheme(form);
     BindFiltersTheme(form);

@@ -1,0 +1,209 @@
+#include "ui/pictures/artworkpanel.h"
+
+#include "model/taglist.h"
+#include "platform/thread.h"
+#include "ui/files/filebrowser.h"
+#include "ui/main/formmain.h"
+#include "ui/table/tagtable.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPixmap>
+#include <QPointer>
+#include <QScrollBar>
+
+namespace {
+
+const char* const kPanelProperty = "orvArtworkPanel";
+
+// Reads a file's pictures on a worker and hands them to the main thread.
+class TThreadReadPictures final : public TThread {
+public:
+    using TDone = std::function<void(const QList<TPictureListItem>&)>;
+    TThreadReadPictures(const QString& fileName, quint16 kind, TDone done)
+        : TThread(true), FFileName(fileName), FKind(kind), FDone(std::move(done))
+    {
+        FreeOnTerminate = true;
+        start(QThread::LowPriority);
+    }
+
+protected:
+    void Execute() override
+    {
+        TTagList reader;   // names the file only: the tree's model is not touched here
+        reader.FileName = FFileName;
+        reader.Kind = FKind;
+        QList<TPictureListItem> list;
+        reader.GetPictures(list);
+        if (Terminated()) return;
+        const TDone done = FDone;
+        Queue([done, list] { done(list); });
+    }
+
+private:
+    const QString FFileName;
+    const quint16 FKind;
+    const TDone FDone;
+};
+
+} // namespace
+
+TArtworkPanel::TArtworkPanel(TFormMain& form) : QObject(&form), FForm(form)
+{
+    form.setProperty(kPanelProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+    form.Panes.JvPanelPicture->installEventFilter(this);
+    form.Panes.Image1->installEventFilter(this);
+    QObject::connect(form.Panes.ScrollBarPic, &QScrollBar::valueChanged, this, [this] { ScrollBarPicChange(); });
+    form.Panes.ScrollBarPic->setRange(0, 1);
+    form.Panes.ScrollBarPic->setPageStep(1);
+    bindCommands();
+}
+
+TArtworkPanel* TArtworkPanel::Of(const TFormMain& form)
+{
+    return dynamic_cast<TArtworkPanel*>(form.property(kPanelProperty).value<QObject*>());
+}
+
+TTreeNode* TArtworkPanel::node(TNodeHandle h) const
+{
+    TFileBrowser* files = FileBrowserOf(FForm);
+    return files && h ? files->Tree().Find(h) : nullptr;
+}
+
+TTagList* TArtworkPanel::currentModel() const
+{
+    TTreeNode* n = node(FFile);
+    return n ? n->Data() : nullptr;
+}
+
+int TArtworkPanel::Position() const { return FForm.Panes.ScrollBarPic->value(); }
+
+void TArtworkPanel::ShowFile(TTreeNode* fileNode)
+{
+    if (!fileNode || !fileNode->Data()) return;   // a row without a file keeps the panel
+    if (fileNode->Handle() == FFile) return;
+    FFile = fileNode->Handle();
+    startRead(fileNode->Data());
+}
+
+void TArtworkPanel::Reload()
+{
+    if (TTagList* model = currentModel()) startRead(model);
+}
+
+void TArtworkPanel::startRead(TTagList* model)
+{
+    PictureList.clear();
+    FShown = QImage();
+    FForm.Panes.Image1->clear();
+    FForm.Panes.Image1->setToolTip(QString());
+    FLoading = true;
+    const quint64 generation = ++FGeneration;
+    QPointer<TArtworkPanel> self(this);
+    new TThreadReadPictures(model->FileName, model->Kind, [self, generation](const QList<TPictureListItem>& list) {
+        if (self) self->picturesRead(generation, list);
+    });
+    listChanged();
+}
+
+void TArtworkPanel::picturesRead(quint64 generation, const QList<TPictureListItem>& list)
+{
+    if (generation != FGeneration) return;   // another file became current meanwhile
+    FLoading = false;
+    PictureList = list;
+    if (FForm.Action(QStringLiteral("ActionShowPicture"))->isChecked()) UpdatePictureScrollBar(true);
+    listChanged();
+}
+
+void TArtworkPanel::listChanged()
+{
+    if (PicturesChanged) PicturesChanged();
+}
+
+void TArtworkPanel::UpdatePictureScrollBar(bool redisplay)
+{
+    QScrollBar* bar = FForm.Panes.ScrollBarPic;
+    const int n = int(PictureList.size());
+    bar->setVisible(n > 1);
+    const int before = bar->value();
+    const QSignalBlocker block(bar);
+    if (n >= 2)
+        bar->setRange(0, n - 1);
+    else
+        bar->setRange(0, 1);
+    if (n >= 2 && bar->value() > n - 1) bar->setValue(n - 1);
+    if (n < 2 && bar->value() > 0) bar->setValue(0);
+    if (bar->value() != before || redisplay) ScrollBarPicChange();
+}
+
+QString TArtworkPanel::PictureHint(int position) const
+{
+    const TPictureListItem& item = PictureList.at(position);
+    QString typeName = PictureTypeName(item.PictureType);
+    // A type without a name (an ID3v2 type byte above 20) is named by its number.
+    if (typeName.isEmpty()) typeName = QStringLiteral("Type %1").arg(item.PictureType);
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return QStringLiteral("(%1/%2)  ").arg(position + 1).arg(PictureList.size()) + item.MimeText +
+           QStringLiteral(",\n") + locale.toString(item.ByteSize) + QStringLiteral(" bytes,\n") +
+           QString::number(item.Picture.width()) + QStringLiteral("(W) x ") + QString::number(item.Picture.height()) +
+           QStringLiteral("(H),\n") + typeName;
+}
+
+void TArtworkPanel::ScrollBarPicChange()
+{
+    QLabel* image = FForm.Panes.Image1;
+    const int p = Position();
+    if (p < 0 || p >= PictureList.size()) {
+        FShown = QImage();
+        image->clear();
+        image->setToolTip(QString());
+        return;
+    }
+    const TPictureListItem& item = PictureList[p];
+    FShown = item.Picture;
+    ShownType = item.PictureType;
+    image->setToolTip(PictureHint(p));
+    fitPicture();
+}
+
+void TArtworkPanel::fitPicture()
+{
+    QLabel* image = FForm.Panes.Image1;
+    if (FShown.isNull()) {
+        image->clear();
+        return;
+    }
+    // Within the area less one pixel on each side, never larger than the picture.
+    const QSize area = FForm.Panes.JvPanelPicture->contentsRect().size() - QSize(2, 2) -
+                       QSize(0, FForm.Panes.ScrollBarPic->isVisible() ? FForm.Panes.ScrollBarPic->height() : 0);
+    if (area.width() <= 0 || area.height() <= 0) return;
+    QSize size = FShown.size();
+    if (size.width() > area.width() || size.height() > area.height()) size.scale(area, Qt::KeepAspectRatio);
+    image->setPixmap(QPixmap::fromImage(FShown.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+bool TArtworkPanel::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == FForm.Panes.JvPanelPicture && e->type() == QEvent::Resize) {
+        // JvPanelPictureResize: refit, arrow after the area's height, scroll bar in step.
+        fitPicture();
+        FForm.Panes.Picture.Arrow->setText(FForm.Panes.JvPanelPicture->height() > 0 ? QStringLiteral("▽")
+                                                                                     : QStringLiteral("△"));
+    } else if (watched == FForm.Panes.Image1 && e->type() == QEvent::MouseButtonDblClick) {
+        ActionPicModifyExecute(watched);
+        return true;
+    }
+    return QObject::eventFilter(watched, e);
+}
+
+void BindPicturesTheme(TFormMain& form)
+{
+    auto* panel = new TArtworkPanel(form);
+    if (TTagTable* table = TTagTable::Of(form))
+        table->RowClicked = [panel, table, previous = table->RowClicked] {
+            if (previous) previous();
+            panel->ShowFile(table->CurrentFileNode());
+        };
+}

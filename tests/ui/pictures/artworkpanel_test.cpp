@@ -1,0 +1,215 @@
+// The artwork panel over real files in the main window: pictures read for the
+// current row, the scroll bar and hint, the commands that reorder, delete and
+// add pictures, checked with mutagen and with the decoded audio unchanged.
+#include "controls/vkstrgrid.h"
+#include "model/pictures.h"
+#include "model/taglist.h"
+#include "ui/files/filebrowser.h"
+#include "ui/pictures/artworkpanel.h"
+#include "ui/support/formmainenv.h"
+#include "ui/table/tagtable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+struct PanelEnv {
+    FormMainEnv env;
+    TFormMain* form = nullptr;
+    TTagTable* table = nullptr;
+    TArtworkPanel* panel = nullptr;
+    TFolderTree* tree = nullptr;
+    QTemporaryDir dir;
+    QList<TTreeNode*> nodes;
+
+    PanelEnv()
+    {
+        form = &env.Create();
+        form->resize(1100, 720);
+        QApplication::processEvents();
+        table = TTagTable::Of(*form);
+        panel = TArtworkPanel::Of(*form);
+        tree = &FileBrowserOf(*form)->Tree();
+    }
+    TTreeNode* Open(const char* fixture, const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        QFile::copy(FixturePath(fixture), path);
+        ::chmod(QFile::encodeName(path).constData(), 0644);
+        TTreeNode* folder = tree->FindOrAddFolderNode(tree->RootNode(), dir.path());
+        TTreeNode* node = tree->InsertFileNode(folder, name, std::make_unique<TTagList>(path, false, 0, 0), false);
+        nodes << node;
+        return node;
+    }
+    static bool WaitUntil(const std::function<bool()>& done)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+        return done();
+    }
+    void Show() { table->ShowFileList(nodes, false, true); }
+    // Makes a row current as a click does, and waits for its pictures.
+    void Current(int row)
+    {
+        table->Grid().SetRow(row);
+        if (table->RowClicked) table->RowClicked();
+        ASSERT_TRUE(WaitUntil([this] { return !panel->Loading(); }));
+    }
+    bool WaitWritten(TTreeNode* node)
+    {
+        return WaitUntil([node] { return !node->Data()->IsBeingWritten(); });
+    }
+    // The pictures of a file as mutagen reads them: "mime:type:size" each.
+    static QString MutagenPictures(const QString& path)
+    {
+        const ProcessResult r = RunPython(
+            "import mutagen,sys\n"
+            "from mutagen.mp4 import MP4Cover\n"
+            "p=sys.argv[1]; f=mutagen.File(p)\n"
+            "if hasattr(f,'pictures'): out=['%s:%d:%d'%(x.mime,x.type,len(x.data)) for x in f.pictures]\n"
+            "elif p.endswith('.m4a'): out=['%s:0:%d'%('image/jpeg' if c.imageformat==MP4Cover.FORMAT_JPEG else 'image/png',len(c)) for c in f.tags.get('covr',[])]\n"
+            "else: out=['%s:%d:%d'%(x.mime,x.type,len(x.data)) for x in f.tags.getall('APIC')]\n"
+            "print(','.join(out))\n",
+            {path});
+        return QString::fromUtf8(r.out).trimmed();
+    }
+};
+
+TEST(ArtworkPanel, ShowsTheCurrentFilesPicturesWithTheirHint)
+{
+    PanelEnv e;
+    e.Open("id3v23.mp3", "a.mp3");
+    e.Open("tagged.m4a", "b.m4a");
+    e.Show();
+    e.Current(1);
+    ASSERT_EQ(e.panel->PictureList.size(), 1);
+    EXPECT_FALSE(e.form->Panes.ScrollBarPic->isVisible());
+    const TPictureListItem& item = e.panel->PictureList[0];
+    EXPECT_EQ(e.form->Panes.Image1->toolTip(),
+              QString("(1/1)  image/png,\n%1 bytes,\n%2(W) x %3(H),\nCover (front)")
+                  .arg(item.ByteSize).arg(item.Picture.width()).arg(item.Picture.height()));
+    EXPECT_FALSE(e.form->Panes.Image1->pixmap().isNull());
+
+    e.Current(2);
+    ASSERT_EQ(e.panel->PictureList.size(), 1);
+    EXPECT_TRUE(e.form->Panes.Image1->toolTip().startsWith("(1/1)  image/jpeg,\n"));
+    EXPECT_TRUE(e.form->Panes.Image1->toolTip().endsWith("\nOther"));
+}
+
+TEST(ArtworkPanel, PicturesAreReorderedDeletedAndAddedInEveryFormat)
+{
+    for (const char* fixture : {"id3v23.mp3", "tagged.flac", "tagged.m4a"}) {
+        PanelEnv e;
+        const QString name = QString("x.") + QString(fixture).section('.', 1);
+        TTreeNode* node = e.Open(fixture, name);
+        const QString path = e.dir.filePath(name);
+        const QString audio = DecodedAudioMd5(path);
+        ASSERT_TRUE(node->Data()->ChangePicture(FixturePath("cover.jpg"), 4, "Cover (back)", -1));
+        ASSERT_TRUE(e.WaitWritten(node));
+        ASSERT_TRUE(node->Data()->ChangePicture(FixturePath("cover.png"), 5, "Leaflet page", -1));
+        ASSERT_TRUE(e.WaitWritten(node));
+        e.Show();
+        e.Current(1);
+        ASSERT_EQ(e.panel->PictureList.size(), 3) << fixture;
+        const QString before = PanelEnv::MutagenPictures(path);
+        const QStringList parts = before.split(',');
+        QScrollBar* bar = e.form->Panes.ScrollBarPic;
+        EXPECT_TRUE(bar->isVisibleTo(e.form));
+
+        // At the first picture: forward is disabled, backward moves it to position 1.
+        bar->setValue(0);
+        e.panel->PopupMenuPicPopup();
+        EXPECT_FALSE(e.form->Action("ActionPicFwd")->isEnabled());
+        EXPECT_TRUE(e.form->Action("ActionPicBwd")->isEnabled());
+        e.form->Action("ActionPicBwd")->trigger();
+        ASSERT_TRUE(e.WaitWritten(node));
+        EXPECT_EQ(bar->value(), 1);
+        const QString moved = PanelEnv::MutagenPictures(path);
+        EXPECT_EQ(moved.split(',').size(), 3) << fixture;
+        EXPECT_EQ(moved.split(',')[0].section(':', 2), parts[1].section(':', 2)) << fixture;
+        EXPECT_EQ(moved.split(',')[1].section(':', 2), parts[0].section(':', 2)) << fixture;
+
+        // Deleting the last picture while it is shown: the new last one is shown.
+        bar->setValue(2);
+        e.form->Action("ActionPicDelete")->trigger();
+        ASSERT_TRUE(e.WaitWritten(node));
+        EXPECT_EQ(e.panel->PictureList.size(), 2);
+        EXPECT_EQ(bar->value(), 1);
+        EXPECT_TRUE(e.form->Panes.Image1->toolTip().startsWith("(2/2)"));
+        EXPECT_EQ(PanelEnv::MutagenPictures(path).split(',').size(), 2) << fixture;
+
+        // Add through the picture dialog's result: shown at once as the last picture.
+        const QString prepared = e.env.Path("prepared.png");
+        QFile::copy(FixturePath("cover.png"), prepared);
+        e.panel->PictureDialog = [&](const TPictureDialogRequest& r) {
+            EXPECT_TRUE(r.Caption.endsWith(name));
+            return TPictureDialogResult{1, 0, 8, "Artist/performer", prepared};
+        };
+        ASSERT_TRUE(e.panel->ModifyEmbeddedPictures(QImage(FixturePath("cover.png"))));
+        EXPECT_TRUE(e.form->Panes.Image1->toolTip().startsWith("(3/3)  image/png"));
+        ASSERT_TRUE(PanelEnv::WaitUntil([&] { return PanelEnv::MutagenPictures(path).split(',').size() == 3; }))
+            << fixture << " " << PanelEnv::MutagenPictures(path).toStdString() << " w " << node->Data()->IsBeingWritten();
+        ASSERT_TRUE(e.WaitWritten(node));
+
+        // Delete all, confirmed.
+        e.env.Answer(mrYes);
+        e.form->Action("ActionPicDeleteAll")->trigger();
+        ASSERT_TRUE(PanelEnv::WaitUntil([&] { return PanelEnv::MutagenPictures(path).isEmpty(); }))
+            << fixture << " " << PanelEnv::MutagenPictures(path).toStdString() << " asked " << e.env.Asked.size();
+        ASSERT_TRUE(e.WaitWritten(node));
+        EXPECT_TRUE(e.panel->PictureList.isEmpty());
+        EXPECT_EQ(node->Data()->Values("TIT2"), "Fixture Title") << fixture;
+        EXPECT_EQ(DecodedAudioMd5(path), audio) << fixture;
+    }
+}
+
+TEST(ArtworkPanel, AChangeOverManyFilesLeavesTheWindowWorking)
+{
+    PanelEnv e;
+    for (int i = 0; i < 24; ++i) e.Open(i % 2 ? "tagged.flac" : "id3v23.mp3", QString("f%1.%2").arg(i).arg(i % 2 ? "flac" : "mp3"));
+    e.Show();
+    e.Current(1);
+    e.table->SelectAll();
+    const QString prepared = e.env.Path("prepared.jpg");
+    QFile::copy(FixturePath("cover.jpg"), prepared);
+    e.panel->PictureDialog = [&](const TPictureDialogRequest& r) {
+        EXPECT_TRUE(r.Caption.endsWith(" ..."));
+        return TPictureDialogResult{1, 2, 3, "Cover (front)", prepared};
+    };
+    ASSERT_TRUE(e.panel->ModifyEmbeddedPictures(QImage(FixturePath("cover.jpg"))));
+    // The files change one after another while the window keeps handling its
+    // events: the loop sees them in several steps, never all at once.
+    int steps = 0, last = -1;
+    auto changed = [&] {
+        int n = 0;
+        for (TTreeNode* node : e.nodes) n += node->Data()->IsBeingWritten() ? 0 : 1;
+        return n;
+    };
+    ASSERT_TRUE(PanelEnv::WaitUntil([&] {
+        QList<TPictureListItem> pics;
+        TTagList probe;
+        probe.FileName = e.nodes.last()->Data()->FileName;
+        probe.Kind = e.nodes.last()->Data()->Kind;
+        probe.GetPictures(pics);
+        const int now = changed();
+        if (now != last) ++steps, last = now;
+        return pics.size() == 2;
+    }));
+    ASSERT_TRUE(PanelEnv::WaitUntil([&] { return changed() == 24; }));
+    EXPECT_GT(steps, 2);
+    for (TTreeNode* node : e.nodes) {
+        const QString pictures = PanelEnv::MutagenPictures(node->Data()->FileName);
+        EXPECT_TRUE(pictures.endsWith(QString("image/jpeg:3:%1").arg(QFileInfo(prepared).size())))
+            << pictures.toStdString();
+    }
+}
+
+} // namespace
