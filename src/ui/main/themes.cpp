@@ -5,6 +5,7 @@
 #include "ui/files/filebrowser.h"
 #include "ui/filters/filterviews.h"
 #include "ui/main/formmain.h"
+#include "ui/panels/infopanel.h"
 #include "ui/pictures/artworkpanel.h"
 #include "ui/save/savecommands.h"
 #include "ui/table/tagtable.h"
@@ -16,6 +17,7 @@ void BindThemes(TFormMain& form)
     BindTagTable(form);
     BindEditTheme(form);
     BindPicturesTheme(form);
+    BindPanelsTheme(form);
     BindSaveTheme(form);
     BindEditorsTheme(form);
     BindFiltersTheme(form);

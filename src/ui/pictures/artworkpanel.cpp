@@ -6,6 +6,7 @@
 #include "ui/main/formmain.h"
 #include "ui/table/tagtable.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QLabel>
 #include <QLocale>
@@ -206,4 +207,8 @@ void BindPicturesTheme(TFormMain& form)
             if (previous) previous();
             panel->ShowFile(table->CurrentFileNode());
         };
+    // Unfolding the panel shows the current picture.
+    QObject::connect(form.Action(QStringLiteral("ActionShowPicture")), &QAction::toggled, panel, [panel](bool on) {
+        if (on) panel->UpdatePictureScrollBar(true);
+    });
 }

@@ -186,24 +186,23 @@ TEST(ArtworkPanel, AChangeOverManyFilesLeavesTheWindowWorking)
     };
     ASSERT_TRUE(e.panel->ModifyEmbeddedPictures(QImage(FixturePath("cover.jpg"))));
     // The files change one after another while the window keeps handling its
-    // events: the loop sees them in several steps, never all at once.
+    // events: the loop sees their count grow in several steps, never all at once.
     int steps = 0, last = -1;
-    auto changed = [&] {
+    auto withTwo = [&] {
         int n = 0;
-        for (TTreeNode* node : e.nodes) n += node->Data()->IsBeingWritten() ? 0 : 1;
+        for (TTreeNode* node : e.nodes) {
+            QList<TPictureListItem> pics;
+            TTagList probe;
+            probe.FileName = node->Data()->FileName;
+            probe.Kind = node->Data()->Kind;
+            probe.GetPictures(pics);
+            n += pics.size() == 2 ? 1 : 0;
+        }
+        if (n != last) ++steps, last = n;
         return n;
     };
-    ASSERT_TRUE(PanelEnv::WaitUntil([&] {
-        QList<TPictureListItem> pics;
-        TTagList probe;
-        probe.FileName = e.nodes.last()->Data()->FileName;
-        probe.Kind = e.nodes.last()->Data()->Kind;
-        probe.GetPictures(pics);
-        const int now = changed();
-        if (now != last) ++steps, last = now;
-        return pics.size() == 2;
-    }));
-    ASSERT_TRUE(PanelEnv::WaitUntil([&] { return changed() == 24; }));
+    EXPECT_TRUE(PanelEnv::WaitUntil([&] { return withTwo() == 24; })) << last;
+    for (TTreeNode* node : e.nodes) ASSERT_TRUE(e.WaitWritten(node));
     EXPECT_GT(steps, 2);
     for (TTreeNode* node : e.nodes) {
         const QString pictures = PanelEnv::MutagenPictures(node->Data()->FileName);

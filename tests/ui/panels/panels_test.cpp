@@ -1,0 +1,180 @@
+// The information panel, caption and status position over real files, the
+// details panel's totals and file lines, and the thumbnails.
+#include "controls/vkstrgrid.h"
+#include "model/taglist.h"
+#include "ui/files/filebrowser.h"
+#include "ui/panels/infopanel.h"
+#include "ui/pictures/artworkpanel.h"
+#include "ui/support/formmainenv.h"
+#include "ui/table/tagtable.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PanelsEnv {
+    FormMainEnv env;
+    TFormMain* form = nullptr;
+    TTagTable* table = nullptr;
+    TInfoPanel* info = nullptr;
+    TFolderTree* tree = nullptr;
+    QTemporaryDir dir;
+    QList<TTreeNode*> nodes;
+
+    PanelsEnv()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        form = &env.Create();
+        form->resize(1100, 720);
+        QApplication::processEvents();
+        table = TTagTable::Of(*form);
+        info = TInfoPanel::Of(*form);
+        tree = &FileBrowserOf(*form)->Tree();
+    }
+    ~PanelsEnv() { QLocale::setDefault(QLocale::system()); }
+    TTreeNode* Open(const char* fixture, const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        QFile::copy(FixturePath(fixture), path);
+        TTreeNode* folder = tree->FindOrAddFolderNode(tree->RootNode(), dir.path());
+        TTreeNode* node = tree->InsertFileNode(folder, name, std::make_unique<TTagList>(path, false, 0, 0), false);
+        nodes << node;
+        return node;
+    }
+    void Show() { table->ShowFileList(nodes, false, true); }
+    void Click(int col, int row)
+    {
+        table->Grid().SetRow(row);
+        table->Grid().SetCol(col);
+        if (table->RowClicked) table->RowClicked();
+    }
+    static bool WaitUntil(const std::function<bool()>& done)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+        return done();
+    }
+    QString Label(const char* key) const { return form->Panes.InfoLabels.value(key)->text(); }
+};
+
+TEST(InfoPanel, ShowsTheCurrentFileAsTheCheckersReadIt)
+{
+    PanelsEnv e;
+    e.Open("tagged.flac", "one.flac");
+    e.Open("id3v23.mp3", "two.mp3");
+    e.Show();
+    e.Click(2, 1);
+    const QString path = e.dir.filePath("one.flac");
+    EXPECT_EQ(e.Label("File_Size"), QLocale().toString(QFileInfo(path).size()));
+    const ProcessResult probe = RunProcess("ffprobe", {"-v", "quiet", "-print_format", "json", "-show_streams", path});
+    const QJsonObject stream = QJsonDocument::fromJson(probe.out).object()["streams"].toArray()[0].toObject();
+    EXPECT_TRUE(e.Label("SamplingRate").contains(stream["sample_rate"].toString())) << e.Label("SamplingRate").toStdString();
+    EXPECT_EQ(e.form->Panes.StatusPanels[0]->text(), "(1, 1)");
+    EXPECT_EQ(e.form->windowTitle(), "Orvandelle - " + path);
+    EXPECT_EQ(e.form->findChild<QLabel*>("LabelFile_Name")->toolTip(), path);
+
+    // Another column of the same file touches only the position.
+    e.form->Panes.InfoLabels.value("Bitrate")->setText("kept");
+    e.Click(3, 1);
+    EXPECT_EQ(e.Label("Bitrate"), "kept");
+    EXPECT_EQ(e.form->Panes.StatusPanels[0]->text(), "(2, 1)");
+
+    e.Click(2, 2);
+    EXPECT_EQ(e.form->windowTitle(), "Orvandelle - " + e.dir.filePath("two.mp3"));
+    EXPECT_NE(e.Label("Bitrate"), "kept");
+}
+
+TEST(InfoPanel, AClosedFileIsNotMistakenForTheNextOne)
+{
+    PanelsEnv e;
+    TTreeNode* first = e.Open("tagged.flac", "one.flac");
+    e.Show();
+    e.Click(2, 1);
+    e.tree->RemoveNodeTree(first, false, true);
+    e.nodes.clear();
+    // A new model may reuse the freed one's address: the panel goes by node.
+    e.Open("id3v23.mp3", "two.mp3");
+    e.Show();
+    e.Click(2, 1);
+    EXPECT_TRUE(e.form->windowTitle().endsWith("two.mp3"));
+}
+
+TEST(DetailPanel, TotalsOfSeveralRowsAndLinesOfOne)
+{
+    PanelsEnv e;
+    for (const char* f : {"tagged.flac", "id3v23.mp3", "tagged.m4a"}) e.Open(f, QString("x.") + QString(f).section('.', 1));
+    e.Show();
+    e.table->Grid().SetSelection({2, 1, 2, 3});
+    e.form->Action("ActionShowDetail")->trigger();
+    qint64 bytes = 0, secs = 0;
+    for (TTreeNode* n : e.nodes) bytes += n->Data()->FileSize, secs += n->Data()->PlayLength;
+    const QStringList lines = e.info->MemoDetail()->toPlainText().split('\n');
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0], "[Total]");
+    EXPECT_EQ(lines[1], "Count=3");
+    EXPECT_EQ(lines[4], "Size(bytes)=" + QLocale().toString(bytes));
+    EXPECT_TRUE(e.info->PanelDetail()->isVisible());
+
+    // Esc returns to the table and the panel goes away.
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(e.info->MemoDetail(), &esc);
+    QApplication::processEvents();
+    EXPECT_FALSE(e.info->PanelDetail()->isVisible());
+
+    e.table->Grid().SetSelection({2, 2, 2, 2});
+    e.Click(2, 2);
+    e.form->Action("ActionShowDetail")->trigger();
+    ASSERT_TRUE(PanelsEnv::WaitUntil([&] { return !e.info->MemoDetail()->toPlainText().isEmpty(); }));
+    EXPECT_TRUE(e.info->MemoDetail()->toPlainText().contains("TIT2=Fixture Title") ||
+                e.info->MemoDetail()->toPlainText().contains("Fixture Title"));
+}
+
+TEST(Thumbnails, PicturesFitTheSquareCentred)
+{
+    QImage wide(300, 200, QImage::Format_ARGB32);
+    wide.fill(Qt::red);
+    const QImage t = ThumbnailImage(wide, 100);
+    EXPECT_EQ(t.size(), QSize(100, 100));
+    EXPECT_EQ(t.pixelColor(50, 15), QColor(Qt::white));
+    EXPECT_EQ(t.pixelColor(50, 17), QColor(Qt::red));
+    EXPECT_EQ(t.pixelColor(50, 82), QColor(Qt::red));
+    EXPECT_EQ(t.pixelColor(50, 84), QColor(Qt::white));
+    QImage tall(20, 40, QImage::Format_ARGB32);
+    tall.fill(Qt::red);
+    const QImage u = ThumbnailImage(tall, 100);   // enlarged to 50 x 100 at left 25
+    EXPECT_EQ(u.pixelColor(24, 50), QColor(Qt::white));
+    EXPECT_EQ(u.pixelColor(26, 50), QColor(Qt::red));
+    EXPECT_EQ(u.pixelColor(74, 50), QColor(Qt::red));
+    EXPECT_EQ(u.pixelColor(76, 50), QColor(Qt::white));
+    EXPECT_EQ(ThumbnailImage(QImage(), 30).pixelColor(15, 15), QColor(Qt::white));   // undecodable: white
+}
+
+TEST(Thumbnails, TheStripFollowsTheCurrentFile)
+{
+    PanelsEnv e;
+    e.Open("tagged.flac", "one.flac");
+    e.Show();
+    e.form->Panes.JvxSliderThumbSize->setValue(120);
+    e.Click(2, 1);
+    QListWidget* list = e.form->Panes.ListViewThumbnail;
+    ASSERT_TRUE(PanelsEnv::WaitUntil([&] { return list->count() == 1; }));
+    const TPictureListItem& item = TArtworkPanel::Of(*e.form)->PictureList[0];
+    EXPECT_EQ(list->item(0)->text(), QString("%1,\n%2bytes,\n%3x%4")
+                                         .arg(item.MimeText).arg(item.ByteSize)
+                                         .arg(item.Picture.width()).arg(item.Picture.height()));
+    EXPECT_EQ(list->iconSize(), QSize(120, 120));
+}
+
+} // namespace
