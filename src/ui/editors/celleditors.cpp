@@ -587,6 +587,7 @@ bool TCellEditors::eventFilter(QObject* watched, QEvent* e)
     if (e->type() != QEvent::KeyPress) return false;
     auto* k = static_cast<QKeyEvent*>(e);
     if (watched == Edit2 || watched == Memo2 || watched == SubTimeEdit) return subEditorKey(static_cast<QWidget*>(watched), k);
+    if (SubGenre && watched == SubGenre->lineEdit()) return subEditorKey(SubGenre, k);
     if (watched == StrGridDbl || watched == StrGrid1) {
         if (subGridKey(static_cast<TVkStrGrid*>(watched), k)) return true;
     }

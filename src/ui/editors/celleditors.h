@@ -73,6 +73,7 @@ public:
     // Cell editors inside the sub-grids.
     QLineEdit* Edit2 = nullptr;
     QPlainTextEdit* Memo2 = nullptr;
+    QComboBox* SubGenre = nullptr;
     TMaskEdit* SubTimeEdit = nullptr;
 
     // ---- date-time stepping -------------------------------------------------

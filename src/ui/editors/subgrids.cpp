@@ -19,6 +19,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -110,6 +112,15 @@ void TCellEditors::setupSubGrids()
     Memo2->setToolTip(HintMultiValue);
     Memo2->hide();
     Memo2->installEventFilter(this);
+    SubGenre = new QComboBox(StrGridDbl);
+    SubGenre->setEditable(true);
+    SubGenre->setInsertPolicy(QComboBox::NoInsert);
+    SubGenre->setMaxVisibleItems(16);
+    SubGenre->setToolTip(HintGenre);
+    SubGenre->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    SubGenre->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    SubGenre->hide();
+    SubGenre->lineEdit()->installEventFilter(this);
     SubTimeEdit = new TMaskEdit(StrGridDbl);
     SubTimeEdit->SetMask(MaskChapterTime);
     SubTimeEdit->hide();
@@ -249,6 +260,7 @@ QWidget* TCellEditors::OpenSubEditor() const
 {
     if (Edit2 && Edit2->isVisible()) return Edit2;
     if (Memo2 && Memo2->isVisible()) return Memo2;
+    if (SubGenre && SubGenre->isVisible()) return SubGenre;
     if (SubTimeEdit && SubTimeEdit->isVisible()) return SubTimeEdit;
     return nullptr;
 }
@@ -267,6 +279,12 @@ QWidget* TCellEditors::BeginSubGridEdit(TVkStrGrid* grid, int col, int row)
     if (grid == StrGridDbl && isTimeHeading(grid->Cells(col, 0))) {
         SubTimeEdit->SetEditText(NormaliseChapterTime(text));
         editor = SubTimeEdit;
+    } else if (const TTagFrame* frame = FTable.GetColumnFrame(FForm.Edit.EditCol);
+               frame && frame->FrameID == fiContentType) {
+        SubGenre->clear();
+        SubGenre->addItems(FForm.GenreList);
+        SubGenre->setEditText(text);
+        editor = SubGenre;
     } else if (FChoice.SubEditMultiValue &&
                (text.contains(CurrentOptions()->Delimiter) || text.contains(QChar('\n')) ||
                 r.height() > 2 * grid->DefaultRowHeight())) {
@@ -307,7 +325,12 @@ void TCellEditors::EndSubGridEdit()
     if (grid && FSubCol >= 0 && FSubCol < grid->ColCount() && FSubRow >= 0 && FSubRow < grid->RowCount()) {
         QString text = editor == SubTimeEdit ? TakeChapterTime(SubTimeEdit->EditText())
                        : editor == Memo2     ? Memo2->toPlainText().replace(QChar('\n'), QStringLiteral("\r\n"))
+                       : editor == SubGenre  ? SubGenre->currentText()
                                              : Edit2->text();
+        if (editor == SubGenre) {
+            const int item = SubGenre->findText(text, Qt::MatchFixedString);
+            if (item >= 0) text = SubGenre->itemText(item);
+        }
         // One value per line of a track's cell is kept as several values.
         if (grid == StrGrid1) text = CurrentOptions()->ReplaceWithDelimiter(text, QStringLiteral("\r\n"));
         grid->SetCells(FSubCol, FSubRow, text);
@@ -315,7 +338,8 @@ void TCellEditors::EndSubGridEdit()
     FSubCol = FSubRow = -1;
     // The focus goes back to the grid before the editor hides, so that it
     // never leaves the sub-grid (which would commit the whole list).
-    if (grid && editor->hasFocus()) grid->setFocus();
+    QWidget* focus = QApplication::focusWidget();
+    if (grid && focus && (focus == editor || editor->isAncestorOf(focus))) grid->setFocus();
     editor->hide();
     if (grid) grid->InvalidateGrid();
 }
@@ -337,6 +361,10 @@ bool TCellEditors::subEditorKey(QWidget* editor, QKeyEvent* k)
             Memo2->insertPlainText(QStringLiteral("\n"));
             return true;
         }
+        if (editor == SubGenre && modifier) {
+            SubGenre->lineEdit()->insert(CurrentOptions()->Delimiter);
+            return true;
+        }
         if (editor == Edit2 && modifier && Edit2->toolTip() == HintMultiValue) {
             Edit2->insert(CurrentOptions()->Delimiter);
             return true;
@@ -352,6 +380,7 @@ bool TCellEditors::subEditorKey(QWidget* editor, QKeyEvent* k)
         return true;
     }
     const bool ctrlAlt = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (editor == SubGenre && !ctrlAlt && (key == Qt::Key_Up || key == Qt::Key_Down)) return false;   // the list's own
     if (editor == SubTimeEdit && !ctrlAlt && (key == Qt::Key_Up || key == Qt::Key_Down)) {
         StepDateTimePart(SubTimeEdit, key == Qt::Key_Up ? 1 : -1);
         return true;

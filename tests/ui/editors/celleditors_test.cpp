@@ -497,3 +497,27 @@ TEST(CellEditors, TheAlbumsCommonValueStandsForTheWholeAlbum)
     e.Press(e.editors->Edit1, Qt::Key_Return);
     EXPECT_EQ(e.Column("TALB", 1, 3), "A C A");
 }
+
+TEST(CellEditors, PerTrackGenresInTheGenreList)
+{
+    EditorsEnv e;
+    TTreeNode* node = e.AddFile("a.cue", {"TCON=Rock\r\nPop"}, 8);
+    node->Data()->TrackCount = 2;
+    e.Show({"TCON"});
+    e.form->GenreList = QStringList{"Jazz", "Rock"};
+    ASSERT_EQ(e.Open("TCON", 1), e.editors->StrGrid1);
+    TVkStrGrid* g = e.editors->StrGrid1;
+    g->FocusCell(1, 2, true);
+    e.Press(g, Qt::Key_Return);
+    ASSERT_TRUE(e.editors->SubGenre->isVisible());
+    QLineEdit* line = e.editors->SubGenre->lineEdit();
+    EXPECT_EQ(line->text(), "Pop");
+    line->clear();
+    Type(line, "jaz");
+    e.Press(line, Qt::Key_Return);
+    EXPECT_FALSE(e.editors->SubGenre->isVisible());
+    EXPECT_EQ(g->Cells(1, 2), "Jazz");
+    EXPECT_TRUE(e.editors->IsOpen());
+    e.Press(g, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(e.M(1).Values("TCON"), "Rock\r\nJazz");
+}
