@@ -148,7 +148,12 @@ void TSaveCommands::fileSaved(TTreeNode* node, bool stillModified)
     refreshRowOf(node);
     if (TCellEditing* editing = TCellEditing::Of(FForm)) {
         editing->FileSaved(node);
-        if (!FRun->Active()) editing->UpdateUndoActions();
+        editing->UpdateUndoActions();
+    }
+    // Undo and Redo stay off while a run goes on; its end step enables them by their lists.
+    if (FRun->Active()) {
+        FForm.Action(QStringLiteral("ActionUndo"))->setEnabled(false);
+        FForm.Action(QStringLiteral("ActionRedo"))->setEnabled(false);
     }
     if (!stillModified) setPlainImages(node);
     showModifiedCount();

@@ -154,6 +154,25 @@ TEST(SaveCommands, SaveWritesEveryModifiedFileAndReportsTheFailedOnes)
     EXPECT_EQ(MutagenValue(w.Path("ro.mp3"), "TALB"), "Never");
 }
 
+TEST(SaveCommands, SavePressedAgainInterruptsTheRunWhichStillEnds)
+{
+    Window w({{"id3v23.mp3", "a.mp3"}, {"tagged.flac", "b.flac"}, {"tagged.m4a", "c.m4a"}});
+    for (const char* name : {"a.mp3", "b.flac", "c.m4a"}) w.Edit(name, "TALB", "Stopped");
+    QAction* save = w.form->Action("ActionSave");
+    w.Run("ActionSave");
+    ASSERT_NE(w.form->Workers.SaveThread, nullptr);
+    EXPECT_EQ(save->toolTip(), QString::fromUtf8("ファイルの保存を中断する"));
+    w.Run("ActionSave");
+    EXPECT_EQ(TMainActions::Tag(save), 1);
+    ASSERT_TRUE(PumpUntil([&] { return w.form->Workers.SaveThread == nullptr; }));
+    EXPECT_FALSE(w.form->Panes.ProgressBarSave->isVisibleTo(w.form));
+    EXPECT_EQ(save->toolTip(), QString::fromUtf8("すべての変更ファイルを保存する"));
+    // What was not handed over keeps its edits and Save stays on for it.
+    EXPECT_EQ(save->isEnabled(), !w.form->Files.ModifiedFiles.isEmpty());
+    for (TTreeNode* n : w.form->Files.ModifiedFiles) EXPECT_NE(n->Data()->EditFlags.load() & TagEdited, 0);
+    EXPECT_TRUE(w.env.Asked.isEmpty());
+}
+
 TEST(SaveCommands, SaveSelectedWritesOnlyTheSelectedFilesAndFollowsARename)
 {
     Window w({{"id3v23.mp3", "a.mp3"}, {"tagged.flac", "b.flac"}});
