@@ -150,7 +150,7 @@ void TInfoPanel::ActionShowDetailExecute(QObject*)
 
 bool TInfoPanel::detailEvent(QObject* watched, QEvent* e)
 {
-    if (watched != FMemoDetail) return false;
+    if (!FMemoDetail || !FPanelDetail || watched != FMemoDetail) return false;
     if (e->type() == QEvent::FocusOut) {
         // Hidden when the focus leaves, unless a long operation shows its wait cursor.
         if (!QGuiApplication::overrideCursor() && !FPanelDetail->isAncestorOf(QApplication::focusWidget()))

@@ -9,7 +9,10 @@
 // models in memory; the only file reads (pictures, details) run on workers.
 #include "model/tree/treenode.h"
 
+#include <QFrame>
 #include <QObject>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QString>
 
 class QFrame;
@@ -44,8 +47,8 @@ private:
     TNodeHandle FShownFile;
     int FCaptionPrefixWidth = 0;
     QLabel* FLabelFileName = nullptr;
-    QFrame* FPanelDetail = nullptr;
-    QPlainTextEdit* FMemoDetail = nullptr;
+    QPointer<QFrame> FPanelDetail;
+    QPointer<QPlainTextEdit> FMemoDetail;
     quint64 FDetailGeneration = 0;
 
     void fillLabels(TTagList* model);

@@ -53,6 +53,9 @@ private:
 TArtworkPanel::TArtworkPanel(TFormMain& form) : QObject(&form), FForm(form)
 {
     form.setProperty(kPanelProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+    FImage = form.Panes.Image1;
+    FBar = form.Panes.ScrollBarPic;
+    FArea = form.Panes.JvPanelPicture;
     form.Panes.JvPanelPicture->installEventFilter(this);
     form.Panes.Image1->installEventFilter(this);
     QObject::connect(form.Panes.ScrollBarPic, &QScrollBar::valueChanged, this, [this] { ScrollBarPicChange(); });
@@ -187,6 +190,8 @@ void TArtworkPanel::fitPicture()
 
 bool TArtworkPanel::eventFilter(QObject* watched, QEvent* e)
 {
+    // While the window takes its widgets down, nothing is refitted.
+    if (!FImage || !FBar || !FArea) return QObject::eventFilter(watched, e);
     if (watched == FForm.Panes.JvPanelPicture && e->type() == QEvent::Resize) {
         // JvPanelPictureResize: refit, arrow after the area's height, scroll bar in step.
         fitPicture();

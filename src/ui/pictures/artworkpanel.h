@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 class QMenu;
@@ -91,6 +92,7 @@ private:
     bool FLoading = false;
     QImage FShown;
     QMenu* FMenu = nullptr;
+    QPointer<QWidget> FImage, FBar, FArea;   // null once the window took them down
 
     TTagList* currentModel() const;
     TTreeNode* node(TNodeHandle h) const;
