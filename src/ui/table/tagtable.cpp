@@ -4,6 +4,7 @@
 
 #include "controls/vkstrgrid.h"
 #include "model/frames/frametable.h"
+#include "model/pictures/infotexts.h"
 #include "model/taglist.h"
 #include "model/views/columnlayout.h"
 #include "platform/strutils.h"
@@ -28,35 +29,6 @@ struct BusyCursor {
     ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
 
-// The totals of the status bar: counts with their unit, play times, sizes.
-QString formatCount(qint64 n, const QString& unit)
-{
-    if (n <= 0) return QString();
-    if (n == 1) return QStringLiteral("1 ") + unit;
-    return QLocale().toString(n) + QLatin1Char(' ') + unit + QLatin1Char('s');
-}
-
-QString formatDuration(double days)
-{
-    const qint64 total = qint64(days * 86400.0 + 0.5);
-    const qint64 d = total / 86400, rest = total % 86400;
-    const QString hms = QStringLiteral("%1:%2:%3").arg(rest / 3600).arg(rest / 60 % 60, 2, 10, QLatin1Char('0'))
-                            .arg(rest % 60, 2, 10, QLatin1Char('0'));
-    if (d == 0) {
-        if (rest < 3600) return QStringLiteral("%1:%2").arg(rest / 60, 2, 10, QLatin1Char('0')).arg(rest % 60, 2, 10, QLatin1Char('0'));
-        return hms;
-    }
-    return d <= 9 ? formatCount(d, QStringLiteral("day")) + QLatin1Char(' ') + hms : formatCount(d, QStringLiteral("day"));
-}
-
-QString formatSize(double bytes)
-{
-    static const char* const units[] = {"TB", "GB", "MB", "KB"};
-    static const double scale[] = {1099511627776.0, 1073741824.0, 1048576.0, 1024.0};
-    for (int i = 0; i < 4; ++i)
-        if (bytes >= scale[i]) return QString::number(bytes / scale[i], 'g', 4) + QLatin1String(units[i]);
-    return QString::number(qint64(bytes)) + QStringLiteral(" bytes");
-}
 } // namespace
 
 TTagTable::TTagTable(TFormMain& form)
@@ -366,8 +338,8 @@ bool TTagTable::ShowFileList(QList<TTreeNode*> list, bool keepIncSearch, bool pu
         // The conversion of ID3 versions applies only when an MP3 file is shown.
         if (id3Conv && FForm.Actions->IsBound(QStringLiteral("ActionID3v2Conv"))) id3Conv->setEnabled(anyId3);
         if (QLabel* totals = FForm.Panes.StatusPanels[2])
-            totals->setText(QStringLiteral(" Total: ") + formatCount(shown.size(), QStringLiteral("file")) +
-                            QStringLiteral(" [") + formatDuration(days) + QStringLiteral("] ") + formatSize(bytes));
+            totals->setText(QStringLiteral(" Total: ") + FormatCount(shown.size(), QStringLiteral("file")) +
+                            QStringLiteral(" [") + FormatDuration(days) + QStringLiteral("] ") + FormatSize(bytes));
         if (RowClicked) RowClicked();
         FForm.DragStartPoint = NoDragPoint;
         return true;

@@ -126,6 +126,9 @@ TEST(DetailPanel, TotalsOfSeveralRowsAndLinesOfOne)
     EXPECT_EQ(lines[1], "Count=3");
     EXPECT_EQ(lines[4], "Size(bytes)=" + QLocale().toString(bytes));
     EXPECT_TRUE(e.info->PanelDetail()->isVisible());
+    // The status bar's totals of the shown files use the same texts.
+    EXPECT_EQ(e.form->Panes.StatusPanels[2]->text(),
+              " Total: 3 files [" + lines[2].mid(5) + "] " + lines[3].mid(5));
 
     // Esc returns to the table and the panel goes away.
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
