@@ -1,5 +1,6 @@
 #include "ui/main/themes.h"
 
+#include "ui/clipboard/tableclipboard.h"
 #include "ui/edit/celledit.h"
 #include "ui/editors/celleditors.h"
 #include "ui/files/filebrowser.h"
@@ -21,4 +22,5 @@ void BindThemes(TFormMain& form)
     BindSaveTheme(form);
     BindEditorsTheme(form);
     BindFiltersTheme(form);
+    BindClipboardTheme(form);
 }
