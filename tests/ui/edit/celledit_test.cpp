@@ -1,6 +1,7 @@
 // Storing values from the tag table and taking them back: the cell, the
 // related cells, the modified files and the Undo and Redo commands.
 #include "editenv.h"
+#include "controls/vktabcontrol.h"
 #include "ui/main/objecttag.h"
 
 #include <QLineEdit>
@@ -172,4 +173,42 @@ TEST(CellEditing, OnlyTheModifiedFilesCanBeShown)
     e.form->Actions->Execute("ActionEditModified");   // program code switches it over itself
     EXPECT_TRUE(e.form->Action("ActionEditModified")->isChecked());
     EXPECT_EQ(e.form->Files.ShownFiles, (QList<TTreeNode*>{e.nodes[0], e.nodes[2]}));
+}
+
+TEST(CellEditing, ATabSwitchIsTakenBackWithItsLayout)
+{
+    EditEnv e;
+    e.AddAlbum("A", 2);
+    e.Show({"TIT2", "TALB"});
+    TVkTabControl* tabs = e.form->Panes.VkTabControl1;
+    ASSERT_EQ(tabs->currentIndex(), 0);
+    {
+        const QSignalBlocker quiet(tabs);
+        tabs->addTab("second");
+    }
+    auto layout = std::make_unique<TUserTable>();
+    layout->Columns = {{QString(), 20}, {QString(), 0}, {"TPE2", 80}};
+    e.form->TabLayouts.push_back(std::move(layout));
+    // The user switches tabs: the tab strip asks before it changes and reports after.
+    bool allow = true;
+    tabs->OnChanging(tabs, allow);
+    tabs->setCurrentIndex(1);
+    tabs->OnChange(tabs);
+    QApplication::processEvents();
+    ASSERT_GE(e.Col("TPE2"), 2);
+    ASSERT_TRUE(e.editing->SetCellValue(e.Col("TPE2"), 1, "other"));
+    e.editing->UndoRedo().EndUndoGroup();
+
+    e.Run("ActionUndo");
+    EXPECT_EQ(e.M(1).Values("TPE2"), "artist");
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    e.Run("ActionUndo");
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_GE(e.Col("TALB"), 2);
+    EXPECT_EQ(e.Col("TPE2"), -1);
+    e.Run("ActionRedo");
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_GE(e.Col("TPE2"), 2);
+    e.Run("ActionRedo");
+    EXPECT_EQ(e.M(1).Values("TPE2"), "other");
 }
