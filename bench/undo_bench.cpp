@@ -1,7 +1,8 @@
 // Writes over many rows and their undo: a fill down of one column (a copy into
 // every row, each value with its undo item and modified mark) over 10,000 and
 // 100,000 files, the undo step that takes it back in one group, and marking
-// 100,000 files modified. Each should stay under 300 ms and grow linearly.
+// 100,000 files modified, and forgetting the items of saved files. Each should
+// stay under 300 ms and grow linearly.
 #include "model/frames/frametable.h"
 #include "model/taglist.h"
 #include "model/tree/foldertree.h"
@@ -130,6 +131,33 @@ void BM_MarkFilesModified(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MarkFilesModified)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The end of a save run: every saved file's items leave both lists, one file
+// at a time as the saves finish (ten items per file, a few tree selections).
+void BM_ForgetSavedFiles(benchmark::State& state)
+{
+    const int files = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TUndoRedo store;
+        for (int k = 0; k < 10; ++k) {
+            for (int f = 1; f <= files; ++f) {
+                TUndoItem item;
+                item.Node = TNodeHandle{quint64(f)};
+                item.FrameKey = QStringLiteral("TIT2");
+                store.AddUndoItem(std::move(item), 0);
+            }
+            store.EndUndoGroup();
+            store.PushTreeSelection({TNodeHandle{quint64(files + 1 + k)}});
+        }
+        state.ResumeTiming();
+        for (int f = 1; f <= files; ++f) store.RemoveUndoItemsForNode(TNodeHandle{quint64(f)});
+        state.PauseTiming();
+        if (store.UndoList().size() != 10) state.SkipWithError("items of saved files stayed");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ForgetSavedFiles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

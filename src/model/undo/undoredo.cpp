@@ -4,12 +4,76 @@
 
 int UndoLimit(const TOptions& options) { return int(options.UndoMax * 1000.0); }
 
+void TUndoRedo::count(QHash<quint64, int>& counts, quint64 id, int delta)
+{
+    int& n = counts[id];
+    n += delta;
+    if (n <= 0) counts.remove(id);
+}
+
+bool TUndoRedo::forgotten(const TUndoItem& item) const
+{
+    if (!item.IsCell() || FForgotten.isEmpty()) return false;
+    const auto it = FForgotten.constFind(item.Node.Id);
+    return it != FForgotten.constEnd() && item.Seq <= *it;
+}
+
 void TUndoRedo::counted(const TUndoList& list, const TUndoItem& item, int delta)
 {
-    if (&list != &FUndo || !item.IsCell()) return;
-    int& n = FUndoCells[item.Node.Id];
-    n += delta;
-    if (n <= 0) FUndoCells.remove(item.Node.Id);
+    const int i = index(list);
+    if (item.Target == TUndoTarget::Tree)
+        for (TNodeHandle h : item.Nodes) count(FTreeNodes[i], h.Id, delta);
+    if (!item.IsCell()) return;
+    if (forgotten(item)) FDead[i] += delta;
+    else count(FCells[i], item.Node.Id, delta);
+}
+
+void TUndoRedo::purge(TUndoList& list) const
+{
+    const int i = index(list);
+    if (FDead[i] == 0) return;
+    const bool closesAtEnd = &list == &FUndo;
+    // Compacted in place. A group whose closing item goes keeps its own end:
+    // in the undo list the group's previous item closes it; in the redo list,
+    // where a group's closing item stands first, the next one.
+    size_t kept = 0;
+    bool closePending = false;
+    for (size_t r = 0; r < list.size(); ++r) {
+        TUndoItem& item = list[r];
+        if (forgotten(item)) {
+            if (item.GroupEnd) {
+                if (!closesAtEnd) closePending = true;
+                else if (kept > 0 && list[kept - 1].IsCell() && !list[kept - 1].GroupEnd) list[kept - 1].GroupEnd = true;
+            }
+            continue;
+        }
+        if (closePending && item.IsCell()) item.GroupEnd = true;
+        closePending = false;
+        if (kept != r) list[kept] = std::move(item);
+        ++kept;
+    }
+    list.erase(list.begin() + ptrdiff_t(kept), list.end());
+    FDead[i] = 0;
+    if (FDead[0] == 0 && FDead[1] == 0) FForgotten.clear();
+}
+
+const TUndoList& TUndoRedo::UndoList() const
+{
+    purge(FUndo);
+    return FUndo;
+}
+
+const TUndoList& TUndoRedo::RedoList() const
+{
+    purge(FRedo);
+    return FRedo;
+}
+
+TUndoList& TUndoRedo::List(bool undo)
+{
+    TUndoList& list = undo ? FUndo : FRedo;
+    purge(list);
+    return list;
 }
 
 TUndoItem TUndoRedo::TakeLast(TUndoList& list)
@@ -29,6 +93,7 @@ void TUndoRedo::Append(TUndoList& list, TUndoItem item)
 void TUndoRedo::AddUndoItem(TUndoItem item, int limit)
 {
     TUndoList& list = receiving();
+    purge(list);
     if (limit > 0) {
         while (list.size() > size_t(limit)) {
             counted(list, list.front(), -1);
@@ -36,6 +101,7 @@ void TUndoRedo::AddUndoItem(TUndoItem item, int limit)
         }
     }
     item.GroupEnd = false;
+    item.Seq = FNextSeq++;
     Append(list, std::move(item));
     Changed();
 }
@@ -65,6 +131,7 @@ void TUndoRedo::PushTreeSelection(const QList<TNodeHandle>& nodes)
 
 void TUndoRedo::EndUndoGroup()
 {
+    purge(FUndo);
     if (!FUndo.empty()) FUndo.back().GroupEnd = true;
 }
 
@@ -72,47 +139,53 @@ void TUndoRedo::ClearUndoRedo()
 {
     FUndo.clear();
     FRedo.clear();
-    FUndoCells.clear();
+    FForgotten.clear();
+    for (int i = 0; i < 2; ++i) {
+        FCells[i].clear();
+        FTreeNodes[i].clear();
+        FDead[i] = 0;
+    }
     Changed();
 }
 
-void TUndoRedo::removeFrom(TUndoList& list, const QSet<TNodeHandle>& nodes, bool closesAtEnd)
+void TUndoRedo::removeTreeNodes(TUndoList& list, const QSet<TNodeHandle>& nodes)
 {
-    TUndoList kept;
-    // Redo list: a group's closing item stands first, so the next kept cell
-    // item of the group takes over the mark.
-    bool closePending = false;
-    for (TUndoItem& item : list) {
-        bool drop = false;
-        if (item.Target == TUndoTarget::Cell) {
-            drop = nodes.contains(item.Node);
-        } else if (item.Target == TUndoTarget::Tree) {
-            item.Nodes.removeIf([&](TNodeHandle h) { return nodes.contains(h); });
-            drop = item.Nodes.isEmpty();
+    const int i = index(list);
+    bool named = false;
+    for (auto it = nodes.cbegin(); !named && it != nodes.cend(); ++it) named = FTreeNodes[i].contains(it->Id);
+    if (!named) return;
+    size_t kept = 0;
+    for (size_t r = 0; r < list.size(); ++r) {
+        TUndoItem& item = list[r];
+        if (item.Target == TUndoTarget::Tree) {
+            item.Nodes.removeIf([&](TNodeHandle h) {
+                if (!nodes.contains(h)) return false;
+                count(FTreeNodes[i], h.Id, -1);
+                return true;
+            });
+            if (item.Nodes.isEmpty()) continue;
         }
-        if (drop) {
-            counted(list, item, -1);
-            if (item.IsCell() && item.GroupEnd) {
-                if (closesAtEnd) {
-                    if (!kept.empty() && kept.back().IsCell() && !kept.back().GroupEnd) kept.back().GroupEnd = true;
-                } else {
-                    closePending = true;
-                }
-            }
-            continue;
-        }
-        if (closePending && item.IsCell()) item.GroupEnd = true;
-        closePending = false;
-        kept.push_back(std::move(item));
+        if (kept != r) list[kept] = std::move(item);
+        ++kept;
     }
-    list.swap(kept);
+    list.erase(list.begin() + ptrdiff_t(kept), list.end());
 }
 
 void TUndoRedo::RemoveUndoItemsForNodes(const QSet<TNodeHandle>& nodes)
 {
     if (nodes.isEmpty()) return;
-    removeFrom(FUndo, nodes, true);
-    removeFrom(FRedo, nodes, false);
+    const quint64 last = FNextSeq - 1;
+    for (TNodeHandle h : nodes) {
+        bool any = false;
+        for (int i = 0; i < 2; ++i) {
+            const int n = FCells[i].take(h.Id);
+            FDead[i] += n;
+            any = any || n > 0;
+        }
+        if (any) FForgotten[h.Id] = last;
+    }
+    removeTreeNodes(FUndo, nodes);
+    removeTreeNodes(FRedo, nodes);
     Changed();
 }
 

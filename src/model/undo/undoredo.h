@@ -50,6 +50,7 @@ struct TUndoItem {
     QList<int> List;          // column widths, or the filter-header state
     QList<TNodeHandle> Nodes; // folder-tree item: the selected nodes
     bool GroupEnd = false;
+    quint64 Seq = 0;          // cell item: when it was made (the store numbers them)
 
     bool IsCell() const { return Target == TUndoTarget::Cell && !FrameKey.isEmpty(); }
     bool IsGridSort() const
@@ -76,10 +77,11 @@ public:
     // when the undo list holds an item and Redo when the redo list does.
     std::function<void()> OnChanged;
 
-    const TUndoList& UndoList() const { return FUndo; }
-    const TUndoList& RedoList() const { return FRedo; }
-    bool CanUndo() const { return !FUndo.empty(); }
-    bool CanRedo() const { return !FRedo.empty(); }
+    // The lists without the items of forgotten files.
+    const TUndoList& UndoList() const;
+    const TUndoList& RedoList() const;
+    bool CanUndo() const { return FUndo.size() > size_t(FDead[0]); }
+    bool CanRedo() const { return FRedo.size() > size_t(FDead[1]); }
 
     // Appends a cell item to the receiving list. With a limit above 0 the
     // list's oldest items go first while it holds more than the limit (so it
@@ -94,14 +96,17 @@ public:
     // Drops a file's items from both lists and the file from folder-tree
     // items (an item left without nodes goes too). A group whose closing item
     // goes stays a group of its own: its neighbour inside the group closes it.
+    // Cell items are only marked here (every existing item of the file is
+    // forgotten at once) and leave the lists at their next use, so that the
+    // saves of many files cost one pass, not one pass per file.
     void RemoveUndoItemsForNode(TNodeHandle node);
     void RemoveUndoItemsForNodes(const QSet<TNodeHandle>& nodes);
     // Cell items of a file in the undo list: changes of the file that undo can still take back.
-    int PendingCellItems(TNodeHandle node) const { return FUndoCells.value(node.Id); }
+    int PendingCellItems(TNodeHandle node) const { return FCells[0].value(node.Id); }
 
     // For the step (undostep.cpp): the list a step takes from and the list
-    // that receives its reverse.
-    TUndoList& List(bool undo) { return undo ? FUndo : FRedo; }
+    // that receives its reverse, without forgotten items.
+    TUndoList& List(bool undo);
     // Takes the last item of a list / appends one, keeping the per-file counts.
     TUndoItem TakeLast(TUndoList& list);
     void Append(TUndoList& list, TUndoItem item);
@@ -113,10 +118,21 @@ public:
 private:
     TUndoList& receiving() { return Mode == 1 ? FRedo : FUndo; }
     void counted(const TUndoList& list, const TUndoItem& item, int delta);
-    void removeFrom(TUndoList& list, const QSet<TNodeHandle>& nodes, bool closesAtEnd);
+    static void count(QHash<quint64, int>& counts, quint64 id, int delta);
+    void removeTreeNodes(TUndoList& list, const QSet<TNodeHandle>& nodes);
+    // Takes forgotten cell items and emptied tree items out of a list.
+    void purge(TUndoList& list) const;
+    bool forgotten(const TUndoItem& item) const;
+    int index(const TUndoList& list) const { return &list == &FUndo ? 0 : 1; }
 
-    TUndoList FUndo;
-    TUndoList FRedo;
-    // Cell items per file (handle id) in the undo list.
-    QHash<quint64, int> FUndoCells;
+    mutable TUndoList FUndo;
+    mutable TUndoList FRedo;
+    quint64 FNextSeq = 1;
+    // Per file (handle id): cell items made up to this number are forgotten.
+    mutable QHash<quint64, quint64> FForgotten;
+    // Per list (undo, redo): live cell items per file, nodes named by
+    // folder-tree items, and forgotten items still in the list.
+    QHash<quint64, int> FCells[2];
+    QHash<quint64, int> FTreeNodes[2];
+    mutable int FDead[2] = {0, 0};
 };
