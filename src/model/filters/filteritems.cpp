@@ -30,6 +30,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 QStringList splitLines(const QString& text)
 {
     if (text.isEmpty()) return {};
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) return {text};
     QString t = text;
     t.replace(kCrLf, QStringLiteral("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -38,6 +39,7 @@ QStringList splitLines(const QString& text)
 
 QStringList splitAtDelimiter(const QStringList& lines, const TOptions& options)
 {
+    if (lines.size() == 1 && (options.Delimiter.isEmpty() || !lines[0].contains(options.Delimiter))) return lines;
     return splitLines(options.ReplaceDelimiterWith(lines.join(kCrLf), kCrLf));
 }
 

@@ -145,6 +145,12 @@ void TFilterViews::bindFilterHeader()
         p.ComboBoxFilter[k]->setFocusPolicy(Qt::NoFocus);
         p.ComboBoxFilter[k]->setMaxVisibleItems(24);
     }
+    // The jump list floats over the header and the table: a header only a few
+    // rows high must not clip it.
+    if (p.PanelBase && p.ListBoxABC->parentWidget() != p.PanelBase) {
+        p.ListBoxABC->setParent(p.PanelBase);
+        p.ListBoxABC->hide();
+    }
     connect(p.ListBoxABC, &QListWidget::itemClicked, this, [this] { ListBoxABCClick(); });
     connect(p.TimerUpdateFilter, &QTimer::timeout, this, [this] { TimerUpdateFilterTimer(); });
 

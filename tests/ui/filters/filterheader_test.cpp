@@ -154,3 +154,28 @@ TEST(FilterHeader, KeyChangeHiddenHeaderAndDeferredRefresh)
     EXPECT_TRUE(form.Panes.JvPanelHeader->isVisible());
     EXPECT_EQ(form.Panes.JvPanelHeader->height(), height);
 }
+
+// Pictures of the header for a look (ORV_GRAB=<prefix>): the lists with a
+// sort frame in two columns, and the jump list open.
+TEST(FilterHeaderLook, GrabsTheHeader)
+{
+    if (qEnvironmentVariableIsEmpty("ORV_GRAB")) GTEST_SKIP();
+    QList<TaggedFile> files;
+    for (int i = 0; i < 30; ++i)
+        files.append({QStringLiteral("t%1.mp3").arg(i), i % 2 ? "Rock" : "Jazz",
+                      QStringLiteral("%1 Artist %2").arg(QChar('A' + i % 12)).arg(i), QStringLiteral("Album %1").arg(i % 7),
+                      QStringLiteral("Song %1").arg(i)});
+    FilterLibrary lib(files);
+    FormMainEnv env;
+    TFormMain& form = env.Create();
+    form.resize(1100, 720);
+    ASSERT_NE(OpenAndSelect(form, lib.root), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return form.Files.ShownFiles.size() == 30; }));
+    ClickItem(form.Panes.ListBoxFilter[0], "Rock");
+    QApplication::processEvents();
+    form.grab().save(qEnvironmentVariable("ORV_GRAB") + "filters.png");
+    QListWidget* artist = form.Panes.ListBoxFilter[1];
+    TFilterViews::Of(form)->ListBoxFilterContextPopup(1, artist->viewport()->mapToGlobal(QPoint(20, 20)));
+    QApplication::processEvents();
+    form.grab().save(qEnvironmentVariable("ORV_GRAB") + "jumplist.png");
+}
