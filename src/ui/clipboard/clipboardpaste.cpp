@@ -187,6 +187,8 @@ void TTableClipboard::pasteIntoTable(const QString& formatNames)
             if (n == 1 && table.first().size() == 1 && (extraRanges || selBottom > row0 || selRight > col0)) {
                 // One value goes into every selected cell, in every range.
                 const QString value = table.first().first();
+                // The cells as selected now, never a list cached for an earlier selection.
+                FForm.Selection.SelCells.clear();
                 for (int key : FTable.GetSelectedCells(false)) {
                     int c = 0, r = 0;
                     SplitCellKey(key, c, r);

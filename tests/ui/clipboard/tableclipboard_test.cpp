@@ -3,6 +3,7 @@
 #include "support/testsupport.h"
 #include "ui/clipboard/tableclipboard.h"
 #include "ui/edit/editenv.h"
+#include "ui/editors/celleditors.h"
 
 #include <QClipboard>
 #include <QMimeData>
@@ -243,4 +244,58 @@ TEST(FillHandle, DoubleClickFillsToTheEndOfTheAlbumAndTheHintShowsTheValue)
     e.grid->OnFillDblClick(e.grid, GridRect(tit2, 2, tit2, 2));
     EXPECT_EQ(e.Column("TIT2", 1, 6), "A1 A2 A2 A2 B1 B2");
     EXPECT_EQ(e.grid->Selection(), GridRect(tit2, 2, tit2, 4));
+}
+
+TEST(SubGridClipboard, APasteFillsTheSubGridAndLeavesTheUsersClipboardAsItWas)
+{
+    ClipEnv e;
+    e.AddFile("a.mp3", {"TIT2=t", "TIPL=a=1\r\nb=2"}, 0x0401);
+    e.Show({"TIT2", "TIPL"});
+    e.grid->FocusCell(e.Col("TIPL"), 1, true);
+    e.Run("ActionEditCell");
+    QApplication::processEvents();
+    TCellEditors* editors = TCellEditors::Of(*e.form);
+    ASSERT_EQ(editors->ActiveEditor(), editors->StrGridDbl);
+    TVkStrGrid* g = editors->StrGridDbl;
+    const int rows = g->RowCount();
+    g->setFocus();
+    g->FocusCell(0, g->RowCount() - 1, true);
+    const int start = g->Row();
+    auto* mime = new QMimeData;
+    mime->setData("text/html", "<table><tr><td>html</td></tr></table>");
+    mime->setData("text/plain", "role\tname\r\nrole2\tname2\r\n");
+    e.Board()->setMimeData(mime);
+    e.Run("ActionPaste");
+    EXPECT_EQ(g->Cells(0, start), "role");
+    EXPECT_EQ(g->Cells(1, start), "name");
+    EXPECT_EQ(g->Cells(1, start + 1), "name2");
+    EXPECT_GE(g->RowCount(), std::max(rows, start + 2));   // the pair list grows
+    ASSERT_NE(e.Board()->mimeData(), nullptr);
+    EXPECT_TRUE(e.Board()->mimeData()->hasHtml());
+    EXPECT_EQ(e.Board()->text(), "role\tname\r\nrole2\tname2\r\n");
+}
+
+TEST(SelectCommands, SelectAlbumWithAnOpenEditorWidensItsRowsUnlessTheColumnDiffersPerTrack)
+{
+    ClipEnv e;
+    e.AddAlbum("A", 3, {"1", "2", "3"});
+    e.Show({"TIT2", "TRCK"});
+    const int tit2 = e.Col("TIT2"), trck = e.Col("TRCK");
+    e.grid->FocusCell(trck, 2, true);
+    e.Run("ActionEditCell");
+    ASSERT_TRUE(TCellEditors::Of(*e.form)->IsOpen());
+    e.Run("ActionSelectAlbum");
+    EXPECT_EQ(e.grid->Selection(), GridRect(trck, 2, trck, 2));
+    EXPECT_EQ(e.form->Edit.EditEndRow, 2);
+    EXPECT_EQ(e.form->Selection.SelRects.size(), 1);
+    TCellEditors::Of(*e.form)->Cancel();
+
+    e.table->ClearSelectionLists();
+    e.grid->FocusCell(tit2, 2, true);
+    e.Run("ActionEditCell");
+    ASSERT_TRUE(TCellEditors::Of(*e.form)->IsOpen());
+    e.Run("ActionSelectAlbum");
+    EXPECT_EQ(e.grid->Selection(), GridRect(tit2, 1, tit2, 3));
+    EXPECT_EQ(std::min(e.form->Edit.EditRow, e.form->Edit.EditEndRow), 1);
+    EXPECT_EQ(std::max(e.form->Edit.EditRow, e.form->Edit.EditEndRow), 3);
 }
