@@ -143,6 +143,7 @@ void TTagTable::deleteColumnKeepingWidth(int col)
     TVkStrGrid& g = *FGrid;
     if (TTagFrame* f = GetColumnFrame(col)) f->ColumnWidth = g.ColWidths(col);
     g.DeleteColumn(col);
+    FCommonValues.clear();
 }
 
 void TTagTable::appendFrameColumn(TTagFrame* frame)

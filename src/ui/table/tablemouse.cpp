@@ -51,6 +51,7 @@ void TTagTable::bindGridEvents()
     g.OnMouseUp = [this](TGridModel*, TMouseButton b, TShiftState s, int x, int y) { mouseUp(b, s, x, y); };
     g.OnDblClick = [this](TGridModel*) { dblClick(); };
     g.OnColumnMoved = [this](TGridModel*, int from, int to) {
+        FCommonValues.clear();
         if (PushColumnLayoutUndo) PushColumnLayoutUndo(from, to);
     };
     g.OnSizeChange = [this](TVkGridModel*, TGridState state, int, int&) {

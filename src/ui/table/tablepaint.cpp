@@ -95,9 +95,13 @@ bool TTagTable::IsCommonAlbumValue(int col, int row, int first, int last)
     if (last < 0) last = AlbumRowBound(row, false, true);
     if (last == first) return false;
     if (first > last) return true;
-    for (int r = first + 1; r <= last; ++r)
-        if (GetCellText(col, r) != text) return false;
-    return true;
+    const qint64 key = (qint64(col) << 32) | quint32(first);
+    const auto known = FCommonValues.constFind(key);
+    if (known != FCommonValues.constEnd() && last == AlbumRowBound(first, false, true)) return *known;
+    bool common = true;
+    for (int r = first + 1; r <= last && common; ++r) common = GetCellText(col, r) == text;
+    if (last == AlbumRowBound(first, false, true)) FCommonValues.insert(key, common);
+    return common;
 }
 
 // ------------------------------------------------------------------ painting

@@ -57,7 +57,7 @@ void TTagTable::StrGridMP3Sort(bool /*fromGrid*/, int ASortCol, bool isReverse)
         if (sel.Top == sel.Bottom) g.SetRow(rowCount - current);
         else g.SetSelection({sel.Left, rowCount - sel.Bottom, sel.Right, rowCount - sel.Top});
         FRowIndexValid = false;
-        FAlbumRuns.Invalidate();
+        invalidateRuns();
     }
     FForm.Selection.SelRows.clear();
     FForm.Selection.SelCols.clear();
@@ -102,7 +102,7 @@ void TTagTable::SortRows(bool reverse, int prevCol, int col)
         if (g.RowHeights(r) != h) g.SetRowHeights(r, h);
     }
     FRowIndexValid = false;
-    FAlbumRuns.Invalidate();
+    invalidateRuns();
     if (current) {
         const int r = RowOfNode(current);
         if (r >= fixed) g.SetRow(r);

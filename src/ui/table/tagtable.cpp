@@ -229,7 +229,7 @@ void TTagTable::ResetCellCache(int col, int row)
             g.ClearRow(r);
             g.SetObjects(0, r, node);
         }
-        FAlbumRuns.Invalidate();
+        invalidateRuns();
         return;
     }
     const int c0 = col < fc ? fc : col, c1 = col < fc ? g.ColCount() - 1 : col;
@@ -238,6 +238,13 @@ void TTagTable::ResetCellCache(int col, int row)
         for (int c = c0; c <= c1; ++c) g.SetObjects(c, r, nullptr);
         FAlbumRuns.InvalidateRow(r);
     }
+    FCommonValues.clear();
+}
+
+void TTagTable::invalidateRuns()
+{
+    FAlbumRuns.Invalidate();
+    FCommonValues.clear();
 }
 
 void TTagTable::RefreshRow(int row)
@@ -272,7 +279,7 @@ void TTagTable::emptyTable()
     g.SetFixedRows(1);
     g.ClearRow(1);
     FRowIndexValid = false;
-    FAlbumRuns.Invalidate();
+    invalidateRuns();
     ActionAutoRowHeightExecute(nullptr);
 }
 
@@ -327,7 +334,7 @@ bool TTagTable::ShowFileList(QList<TTreeNode*> list, bool keepIncSearch, bool pu
                 g.SetObjects(0, i + 1, shown[i]);
             }
             FRowIndexValid = false;
-            FAlbumRuns.Invalidate();
+            invalidateRuns();
             ClearSelectionLists();
             ActionAutoRowHeightExecute(nullptr);
             SortRows(g.SortReverse, -1, -1);
@@ -397,7 +404,7 @@ void TTagTable::NodeAboutToBeRemoved(TTreeNode* node, bool keepRows)
         if (!keepRows) QTimer::singleShot(0, this, [this] { dropDeadRows(); });
     }
     // The window's lists of nodes are cleaned by the file browser in one pass.
-    FAlbumRuns.Invalidate();
+    invalidateRuns();
 }
 
 void TTagTable::dropDeadRows()
@@ -427,6 +434,6 @@ void TTagTable::dropDeadRows()
         g.SetRowHeights(i + 1, heights[i]);
     }
     FRowIndexValid = false;
-    FAlbumRuns.Invalidate();
+    invalidateRuns();
     MakeNodeCurrent(current);
 }

@@ -254,6 +254,11 @@ private:
     QFrame* FColumnMarker = nullptr;
     std::shared_ptr<const TFrameTable> FFrames;
     TAlbumRuns FAlbumRuns;
+    // Whether a column's value is shared by an album run, by column and the
+    // run's first row: a run of thousands of rows is compared once, not per
+    // painted cell. Cleared with every change of cells, rows or columns.
+    QHash<qint64, bool> FCommonValues;
+    void invalidateRuns();
     mutable QHash<const TTreeNode*, int> FRowOfNode;
     mutable bool FRowIndexValid = false;
     bool FDeadRows = false;

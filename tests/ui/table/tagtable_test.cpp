@@ -7,6 +7,7 @@
 #include "model/table/cellkeys.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -219,4 +220,75 @@ TEST(TagTable, ColumnMenuShowsUserFramesAndTheCommandsFollowTheColumns)
     trck->trigger();   // hides it again
     EXPECT_EQ(t.table->ColumnOfKey("TRCK"), -1);
     EXPECT_FALSE(trackMenu->isEnabled());
+}
+
+TEST(TagTable, AlbumValuesAreSharedOnlyUnderAlbumSortsAndFollowEdits)
+{
+    TableEnv t;
+    AddAlbums(t);
+    t.AddFile("a4.mp3", {"TPE1=Ant", "TPE2=Ant", "TALB=Amber", "TRCK=4/3", "TXXX;PERFORMER=Band"});
+    t.Columns({"TPE1", "TALB", "TRCK", "TIT2", "TXXX;PERFORMER"});
+    t.Show();
+    const int artist = 2;
+    t.grid->SortCol = t.table->ColumnOfKey("TALB");
+    t.table->StrGridMP3Sort(false, t.grid->SortCol, false);
+    EXPECT_TRUE(t.table->IsCommonValueHiding());
+    const int a2 = t.table->RowOfNode(t.nodes[4]);
+    EXPECT_EQ(t.table->AlbumRowBound(a2, false, false), 1);
+    EXPECT_EQ(t.table->AlbumRowBound(a2, false, true), 4);
+    EXPECT_TRUE(t.table->IsCommonAlbumValue(artist, a2, -1, -1));
+    EXPECT_FALSE(t.table->IsCommonAlbumValue(5, a2, -1, -1));   // titles differ
+    // A user frame's column shows its own values.
+    EXPECT_EQ(t.table->GetCellText(6, t.table->RowOfNode(t.nodes[6])), "Band");
+    // The loose file is a run of one row: nothing is shared.
+    const int loose = t.table->RowOfNode(t.nodes[5]);
+    EXPECT_FALSE(t.table->IsCommonAlbumValue(5, loose, -1, -1));
+
+    // An edit made outside the table shows once its row is refreshed.
+    t.table->GetRowTagList(a2)->SetValues("TPE1", "Other");
+    t.table->RefreshRow(a2);
+    EXPECT_FALSE(t.table->IsCommonAlbumValue(artist, a2, -1, -1));
+    t.table->GetRowTagList(a2)->SetValues("TALB", "Elsewhere");
+    t.table->RefreshRow(a2);
+    EXPECT_EQ(t.table->AlbumRowBound(1, false, true), a2 - 1);
+
+    // Sorted by title nothing is hidden.
+    t.grid->SortCol = 5;
+    t.table->StrGridMP3Sort(false, 5, false);
+    EXPECT_FALSE(t.table->IsCommonValueHiding());
+}
+
+// Pictures of the table for a person to look at: set ORV_GRAB to a file-name prefix.
+TEST(TagTableLook, GrabsTheTable)
+{
+    if (qEnvironmentVariableIsEmpty("ORV_GRAB")) GTEST_SKIP();
+    const QString prefix = qEnvironmentVariable("ORV_GRAB");
+    TableEnv t;
+    AddAlbums(t);
+    for (int i = 1; i <= 9; ++i)
+        t.AddFile(QStringLiteral("c%1.mp3").arg(i), {"TPE1=Cat Trio", "TPE2=Cat Trio", "TALB=Crimson", QStringLiteral("TRCK=%1/9").arg(i),
+                                                     QStringLiteral("TIT2=Song number %1 with a rather long title").arg(i),
+                                                     "TCON=(17)", "TDRC=2001", "File_Size=4012345"});
+    // The real fixtures, read from their files.
+    TFileBrowser* browser = FileBrowserOf(*t.form);
+    browser->OpenPath(QString::fromLocal8Bit(qgetenv("ORV_FIXTURES")), false, false, true);
+    QElapsedTimer timer;
+    timer.start();
+    while (browser->Opening().IsReading() && timer.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QList<TTreeNode*> all;
+    t.tree->CollectChildFileNodes(t.tree->RootNode(), all);
+    t.table->ShowFileList(all, false, true);
+    t.grid->SortCol = t.table->ColumnOfKey("TALB");
+    t.table->StrGridMP3Sort(false, t.grid->SortCol, false);
+    TVkStrGrid* g = t.grid;
+    Click(g, t.CellCenter(7, 3));
+    Click(g, t.CellCenter(8, 6), Qt::ControlModifier);
+    QApplication::processEvents();
+    t.form->grab().save(prefix + QStringLiteral("table.png"));
+    QMenu* col = t.form->Menu("PopupMenuCol");
+    t.table->PopupMenuColPopup();
+    col->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    col->grab().save(prefix + QStringLiteral("columnmenu.png"));
+    col->hide();
 }
