@@ -83,6 +83,10 @@ TFormMain::TFormMain(QWidget* owner)
 
 TFormMain::~TFormMain()
 {
+    // Hide while every part is still alive: hiding reaches the themes' event
+    // filters (an open cell editor commits on it), which must not run after
+    // FormDestroy and the members have freed what they use.
+    hide();
     FormDestroy();
     if (g_formMain == this) g_formMain = nullptr;
 }
