@@ -37,6 +37,11 @@ TNameChange planOne(const TTagList& tags, TNameTarget target, const TConvertSett
         c.NewFolder = folder.isEmpty() ? QStringLiteral("/") : folder;
         c.NewName = MakeFileName(tags, settings, names, options);
     }
+    // Only a full path says which folder the new names must stay in.
+    if (!c.OldPath.startsWith(QChar('/'))) {
+        c.Verdict = TNameVerdict::OutsideFolder;
+        return c;
+    }
     const QString fileName = c.NewName + extension;
     if (c.NewName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..")) {
         c.Verdict = TNameVerdict::EmptyName;

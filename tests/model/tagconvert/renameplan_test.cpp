@@ -81,6 +81,17 @@ TEST_F(RenamePlan, EmptyNameIsReported)
     EXPECT_TRUE(p[0].NewPath.isEmpty());
 }
 
+TEST_F(RenamePlan, RelativePathHasNoFolderToStayIn)
+{
+    TTagList m;
+    m.FileName = "a.mp3";
+    m.Add("TPE1=Artist");
+    m.Add("TIT2=Song");
+    files << &m;
+    for (TNameTarget t : {TNameTarget::Folder, TNameTarget::FileName})
+        EXPECT_EQ(plan(t)[0].Verdict, TNameVerdict::OutsideFolder);
+}
+
 TEST_F(RenamePlan, FoldersStayInsideAndKeepTheName)
 {
     ASSERT_TRUE(dir.isValid());
