@@ -283,18 +283,17 @@ void TFolderTree::forgetSubtree(TTreeNode* node)
     for (const auto& c : node->FChildren) forgetSubtree(c.get());
 }
 
-void TFolderTree::removeOne(TTreeNode* node, bool keepRows, bool freeModel, std::unique_ptr<TTagList>* keptModel)
+void TFolderTree::removeSubtree(TTreeNode* node, bool keepRows, std::unique_ptr<TTagList>* keptModel)
 {
-    // Children first, from the last to the first.
-    while (node->HasChildren()) removeOne(node->Child(node->ChildCount() - 1), keepRows, true, nullptr);
     for (auto* o : FObservers) o->NodeAboutToBeRemoved(node, keepRows);
     TTreeNode* parent = node->Parent();
     const int row = node->Index();
     forgetSubtree(node);
-    if (node->FData && !freeModel && keptModel) {
+    if (node->FData && keptModel) {
         *keptModel = std::move(node->FData);
         (*keptModel)->FileNode = nullptr;
     }
+    // Freeing the node frees the models of its subtree.
     std::unique_ptr<TTreeNode> owned = parent->takeChild(row);
     owned.reset();
     for (auto* o : FObservers) o->NodeRemoved(parent, row);
@@ -305,10 +304,10 @@ std::unique_ptr<TTagList> TFolderTree::RemoveNodeTree(TTreeNode* node, bool keep
     std::unique_ptr<TTagList> kept;
     if (!node || node->IsRoot()) return kept;
     TTreeNode* parent = node->Parent();
-    removeOne(node, keepRows, freeModels, &kept);
+    removeSubtree(node, keepRows, freeModels ? nullptr : &kept);
     while (parent && !parent->IsRoot() && !parent->HasChildren()) {
         TTreeNode* up = parent->Parent();
-        removeOne(parent, keepRows, true, nullptr);
+        removeSubtree(parent, keepRows, nullptr);
         parent = up;
     }
     for (auto* o : FObservers) o->RemovalDone();

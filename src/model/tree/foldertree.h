@@ -24,8 +24,9 @@ public:
     virtual ~TFolderTreeObserver() = default;
     virtual void NodeAboutToBeInserted(TTreeNode* /*parent*/, int /*row*/) {}
     virtual void NodeInserted(TTreeNode* /*node*/) {}
-    // Before the node leaves the tree (its subtree is already gone). With
-    // `keepRows` the table keeps the rows that show the node.
+    // Before the node leaves the tree together with its whole subtree (still
+    // attached, so the observer can visit it). With `keepRows` the table keeps
+    // the rows that show the nodes.
     virtual void NodeAboutToBeRemoved(TTreeNode* /*node*/, bool /*keepRows*/) {}
     virtual void NodeRemoved(TTreeNode* /*parent*/, int /*row*/) {}
     // A removal (a subtree and the folders it emptied) is complete.
@@ -78,7 +79,8 @@ public:
     // under the new path. Returns the node now holding the model.
     TTreeNode* MoveFileNode(TTreeNode* node, const QString& newPath);
 
-    // Removes the node with its subtree, then each ancestor left without
+    // Removes the node with its subtree (in one step, so closing a folder of
+    // many files costs one notification), then each ancestor left without
     // children up to the first that still has some. The models below the node
     // are freed; the node's own model only with `freeModels`, otherwise it is
     // returned. The root node is never removed.
@@ -107,7 +109,7 @@ private:
     static int fileRow(const TTreeNode* parent, const QString& name);
     TTreeNode* addFolderChain(TTreeNode* start, const QString& path);
     void adoptTopLevelNodesBelow(TTreeNode* top);
-    void removeOne(TTreeNode* node, bool keepRows, bool freeModel, std::unique_ptr<TTagList>* keptModel);
+    void removeSubtree(TTreeNode* node, bool keepRows, std::unique_ptr<TTagList>* keptModel);
     void forgetSubtree(TTreeNode* node);
 
     std::unique_ptr<TTreeNode> FRoot;

@@ -14,6 +14,7 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <dirent.h>
 #include <mutex>
 #include <set>
@@ -29,6 +30,9 @@ struct TThreadFileRead::TShared {
     std::mutex Mutex;
     std::condition_variable BatchDone;
     int InFlight = 0;   // batches posted and not yet handled (or dropped)
+    // Batches waiting for the main thread, in order. Filed a time slice at a
+    // time, so a slow tree view never holds the window for long.
+    std::deque<std::shared_ptr<TThreadFileRead::TBatch>> Ready;
     bool StatusPending = false;
     QString LatestStatus;
     QElapsedTimer Clock;
@@ -45,8 +49,9 @@ struct TThreadFileRead::TBatch {
         bool Replace = false;
         int Entry = 0;
     };
-    std::shared_ptr<TShared> Shared;
+    TShared* Shared = nullptr;   // outlives every batch (its Ready list holds them)
     std::vector<Item> Items;
+    size_t Next = 0;             // the first item not filed yet
     bool Posted = false;
     // A batch that is handled, or dropped because its receiver is gone, frees
     // its remaining models and lets the reader post the next one.
@@ -65,22 +70,49 @@ struct TThreadFileRead::TVisited {
 
 namespace {
 
-// Main thread: files the models of one batch into the tree.
-void DeliverBatch(const TReadHost& host, TThreadFileRead::TShared& shared, std::vector<TThreadFileRead::TBatch::Item>& items)
+// Main thread: files the waiting models into the tree, in order, for at most
+// a slice of time; what is left goes on in a later turn of the event loop.
+void FileReadyBatches(const std::shared_ptr<const TReadHost>& host,
+                      const std::shared_ptr<TThreadFileRead::TShared>& shared)
 {
+    constexpr qint64 kSliceNs = 8'000'000;
+    QElapsedTimer slice;
+    slice.start();
     QList<TTreeNode*> added;
-    for (auto& item : items) {
-        TTreeNode* parent = host.Tree ? host.Tree->Find(item.Parent) : nullptr;
-        if (shared.Stop.load() || !parent || shared.Queue->IsCancelled(item.Parent)) {
-            item.Model.reset();
-            shared.CancelledEntry.store(item.Entry);
-            continue;
+    bool more = false;
+    for (;;) {
+        std::shared_ptr<TThreadFileRead::TBatch> batch;
+        {
+            std::lock_guard lock(shared->Mutex);
+            if (shared->Ready.empty()) break;
+            batch = shared->Ready.front();
         }
-        TTagList* model = item.Model.get();
-        TTreeNode* node = host.Tree->InsertFileNode(parent, item.Relative, std::move(item.Model), item.Replace);
-        if (node && node->Data() == model) added << node;
+        while (batch->Next < batch->Items.size() && slice.nsecsElapsed() < kSliceNs) {
+            auto& item = batch->Items[batch->Next++];
+            TTreeNode* parent = host->Tree ? host->Tree->Find(item.Parent) : nullptr;
+            if (shared->Stop.load() || !parent || shared->Queue->IsCancelled(item.Parent)) {
+                item.Model.reset();
+                shared->CancelledEntry.store(item.Entry);
+                continue;
+            }
+            TTagList* model = item.Model.get();
+            TTreeNode* node = host->Tree->InsertFileNode(parent, item.Relative, std::move(item.Model), item.Replace);
+            if (node && node->Data() == model) added << node;
+        }
+        if (batch->Next < batch->Items.size()) {
+            more = true;
+            break;
+        }
+        {
+            std::lock_guard lock(shared->Mutex);
+            shared->Ready.pop_front();
+        }
+        batch.reset();   // outside the lock: its end lets the reader post the next
     }
-    if (host.FilesAdded && !added.isEmpty()) host.FilesAdded(added);
+    if (host->FilesAdded && !added.isEmpty()) host->FilesAdded(added);
+    if (more && host->Context)
+        QMetaObject::invokeMethod(host->Context.data(), [host, shared] { FileReadyBatches(host, shared); },
+                                  Qt::QueuedConnection);
 }
 
 // The folder part of a path with its trailing "/".
@@ -234,7 +266,7 @@ void TThreadFileRead::collect(bool all)
         ++FShared->Files;
         if (!FBatch) {
             FBatch = std::make_shared<TBatch>();
-            FBatch->Shared = FShared;
+            FBatch->Shared = FShared.get();
         }
         TTagList& model = *job->Model;
         TBatch::Item item;
@@ -302,13 +334,19 @@ void TThreadFileRead::flush(bool force)
         ++FShared->InFlight;
         FBatch->Posted = true;
     }
-    std::shared_ptr<TBatch> batch = std::move(FBatch);
     FLastFlush = FShared->Clock.elapsed();
     const std::shared_ptr<const TReadHost> host = FHost;
-    if (!host->Context) return;   // no receiver: the batch is dropped here
-    QMetaObject::invokeMethod(host->Context.data(), [host, batch] {
-        DeliverBatch(*host, *batch->Shared, batch->Items);
-    }, Qt::QueuedConnection);
+    if (!host->Context) {
+        FBatch.reset();   // no receiver: the batch is dropped here
+        return;
+    }
+    {
+        std::lock_guard lock(FShared->Mutex);
+        FShared->Ready.push_back(std::move(FBatch));
+    }
+    const std::shared_ptr<TShared> shared = FShared;
+    QMetaObject::invokeMethod(host->Context.data(), [host, shared] { FileReadyBatches(host, shared); },
+                              Qt::QueuedConnection);
 }
 
 void TThreadFileRead::showStatus(const QString& folder)

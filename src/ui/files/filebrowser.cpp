@@ -202,9 +202,15 @@ void TFileBrowser::publishView()
 
 void TFileBrowser::NodeAboutToBeRemoved(TTreeNode* node, bool)
 {
-    FRemoved.insert(node);
-    FSelectionOrder.removeAll(node);
-    if (FForm.Files.PopupNode == node) FForm.Files.PopupNode = nullptr;
+    std::vector<TTreeNode*> stack{node};
+    while (!stack.empty()) {
+        TTreeNode* n = stack.back();
+        stack.pop_back();
+        FRemoved.insert(n);
+        for (int i = 0; i < n->ChildCount(); ++i) stack.push_back(n->Child(i));
+    }
+    FSelectionOrder.removeIf([this](TTreeNode* n) { return FRemoved.contains(n); });
+    if (FRemoved.contains(FForm.Files.PopupNode)) FForm.Files.PopupNode = nullptr;
 }
 
 void TFileBrowser::RemovalDone()
