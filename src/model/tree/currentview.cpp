@@ -106,16 +106,7 @@ bool TCurrentView::CollectTargetNodes(QList<TTreeNode*>& list, bool modifiedOnly
 
 void TCurrentView::NodeAboutToBeRemoved(TTreeNode* node, bool /*keepRows*/)
 {
-    // The base list is pruned when next read; the few top nodes at once.
-    FRemovedFile = true;
-    if (FSelectedTopNodes.isEmpty()) return;
-    QSet<TNodeHandle> gone;
-    std::vector<TTreeNode*> stack{node};
-    while (!stack.empty()) {
-        TTreeNode* n = stack.back();
-        stack.pop_back();
-        gone.insert(n->Handle());
-        for (int i = 0; i < n->ChildCount(); ++i) stack.push_back(n->Child(i));
-    }
-    FSelectedTopNodes.removeIf([&](const TNodeHandle& h) { return gone.contains(h); });
+    // The base list is pruned when next read (a folder of many files leaves in one pass).
+    if (node->IsFileNode()) FRemovedFile = true;
+    if (!FSelectedTopNodes.isEmpty()) FSelectedTopNodes.removeAll(node->Handle());
 }

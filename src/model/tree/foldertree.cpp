@@ -283,9 +283,16 @@ void TFolderTree::forgetSubtree(TTreeNode* node)
     for (const auto& c : node->FChildren) forgetSubtree(c.get());
 }
 
+void TFolderTree::notifyRemoving(TTreeNode* node, bool keepRows)
+{
+    for (int i = node->ChildCount() - 1; i >= 0; --i) notifyRemoving(node->Child(i), keepRows);
+    for (auto* o : FObservers) o->NodeAboutToBeRemoved(node, keepRows);
+}
+
 void TFolderTree::removeSubtree(TTreeNode* node, bool keepRows, std::unique_ptr<TTagList>* keptModel)
 {
-    for (auto* o : FObservers) o->NodeAboutToBeRemoved(node, keepRows);
+    for (auto* o : FObservers) o->SubtreeAboutToBeRemoved(node);
+    notifyRemoving(node, keepRows);
     TTreeNode* parent = node->Parent();
     const int row = node->Index();
     forgetSubtree(node);
@@ -296,7 +303,7 @@ void TFolderTree::removeSubtree(TTreeNode* node, bool keepRows, std::unique_ptr<
     // Freeing the node frees the models of its subtree.
     std::unique_ptr<TTreeNode> owned = parent->takeChild(row);
     owned.reset();
-    for (auto* o : FObservers) o->NodeRemoved(parent, row);
+    for (auto* o : FObservers) o->SubtreeRemoved(parent, row);
 }
 
 std::unique_ptr<TTagList> TFolderTree::RemoveNodeTree(TTreeNode* node, bool keepRows, bool freeModels)

@@ -24,11 +24,14 @@ public:
     virtual ~TFolderTreeObserver() = default;
     virtual void NodeAboutToBeInserted(TTreeNode* /*parent*/, int /*row*/) {}
     virtual void NodeInserted(TTreeNode* /*node*/) {}
-    // Before the node leaves the tree together with its whole subtree (still
-    // attached, so the observer can visit it). With `keepRows` the table keeps
-    // the rows that show the nodes.
+    // A subtree leaves the tree in one step: first SubtreeAboutToBeRemoved for
+    // its top node, then NodeAboutToBeRemoved for every node of it, children
+    // before their parent (the nodes are all still attached), then the subtree
+    // is freed and SubtreeRemoved follows. With `keepRows` the table keeps the
+    // rows that show the nodes.
+    virtual void SubtreeAboutToBeRemoved(TTreeNode* /*top*/) {}
     virtual void NodeAboutToBeRemoved(TTreeNode* /*node*/, bool /*keepRows*/) {}
-    virtual void NodeRemoved(TTreeNode* /*parent*/, int /*row*/) {}
+    virtual void SubtreeRemoved(TTreeNode* /*parent*/, int /*row*/) {}
     // A removal (a subtree and the folders it emptied) is complete.
     virtual void RemovalDone() {}
     // `row` counts among the new parent's children before the move.
@@ -110,6 +113,7 @@ private:
     TTreeNode* addFolderChain(TTreeNode* start, const QString& path);
     void adoptTopLevelNodesBelow(TTreeNode* top);
     void removeSubtree(TTreeNode* node, bool keepRows, std::unique_ptr<TTagList>* keptModel);
+    void notifyRemoving(TTreeNode* node, bool keepRows);
     void forgetSubtree(TTreeNode* node);
 
     std::unique_ptr<TTreeNode> FRoot;

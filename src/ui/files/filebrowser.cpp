@@ -202,21 +202,15 @@ void TFileBrowser::publishView()
 
 void TFileBrowser::NodeAboutToBeRemoved(TTreeNode* node, bool)
 {
-    std::vector<TTreeNode*> stack{node};
-    while (!stack.empty()) {
-        TTreeNode* n = stack.back();
-        stack.pop_back();
-        FRemoved.insert(n);
-        for (int i = 0; i < n->ChildCount(); ++i) stack.push_back(n->Child(i));
-    }
-    FSelectionOrder.removeIf([this](TTreeNode* n) { return FRemoved.contains(n); });
-    if (FRemoved.contains(FForm.Files.PopupNode)) FForm.Files.PopupNode = nullptr;
+    FRemoved.insert(node);
+    if (FForm.Files.PopupNode == node) FForm.Files.PopupNode = nullptr;
 }
 
 void TFileBrowser::RemovalDone()
 {
     // The window's lists hold node pointers: a removed node leaves all of them at once.
     TMainFileLists& f = FForm.Files;
+    FSelectionOrder.removeIf([this](TTreeNode* n) { return FRemoved.contains(n); });
     for (QList<TTreeNode*>* list : {&f.TopSelection, &f.BaseFiles, &f.ShownFiles, &f.ModifiedFiles, &f.FailedFiles,
                                     &f.IncSearchBase})
         list->removeIf([this](TTreeNode* n) { return FRemoved.contains(n); });

@@ -93,12 +93,12 @@ void TFolderTreeModel::NodeInserted(TTreeNode*)
     endInsertRows();
 }
 
-void TFolderTreeModel::NodeAboutToBeRemoved(TTreeNode* node, bool)
+void TFolderTreeModel::SubtreeAboutToBeRemoved(TTreeNode* top)
 {
-    beginRemoveRows(IndexOf(node->Parent()), node->Index(), node->Index());
+    beginRemoveRows(IndexOf(top->Parent()), top->Index(), top->Index());
 }
 
-void TFolderTreeModel::NodeRemoved(TTreeNode*, int)
+void TFolderTreeModel::SubtreeRemoved(TTreeNode*, int)
 {
     endRemoveRows();
 }

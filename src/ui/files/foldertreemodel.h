@@ -24,8 +24,8 @@ public:
 
     void NodeAboutToBeInserted(TTreeNode* parent, int row) override;
     void NodeInserted(TTreeNode* node) override;
-    void NodeAboutToBeRemoved(TTreeNode* node, bool keepRows) override;
-    void NodeRemoved(TTreeNode* parent, int row) override;
+    void SubtreeAboutToBeRemoved(TTreeNode* top) override;
+    void SubtreeRemoved(TTreeNode* parent, int row) override;
     void NodeAboutToBeMoved(TTreeNode* node, TTreeNode* newParent, int row) override;
     void NodeMoved(TTreeNode* node) override;
     void NodeChanged(TTreeNode* node) override;
