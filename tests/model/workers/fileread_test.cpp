@@ -67,6 +67,7 @@ protected:
     QStringList statuses;
     int ended = 0;
     bool abortOnFirstFiles = false;
+    int filesAtAbort = -1;
     std::unique_ptr<TFileOpening> opening;
 
     void SetUp() override
@@ -86,7 +87,9 @@ protected:
         host.SaveRunning = [this] { return saving.load(); };
         host.SetStatusText = [this](const QString& s) { statuses << s; };
         host.FilesAdded = [this](const QList<TTreeNode*>&) {
-            if (abortOnFirstFiles) opening->Abort();
+            if (!abortOnFirstFiles || filesAtAbort >= 0) return;
+            filesAtAbort = tree.FileCount();
+            opening->Abort();
         };
         host.ReadingEnded = [this](const TReadStats& s) {
             stats = s;
@@ -294,8 +297,9 @@ TEST_F(FileRead, ClosingTheFolderOrStoppingEndsTheRead)
     abortOnFirstFiles = true;
     opening->OpenPath(root, false, false, false);
     ASSERT_TRUE(PumpUntil([this] { return !opening->IsReading(); }));
+    // What was filed before the stop stays; nothing is filed after it.
     EXPECT_GT(tree.FileCount(), 1);
-    EXPECT_LT(tree.FileCount(), 301);
+    EXPECT_EQ(tree.FileCount(), filesAtAbort);
     EXPECT_EQ(ended, 2);
 }
 
