@@ -18,6 +18,8 @@ struct TableEnv {
     TVkStrGrid* grid = nullptr;
     TFolderTree* tree = nullptr;
     QList<TTreeNode*> nodes;
+    // File_Name holds the name without its extension (what the editing tests expect).
+    bool BareFileNames = false;
 
     TableEnv()
     {
@@ -36,7 +38,7 @@ struct TableEnv {
         model->Kind = kind;
         model->TrackCount = 1;
         model->FileName = QStringLiteral("/music/") + name;
-        model->Add(QStringLiteral("File_Name=") + name);
+        model->Add(QStringLiteral("File_Name=") + (BareFileNames ? name.section(QChar('.'), 0, 0) : name));
         model->Add(QStringLiteral("File_Dir=/music/"));
         for (const QString& v : values) model->Add(v);
         TTreeNode* folder = tree->FindOrAddFolderNode(tree->RootNode(), QStringLiteral("/music"));
