@@ -1,6 +1,7 @@
 #include "ui/main/themes.h"
 
 #include "ui/clipboard/tableclipboard.h"
+#include "ui/convert/convertcommand.h"
 #include "ui/edit/celledit.h"
 #include "ui/editors/celleditors.h"
 #include "ui/files/filebrowser.h"
@@ -23,4 +24,5 @@ void BindThemes(TFormMain& form)
     BindEditorsTheme(form);
     BindFiltersTheme(form);
     BindClipboardTheme(form);
+    BindConvertTheme(form);
 }
