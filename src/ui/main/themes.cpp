@@ -6,6 +6,7 @@
 #include "ui/editors/celleditors.h"
 #include "ui/files/filebrowser.h"
 #include "ui/filters/filterviews.h"
+#include "ui/findreplace/formfindreplace.h"
 #include "ui/main/formmain.h"
 #include "ui/panels/infopanel.h"
 #include "ui/pictures/artworkpanel.h"
@@ -25,4 +26,5 @@ void BindThemes(TFormMain& form)
     BindFiltersTheme(form);
     BindClipboardTheme(form);
     BindConvertTheme(form);
+    BindFindReplaceTheme(form);
 }
