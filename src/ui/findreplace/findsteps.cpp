@@ -27,6 +27,24 @@ struct TWaitCursor {
     ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+// The window follows the undo store once at the end of a long run of stores,
+// not after each of them.
+class TUndoNoticeHold {
+public:
+    explicit TUndoNoticeHold(TUndoRedo& store) : FStore(store), FChanged(std::exchange(store.OnChanged, nullptr)) {}
+    ~TUndoNoticeHold()
+    {
+        FStore.OnChanged = FChanged;
+        FStore.Changed();
+    }
+    TUndoNoticeHold(const TUndoNoticeHold&) = delete;
+    TUndoNoticeHold& operator=(const TUndoNoticeHold&) = delete;
+
+private:
+    TUndoRedo& FStore;
+    std::function<void()> FChanged;
+};
+
 // The tag table as the search sees it: the texts it shows, and stores with
 // undo through the editing part.
 class TTableFindCells : public TFindCells {
@@ -96,6 +114,7 @@ void TFormFindReplace::ButtonReplaceAllClick()
     int total = 0;
     {
         const TWaitCursor wait;
+        const TUndoNoticeHold hold(editing.UndoRedo());
         TGridUpdateLock lock(FTable.Grid());
         TTableFindCells cells(FTable, editing);
         total = FState.ReplaceAll(cells, ComboBoxFindStr->currentText(), ComboBoxReplaceStr->currentText(), flags);

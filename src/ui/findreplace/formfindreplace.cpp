@@ -68,7 +68,7 @@ QComboBox* historyBox(QWidget* parent)
 
 TFormFindReplace::TFormFindReplace(TFormMain& form, TTagTable& table, TCellEditing& editing)
     : QDialog(&form, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      FForm(form), FTable(table), FEditing(editing)
+      FForm(form), FTable(table), FEditing(editing), FTableAlive(&table)
 {
     setObjectName(QStringLiteral("FormFindReplace"));
     setModal(false);
@@ -254,10 +254,9 @@ void TFormFindReplace::ShowFindReplace(int mode)
     // The height follows what the mode shows; only the width is the user's.
     setMinimumHeight(0);
     setMaximumHeight(QWIDGETSIZE_MAX);
+    layout()->invalidate();
     layout()->activate();
-    const int h = layout()->totalHeightForWidth(width()) > 0 ? layout()->totalHeightForWidth(width())
-                                                              : layout()->totalSizeHint().height();
-    setFixedHeight(h);
+    setFixedHeight(layout()->totalSizeHint().height());
     const bool wasHidden = !isVisible();
     show();
     raise();
@@ -295,6 +294,8 @@ void TFormFindReplace::FormShow()
 
 bool TFormFindReplace::event(QEvent* e)
 {
+    // The window's parts go before its dialogs when it is taken down.
+    if (!FTableAlive) return QDialog::event(e);
     switch (e->type()) {
     case QEvent::WindowActivate:
         if (isVisible()) FormActivate();

@@ -19,6 +19,7 @@
 #include "model/findreplace/findreplace.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QAction;
 class QButtonGroup;
@@ -126,6 +127,7 @@ private:
     TFormMain& FForm;
     TTagTable& FTable;
     TCellEditing& FEditing;
+    QPointer<TTagTable> FTableAlive;
     TFindReplace FState;
     bool FCreated = false;
 };
