@@ -33,7 +33,7 @@ const char* const kDialogProperty = "orvConvertDlg";
 const QString kSection = QStringLiteral("convert");
 const QString kDlgSection = QStringLiteral("ConvertDlg");
 constexpr int kHelpContext = 1300;
-constexpr int kPanelWidth = 159;
+constexpr int kPanelWidth = 159;   // at the designed font; the reference columns may ask for more
 
 const QString kDirTemplate = QStringLiteral("%TPE2|TPE1%\\(%YYYY%) %TALB%");
 const QString kFileTemplate = QStringLiteral("%TRCK% %TIT2%");
@@ -75,7 +75,8 @@ TConvertDlg::TConvertDlg(TFormMain& form) : QDialog(&form), FForm(form)
     if (SettingsIniOpen()) ReadSettings(SettingsIni());
     else ReadSettings(TMemIniFile(QString()));
     connectSample();
-    resize(501, 447);
+    // The designed size, or more where the font needs it.
+    resize(qMax(501, sizeHint().width()), qMax(447, sizeHint().height()));
 }
 
 TConvertDlg::~TConvertDlg() = default;
@@ -390,7 +391,8 @@ void TConvertDlg::SampleDraw()
 
 void TConvertDlg::ReadSettings(const TMemIniFile& ini)
 {
-    const int panel = ini.ReadInteger(kDlgSection, QStringLiteral("PanelW"), kPanelWidth);
+    const int panel = ini.ReadInteger(kDlgSection, QStringLiteral("PanelW"),
+                                      qMax(kPanelWidth, StrGridRef->ColWidths(0) + StrGridRef->ColWidths(1) + 24));
     Splitter1->setSizes({qMax(100, width() - panel), qMax(40, panel)});
     auto text = [&](QLineEdit* e, const char* key, const QString& def) {
         e->setText(ini.ReadString(kSection, QString::fromLatin1(key), def));
@@ -486,9 +488,8 @@ void TConvertDlg::PageControl1Change()
 
 void TConvertDlg::PageControl1Resize()
 {
-    // The template edits keep equal margins on both sides of their page.
-    for (QLineEdit* e : {LabeledEditDirName, LabeledEditDirNameTCMP, LabeledEditFileName, LabeledEditFileNameTCMP})
-        e->setMinimumWidth(0);
+    // The template edits keep their margins through the pages' layouts; the
+    // user grid's editors follow their cells.
     placeEditors();
 }
 
@@ -506,7 +507,6 @@ void TConvertDlg::resizeEvent(QResizeEvent* e)
 
 void TConvertDlg::done(int result)
 {
-    commitEditors();
     // The settings object is written to disk when the program ends; keeping it
     // up to date at every close saves the same choices the program ends with.
     if (SettingsIniOpen()) WriteSettings(SettingsIni());

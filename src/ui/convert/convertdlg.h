@@ -111,7 +111,7 @@ public:
     QList<TUserConversionRow> UserRows() const;
     // The row the chooser and the template edit are over (0: none).
     int EditorRow() const { return FEditorRow; }
-    // Row selection: commits the editors and places them on the grid's current row.
+    // Row selection: places the editors on the grid's current row.
     void StrGridUserConvClick();
 
     void done(int result) override;
@@ -120,6 +120,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildLayout();
@@ -142,7 +143,6 @@ private:
     void setUpUserGrid();
     void loadUserRows(const TMemIniFile& ini);
     void saveUserRows(TMemIniFile& ini);
-    void commitEditors();
     void placeEditors();
     void StrGridUserConvMouseUp(int x, int y);
     void StrGridUserConvDrawCell(int col, int row, const QRect& rect);
@@ -154,8 +154,13 @@ private:
     TFormMain& FForm;
     TTemplateNames FNames;
     int FEditorRow = 0;
-    // The chooser's text was changed by the user since it was placed on its row.
-    bool FChooserChanged = false;
+    // The user grid's cell of the last press, and whether rows moved since.
+    TGridCoord FUserDownCell{-1, -1};
+    bool FRowMovedSinceDown = false;
+    // The template edit that had the focus when the reference list was pressed.
+    QLineEdit* FFocusEdit = nullptr;
+    int FFocusStart = 0;
+    int FFocusLength = 0;
     bool FPlacing = false;
     int FPlaceholderRows = 6;
 };

@@ -12,7 +12,10 @@
 #include "model/tagconvert/userconversions.h"
 #include "platform/memini.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -35,8 +38,13 @@ void TConvertDlg::buildReferenceRows()
     g.SetOptions(g.Options() | goColSizing);
     g.SetSortEnabled(true);
     g.FontToDefaultRowHeight(2);
-    g.SetColWidths(0, 59 * logicalDpiX() / 96);
-    g.SetColWidths(1, 73 * logicalDpiX() / 96);
+    // Wide enough for the date names, whatever the font.
+    const QFontMetrics fm(g.Font);
+    g.SetColWidths(0, qMax(59, fm.horizontalAdvance(QStringLiteral("%YYYYMM%")) + 10));
+    g.SetColWidths(1, qMax(73, fm.horizontalAdvance(QStringLiteral("年-月-日")) + 10));
+    // A press on the list takes the focus; the template edit that had it gets
+    // it back with its caret and selection, where the placeholder is meant to go.
+    g.viewport()->installEventFilter(this);
     g.Hint = QStringLiteral("D&Dでエディットボックスに挿入できます");
     g.setToolTip(g.Hint);
 
@@ -58,7 +66,8 @@ void TConvertDlg::buildReferenceRows()
         const QString name = QChar('%') + table->Row(r).Key + QChar('%');
         const TTagFrame* frame = table->TagFrameAtRow(r);
         g.SetCells(0, FPlaceholderRows + r, name);
-        g.SetCells(1, FPlaceholderRows + r, frame ? frame->Description : table->Row(r).Description);
+        g.SetCells(1, FPlaceholderRows + r, frame && !frame->Description.isEmpty() ? frame->Description
+                                                                                  : table->Row(r).Description);
         names << name;
     }
     FNames = TTemplateNames(names);
@@ -76,6 +85,11 @@ void TConvertDlg::StrGridRefMouseDown(TMouseButton button, int x, int y)
     const TGridCoord c = g.MouseToCell(x, y);
     if (c.Y < g.FixedRows() || c.Y >= g.RowCount() || c.X < 0 || c.X > 1) return;
     g.FocusCell(c.X, c.Y, true);
+    if (FFocusEdit) {
+        FFocusEdit->setFocus();
+        if (FFocusLength > 0) FFocusEdit->setSelection(FFocusStart, FFocusLength);
+        else FFocusEdit->setCursorPosition(FFocusStart);
+    }
     if (button == mbLeft) {
         const QString placeholder = g.Cells(0, c.Y);
         BeginHintDrag(StrGridRef, false, placeholder, placeholder);
@@ -119,7 +133,8 @@ void TConvertDlg::buildChooserItems()
         const TTagFrame* frame = table->TagFrameAtRow(r);
         // Real frames a user may edit; the file's own keys are not frames.
         if (!frame || frame->FrameID == 0 || !CanEditFrameCell(*frame, nullptr)) continue;
-        JvComboBoxUser->addItem(FrameDisplayName(*frame) + QChar(' ') + frame->Description);
+        const QString description = frame->Description.isEmpty() ? table->Row(r).Description : frame->Description;
+        JvComboBoxUser->addItem(FrameDisplayName(*frame) + QChar(' ') + description);
     }
 }
 
@@ -133,17 +148,25 @@ void TConvertDlg::setUpUserGrid()
     g.SetFixedRows(1);
     g.SetFixedCols(1);
     g.SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goColSizing | goRowMoving);
-    const int h = JvComboBoxUser->sizeHint().height() - 2;
+    // The editors, one pixel larger than their cell on every side, fit a row.
+    const int h = qMax(JvComboBoxUser->sizeHint().height(), EditUser->sizeHint().height()) - 2;
     g.SetDefaultRowHeight(h);
     g.SetColWidths(0, h);
-    g.SetColWidths(1, 61 * logicalDpiX() / 96);
-    g.SetColWidths(2, 140 * logicalDpiX() / 96);
+    const QFontMetrics fm(g.Font);
+    g.SetColWidths(1, qMax(61, fm.horizontalAdvance(QStringLiteral("TSOA AlbumSort"))));
+    g.SetColWidths(2, qMax(140, fm.horizontalAdvance(QStringLiteral("(%YYYYMM%) %TALB%")) + 16));
     g.SetCells(1, 0, QStringLiteral("変換Tag"));
     g.SetCells(2, 0, QStringLiteral("変換式"));
     JvComboBoxUser->hide();
     EditUser->hide();
+    // The grid learns its size when its page is first shown: the editors follow then.
+    g.viewport()->installEventFilter(this);
 
     g.OnClick = [this](TGridModel*) { StrGridUserConvClick(); };
+    g.OnMouseDown = [this](TGridModel* grid, TMouseButton, TShiftState, int x, int y) {
+        FUserDownCell = grid->MouseToCell(x, y);
+        FRowMovedSinceDown = false;
+    };
     g.OnMouseUp = [this](TGridModel*, TMouseButton, TShiftState, int x, int y) { StrGridUserConvMouseUp(x, y); };
     g.OnDrawCell = [this](TGridModel*, int col, int row, const QRect& rect, TGridDrawState) {
         StrGridUserConvDrawCell(col, row, rect);
@@ -152,18 +175,19 @@ void TConvertDlg::setUpUserGrid()
     g.OnTopLeftChanged = [this](TGridModel*) { placeEditors(); };
 
     // The editors write into their row as the user changes them, so the grid
-    // always holds what the editors show.
+    // always holds what they show and nothing is left to commit when rows
+    // move or the dialog closes. The chooser writes only what the user chose:
+    // a row whose target is none of its items keeps that target.
     connect(JvComboBoxUser, &QComboBox::activated, this, [this] {
-        if (FEditorRow <= 0) return;
-        FChooserChanged = true;
+        if (FEditorRow <= 0 || FEditorRow >= StrGridUserConv->RowCount()) return;
         StrGridUserConv->SetCells(1, FEditorRow, JvComboBoxUser->currentText());
         StrGridUserConv->InvalidateCell(1, FEditorRow);
     });
     connect(EditUser, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (FEditorRow <= 0 || FPlacing) return;
+        if (FEditorRow <= 0 || FEditorRow >= StrGridUserConv->RowCount() || FPlacing) return;
         StrGridUserConv->SetCells(2, FEditorRow, text);
+        StrGridUserConv->InvalidateCell(2, FEditorRow);
     });
-    connect(EditUser, &QLineEdit::editingFinished, this, [this] { commitEditors(); });
 }
 
 void TConvertDlg::loadUserRows(const TMemIniFile& ini)
@@ -187,7 +211,6 @@ void TConvertDlg::loadUserRows(const TMemIniFile& ini)
 
 void TConvertDlg::saveUserRows(TMemIniFile& ini)
 {
-    commitEditors();
     SaveGridRowsToIni(ini, *StrGridUserConv, kUserSection, 0, 3, false);
 }
 
@@ -199,21 +222,11 @@ QList<TUserConversionRow> TConvertDlg::UserRows() const
     return rows;
 }
 
-void TConvertDlg::commitEditors()
-{
-    if (FEditorRow <= 0 || FEditorRow >= StrGridUserConv->RowCount()) return;
-    // The chooser writes only what the user chose: a row whose target is not
-    // one of its items keeps that target.
-    if (FChooserChanged) StrGridUserConv->SetCells(1, FEditorRow, JvComboBoxUser->currentText());
-    StrGridUserConv->SetCells(2, FEditorRow, EditUser->text());
-}
-
 void TConvertDlg::StrGridUserConvClick()
 {
     TVkStrGrid& g = *StrGridUserConv;
     const int row = g.Row();
     if (row < g.FixedRows() || row >= g.RowCount()) return;
-    commitEditors();
     FPlacing = true;
     const QString target = g.Cells(1, row);
     int item = -1;
@@ -222,7 +235,6 @@ void TConvertDlg::StrGridUserConvClick()
     // No item for the row's target (an empty row, a bare frame id): the chooser
     // shows none rather than the previous row's target.
     JvComboBoxUser->setCurrentIndex(item);
-    FChooserChanged = false;
     EditUser->setText(g.Cells(2, row));
     FEditorRow = row;
     FPlacing = false;
@@ -247,6 +259,24 @@ void TConvertDlg::placeEditors()
     if (!edit.isEmpty()) EditUser->setGeometry(edit.adjusted(-1, -1, 1, 1));
 }
 
+bool TConvertDlg::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == StrGridRef->viewport() && e->type() == QEvent::MouseButtonPress) {
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        const bool template_ = edit && (edit == LabeledEditDirName || edit == LabeledEditDirNameTCMP ||
+                                        edit == LabeledEditFileName || edit == LabeledEditFileNameTCMP ||
+                                        edit == EditUser);
+        FFocusEdit = template_ ? edit : nullptr;
+        if (FFocusEdit) {
+            FFocusLength = int(edit->selectedText().size());
+            FFocusStart = FFocusLength > 0 ? edit->selectionStart() : edit->cursorPosition();
+        }
+    }
+    if (watched == StrGridUserConv->viewport() && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
+        QMetaObject::invokeMethod(this, [this] { placeEditors(); }, Qt::QueuedConnection);
+    return QDialog::eventFilter(watched, e);
+}
+
 void TConvertDlg::StrGridUserConvMouseUp(int x, int y)
 {
     TVkStrGrid& g = *StrGridUserConv;
@@ -257,7 +287,8 @@ void TConvertDlg::StrGridUserConvMouseUp(int x, int y)
         StrGridUserConvClick();
         return;
     }
-    if (c.X == 0) {
+    // A click on a switch toggles it; the end of a row move does not.
+    if (c.X == 0 && c == FUserDownCell && !FRowMovedSinceDown) {
         g.SetCells(0, c.Y, IsUserRowOn(g.Cells(0, c.Y)) ? QStringLiteral("0") : QStringLiteral("1"));
         g.InvalidateCell(0, c.Y);
     }
@@ -285,6 +316,7 @@ void TConvertDlg::StrGridUserConvDrawCell(int col, int row, const QRect& rect)
 
 void TConvertDlg::StrGridUserConvRowMoved(int from, int to)
 {
+    FRowMovedSinceDown = true;
     // The editors stay with the row they edit.
     if (FEditorRow == from) FEditorRow = to;
     else if (from < to && FEditorRow > from && FEditorRow <= to) --FEditorRow;

@@ -1,0 +1,170 @@
+// The conversion dialog itself: its settings, the user grid with its floating
+// editors, the live sample, and placeholders dragged or double-clicked into
+// the template edits.
+#include "convertenv.h"
+#include "controls/hintdrag.h"
+#include "model/tagconvert/userconversions.h"
+#include "platform/memini.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+
+namespace {
+
+QStringList userRow(const TVkStrGrid& g, int row) { return {g.Cells(0, row), g.Cells(1, row), g.Cells(2, row)}; }
+
+} // namespace
+
+TEST(ConvertDlg, FreshSettingsGiveTheDefaultsAndChangesComeBack)
+{
+    ConvertEnv e;
+    TConvertDlg& d = *e.dlg;
+    EXPECT_EQ(d.LabeledEditDirName->text(), "%TPE2|TPE1%\\(%YYYY%) %TALB%");
+    EXPECT_EQ(d.LabeledEditFileNameTCMP->text(), "%TRCK% %TIT2% (%TPE2%)");
+    EXPECT_TRUE(d.CheckBoxAddTPOS->isChecked());
+    EXPECT_TRUE(d.EditFileNameTPOS->isEnabled());
+    EXPECT_EQ(d.JvSpinEditFileNameMaxLen->value(), 64);
+    EXPECT_EQ(d.LabeledEditDateDelim->text(), "-");
+    EXPECT_TRUE(d.CheckBoxTPOS->isChecked());
+    EXPECT_FALSE(d.CheckBoxTALB->isChecked());
+    EXPECT_TRUE(d.CheckBoxUnder->isChecked());
+    const TVkStrGrid& g = *d.StrGridUserConv;
+    ASSERT_EQ(g.RowCount(), 10);
+    EXPECT_EQ(userRow(g, 1), QStringList({"0", DefaultUserRowTarget, DefaultUserRowTemplate}));
+    EXPECT_EQ(userRow(g, 9), QStringList({"0", "", ""}));
+    EXPECT_EQ(d.Names().Names().mid(0, 6), FixedTemplateNames());
+
+    d.LabeledEditDirName->clear();   // an emptied template gives the built-in one next time
+    d.LabeledEditDateDelim->clear(); // an emptied delimiter stays empty
+    d.CheckBoxTALB->setChecked(true);
+    d.JvSpinEditFileNameMaxLen->setValue(100);
+    d.RadioGroupTRCK->SetItemIndex(3);
+    d.StrGridUserConv->SetCells(1, 4, "TIT2");
+    TMemIniFile ini{QString()};
+    d.WriteSettings(ini);
+    EXPECT_FALSE(ini.ValueExists("convert", "DirName"));
+    EXPECT_TRUE(ini.ValueExists("convert", "DateDelim"));
+
+    TConvertDlg again(*e.form);
+    again.ReadSettings(ini);
+    EXPECT_EQ(again.LabeledEditDirName->text(), d.LabeledEditDirNameTCMP->text());
+    EXPECT_EQ(again.LabeledEditDateDelim->text(), "");
+    EXPECT_TRUE(again.CheckBoxTALB->isChecked());
+    EXPECT_EQ(again.JvSpinEditFileNameMaxLen->value(), 100);
+    EXPECT_EQ(again.Settings().TrackDigits, 3);
+    EXPECT_EQ(again.StrGridUserConv->Cells(1, 4), "TIT2");
+}
+
+TEST(ConvertDlg, AStoredGridOfAnotherSizeGetsTheBuiltInRow)
+{
+    ConvertEnv e;
+    TMemIniFile ini{QString()};
+    ini.WriteInteger("convertUser", "Count", 5);
+    ini.WriteString("convertUser", "1", "-1,TIT2,%TALB%");
+    ini.WriteString("convertUser", "2", "1,TCOM,%TPE1%");
+    e.dlg->ReadSettings(ini);
+    const TVkStrGrid& g = *e.dlg->StrGridUserConv;
+    ASSERT_EQ(g.RowCount(), 10);
+    // The row keeps its switch; "-1", which never ran, now shows off as well.
+    EXPECT_EQ(userRow(g, 1), QStringList({"0", DefaultUserRowTarget, DefaultUserRowTemplate}));
+    EXPECT_EQ(userRow(g, 2), QStringList({"1", "TCOM", "%TPE1%"}));
+}
+
+TEST(ConvertDlg, ChooserNeverCarriesATargetIntoAnotherRow)
+{
+    ConvertEnv e;
+    TConvertDlg& d = *e.dlg;
+    TVkStrGrid& g = *d.StrGridUserConv;
+    g.SetCells(1, 2, "TSOA");   // a bare frame id: no chooser item
+    g.FocusCell(2, 1, true);
+    EXPECT_EQ(d.JvComboBoxUser->currentText(), DefaultUserRowTarget);
+    g.FocusCell(2, 2, true);
+    EXPECT_EQ(d.JvComboBoxUser->currentIndex(), -1);
+    g.FocusCell(2, 3, true);
+    EXPECT_EQ(g.Cells(1, 2), "TSOA");
+    EXPECT_EQ(g.Cells(1, 3), "");
+
+    // The template edit writes into its row; the editors follow a moved row.
+    d.EditUser->setText("%TIT2%");
+    EXPECT_EQ(g.Cells(2, 3), "%TIT2%");
+    g.MoveRow(3, 1);
+    EXPECT_EQ(d.EditorRow(), 1);
+    d.EditUser->setText("%TALB%");
+    EXPECT_EQ(g.Cells(2, 1), "%TALB%");
+    EXPECT_EQ(g.Cells(2, 2), DefaultUserRowTemplate);
+}
+
+TEST(ConvertDlg, SampleFollowsTheCurrentRowAndShowsAmpersands)
+{
+    ConvertEnv e;
+    TConvertDlg& d = *e.dlg;
+    d.LabelSample->setText("before");
+    d.PageControl1->setCurrentWidget(d.TabSheetToFileName);
+    EXPECT_EQ(d.LabelSample->text(), "before");   // no files: nothing to show
+    e.AddTrack("/music/A/B", "a", {"TRCK=3", "TIT2=Rock & Roll"});
+    e.AddTrack("/music/A/B", "b", {"TRCK=4", "TIT2=Blues"});
+    e.Show({"TIT2"});
+    e.grid->FocusCell(2, 2, true);
+    d.RadioGroupTRCK->SetItemIndex(2);
+    d.SampleDraw();
+    EXPECT_EQ(d.LabelSample->text(), "04 Blues");
+    e.grid->FocusCell(2, 1, true);
+    d.LabeledEditFileName->setText("%TIT2% [%TRCK%]");
+    EXPECT_EQ(d.LabelSample->text(), "Rock & Roll [03]");
+    EXPECT_EQ(d.LabelSample->textFormat(), Qt::PlainText);
+}
+
+TEST(ConvertDlg, PlaceholdersAreDraggedOrDoubleClickedIntoTemplates)
+{
+    ConvertEnv e;
+    TConvertDlg& d = *e.dlg;
+    d.show();
+    QApplication::processEvents();
+    TVkStrGrid& ref = *d.StrGridRef;
+    QLineEdit* edit = d.LabeledEditDirName;
+    edit->setText("ab");
+    edit->setFocus();
+
+    auto dragTo = [&](int row, QLineEdit* target, int charPos) {
+        const QPoint down = ref.CellRect(0, row).center();
+        QCursor::setPos(ref.viewport()->mapToGlobal(down));
+        e.Mouse(ref, QEvent::MouseButtonPress, down, Qt::LeftButton);
+        // The first point over the edit whose nearest caret position is charPos.
+        QPoint at(0, target->height() / 2);
+        while (at.x() < target->width() && target->cursorPositionAt(at) != charPos) at.rx()++;
+        const QPoint global = target->mapToGlobal(at);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(global), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), QPointF(global), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(target, &up);
+    };
+    dragTo(3, edit, 1);   // "%YYYY%" between "a" and "b"
+    EXPECT_EQ(edit->text(), "a%YYYY%b");
+    EXPECT_EQ(GetLastDragControl(), d.StrGridRef);
+
+    // With text selected, the drop replaces it.
+    edit->setSelection(0, 1);
+    dragTo(4, edit, 0);
+    EXPECT_EQ(edit->text(), "%MM%%YYYY%b");
+
+    // Double-click inserts into the user template only on the user page.
+    d.EditUser->setText("x");
+    ref.FocusCell(0, 5, true);
+    ref.OnDblClick(&ref);
+    EXPECT_EQ(d.EditUser->text(), "x");
+    d.PageControl1->setCurrentWidget(d.TabSheetUser);
+    d.EditUser->setCursorPosition(1);
+    ref.OnDblClick(&ref);
+    EXPECT_EQ(d.EditUser->text(), "x%DD%");
+
+    // No placeholders on the from-name page.
+    d.PageControl1->setCurrentWidget(d.TabSheetFromFileName);
+    EXPECT_FALSE(ref.isEnabled());
+    d.hide();
+}
