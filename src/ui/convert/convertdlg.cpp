@@ -1,5 +1,6 @@
 #include "ui/convert/convertdlg.h"
 
+#include "controls/hintdrag.h"
 #include "controls/vkstrgrid.h"
 #include "model/tagconvert/namesfromtags.h"
 #include "model/tagconvert/templateexpand.h"
@@ -79,7 +80,13 @@ TConvertDlg::TConvertDlg(TFormMain& form) : QDialog(&form), FForm(form)
     resize(qMax(501, sizeHint().width()), qMax(447, sizeHint().height()));
 }
 
-TConvertDlg::~TConvertDlg() = default;
+TConvertDlg::~TConvertDlg()
+{
+    // The drag targets name the edits by address: none may outlive them.
+    for (QLineEdit* e : {LabeledEditDirName, LabeledEditDirNameTCMP, LabeledEditFileName, LabeledEditFileNameTCMP,
+                         EditUser})
+        UnregisterHintDragTarget(e);
+}
 
 TConvertDlg* TConvertDlg::Of(TFormMain& form)
 {

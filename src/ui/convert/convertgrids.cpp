@@ -120,7 +120,6 @@ void TConvertDlg::registerDropTarget(QLineEdit* edit)
         }
         return true;
     });
-    connect(edit, &QObject::destroyed, edit, [edit] { UnregisterHintDragTarget(edit); });
 }
 
 // ------------------------------------------------------------------ chooser

@@ -153,6 +153,18 @@ TEST(ConvertDlg, PlaceholdersAreDraggedOrDoubleClickedIntoTemplates)
     dragTo(4, edit, 0);
     EXPECT_EQ(edit->text(), "%MM%%YYYY%b");
 
+    // A drag from another control is refused.
+    QWidget other(&d);
+    BeginHintDrag(&other, true, "%TIT2%", "%TIT2%");
+    const QPoint at = edit->rect().center();
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(edit->mapToGlobal(at)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(edit, &move);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), QPointF(edit->mapToGlobal(at)), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &up);
+    EXPECT_EQ(edit->text(), "%MM%%YYYY%b");
+
     // Double-click inserts into the user template only on the user page.
     d.EditUser->setText("x");
     ref.FocusCell(0, 5, true);
