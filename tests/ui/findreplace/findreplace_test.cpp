@@ -290,6 +290,33 @@ TEST(FindReplaceDialog, ReplaceAllInASelectionChangesOnlyItsEditableCells)
     // Nothing to replace: a count of 0.
     e.Click(e.dlg->ButtonReplaceAll);
     EXPECT_EQ(e.Messages(), QStringList{"0 個置換しました"});
+
+    // A file that is being saved is passed over.
+    e.M(2).SetEditFlag(BeingWritten);
+    e.Type(e.dlg->ComboBoxFindStr, "t");
+    e.Type(e.dlg->ComboBoxReplaceStr, "T");
+    e.Click(e.dlg->ButtonReplaceAll);
+    EXPECT_EQ(e.Messages(), QStringList{"1 個置換しました"});
+    EXPECT_EQ(e.M(1).Values("TIT2"), "T9 a9");
+    EXPECT_EQ(e.M(2).Values("TIT2"), "t2");
+    e.M(2).ClearEditFlag(BeingWritten);
+}
+
+TEST(FindReplaceDialog, ValuesTheFieldRefusesAreNotCountedAndTheReasonIsShown)
+{
+    FindEnv e;
+    e.AddFile("a.mp3", {"TYER=1999", "TIT2=1999 live"});
+    e.Show({"TYER", "TIT2"});
+    e.Open("ActionReplace");
+    e.Type(e.dlg->ComboBoxFindStr, "19");
+    e.Type(e.dlg->ComboBoxReplaceStr, "x");
+    e.Click(e.dlg->ButtonReplaceAll);
+    const QStringList messages = e.Messages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].contains("x99")) << messages[0].toStdString();   // why the year was refused
+    EXPECT_EQ(messages[1], "1 個置換しました");
+    EXPECT_EQ(e.M(1).Values("TYER"), "1999");
+    EXPECT_EQ(e.M(1).Values("TIT2"), "x99 live");
 }
 
 TEST(FindReplaceDialog, ReplaceWorksOnTheCurrentCellAndFindsOnOverEditableCellsOnly)
