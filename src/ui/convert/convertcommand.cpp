@@ -37,6 +37,7 @@ QString verdictText(TNameVerdict v)
     case TNameVerdict::SameTarget: return QStringLiteral("ほかのファイルと同じ名前になります");
     case TNameVerdict::TargetExists: return QStringLiteral("同じ名前のファイルがすでにあります");
     case TNameVerdict::OutsideFolder: return QStringLiteral("元のフォルダの外になります");
+    case TNameVerdict::EmptyName: return QStringLiteral("名前が空になります");
     default: return QString();
     }
 }
@@ -44,7 +45,7 @@ QString verdictText(TNameVerdict v)
 class TConvertRun {
 public:
     TConvertRun(TFormMain& form, TConvertDlg& dlg)
-        : FForm(form), FDlg(dlg), FTable(*TTagTable::Of(form)), FEditing(*TCellEditing::Of(form)),
+        : FDlg(dlg), FTable(*TTagTable::Of(form)), FEditing(*TCellEditing::Of(form)),
           FSettings(dlg.Settings())
     {
         FStore = [this](TTagList& tags, const TTagFrame* frame, const QString& value) {
@@ -83,12 +84,14 @@ private:
 
     void names(const QList<int>& rows, TNameTarget target)
     {
+        QList<TTagList*> models;
         QList<const TTagList*> files;
         QList<int> fileRows;
         for (int row : rows) {
             TTagList* m = model(row);
             // A cue sheet of several tracks names several tracks: it keeps its file name.
             if (!m || (target == TNameTarget::FileName && m->TrackCount != 1)) continue;
+            models << m;
             files << m;
             fileRows << row;
         }
@@ -99,13 +102,13 @@ private:
         for (int i = 0; i < plan.size(); ++i) {
             const TNameChange& c = plan[i];
             if (c.Verdict != TNameVerdict::Change && c.Verdict != TNameVerdict::Unchanged) {
-                if (!verdictText(c.Verdict).isEmpty()) FNotTaken << c.OldPath + QStringLiteral(" → ") + c.NewPath + QStringLiteral("\n    ") + verdictText(c.Verdict);
+                FNotTaken << c.OldPath + QStringLiteral(" → ") + c.NewPath + QStringLiteral("\n    ") +
+                                 verdictText(c.Verdict);
                 continue;
             }
             // An unchanged name is stored too: it takes back a pending one.
             const QString value = target == TNameTarget::Folder ? c.NewFolder + QChar('/') : c.NewName;
-            TTagList* m = const_cast<TTagList*>(files[i]);
-            if (!FStore(*m, frame, value)) continue;
+            if (!FStore(*models[i], frame, value)) continue;
             refresh(key, fileRows[i]);
             FEditing.MarkNodeModified(FTable.RowNode(fileRows[i]));
         }
@@ -145,7 +148,6 @@ private:
         MessageDlg(QStringLiteral("次のファイルは名前を変更しません:\n\n") + listed.join(QChar('\n')), mtWarning, mbOK);
     }
 
-    TFormMain& FForm;
     TConvertDlg& FDlg;
     TTagTable& FTable;
     TCellEditing& FEditing;

@@ -54,6 +54,7 @@ TEST(ConvertCommand, ClashingNamesAreReportedAndNeitherFileIsRenamed)
     e.AddTrack("/music/A/B", "a", {"TIT2=Same"});
     e.AddTrack("/music/A/B", "b", {"TIT2=Same"});
     e.AddTrack("/music/A/B", "c", {"TIT2=Other"});
+    e.AddTrack("/music/A/B", "d", {});   // no title: no name
     e.Show({"File_Name"});
     e.RunWith("ActionToFilename", [](TConvertDlg& d) { d.LabeledEditFileName->setText("%TIT2%"); },
               &TConvertDlg::JvFooterBtnAll);
@@ -63,6 +64,8 @@ TEST(ConvertCommand, ClashingNamesAreReportedAndNeitherFileIsRenamed)
     ASSERT_EQ(e.env.Asked.size(), 1);
     EXPECT_TRUE(e.env.Asked[0].text.contains("/music/A/B/a.mp3")) << e.env.Asked[0].text.toStdString();
     EXPECT_TRUE(e.env.Asked[0].text.contains("/music/A/B/b.mp3"));
+    EXPECT_TRUE(e.env.Asked[0].text.contains("/music/A/B/d.mp3"));
+    EXPECT_EQ(e.M(4).Values("File_Name"), "d");
 }
 
 TEST(ConvertCommand, ThePageAtClosingDecidesAndSelectedRowsOnly)
