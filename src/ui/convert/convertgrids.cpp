@@ -26,6 +26,16 @@ constexpr int kUserRows = 10;   // the header and nine rows
 
 const char* const kFixedDescriptions[] = {"年-月-日", "年-月", "年", "月", "日", "拡張子"};
 
+// What a frame-table row is described as: its frame's description, the row's,
+// or for the file's own keys (which have neither) the frame's display name.
+QString rowDescription(const TFrameTable& table, int row)
+{
+    const TTagFrame* frame = table.TagFrameAtRow(row);
+    if (frame && !frame->Description.isEmpty()) return frame->Description;
+    if (!table.Row(row).Description.isEmpty()) return table.Row(row).Description;
+    return frame ? frame->DisplayName : QString();
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ reference grid
@@ -64,10 +74,8 @@ void TConvertDlg::buildReferenceRows()
     }
     for (int r = 1; r <= frames; ++r) {
         const QString name = QChar('%') + table->Row(r).Key + QChar('%');
-        const TTagFrame* frame = table->TagFrameAtRow(r);
         g.SetCells(0, FPlaceholderRows + r, name);
-        g.SetCells(1, FPlaceholderRows + r, frame && !frame->Description.isEmpty() ? frame->Description
-                                                                                  : table->Row(r).Description);
+        g.SetCells(1, FPlaceholderRows + r, rowDescription(*table, r));
         names << name;
     }
     FNames = TTemplateNames(names);
@@ -132,8 +140,7 @@ void TConvertDlg::buildChooserItems()
         const TTagFrame* frame = table->TagFrameAtRow(r);
         // Real frames a user may edit; the file's own keys are not frames.
         if (!frame || frame->FrameID == 0 || !CanEditFrameCell(*frame, nullptr)) continue;
-        const QString description = frame->Description.isEmpty() ? table->Row(r).Description : frame->Description;
-        JvComboBoxUser->addItem(FrameDisplayName(*frame) + QChar(' ') + description);
+        JvComboBoxUser->addItem(FrameDisplayName(*frame) + QChar(' ') + rowDescription(*table, r));
     }
 }
 
@@ -309,7 +316,7 @@ void TConvertDlg::StrGridUserConvDrawCell(int col, int row, const QRect& rect)
         const auto table = CurrentFrameTable();
         const QString id = g.Cells(1, row);
         const int r = table && !id.isEmpty() ? table->RowOfFrameId(id) : 0;
-        if (r > 0) DrawGridCellText(g, rect, table->Row(r).Description, 2, false);
+        if (r > 0) DrawGridCellText(g, rect, rowDescription(*table, r), 2, false);
     }
 }
 
