@@ -103,6 +103,10 @@ int main(int argc, char** argv)
         ++files;
         if (dump) {
             std::printf("%s\n", qPrintable(model->FileName));
+            std::printf("#size=%lld age=%.9f play=%d kind=%u tracks=%u rate=%d flags=%d\n",
+                        static_cast<long long>(model->FileSize), double(model->FileAgeAtRead), model->PlayLength,
+                        unsigned(model->Kind), unsigned(model->TrackCount), model->Mp4FrameRate,
+                        model->EditFlags.load());
             for (int i = 0; i < model->Count(); ++i) std::printf("%s\n", (*model)[i].toUtf8().constData());
             std::printf("\n");
         }

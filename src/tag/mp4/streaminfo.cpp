@@ -18,6 +18,23 @@ qint64 Rest(TStream& s, qint64 atomStart, quint64 size)
 
 quint32 Read32(TStream& s) { return quint32(ReadStreamInt(s, 4, true)); }
 
+// The sum of `count` big-endian 32-bit entries at the stream's position, read
+// in place (a sample-size table has one entry per audio frame: thousands per
+// track). Entries past the end of the data count as 0, as a short read does;
+// the position ends where reading them one by one would leave it.
+quint64 Sum32(TMemoryStream& s, quint64 count)
+{
+    const qint64 pos = s.Position();
+    const qint64 available = qMax<qint64>(0, s.Size() - pos);
+    const quint64 whole = qMin<quint64>(count, quint64(available) / 4);
+    const auto* p = reinterpret_cast<const unsigned char*>(s.Memory()) + pos;
+    quint64 total = 0;
+    for (quint64 i = 0; i < whole; ++i, p += 4)
+        total += (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+    s.SetPosition(pos + qMin<qint64>(available, qint64(count) * 4));
+    return total;
+}
+
 // The channel count of the decoder configuration of an "mp4a" entry, 0 when
 // it has none. The entry's children follow its fixed fields, whose length
 // depends on the sound entry version.
@@ -116,7 +133,7 @@ void TVkTagMP4::ReadStreamInfo(TMemoryStream& moov, qint64 trackStart)
             total = quint64(common) * count;
         } else {
             count = qMin<quint64>(count, quint64(Rest(moov, start, size)) / 4);
-            for (quint64 i = 0; i < count; ++i) total += Read32(moov);
+            total = Sum32(moov, count);
         }
         if (mediaMs > 0.001) Bitrate[kind] = SaturatedInteger<quint32>((double(total) * 80000.0 / mediaMs + 5.0) / 10.0);
     }
