@@ -158,9 +158,9 @@ QString TVkID3Controller::FreeComponentName(const QString& prefix) const
     const auto nameOf = [&prefix](int n) { return n == 1 ? prefix : prefix + QString::number(n); };
     int& n = FNameHints[prefix];
     if (n < 1) n = 1;
-    while (FComponentNames.contains(nameOf(n))) ++n;
+    while (FComponentNames.count(nameOf(n))) ++n;
     const QString name = nameOf(n);
-    FNameOrigins.insert(name, {prefix, n});
+    FNameOrigins.insert_or_assign(name, std::pair<QString, int>{prefix, n});
     return name;
 }
 
@@ -217,11 +217,11 @@ void TVkID3Controller::FreeFrame(TVkID3Frame* frame)
 {
     if (!frame) return;
     if (frame->Frames()) frame->Frames()->Remove(frame);
-    FComponentNames.remove(frame->Name());
-    const auto origin = FNameOrigins.constFind(frame->Name());
-    if (origin != FNameOrigins.constEnd()) {
-        int& hint = FNameHints[origin->first];
-        hint = std::min(hint, origin->second);
+    FComponentNames.erase(frame->Name());
+    const auto origin = FNameOrigins.find(frame->Name());
+    if (origin != FNameOrigins.end()) {
+        int& hint = FNameHints[origin->second.first];
+        hint = std::min(hint, origin->second.second);
     }
     FOwned.erase(frame);
 }

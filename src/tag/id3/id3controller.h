@@ -9,12 +9,14 @@
 #include "tag/id3/id3stream.h"
 #include "tag/id3/id3types.h"
 #include "tag/id3/mpeginfo.h"
+#include "platform/stringhash.h"
 
 #include <QHash>
 #include <QSet>
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class TVkID3Frame;
@@ -152,9 +154,10 @@ private:
     TVkID3ForceVersion FWriteVersionAs = ifvDontCare;
     int FUpdateCount = 0;
     bool FDestroying = false;
-    QSet<QString> FComponentNames;
-    mutable QHash<QString, int> FNameHints;                        // prefix -> lowest number that may be free
-    mutable QHash<QString, std::pair<QString, int>> FNameOrigins;   // name -> prefix and number
+    // Looked up for every frame read: hashed with TStringHash, not Qt's seeded hash.
+    std::unordered_set<QString, TStringHash> FComponentNames;
+    mutable std::unordered_map<QString, int, TStringHash> FNameHints;   // prefix -> lowest number that may be free
+    mutable std::unordered_map<QString, std::pair<QString, int>, TStringHash> FNameOrigins;   // name -> prefix and number
 
     void CheckActive() const;
     void WriteTagToStream();

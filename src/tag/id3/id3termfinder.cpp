@@ -17,6 +17,13 @@ bool IsPrefixOf(const QString& name, const QString& text)
     return text.startsWith(name, Qt::CaseInsensitive);
 }
 
+template <typename Map, typename Key, typename Value>
+Value ValueOr(const Map& map, const Key& key, Value fallback)
+{
+    const auto it = map.find(key);
+    return it == map.end() ? fallback : it->second;
+}
+
 } // namespace
 
 const TVkID3TermFinder& TVkID3TermFinder::Instance()
@@ -30,14 +37,14 @@ TVkID3TermFinder::TVkID3TermFinder(int frameKinds)
     for (int i = 0; i < frameKinds; ++i) {
         const auto id = TVkID3FrameID(i);
         const QByteArray four = ID3_FrameIDToString(id, 4), three = ID3_FrameIDToString(id, 3);
-        if (!four.isEmpty()) FLists.longIDs.insert(four, id);
-        if (!three.isEmpty()) FLists.shortIDs.insert(three, id);
+        if (!four.isEmpty()) FLists.longIDs.insert_or_assign(four, id);
+        if (!three.isEmpty()) FLists.shortIDs.insert_or_assign(three, id);
     }
     for (int i = 0; i < ISO_639_2Count; ++i) {
-        FLists.languageCodes.insert(QByteArray(ISO_639_2Table[i].code), i);
+        FLists.languageCodes.insert_or_assign(QByteArray(ISO_639_2Table[i].code), i);
         const QString name = QString::fromUtf8(ISO_639_2Table[i].name);
-        if (!FLists.languageNames.contains(name.toLower())) {
-            FLists.languageNames.insert(name.toLower(), i);
+        if (!FLists.languageNames.count(name.toLower())) {
+            FLists.languageNames.emplace(name.toLower(), i);
             FLists.sortedLanguageNames.append(name);
         }
     }
@@ -96,23 +103,23 @@ int TVkID3TermFinder::ID3LongGenreToID(const QString& text, bool withExtension) 
 TVkID3FrameID TVkID3TermFinder::ID3LongTextToFrameID(const QByteArray& text) const
 {
     if (!IsIDText(text)) return fiErrorFrame;
-    return FLists.longIDs.value(text, fiUnknownFrame);
+    return ValueOr(FLists.longIDs, text, fiUnknownFrame);
 }
 
 TVkID3FrameID TVkID3TermFinder::ID3ShortTextToFrameID(const QByteArray& text) const
 {
     if (!IsIDText(text)) return fiErrorFrame;
-    return FLists.shortIDs.value(text, fiUnknownFrame);
+    return ValueOr(FLists.shortIDs, text, fiUnknownFrame);
 }
 
 int TVkID3TermFinder::ISO_639_2CodeToIndex(const QByteArray& code) const
 {
-    return FLists.languageCodes.value(code.toLower(), -1);
+    return ValueOr(FLists.languageCodes, code.toLower(), -1);
 }
 
 int TVkID3TermFinder::ISO_639_2NameToIndex(const QString& name) const
 {
-    return FLists.languageNames.value(name.toLower(), -1);
+    return ValueOr(FLists.languageNames, name.toLower(), -1);
 }
 
 void TVkID3TermFinder::ISO_639_2Names(TStringList& strings) const

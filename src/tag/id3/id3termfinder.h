@@ -7,9 +7,10 @@
 // delegate to TVkID3TermFinder; the ID3v1 tag's genre names come from
 // TJvID3TermFinder, whose frame identifiers end at the version 2.2 meta frames.
 #include "tag/id3/id3types.h"
+#include "platform/stringhash.h"
 
 #include <QByteArray>
-#include <QHash>
+#include <unordered_map>
 #include <QString>
 #include <QVector>
 
@@ -52,9 +53,10 @@ private:
     // The five lists: identifiers of both lengths, language codes and names,
     // genre names (sorted ignoring case).
     struct TLists {
-        QHash<QByteArray, TVkID3FrameID> longIDs, shortIDs;
-        QHash<QByteArray, int> languageCodes;
-        QHash<QString, int> languageNames;   // lower-cased name -> first row
+        // Looked up for every frame read: hashed with the cheap functors, not Qt's seeded hash.
+        std::unordered_map<QByteArray, TVkID3FrameID, TByteArrayHash> longIDs, shortIDs;
+        std::unordered_map<QByteArray, int, TByteArrayHash> languageCodes;
+        std::unordered_map<QString, int, TStringHash> languageNames;   // lower-cased name -> first row
         QStringList sortedLanguageNames;
         QVector<TGenre> genres;
     } FLists;

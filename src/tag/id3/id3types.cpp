@@ -3,6 +3,8 @@
 #include "tag/id3/id3error.h"
 #include "tag/id3/id3termfinder.h"
 
+#include <algorithm>
+
 namespace {
 
 struct FrameIDRow { const char* short3; const char* long4; };
@@ -59,7 +61,8 @@ QByteArray ID3_FrameIDToString(TVkID3FrameID id, int size)
 
 TVkID3FrameID ID3_StringToFrameID(const QByteArray& text)
 {
-    if (text.isEmpty() || text == QByteArray(3, '\0') || text == QByteArray(4, '\0'))
+    if (text.isEmpty()) return fiPaddingFrame;
+    if ((text.size() == 3 || text.size() == 4) && std::all_of(text.cbegin(), text.cend(), [](char c) { return c == 0; }))
         return fiPaddingFrame;
     const TVkID3TermFinder& finder = TVkID3TermFinder::Instance();
     if (text.size() == 3) return finder.ID3ShortTextToFrameID(text);
