@@ -54,20 +54,20 @@ bool isAudioCueSheet(const QString& path)
 
 quint16 probeContent(const QString& path, const QString& ext)
 {
+    // One read of the first bytes answers the MP4, FLAC and ID3v2 tests.
     QByteArray head;
     try {
         TFileStream f(path, fmOpenRead | fmShareDenyWrite);
-        head.resize(8);
-        head.resize(f.Read(head.data(), 8));
+        head.resize(10);
+        head.resize(f.Read(head.data(), 10));
     } catch (const std::exception&) {
-        head.clear();
+        return fkNone;   // unreadable: no test below could read it either
     }
     if (head.size() >= 8 && head.mid(4, 4) == "ftyp") return fkMP4;
     if (head.size() >= 4 && head.left(4) == "fLaC") return fkFLAC;
     try {
-        bool hasTag = false;
-        TVkID3Version version = iveLowerThan2_2;
-        GetID3v2Version(path, hasTag, version);
+        const bool hasTag = head.size() == 10 && head.startsWith("ID3");
+        const TVkID3Version version = hasTag ? MajorToVersion(quint8(head[3])) : iveLowerThan2_2;
         if (hasTag) {
             switch (version) {
             case ive2_2: return fkID3v22;

@@ -85,7 +85,19 @@ void TVkID3Stream::ReadFromStream(TStream& source, qint64 size)
 {
     SetPosition(0);
     SetSize(0);
-    CopyFrom(source, size);   // raises on a short read
+    if (size <= 0) {
+        CopyFrom(source, size);   // 0 copies the whole source; raises on a short read
+    } else {
+        // Straight into this stream's buffer: the tag is copied once, not
+        // through a bounce buffer grown piece by piece.
+        SetSize(size);
+        try {
+            source.ReadBuffer(Memory(), size);   // raises on a short read
+        } catch (...) {
+            SetSize(0);
+            throw;
+        }
+    }
     SetPosition(0);
 }
 
@@ -285,13 +297,22 @@ int TVkID3Stream::ReadStringW(QString& text)
         }
     }
     const auto* p = reinterpret_cast<const quint8*>(Memory());
+    // The terminator first (a zero unit is zero in either byte order), then
+    // the text in one piece.
     qint64 q = pos;
     bool terminated = false;
     while (q + 2 <= limit) {
-        const quint16 unit = bigEndian ? quint16(p[q] << 8 | p[q + 1]) : quint16(p[q + 1] << 8 | p[q]);
-        if (unit == 0) { terminated = true; break; }
-        text.append(QChar(unit));
+        if (p[q] == 0 && p[q + 1] == 0) { terminated = true; break; }
         q += 2;
+    }
+    const qsizetype units = qsizetype((q - pos) / 2);
+    if (units > 0) {
+        text = QString(units, Qt::Uninitialized);
+        char16_t* out = reinterpret_cast<char16_t*>(text.data());
+        for (qsizetype i = 0; i < units; ++i) {
+            const quint8* b = p + pos + 2 * i;
+            out[i] = bigEndian ? char16_t(b[0] << 8 | b[1]) : char16_t(b[1] << 8 | b[0]);
+        }
     }
     consumed += int(q - pos);
     if (terminated) { q += 2; consumed += 2; }
