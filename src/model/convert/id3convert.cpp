@@ -7,6 +7,7 @@
 #include "model/frames/id3framevalues.h"
 #include "model/frames/tagframe.h"
 #include "model/taglist.h"
+#include "platform/stringhash.h"
 #include "settings/optionstore.h"
 #include "tag/id3/id3contentframes.h"
 #include "tag/id3/id3controller.h"
@@ -15,6 +16,7 @@
 #include "tag/id3/id3urlframes.h"
 
 #include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -97,7 +99,11 @@ void ReadModelLines(TTagList& model, const TFrameTable& table, TVkID3Controller&
     QString dayMonth;
     // Texts of a key met again are gathered here and set once at the end:
     // appending each to the model line would copy the growing text every time.
-    QHash<QString, QString> joined;
+    struct TJoined {
+        QString Text;
+        bool Grown = false;
+    };
+    std::unordered_map<QString, TJoined, TStringHash> joined;
     const TVkID3Frames& frames = controller.Frames();
     for (int i = 0; i < frames.GetCount(); ++i) {
         TVkID3Frame* f = frames.GetFrame(i);
@@ -121,13 +127,15 @@ void ReadModelLines(TTagList& model, const TFrameTable& table, TVkID3Controller&
             // The first rating stays unless the preferred owner's comes later.
             if (model.IndexOfName(key) < 0 || popm->EMailAddress() == popmOwner) model.SetValues(key, text);
         } else if (auto it = joined.find(key); it != joined.end()) {
-            *it += kCrLf + text;
+            it->second.Text += kCrLf + text;
+            it->second.Grown = true;
         } else if (SetNameValue(model, key, text, kCrLf, false)) {
-            joined.insert(key, model.Values(key));
+            joined.emplace(key, TJoined{model.Values(key), false});
         }
     }
-    for (auto it = joined.cbegin(); it != joined.cend(); ++it)
-        if (model.Values(it.key()) != it.value()) model.SetValues(it.key(), it.value());
+    // Only texts that grew differ from their line (no other branch sets these keys).
+    for (const auto& [key, entry] : joined)
+        if (entry.Grown && model.Values(key) != entry.Text) model.SetValues(key, entry.Text);
     // A TDAT frame of the file wins over a date found in a year frame.
     if (model.Values(QStringLiteral("TDAT")).isEmpty() && !dayMonth.isEmpty())
         model.SetValues(QStringLiteral("TDAT"), dayMonth);
