@@ -66,6 +66,7 @@ public:
     void JvTreeView1SelectionChange();
     void JvTreeView1Click();
     void AttachSelectionHandling(bool attach) { FSelectionAttached = attach; }
+    bool SelectionAttached() const { return FSelectionAttached; }
     // The selected nodes in the order they were selected.
     QList<TTreeNode*> SelectedNodesInOrder() const;
 

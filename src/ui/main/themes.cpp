@@ -2,6 +2,7 @@
 
 #include "ui/clipboard/tableclipboard.h"
 #include "ui/convert/convertcommand.h"
+#include "ui/dragdrop/windowdrops.h"
 #include "ui/edit/celledit.h"
 #include "ui/editors/celleditors.h"
 #include "ui/files/filebrowser.h"
@@ -27,4 +28,5 @@ void BindThemes(TFormMain& form)
     BindClipboardTheme(form);
     BindConvertTheme(form);
     BindFindReplaceTheme(form);
+    BindDragDropTheme(form);
 }
