@@ -125,6 +125,7 @@ bool TWindowDrops::JvDropTarget1DragAccept(const QMimeData& data, const QPoint& 
     // The picture dialog (or any other modal window) is open: nothing drops here.
     if (QApplication::activeModalWidget()) return false;
     if (QWidget* source = FForm.DragSource) {
+        PictureDrag = false;   // the rows do not follow a drag of the program's own files
         if (source != FForm.Panes.JvTreeView1) return false;   // the table's own files coming back
         TTreeNode* selected = treeSelectedNode(FForm);
         TTreeNode* target = treeNodeAt(FForm, pos);

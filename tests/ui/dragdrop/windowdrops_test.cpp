@@ -218,9 +218,16 @@ TEST(WindowDrops, DropsTheWindowRefuses)
     picture.setData("image/png", Png(8, 8));
     const QPoint row = t.Cell(3, 1);
 
-    // The table's own files coming back.
+    // The table's own files coming back, after a picture drag that left its mark:
+    // refused, and the rows do not follow the pointer.
+    ASSERT_TRUE(Enter(*t.form, picture, row));
+    EXPECT_TRUE(t.drops->PictureDrag);
     t.form->DragSource = t.grid;
     EXPECT_FALSE(Enter(*t.form, picture, row));
+    EXPECT_FALSE(t.drops->PictureDrag);
+    EXPECT_FALSE(Move(*t.form, picture, t.Cell(3, 3)));
+    t.drops->JvDropTarget1DragOver(t.Cell(3, 3));
+    EXPECT_EQ(t.grid->Row(), 1);
     EXPECT_FALSE(Drop(*t.form, picture, row));
     t.form->DragSource = nullptr;
 
