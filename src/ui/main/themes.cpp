@@ -1,6 +1,7 @@
 #include "ui/main/themes.h"
 
 #include "ui/clipboard/tableclipboard.h"
+#include "ui/commands/convertcommands.h"
 #include "ui/convert/convertcommand.h"
 #include "ui/dragdrop/windowdrops.h"
 #include "ui/edit/celledit.h"
@@ -29,4 +30,5 @@ void BindThemes(TFormMain& form)
     BindConvertTheme(form);
     BindFindReplaceTheme(form);
     BindDragDropTheme(form);
+    BindConvertCommands(form);
 }
