@@ -72,32 +72,32 @@ QList<TActionDef> buildDefs()
         {"ActionFonuSizeDown", CAT_VIEW, "編集テーブルのフォントを小さく(&D)", "編集テーブルのフォントを小さく", "", "", "format-font-size-less", 2660, false, 0},
         {"ActionFont", CAT_VIEW, "編集テーブルのフォント(&T)...", "編集テーブルのフォントを選択する", "", "", "preferences-desktop-font", 2660, false, 0},
         {"ActionTreeFont", CAT_VIEW, "ツリーのフォント(&R)...", "フォルダツリー、絞り込みリストのフォントを選択する", "", "", "preferences-desktop-font", 2660, false, 0},
-        {"ActionTRCKXX", CAT_CONV, "トラック番号形式 xx に(&N)", "トラック番号を xx 形式に変換する", "", "", "", 2520, false, 0},
-        {"ActionTRCKslashXX", CAT_CONV, "トラック番号形式 xx/xx に(&S)", "トラック番号を xx/xx 形式に変換する", "", "", "", 2520, false, 1},
+        {"ActionTRCKXX", CAT_CONV, "トラック番号形式 xx に(&N)", "表全体のトラック番号形式 xx に", "", "", "", 2520, false, 0},
+        {"ActionTRCKslashXX", CAT_CONV, "トラック番号形式 xx/xx に(&S)", "表全体のトラック番号形式 xx/総数 に", "", "", "", 2520, false, 1},
         {"ActionTRCKthru", CAT_CONV, "複数枚アルバムも通し番号(&D)", "ダブルアルバムなどで2枚目以降のトラック番号を通し番号にする", "", "", "", 2520, true, 0},
         {"ActionTRCKautoXX", CAT_CONV, "桁数を自動設定(&A)", "未チェックの場合は桁を揃える(先頭を0で埋める) ID3 only", "", "", "", 2520, true, 0},
-        {"ActionGenreStr", CAT_CONV, "ジャンル形式 文字列 に(&S)", "ジャンルを文字列形式に変換する", "", "", "", 2530, false, 0},
-        {"ActionGenreNum", CAT_CONV, "ジャンル形式 (xx) に(&N)", "ジャンルを (xx) 形式に変換する", "", "", "", 2530, false, 1},
-        {"ActionMTime", CAT_CONV, "更新日時を連番に(&M)", "更新日時を1秒ずつずらした連番にする", "", "", "", 2540, false, 0},
-        {"ActionCTime", CAT_CONV, "作成日時を連番に(&C)", "作成日時を1秒ずつずらした連番にする", "", "", "", 2540, false, 1},
-        {"ActionFromFilename", CAT_CONV, "ファイル名 → タグ情報(&T)...", "ファイル名からタグ情報に変換...", "", "", "", 2570, false, 0},
-        {"ActionToFilename", CAT_CONV, "タグ情報 → ファイル名(&F)...", "タグ情報からファイル名に変換...", "", "", "edit-rename", 2570, false, 0},
-        {"ActionToDirName", CAT_CONV, "タグ情報 → フォルダ名(&D)...", "タグ情報からフォルダ名に変換...", "", "", "folder", 2570, false, 0},
-        {"ActionUserConvert", CAT_CONV, "ユーザ定義の変換(&U)...", "ユーザ定義のタグ情報変換...", "", "", "", 2570, false, 0},
+        {"ActionGenreStr", CAT_CONV, "ジャンル形式 文字列 に(&S)", "(選択範囲または表全体の)ジャンル形式を文字列に変更する", "", "", "", 2530, false, 0},
+        {"ActionGenreNum", CAT_CONV, "ジャンル形式 (xx) に(&N)", "(選択範囲または表全体の)ジャンル形式を(ID1番号) に変更する", "", "", "", 2530, false, 1},
+        {"ActionMTime", CAT_CONV, "更新日時を連番に(&M)", "更新日時を連番にする", "", "", "", 2540, false, 0},
+        {"ActionCTime", CAT_CONV, "作成日時を連番に(&C)", "作成日時を連番にする", "", "", "", 2540, false, 1},
+        {"ActionFromFilename", CAT_CONV, "ファイル名 → タグ情報(&T)...", "ファイル名からタグ情報に変換...", "", "", "", 2510, false, 0},
+        {"ActionToFilename", CAT_CONV, "タグ情報 → ファイル名(&F)...", "タグ情報からファイル名に変換...", "", "", "edit-rename", 2510, false, 0},
+        {"ActionToDirName", CAT_CONV, "タグ情報 → フォルダ名(&D)...", "タグ情報からフォルダ名に変換...", "", "", "folder", 2510, false, 0},
+        {"ActionUserConvert", CAT_CONV, "ユーザ定義の変換(&U)...", "ユーザ定義のタグ情報変換...", "", "", "", 2510, false, 0},
         {"ActionID3v2Conv", CAT_CONV, "&ID3v2(Version, Encoding)の変更...", "ID3v2(Version, Encoding)の変更ダイアログを開く", "", "", "", 2580, false, 0},
-        {"ActionDayStr", CAT_CONV, "日付形式 yyyy-mm-dd に(&Y)", "日付を yyyy-mm-dd 形式に変換する", "", "", "", 2560, false, 0},
+        {"ActionDayStr", CAT_REPLACE, "日付文字列の書式を YYYY-MM-DD に変換(&F)", "日付文字列の書式を YYYY-MM-DD に変換(&F)", "", "", "", 0, false, 0},
         {"ActionToUpper", CAT_CHARS, "すべて大文字に(&U)", "半角アルファベットをすべて大文字に変換する", "", "", "format-text-uppercase", 2550, false, 0},
         {"ActionToLower", CAT_CHARS, "すべて小文字に(&L)", "半角アルファベットをすべて小文字に変換する", "", "", "format-text-lowercase", 2550, false, 0},
         {"ActionToUpperFirst", CAT_CHARS, "単語の先頭だけ大文字に(&F)", "単語の先頭だけ大文字に変換する（例外単語はオプションで設定）", "", "", "format-text-capitalize", 2550, false, 0},
         {"ActionToZen", CAT_CHARS, "すべて全角に(&Z)", "すべて全角に変換する", "", "", "", 2550, false, 0},
         {"ActionToHan", CAT_CHARS, "すべて半角に(&H)", "すべて半角に変換する", "", "", "", 2550, false, 0},
-        {"ActionToHanABC", CAT_CHARS, "カナ以外を半角に(&A)", "カナ以外を半角に変換する", "", "", "", 2550, false, 0},
-        {"ActionToZenKata", CAT_CHARS, "半角カナのみ全角に(&K)", "半角カナのみ全角に変換する", "", "", "", 2550, false, 0},
-        {"ActionToKata", CAT_CHARS, "ひらがなをカタカナに(&T)", "ひらがなをカタカナに変換する", "", "", "", 2550, false, 0},
-        {"ActionToHira", CAT_CHARS, "カタカナをひらがなに(&R)", "カタカナをひらがなに変換する", "", "", "", 2550, false, 0},
-        {"ActionSwapprefix", CAT_REPLACE, "接頭辞となる\"A\"と\"The\"を末尾に移動(&M)", "接頭辞となる\"A\"と\"The\"を末尾に移動する", "", "", "", 2560, false, 0},
-        {"ActionStripprefix", CAT_REPLACE, "接頭辞となる\"A\"と\"The\"を削除(&D)", "接頭辞となる\"A\"と\"The\"を削除する", "", "", "", 2560, false, 0},
-        {"ActionDeleteKakko", CAT_REPLACE, "行頭、行末の括弧（）を削除(&K)", "行頭、行末の括弧（）を削除する", "", "", "", 2560, false, 0},
+        {"ActionToHanABC", CAT_CHARS, "カナ以外を半角に(&A)", "カナ以外を半角に変換する(日本語のみ)", "", "", "", 2550, false, 0},
+        {"ActionToZenKata", CAT_CHARS, "半角カナのみ全角に(&K)", "半角カナのみ全角に変換する(日本語のみ)", "", "", "", 2550, false, 0},
+        {"ActionToKata", CAT_CHARS, "ひらがなをカタカナに(&T)", "ひらがなをカタカナにに変換する", "", "", "", 0, false, 0},
+        {"ActionToHira", CAT_CHARS, "カタカナをひらがなに(&R)", "カタカナをひらがなにに変換する", "", "", "", 0, false, 0},
+        {"ActionSwapprefix", CAT_REPLACE, "接頭辞となる\"A\"と\"The\"を末尾に移動(&M)", "接頭辞となる\"A\"と\"The\"を末尾に移動", "", "", "", 2560, false, 0},
+        {"ActionStripprefix", CAT_REPLACE, "接頭辞となる\"A\"と\"The\"を削除(&D)", "接頭辞となる\"A\"と\"The\"を削除", "", "", "", 2560, false, 0},
+        {"ActionDeleteKakko", CAT_REPLACE, "行頭、行末の括弧（）を削除(&K)", "行頭、行末の括弧（）を削除", "", "", "", 2560, false, 0},
         {"ActionSlashSpace", CAT_REPLACE, "「/」(スラッシュ)の前後に空白を追加する(&S)", "「/」(スラッシュ)の前後に空白を追加する", "", "", "", 2560, false, 0},
         {"ActionOption", CAT_OPTION, "オプション(&O)...", "オプションダイアログを開く", "", "", "configure", 2610, false, 0},
         {"ActionExtractInfo", CAT_OPTION, "絞り込み項目を各タブ毎に記憶する(&N)", "絞り込み項目を各タブ毎に記憶する", "", "", "", 2610, true, 0},
@@ -154,8 +154,8 @@ QList<TActionDef> buildDefs()
     int afterReplace = 0;
     for (int i = 0; i < d.size(); ++i)
         if (qstrcmp(d[i].Name, "ActionSlashSpace") == 0) afterReplace = i + 1;
-    for (const char* n : userNames) d.insert(afterReplace++, {n, CAT_REPLACE, n, "", "", "", "", 2560, false, 0});
-    for (const char* n : scriptNames) d.insert(afterReplace++, {n, CAT_SCRIPT, n, "", "", "", "", 2565, false, 0});
+    for (const char* n : userNames) d.insert(afterReplace++, {n, CAT_REPLACE, n, "よく使う置換(ユーザ定義)", "", "", "", 2560, false, 0});
+    for (const char* n : scriptNames) d.insert(afterReplace++, {n, CAT_SCRIPT, n, "スクリプト置換(ユーザ定義)", "", "", "", 2570, false, 0});
     return d;
 }
 
