@@ -89,6 +89,7 @@ void BindConvertCommands(TFormMain& form)
     bind(QStringLiteral("ActionDayStr"), &TConvertCommands::ActionDayStrExecute);
     for (int i = 0; i < 10; ++i)
         bind(QStringLiteral("ActionScriptReplace%1").arg(i), &TConvertCommands::ActionScriptReplaceExecute);
+    c->bindID3Conversion();
     for (const char* menu : {"MScript", "ScriptReplace2", "ScriptReplace3"})
         if (QMenu* m = form.Menu(QLatin1String(menu))) m->setEnabled(true);
     // The column commands are enabled by the columns the table shows.

@@ -2,8 +2,7 @@
 // TConvertCommands: the commands of the convert menu that rewrite cells of the
 // tag table or the tags of the selected files: track numbers, file times,
 // genres, character conversions and user replacements, date texts, script
-// replacements, conversions between tags and file names, and the ID3 version
-// and text encoding.
+// replacements, and the ID3 version and text encoding of MP3 files.
 //
 // Each command works on the table's selection (or the rows a dialog chose),
 // skips cells whose frame cannot be edited for their file, stores only values
@@ -11,23 +10,18 @@
 // closes one undo group, so that one Undo takes the whole run back. The ID3
 // conversion is the exception: it writes the files at once and keeps no undo.
 //
-// The two dialogs the conversions between tags and names and the ID3
-// conversion ask are provided by the conversion-dialog theme through the
-// seams below; until it installs them those commands stay disabled.
+// The ID3 conversion asks its choices of the ID3 conversion dialog; tests
+// answer in its place through SetID3ConvertDialog.
 //
 // Main thread only.
 #include "model/commands/id3conversion.h"
-#include "model/tagconvert/convertsettings.h"
 
 #include <QList>
 #include <QObject>
-#include <QPair>
 #include <QString>
 #include <functional>
-#include <optional>
 
 class TFormMain;
-class TTagList;
 class TTagTable;
 class TCellEditing;
 
@@ -36,30 +30,14 @@ inline constexpr int mrConvertAll = 12;        // "すべて(&A)": every row
 inline constexpr int mrConvertSelected = 1;    // "選択範囲(&S)": the selected rows
 inline constexpr int mrConvertCancel = 2;
 
-// The pages of the conversion dialog, in its order.
-enum class TConvertPage { DirName = 0, FileName = 1, FromFileName = 2, User = 3 };
-
-// What the tag and file name conversion needs of the conversion dialog.
-struct TConvertDialogSeam {
-    // Shows the dialog modally, on `page` when given (else on the page shown
-    // last); returns the modal result and sets `closingPage` to the page active
-    // when it closed.
-    std::function<int(std::optional<TConvertPage> page, TConvertPage& closingPage)> Show;
-    // The templates and switches the dialog holds now.
-    std::function<TConvertSettings()> Settings;
-    // The values the file's path gives its ticked fields, as (frame id, value)
-    // pairs in the order they are stored.
-    std::function<QList<QPair<QString, QString>>(const TTagList&)> TagsFromPath;
-    // The values the enabled user rows give the file, as (frame id, value) pairs.
-    std::function<QList<QPair<QString, QString>>(const TTagList&)> UserConversions;
-};
-
 // What the ID3 conversion needs of the ID3 conversion dialog: shows it modally
 // (it picks its default button from the selection), fills the choices and
 // returns the modal result.
 using TID3ConvertDialogSeam = std::function<int(TID3ConvertChoices& choices)>;
 
 class TConvertCommands : public QObject {
+    friend void BindConvertCommands(TFormMain& form);
+
 public:
     explicit TConvertCommands(TFormMain& form);
 
@@ -76,10 +54,6 @@ public:
     void ActionDayStrExecute(QObject* sender);
     void ActionScriptReplaceExecute(QObject* sender);
 
-    // ---- tags and file names (tagconvertcommand.cpp) --------------------------------
-    void ActionTagConvertExecute(QObject* sender);
-    void SetConvertDialog(const TConvertDialogSeam& seam);
-
     // ---- ID3 version and encoding (id3convertcommand.cpp) -------------------------------
     void ActionID3v2ConvExecute(QObject* sender);
     void SetID3ConvertDialog(const TID3ConvertDialogSeam& seam);
@@ -87,6 +61,7 @@ public:
 private:
     TTagTable& table() const;
     TCellEditing& editing() const;
+    void bindID3Conversion();
     // The selection as it is now (the table's cached lists can be older than
     // the selection): cell keys, and rows (every data row when at most one is
     // selected and `allWhenSingle`).
@@ -99,7 +74,6 @@ private:
     QString actionName(QObject* sender) const;
 
     TFormMain& FForm;
-    TConvertDialogSeam FConvertDialog;
     TID3ConvertDialogSeam FID3Dialog;
 };
 

@@ -8,6 +8,8 @@
 #include "model/tree/treenode.h"
 #include "platform/messages.h"
 #include "ui/commands/convertcommands.h"
+#include "ui/convert/id3convertdlg.h"
+#include "ui/convert/radiogroup.h"
 #include "ui/main/formmain.h"
 #include "ui/table/tagtable.h"
 
@@ -22,12 +24,21 @@ const QString msgWriteFailed = QStringLiteral("次のファイルのID3タグを
 
 } // namespace
 
-void TConvertCommands::SetID3ConvertDialog(const TID3ConvertDialogSeam& seam)
+void TConvertCommands::SetID3ConvertDialog(const TID3ConvertDialogSeam& seam) { FID3Dialog = seam; }
+
+void TConvertCommands::bindID3Conversion()
 {
-    FID3Dialog = seam;
-    if (!seam) return;
+    FID3Dialog = [this](TID3ConvertChoices& choices) {
+        TID3ConvertDlg* dlg = TID3ConvertDlg::Of(FForm);
+        const int result = dlg->exec();
+        choices.Version = qMax(0, dlg->RadioGroupVersion2->ItemIndex());
+        choices.Encoding = qMax(0, dlg->RadioGroupEncode->ItemIndex());
+        choices.Unsync = qMax(0, dlg->RadioGroupUnsync->ItemIndex());
+        choices.V1Tag = qMax(0, dlg->RadioGroupV1tag->ItemIndex());
+        return result;
+    };
     FForm.Actions->Bind(QStringLiteral("ActionID3v2Conv"), [this](QObject* s) { ActionID3v2ConvExecute(s); });
-    // Enabled only while an MP3 file is shown; the table keeps it so from now on.
+    // Enabled only while an MP3 file is shown; showing files keeps it so from now on.
     bool anyId3 = false;
     for (const TTreeNode* n : FForm.Files.ShownFiles)
         if (n && n->Data() && (n->Data()->Kind & 0xFF) == 1) anyId3 = true;

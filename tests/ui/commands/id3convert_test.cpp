@@ -73,7 +73,7 @@ TEST(ID3ConvertCommand, TheSelectedMp3FilesAreWrittenAtOnceWithoutUndo)
     const auto row = [&](const char* name) { return int(names.indexOf(QString::fromLatin1(name))) + 1; };
     ASSERT_EQ(row("b"), row("a") + 1);
 
-    EXPECT_FALSE(e.Enabled("ActionID3v2Conv"));   // no dialog yet
+    ASSERT_TRUE(e.Enabled("ActionID3v2Conv"));   // MP3 files are shown
     TID3ConvertChoices wanted{3, 4, 0, 2};   // v2.4 in UTF-8, no ID3v1 tag
     int result = mrConvertSelected;
     int shown = 0;
@@ -82,7 +82,6 @@ TEST(ID3ConvertCommand, TheSelectedMp3FilesAreWrittenAtOnceWithoutUndo)
         c = wanted;
         return result;
     });
-    ASSERT_TRUE(e.Enabled("ActionID3v2Conv"));
     e.Select(2, row("a"), 2, row("b"));
     e.Run("ActionID3v2Conv");
     ASSERT_TRUE(PumpUntil([&] { return e.M(row("a")).EditFlags.load() == 0 && e.M(row("b")).EditFlags.load() == 0; }));
