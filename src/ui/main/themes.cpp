@@ -11,6 +11,7 @@
 #include "ui/findreplace/formfindreplace.h"
 #include "ui/main/formmain.h"
 #include "ui/panels/infopanel.h"
+#include "ui/picturedialog/modpicturedlg.h"
 #include "ui/pictures/artworkpanel.h"
 #include "ui/save/savecommands.h"
 #include "ui/table/tagtable.h"
@@ -22,6 +23,7 @@ void BindThemes(TFormMain& form)
     BindTagTable(form);
     BindEditTheme(form);
     BindPicturesTheme(form);
+    BindPictureDialogTheme(form);
     BindPanelsTheme(form);
     BindSaveTheme(form);
     BindEditorsTheme(form);

@@ -68,6 +68,8 @@ public:
 
     // The picture dialog; set by its theme.
     std::function<TPictureDialogResult(const TPictureDialogRequest&)> PictureDialog;
+    // The dialog's source picture while the dialog shows (copy takes it then); else null.
+    std::function<QImage()> PictureDialogSource;
     // Told whenever the list changed (the thumbnails follow it).
     std::function<void()> PicturesChanged;
 

@@ -1,6 +1,8 @@
 // The artwork panel's commands: clipboard, picture files, order, deletion, and
 // the hand-over of the picture dialog's result to the change thread.
 #include "common/messagedialogs.h"
+#include "model/dropdata/pictureblocks.h"
+#include "model/imaging/picturefiles.h"
 #include "model/pictures/exportnames.h"
 #include "model/pictures/threadchangepic.h"
 #include "model/pictures/threadfilesavepic.h"
@@ -10,6 +12,7 @@
 #include "tag/id3/id3genretext.h"
 #include "ui/files/filebrowser.h"
 #include "ui/main/formmain.h"
+#include "ui/picturedialog/pictureclipboard.h"
 #include "ui/pictures/artworkpanel.h"
 #include "ui/table/tagtable.h"
 #include "controls/vkstrgrid.h"
@@ -89,8 +92,7 @@ void TArtworkPanel::PopupMenuPicPopup()
     const bool dialog = bool(PictureDialog);
     auto set = [this](const char* name, bool on) { FForm.Action(QLatin1String(name))->setEnabled(on); };
     set("ActionPicCopy", !FShown.isNull() && FShown.width() > 0);
-    set("ActionPicPaste", dialog && QApplication::clipboard()->mimeData() &&
-                              QApplication::clipboard()->mimeData()->hasImage());
+    set("ActionPicPaste", dialog && ClipboardHasPicture());
     set("ActionPicOpen", dialog && table && table->CurrentFileNode());
     set("ActionPicDelete", n > 0);
     set("ActionPicModify", dialog && n > 0);
@@ -102,26 +104,27 @@ void TArtworkPanel::PopupMenuPicPopup()
 
 void TArtworkPanel::ActionPicCopyExecute(QObject*)
 {
-    if (!FShown.isNull()) QApplication::clipboard()->setImage(FShown);
+    // While the picture dialog shows, its source picture is copied.
+    const QImage dialogSource = PictureDialogSource ? PictureDialogSource() : QImage();
+    if (!dialogSource.isNull())
+        QApplication::clipboard()->setImage(dialogSource);
+    else if (!FShown.isNull())
+        QApplication::clipboard()->setImage(FShown);
 }
 
 void TArtworkPanel::ActionPicPasteExecute(QObject*)
 {
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    if (!data || !data->hasImage()) return;
-    const QImage image = qvariant_cast<QImage>(data->imageData());
-    if (!image.isNull()) ModifyEmbeddedPictures(image);
+    QImage image;
+    if (LoadPictureFromClipboard(image)) ModifyEmbeddedPictures(image);
 }
 
 void TArtworkPanel::ActionPicOpenExecute(QObject*)
 {
-    QStringList patterns;
-    for (const QByteArray& f : QImageReader::supportedImageFormats()) patterns << QStringLiteral("*.") + f;
-    const QString name = QFileDialog::getOpenFileName(&FForm, QString(), QString(),
-                                                      QStringLiteral("Pictures (%1)").arg(patterns.join(' ')));
+    const QString name = QFileDialog::getOpenFileName(&FForm, QString(), QString(), OpenPictureFilter());
     if (name.isEmpty()) return;
-    QImage image;
-    if (image.load(name)) ModifyEmbeddedPictures(image);   // a file that is no picture does nothing
+    // A file that is no picture, or too large a one, does nothing.
+    const QImage image = LoadPictureFile(name, TDropLimits());
+    if (!image.isNull()) ModifyEmbeddedPictures(image);
 }
 
 void TArtworkPanel::ActionPicModifyExecute(QObject*)
