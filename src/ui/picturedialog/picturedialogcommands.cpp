@@ -2,13 +2,11 @@
 // the context menu, drops of pictures on the dialog, help, and the test that
 // enables "置換(&R)".
 #include "model/dropdata/droppeddata.h"
-#include "model/dropdata/pictureblocks.h"
 #include "model/pictures.h"
 #include "model/taglist.h"
-#include "net/httpclient.h"
 #include "platform/help.h"
-#include "platform/streams.h"
 #include "platform/thread.h"
+#include "ui/dragdrop/picturedownload.h"
 #include "ui/main/formmain.h"
 #include "ui/picturedialog/modpicturedlg.h"
 #include "ui/picturedialog/pictureclipboard.h"
@@ -61,33 +59,6 @@ protected:
 
 private:
     const QList<QPair<QString, quint16>> FFiles;
-    const TDone FDone;
-};
-
-// Fetches a dropped picture link off the window's thread, within the HTTP
-// client's limits; the picture decodes only within the drop's limits.
-class TThreadFetchPicture final : public TThread {
-public:
-    using TDone = std::function<void(const QImage&)>;
-    TThreadFetchPicture(const QString& link, TDone done) : TThread(true), FLink(link), FDone(std::move(done))
-    {
-        FreeOnTerminate = true;
-        start(QThread::LowPriority);
-    }
-
-protected:
-    void Execute() override
-    {
-        TMemoryStream body;
-        QImage image;
-        if (HttpGetToStream(FLink, body)) image = DecodePictureBytes(body.Bytes(), TDropLimits());
-        if (Terminated()) return;
-        const TDone done = FDone;
-        Queue([done, image] { done(image); });
-    }
-
-private:
-    const QString FLink;
     const TDone FDone;
 };
 
@@ -216,7 +187,7 @@ void TModPictureDlg::dropEvent(QDropEvent* e)
 void TModPictureDlg::fetchDroppedLink(const QString& link, const QImage& standIn)
 {
     QPointer<TModPictureDlg> self(this);
-    new TThreadFetchPicture(link, [self, standIn](const QImage& fetched) {
+    StartPictureDownload(link, THttpLimits(), TDropLimits(), [self, standIn](const QImage& fetched) {
         if (self) self->setPictureFromDrop(fetched.isNull() ? standIn : fetched);
     });
 }

@@ -6,6 +6,7 @@
 #include "settings/settingsini.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QComboBox>
@@ -347,6 +348,35 @@ TEST(PictureDialog, CopyAndPasteKeysWorkOnTheSourcePicture)
                  });
     EXPECT_FALSE(changed);
     EXPECT_EQ(DialogEnv::MutagenPictures(path), "image/png:3:16x16");
+}
+
+TEST(PictureDialog, APictureDroppedOnTheDialogBecomesItsSource)
+{
+    DialogEnv e;
+    TModPictureDlg& d = *e.dialog;
+    e.Execute(BorderedPicture({64, 48}, QRect(8, 8, 48, 32)), [&] {
+        ASSERT_TRUE(e.WaitIdle());
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        BorderedPicture({30, 20}, QRect(2, 2, 20, 10)).save(&buffer, "PNG");
+        QMimeData text;
+        text.setText("no picture here");
+        QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&d, &refused);
+        EXPECT_FALSE(refused.isAccepted());
+        QMimeData picture;
+        picture.setData("image/png", png);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &picture, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&d, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &picture, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&d, &drop);
+        EXPECT_EQ(d.ImageSrc.size(), QSize(30, 20));
+        ASSERT_TRUE(e.WaitIdle());
+        EXPECT_EQ(d.StatusPanel1->text(), "30(W) x 20(H) ");
+        d.reject();
+    });
 }
 
 TEST(PictureDialog, LooksAsDesigned)
