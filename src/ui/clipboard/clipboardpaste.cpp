@@ -108,7 +108,11 @@ void TTableClipboard::ActionPasteExecute(QObject*)
 void TTableClipboard::pastePicture()
 {
     QAction* show = FForm.Action(QStringLiteral("ActionShowPicture"));
-    if (show && !show->isChecked()) FForm.ActionShowPictureExecute(show);
+    // Unfold the artwork panel first so the user sees where the picture goes.
+    if (show && !show->isChecked()) {
+        show->setChecked(true);
+        FForm.ActionShowPictureExecute(show);
+    }
     if (PastePicture) {
         PastePicture();
     } else if (FForm.Actions->IsBound(QStringLiteral("ActionPicPaste"))) {

@@ -201,9 +201,15 @@ TEST(TablePaste, APictureAloneGoesToThePictureCommand)
     QImage img(4, 4, QImage::Format_RGB32);
     img.fill(Qt::red);
     e.Board()->setImage(img);
+    QAction* show = e.form->Action(QStringLiteral("ActionShowPicture"));
+    show->setChecked(false);
+    e.form->ActionShowPictureExecute(show);
     e.Run("ActionPaste");
     EXPECT_EQ(taken, 1);
     EXPECT_EQ(e.M(1).Values("TIT2"), "A1");
+    // The folded artwork panel unfolds so the user sees where the picture went.
+    EXPECT_TRUE(show->isChecked());
+    EXPECT_FALSE(e.form->Panes.Picture.Content->isHidden());
 }
 
 TEST(SelectCommands, SelectAlbumTakesTheRunAroundTheCurrentRowAndSelectAllTheTable)
