@@ -350,6 +350,24 @@ TEST(PictureDialog, CopyAndPasteKeysWorkOnTheSourcePicture)
     EXPECT_EQ(DialogEnv::MutagenPictures(path), "image/png:3:16x16");
 }
 
+TEST(PictureDialog, ThePasteOfATablePictureOpensTheDialog)
+{
+    DialogEnv e;
+    e.Open("id3v23.mp3", "a.mp3");
+    e.Show();
+    e.Current(1);
+    // A picture alone on the clipboard, pasted into the tag table.
+    QApplication::clipboard()->setImage(BorderedPicture({50, 40}, QRect(5, 5, 40, 30)));
+    e.table->Grid().setFocus();
+    QSize source;
+    const bool shown = e.WithDialog([&] { e.form->Action("ActionPaste")->trigger(); }, [&] {
+        source = e.dialog->ImageSrc.size();
+        e.dialog->reject();
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(source, QSize(50, 40));
+}
+
 TEST(PictureDialog, APictureDroppedOnTheDialogBecomesItsSource)
 {
     DialogEnv e;
