@@ -1,7 +1,6 @@
 #include "ui/picturedialog/encoderunner.h"
 
 #include "model/dropdata/pictureblocks.h"
-#include "platform/exceptions.h"
 #include "platform/fileops.h"
 #include "platform/thread.h"
 
@@ -25,16 +24,17 @@ protected:
         TEncodeOutcome outcome;
         outcome.Id = FId;
         outcome.Target = FRequest.Target;
-        const QByteArray bytes = EncodePicture(FRequest.Image, FRequest.Settings);
-        if (!bytes.isEmpty() && !FRequest.Target.isEmpty()) {
-            try {
+        // Whatever happens, the runner hears of the job's end: it waits for it.
+        try {
+            const QByteArray bytes = EncodePicture(FRequest.Image, FRequest.Settings);
+            if (!bytes.isEmpty() && !FRequest.Target.isEmpty()) {
                 AtomicWriteFile(FRequest.Target, bytes);
-                outcome.Ok = true;
                 outcome.Size = bytes.size();
                 outcome.Picture = DecodePictureBytes(bytes, TDropLimits());
-            } catch (const std::exception&) {
-                outcome.Ok = false;
+                outcome.Ok = true;
             }
+        } catch (...) {
+            outcome.Ok = false;
         }
         const TDone done = FDone;
         Queue([done, outcome] { done(outcome); });

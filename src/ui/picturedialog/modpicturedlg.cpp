@@ -354,6 +354,8 @@ void TModPictureDlg::updateFooter()
     const bool waiting = FCloseResult != 0;
     JvFooterBtnAdd->setEnabled(FEncodedValid && !waiting);
     JvFooterBtnReplace->setEnabled(FEncodedValid && FReplaceAllowed && !waiting);
+    // While Add or Replace waits, nothing may change what it waits for.
+    for (QWidget* w : {static_cast<QWidget*>(JvPanelBack), Panel2, Panel3}) w->setEnabled(!waiting);
     if (waiting)
         setCursor(Qt::BusyCursor);
     else

@@ -47,7 +47,11 @@ protected:
             reader.FileName = name;
             reader.Kind = kind;
             QList<TPictureListItem> pictures;
-            reader.GetPictures(pictures);
+            try {
+                reader.GetPictures(pictures);
+            } catch (...) {
+                continue;   // a file that cannot be read holds nothing to replace
+            }
             if (!pictures.isEmpty()) {
                 found = true;
                 break;
