@@ -216,6 +216,51 @@ void TFrameTable::LoadFrameTable(const TMemIniFile& ini)
     buildKeyIndex();
 }
 
+TFrameTable::TFrameTable(const TFrameTable& other)
+    : PseudoFrameCount(other.PseudoFrameCount),
+      FirstInfoPseudoFrame(other.FirstInfoPseudoFrame),
+      FlacEnabledCrList(other.FlacEnabledCrList),
+      Mp4EnabledCrList(other.Mp4EnabledCrList),
+      CrLfFlacItems(other.CrLfFlacItems),
+      ColWidths(other.ColWidths),
+      CountTXXX(other.CountTXXX),
+      CountWXXX(other.CountWXXX),
+      FKeyIndex(other.FKeyIndex)
+{
+    QHash<const TTagFrame*, TTagFrame*> copies;
+    FRows.reserve(other.FRows.size());
+    for (const TFrameRow& r : other.FRows) {
+        TFrameRow row;
+        row.Key = r.Key;
+        row.DisplayName = r.DisplayName;
+        row.Description = r.Description;
+        row.Mapping = r.Mapping;
+        row.Fixed = r.Fixed;
+        if (r.Frame) {
+            row.Frame = std::make_unique<TTagFrame>(*r.Frame);
+            copies.insert(r.Frame.get(), row.Frame.get());
+        }
+        FRows.push_back(std::move(row));
+    }
+    // The lookup lists keep their order and point at this table's frames.
+    const auto remap = [&copies](const QList<TTagFrame*>& list) {
+        QList<TTagFrame*> out;
+        out.reserve(list.size());
+        for (const TTagFrame* f : list)
+            if (TTagFrame* copy = copies.value(f)) out.append(copy);
+        return out;
+    };
+    FlacFrameList = remap(other.FlacFrameList);
+    Mp4FrameList = remap(other.Mp4FrameList);
+    CueFrameList = remap(other.CueFrameList);
+}
+
+TFrameTable& TFrameTable::operator=(const TFrameTable& other)
+{
+    if (this != &other) *this = TFrameTable(other);
+    return *this;
+}
+
 void TFrameTable::buildKeyIndex()
 {
     FKeyIndex.clear();
@@ -379,9 +424,20 @@ std::shared_ptr<const TFrameTable> CurrentFrameTable()
 
 void SetCurrentFrameTable(std::shared_ptr<const TFrameTable> table)
 {
-    QMutexLocker lock(&g_tableMutex);
-    if (g_table) g_retired.push_back(g_table);
-    g_table = std::move(table);
+    {
+        QMutexLocker lock(&g_tableMutex);
+        if (g_table == table) return;
+        if (g_table) g_retired.push_back(g_table);
+        g_table = std::move(table);
+    }
+    // Outside the lock: listeners read the new table.
+    emit FrameTableNotifier().FrameTableSwapped();
+}
+
+TFrameTableNotifier& FrameTableNotifier()
+{
+    static TFrameTableNotifier notifier;
+    return notifier;
 }
 
 const TTagFrame* FindTagFrameById(const QString& key)

@@ -5,13 +5,16 @@
 // box). Built once from the settings file and written back at the end of the run.
 //
 // Threads: workers read the table while the main thread may change the mapping.
-// A change builds a new table and swaps it in (SetCurrentFrameTable); readers
-// hold the shared pointer they took for as long as they use its frames.
+// A change builds a new table (a copy of the current one, edited) and swaps it
+// in (SetCurrentFrameTable); readers hold the shared pointer they took for as
+// long as they use its frames. Whoever shows frames (the tag table's columns,
+// the filter keys) listens to FrameTableNotifier() to follow a swap.
 #include "model/frames/tagframe.h"
 #include "platform/stringlist.h"
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <array>
 #include <memory>
@@ -40,9 +43,24 @@ struct TCrLfNameItem {
     bool Checked = false;
 };
 
+// What the tag-mapping dialog gives back for one row (columns 0 and 4 to 7).
+struct TFrameRowEdit {
+    bool Shown = false;          // the row's check box: the frame is a tag-table column
+    QString Description;
+    std::array<QString, 3> Mapping;   // FLAC, cue, MP4
+};
+
 class TFrameTable {
 public:
     static constexpr int ColumnCount = 8;
+
+    TFrameTable() = default;
+    // A deep copy: new frame definitions with the same contents (the column
+    // flags and widths included), lookup lists pointing at the new ones.
+    TFrameTable(const TFrameTable& other);
+    TFrameTable& operator=(const TFrameTable& other);
+    TFrameTable(TFrameTable&&) = default;
+    TFrameTable& operator=(TFrameTable&&) = default;
 
     // Builds the table: default rows, stored per-row settings, default mapping,
     // frame definitions and lookup lists.
@@ -52,6 +70,11 @@ public:
     // when no row could take it.
     bool SetMappingCell(const QString& name, int column, const QString& frameKey, bool fixed);
     void RebuildLookupLists();
+    // Accepts the dialog's edits, one per row from row 1: column flags,
+    // descriptions and (after the pseudo rows) the format names, trimmed; a
+    // user frame without description takes one of its names. User rows are
+    // keyed by their new description. Then the lookup lists are rebuilt.
+    void ApplyRowEdits(const std::vector<TFrameRowEdit>& edits);
     // Writes the rows, column widths and user-frame counts into the settings.
     void SaveFrameTable(TMemIniFile& ini) const;
 
@@ -90,6 +113,16 @@ private:
 
 // The table the program uses now (null before start-up built one).
 std::shared_ptr<const TFrameTable> CurrentFrameTable();
+// Swaps in another table (main thread); FrameTableNotifier() tells of it.
 void SetCurrentFrameTable(std::shared_ptr<const TFrameTable> table);
+
+// Tells the main thread's listeners that another frame table is in effect
+// (connect with a context object; the current table is CurrentFrameTable()).
+class TFrameTableNotifier : public QObject {
+    Q_OBJECT
+signals:
+    void FrameTableSwapped();
+};
+TFrameTableNotifier& FrameTableNotifier();
 // Lookup in the current table; null when there is no table or no such key.
 const TTagFrame* FindTagFrameById(const QString& key);

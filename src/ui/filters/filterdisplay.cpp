@@ -1,6 +1,9 @@
 // How the filter lists look: items drawn in columns at their TABs, the hint
 // naming the item under the mouse, and the first-letter jump list.
 #include "model/filters/jumplist.h"
+#include "model/frames/frametable.h"
+#include "model/views/columnlayout.h"
+#include "model/views/filterkeys.h"
 #include "ui/filters/filterviews.h"
 #include "ui/main/formmain.h"
 #include "ui/main/objecttag.h"
@@ -14,6 +17,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <utility>
 
 namespace {
 
@@ -124,6 +128,36 @@ void TFilterViews::ListBoxABCClick()
     list->setFocus();
 }
 
+void TFilterViews::FrameTableSwapped()
+{
+    const auto previous = std::exchange(FKeyTable, CurrentFrameTable());
+    const auto& table = FKeyTable;
+    TMainPanes& p = FForm.Panes;
+    if (!table || p.ComboBoxFilter[0]->count() == 0) return;   // filled when the window shows
+    const QStringList items = BuildFilterKeyItems(*table);
+    int rebuildFrom = -1;
+    for (int k = 0; k < 3; ++k) {
+        QComboBox* combo = p.ComboBoxFilter[k];
+        QStringList old;
+        for (int i = 0; i < combo->count(); ++i) old << combo->itemText(i);
+        // The frame of the box: its row in the table the items came from.
+        const auto& from = previous ? *previous : *table;
+        const QString oldKey = GetFilterKeyFrameId(from, old, combo->currentIndex());
+        const int row = from.RowOfFrameId(oldKey);
+        const QString newKey =
+            row > 0 && row <= table->RowCount() && from.RowCount() == table->RowCount() ? table->Row(row).Key : oldKey;
+        {
+            const QSignalBlocker block(combo);
+            combo->clear();
+            combo->addItems(items);
+            combo->setCurrentIndex(oldKey == QLatin1String("NULL") ? -1 : IndexOfFilterKey(items, newKey));
+        }
+        SetFilterComboHint(k);
+        if (rebuildFrom < 0 && !FBoxKey[size_t(k)].isEmpty() && filterKeyOf(k) != FBoxKey[size_t(k)]) rebuildFrom = k;
+    }
+    if (rebuildFrom >= 0) ListBoxFilterClick(rebuildFrom - 1);
+}
+
 void TFilterViews::HideJumpList() { FForm.Panes.ListBoxABC->hide(); }
 
 void TFilterViews::bindFilterHeader()
@@ -158,6 +192,8 @@ void TFilterViews::bindFilterHeader()
     actions.Bind(QStringLiteral("ActionShowHeader"), [this](QObject* sender) { ActionShowHeaderExecute(sender); });
     actions.Bind(QStringLiteral("ActionRepaint"), [this](QObject* sender) { ActionRepaintExecute(sender); });
     FForm.Hooks.SetFilterComboHint = [this](int box) { SetFilterComboHint(box); };
+    FKeyTable = CurrentFrameTable();
+    connect(&FrameTableNotifier(), &TFrameTableNotifier::FrameTableSwapped, this, [this] { FrameTableSwapped(); });
     if (FTable) FTable->FilterKeyChanged = [this](int box) { ListBoxFilterClick(box - 1); };
     // Undo of the filter header: the state before a new file list, put back by a step.
     if (TCellEditing* editing = TCellEditing::Of(FForm)) {

@@ -28,6 +28,7 @@
 class QListWidget;
 class TFileBrowser;
 class TFormMain;
+class TFrameTable;
 class TTagTable;
 class TThread;
 class TThreadFilterLB;
@@ -50,6 +51,9 @@ public:
     void FillFilterListBox(int box, TFilterItems items, const QStringList* remembered);
     void TimerUpdateFilterTimer();
     void ActionShowHeaderExecute(QObject* sender);
+    // Another frame table is in effect: the key combos list its keys, each
+    // keeping its frame, and the lists whose key changed are built again.
+    void FrameTableSwapped();
     // The view anew: the cascade from the base list while the header is shown, else the base list.
     void ActionRepaintExecute(QObject* sender);
     // The filter key of a list as last built (empty before the first build).
@@ -135,6 +139,8 @@ private:
     TTagTable* FTable = nullptr;
     std::array<TFilterItems, 3> FItems;
     std::array<QString, 3> FBoxKey;
+    // The frame table the key combos were filled from.
+    std::shared_ptr<const TFrameTable> FKeyTable;
     TViewHistory FHistory;
     bool FRestoring = false;
     std::unique_ptr<TThreadFilterLB> FFilterThread;

@@ -15,12 +15,14 @@
 #include "ui/pictures/artworkpanel.h"
 #include "ui/save/savecommands.h"
 #include "ui/table/tagtable.h"
+#include "ui/tagmap/tagmapdlg.h"
 
 // Add one line per theme: its binding function, declared in its own folder.
 void BindThemes(TFormMain& form)
 {
     BindFilesTheme(form);
     BindTagTable(form);
+    BindTagMapTheme(form);
     BindEditTheme(form);
     BindPicturesTheme(form);
     BindPictureDialogTheme(form);

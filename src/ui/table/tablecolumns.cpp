@@ -54,6 +54,8 @@ void TTagTable::buildFrameMenu()
         return m;
     };
     colOnOff->clear();
+    // Submenus of an earlier table go with their items.
+    qDeleteAll(colOnOff->findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
     QMenu* fileInfo = submenu(colOnOff, "MFileInfo", QStringLiteral("ファイル情報(&F)"));
     colOnOff->addSeparator();
     QMenu* id3v2 = submenu(colOnOff, "MID3v2", QStringLiteral("&ID3v2定義フレーム"));

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QTimer>
+#include <utility>
 
 namespace {
 const char* const kTableProperty = "orvTagTable";
@@ -38,6 +39,7 @@ TTagTable::TTagTable(TFormMain& form)
     FClock.start();
     setupGrid();
     bindGridEvents();
+    connect(&FrameTableNotifier(), &TFrameTableNotifier::FrameTableSwapped, this, [this] { syncFrameTable(); });
 }
 
 TTagTable::~TTagTable()
@@ -99,16 +101,37 @@ void TTagTable::setupGrid()
 
 void TTagTable::syncFrameTable()
 {
-    // The tag-mapping dialog swaps in a new frame table: the columns take the
-    // new table's frames of their keys (none when a frame was removed), and
-    // the old table stays alive until then, so no header points into freed frames.
+    // A new frame table was swapped in (the tag-mapping dialog's OK): each
+    // column takes the new table's frame of its row (by key when the tables
+    // are unrelated), its caption and key follow the frame, and the old table
+    // stays alive until then, so no header points into freed frames.
     const auto current = CurrentFrameTable();
     if (current == FFrames) return;
-    FFrames = current;
+    const auto previous = std::exchange(FFrames, current);
     TVkStrGrid& g = *FGrid;
+    TGridUpdateLock lock(g);
     for (int c = g.FixedCols(); c < g.ColCount(); ++c) {
-        TTagFrame* f = FFrames ? FFrames->FindTagFrameById(g.Cells(c, 0)) : nullptr;
+        const QString key = g.Cells(c, 0);
+        TTagFrame* f = nullptr;
+        if (FFrames) {
+            const int row = previous && previous->RowCount() == FFrames->RowCount()
+                                ? previous->RowOfTagFrame(GetColumnFrame(c))
+                                : -1;
+            f = row > 0 ? FFrames->TagFrameAtRow(row) : FFrames->FindTagFrameById(key);
+        }
         g.SetObjects(c, 0, f);
+        if (f && FrameDisplayName(*f) != key) {
+            g.SetCells(c, 0, FrameDisplayName(*f));
+            ResetCellCache(c, -1);
+        }
+    }
+    invalidateRuns();
+    g.InvalidateRow(0);
+    // The header menu's items name the frames of the table: made anew.
+    if (!FFrameItems.isEmpty()) {
+        FFrameItems.clear();
+        FAllItems.clear();
+        buildFrameMenu();
     }
 }
 

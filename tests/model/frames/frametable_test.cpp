@@ -167,3 +167,94 @@ TEST(FrameTable, SaveKeepsExtraItemsAndRoundTrips)
     again.LoadFrameTable(t.ini);
     EXPECT_NE(again.FindTagFrameById("TXXX;NEW"), nullptr);
 }
+
+TEST(FrameTable, CopyIsDeepAndKeepsLookups)
+{
+    Table t;
+    t.load();
+    TTagFrame* title = t.table.FindTagFrameById("TIT2");
+    title->ColumnFlag = true;
+    title->ColumnWidth = 123;
+    const TFrameTable copy(t.table);
+    ASSERT_EQ(copy.RowCount(), t.table.RowCount());
+    TTagFrame* copied = copy.FindTagFrameById("TIT2");
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, title);
+    EXPECT_TRUE(copied->ColumnFlag);
+    EXPECT_EQ(copied->ColumnWidth, 123);
+    // The lookup lists hold the copy's own frames, in the same order.
+    ASSERT_EQ(copy.FlacFrameList.size(), t.table.FlacFrameList.size());
+    for (qsizetype i = 0; i < copy.FlacFrameList.size(); ++i) {
+        EXPECT_EQ(copy.RowOfTagFrame(copy.FlacFrameList[i]), t.table.RowOfTagFrame(t.table.FlacFrameList[i]));
+        EXPECT_NE(copy.FlacFrameList[i], t.table.FlacFrameList[i]);
+    }
+    EXPECT_EQ(copy.FindTagFrameByFormatName(copy.Mp4FrameList, "\u00A9nam"), copied);
+    EXPECT_EQ(copy.GetMappingText(mcMp4), t.table.GetMappingText(mcMp4));
+    // Changing the copy leaves the original as it was.
+    copied->Description = "Changed";
+    EXPECT_EQ(title->Description, "Title");
+}
+
+TEST(FrameTable, RowEditsApplyNamesFlagsAndUserDescriptions)
+{
+    Table t;
+    t.load();
+    TFrameTable& ft = t.table;
+    std::vector<TFrameRowEdit> edits;
+    for (int r = 1; r <= ft.RowCount(); ++r) {
+        const TFrameRow& row = ft.Row(r);
+        edits.push_back({false, row.Description, row.Mapping});
+    }
+    const auto edit = [&](const QString& key) -> TFrameRowEdit& { return edits[size_t(ft.RowOfFrameId(key) - 1)]; };
+    edit("TIT2").Shown = true;
+    edit("TIT3").Mapping = {" SUBTITLE2 ", "REM SUB", " ----:com.apple.iTunes:SUB "};
+    edit("File_Dir").Description = "Folder";
+    edit("File_Dir").Mapping = {"DIR", "", ""};           // pseudo rows keep no format names
+    const int txxx = ft.RowOfFrameId("TXXX");              // first unnamed text row
+    edits[size_t(txxx - 1)].Mapping = {"MOOD", "", "----:com.apple.iTunes:MOOD"};
+    const int wxxx = ft.RowOfFrameId("WXXX");
+    edits[size_t(wxxx - 1)].Mapping = {"", "REM LINK", ""};
+    edit("TPE3").Description = "";                         // an ordinary frame stays without one
+    ft.ApplyRowEdits(edits);
+
+    EXPECT_TRUE(ft.FindTagFrameById("TIT2")->ColumnFlag);
+    EXPECT_FALSE(ft.FindTagFrameById("TALB")->ColumnFlag);
+    const TTagFrame* sub = ft.FindTagFrameById("TIT3");
+    EXPECT_EQ(sub->FlacName, "SUBTITLE2");
+    EXPECT_EQ(sub->CueName, "REM SUB");
+    EXPECT_EQ(sub->Mp4Box, "----:com.apple.iTunes:SUB");
+    EXPECT_EQ(ft.Row(ft.RowOfFrameId("TIT3")).Cell(mcFlac), "SUBTITLE2");
+    EXPECT_EQ(ft.FindTagFrameByFormatName(ft.FlacFrameList, "subtitle2"), sub);
+    EXPECT_EQ(ft.FindTagFrameByFormatName(ft.FlacFrameList, "SUBTITLE"), nullptr);
+    const TTagFrame* dir = ft.FindTagFrameById("File_Dir");
+    EXPECT_EQ(dir->Description, "Folder");
+    EXPECT_EQ(dir->FlacName, "");
+    EXPECT_EQ(ft.FindTagFrameById("TPE3")->Description, "");
+    // User frames take a format name as description and are keyed by it.
+    EXPECT_EQ(ft.Row(txxx).Key, "TXXX;MOOD");
+    EXPECT_EQ(ft.FindTagFrameById("TXXX;MOOD"), ft.TagFrameAtRow(txxx));
+    EXPECT_EQ(FrameDisplayName(*ft.TagFrameAtRow(txxx)), "TXXX;MOOD");
+    EXPECT_EQ(ft.Row(wxxx).Key, "WXXX;REM LINK");
+    EXPECT_EQ(ft.FindTagFrameByFormatName(ft.CueFrameList, "REM LINK"), ft.TagFrameAtRow(wxxx));
+}
+
+TEST(FrameTable, SwapTellsListenersOnce)
+{
+    Table t;
+    t.load();
+    auto first = std::make_shared<const TFrameTable>(t.table);
+    auto second = std::make_shared<const TFrameTable>(t.table);
+    const auto before = CurrentFrameTable();
+    SetCurrentFrameTable(first);
+    int told = 0;
+    QObject context;
+    QObject::connect(&FrameTableNotifier(), &TFrameTableNotifier::FrameTableSwapped, &context, [&] {
+        ++told;
+        EXPECT_EQ(CurrentFrameTable(), second);
+    });
+    SetCurrentFrameTable(second);
+    SetCurrentFrameTable(second);   // the same table again: nothing to tell
+    EXPECT_EQ(told, 1);
+    QObject::disconnect(&FrameTableNotifier(), nullptr, &context, nullptr);
+    SetCurrentFrameTable(before);
+}
