@@ -36,6 +36,7 @@ void convertSelectedCells(TTagTable& table, TCellEditing& editing, const QList<i
 {
     TVkStrGrid& g = table.Grid();
     TGridUpdateLock lock(g);
+    bool changed = false;
     for (int key : cells) {
         int col = 0, row = 0;
         SplitCellKey(key, col, row);
@@ -46,8 +47,11 @@ void convertSelectedCells(TTagTable& table, TCellEditing& editing, const QList<i
         const QString old = table.GetCellText(col, row);
         QString text = old;
         if (!convert(*frame, text) || text == old) continue;
-        editing.SetColumnRange(col, row, row, text);
+        if (editing.SetCellValue(col, row, text)) changed = true;
     }
+    // Where values an album shares are shown once, what the other rows of an
+    // album show depends on the rows written: the table is painted anew once.
+    if (changed && table.IsCommonValueHiding()) g.InvalidateGrid();
 }
 
 TCharConversion conversionOf(const QString& name)

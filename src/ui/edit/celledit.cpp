@@ -176,7 +176,10 @@ void TCellEditing::ClearSelectedCells()
 
 void TCellEditing::MarkNodeModified(TTreeNode* node)
 {
-    if (node && FModified.Add(FForm.Files.ModifiedFiles, node)) {
+    // A file already listed changes nothing here: a command that writes many
+    // cells of one file, or 100,000 files once more, pays only the lookup.
+    if (node && !FModified.Add(FForm.Files.ModifiedFiles, node)) return;
+    if (node) {
         if (FTree) FTree->SetNodeImages(node, imgModifiedFile, imgModifiedFile);
         else node->ImageIndex = node->SelectedIndex = imgModifiedFile;
     }
