@@ -4,9 +4,13 @@
 // list, and the audio stays byte for byte.
 #include "support/testsupport.h"
 #include "ui/commands/convertcommands.h"
+#include "ui/convert/id3convertdlg.h"
+#include "ui/convert/radiogroup.h"
 #include "ui/edit/editenv.h"
 
 #include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 
 namespace {
@@ -109,4 +113,32 @@ TEST(ID3ConvertCommand, TheSelectedMp3FilesAreWrittenAtOnceWithoutUndo)
     result = mrConvertCancel;
     e.Run("ActionID3v2Conv");
     EXPECT_EQ(shown, 4);
+}
+
+TEST(ID3ConvertCommand, TheDialogsChoicesAreTakenAndAFailedWriteIsReported)
+{
+    // Made-up files that are not on disk: their writes fail.
+    EditEnv e;
+    e.AddFile("gone.mp3", {"Tag_Style=ID3v2.3", "TIT2=x"});
+    e.AddFile("other.flac", {"TIT2=y"}, 2);
+    e.Show({"Tag_Style", "TIT2"});
+    ASSERT_TRUE(e.Enabled("ActionID3v2Conv"));
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        TID3ConvertDlg* dlg = TID3ConvertDlg::Of(*e.form);
+        ASSERT_TRUE(dlg->isVisible());
+        dlg->RadioGroupVersion2->SetItemIndex(TID3ConvertDlg::Version24);
+        dlg->RadioGroupEncode->SetItemIndex(TID3ConvertDlg::EncodeUtf8);
+        answered = true;
+        dlg->JvFooterBtnAll->click();
+    });
+    e.Run("ActionID3v2Conv");
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(e.M(1).Values("ID3v2_Encoding"), "UTF-8");
+    EXPECT_EQ(e.M(1).Values("Tag_Style"), "v2.4");
+    EXPECT_TRUE(e.M(2).Values("Tag_Style").isEmpty());   // not an MP3 file
+    ASSERT_FALSE(e.env.Asked.isEmpty());
+    EXPECT_EQ(e.env.Asked.last().type, mtError);
+    EXPECT_TRUE(e.env.Asked.last().text.contains("/music/gone.mp3")) << e.env.Asked.last().text.toStdString();
+    EXPECT_FALSE(e.env.Asked.last().text.contains("other.flac"));
 }
