@@ -39,14 +39,20 @@ bool encodePath(const QString& path, QByteArray& out)
     return true;
 }
 
-// Waits until the socket is readable or writable; false at the time-out or an error.
-bool waitFor(int fd, short events, int timeoutMs)
+// Waits until the socket is readable or writable; false at the time-out, an
+// error, or when `stop` says so (asked between slices of at most 50 ms).
+bool waitFor(int fd, short events, int timeoutMs, const THttpStop& stop)
 {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     pollfd p{fd, events, 0};
     for (;;) {
-        const int rc = ::poll(&p, 1, timeoutMs);
+        const qint64 left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        const int slice = int(qMax<qint64>(0, stop ? qMin<qint64>(left, 50) : left));
+        const int rc = ::poll(&p, 1, slice);
         if (rc < 0 && errno == EINTR) continue;
-        return rc > 0;
+        if (rc != 0) return rc > 0;
+        if (left <= slice || (stop && stop())) return false;
     }
 }
 
@@ -76,11 +82,11 @@ public:
     int fd = -1;
 };
 
-bool sendAll(int fd, const QByteArray& data, int timeoutMs, const Deadline& deadline)
+bool sendAll(int fd, const QByteArray& data, int timeoutMs, const Deadline& deadline, const THttpStop& stop)
 {
     qint64 sent = 0;
     while (sent < data.size()) {
-        if (deadline.Passed() || !waitFor(fd, POLLOUT, deadline.Cap(timeoutMs))) return false;
+        if (deadline.Passed() || !waitFor(fd, POLLOUT, deadline.Cap(timeoutMs), stop)) return false;
         const ssize_t n = ::send(fd, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) return false;
@@ -144,14 +150,15 @@ QByteArray HttpRequestFor(const THttpTarget& target)
            "\r\n\r\n";
 }
 
-bool ConnectWithTimeout(int socketFd, const sockaddr* address, socklen_t addressLength, int timeoutMs)
+bool ConnectWithTimeout(int socketFd, const sockaddr* address, socklen_t addressLength, int timeoutMs,
+                        const THttpStop& stop)
 {
     const int flags = ::fcntl(socketFd, F_GETFL);
     if (flags < 0 || ::fcntl(socketFd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
     bool ok = false;
     if (::connect(socketFd, address, addressLength) == 0) {
         ok = true;
-    } else if (errno == EINPROGRESS && waitFor(socketFd, POLLOUT, timeoutMs)) {
+    } else if (errno == EINPROGRESS && waitFor(socketFd, POLLOUT, timeoutMs, stop)) {
         int error = 0;
         socklen_t len = sizeof(error);
         ok = ::getsockopt(socketFd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
@@ -160,27 +167,27 @@ bool ConnectWithTimeout(int socketFd, const sockaddr* address, socklen_t address
     return ok;
 }
 
-bool HttpGetToStream(const QString& url, TStream& dest, const THttpLimits& limits)
+bool HttpGetToStream(const QString& url, TStream& dest, const THttpLimits& limits, const THttpStop& stop)
 {
     THttpTarget target;
     if (!ParseHttpUrl(url, target)) return false;
     const Deadline deadline(limits.TotalTimeoutMs);
     const QVector<TResolvedAddress> addresses =
-        ResolveHost(target.Host, target.Port, AF_UNSPEC, deadline.Cap(limits.ResolveTimeoutMs));
+        ResolveHost(target.Host, target.Port, AF_UNSPEC, deadline.Cap(limits.ResolveTimeoutMs), stop);
     Socket sock;
     // The resolver's list is tried from its last entry to its first.
-    for (int i = addresses.size() - 1; i >= 0 && sock.fd < 0 && !deadline.Passed(); --i) {
+    for (int i = addresses.size() - 1; i >= 0 && sock.fd < 0 && !deadline.Passed() && !(stop && stop()); --i) {
         const TResolvedAddress& a = addresses[i];
         const int fd = ::socket(a.Family, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0) continue;
         if (ConnectWithTimeout(fd, reinterpret_cast<const sockaddr*>(a.Address.constData()), socklen_t(a.Address.size()),
-                               deadline.Cap(limits.ConnectTimeoutMs)))
+                               deadline.Cap(limits.ConnectTimeoutMs), stop))
             sock.fd = fd;
         else
             ::close(fd);
     }
     if (sock.fd < 0) return false;
-    if (!sendAll(sock.fd, HttpRequestFor(target), limits.ReadTimeoutMs, deadline)) return false;
+    if (!sendAll(sock.fd, HttpRequestFor(target), limits.ReadTimeoutMs, deadline, stop)) return false;
 
     try {
         QByteArray header;
@@ -191,7 +198,7 @@ bool HttpGetToStream(const QString& url, TStream& dest, const THttpLimits& limit
         char buffer[16384];
         for (;;) {
             // A silent server, or one too slow to finish in time.
-            if (deadline.Passed() || !waitFor(sock.fd, POLLIN, deadline.Cap(limits.ReadTimeoutMs))) return false;
+            if (deadline.Passed() || !waitFor(sock.fd, POLLIN, deadline.Cap(limits.ReadTimeoutMs), stop)) return false;
             const ssize_t n = ::recv(sock.fd, buffer, sizeof buffer, 0);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return false;   // a broken connection is no complete download

@@ -13,7 +13,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <sys/socket.h>
+
+// Asked while the client waits for the network (at least every 50 ms); true
+// ends the request at once, as a failure. Lets a worker that is told to stop
+// leave a slow or silent server without waiting for the time-outs.
+using THttpStop = std::function<bool()>;
 
 struct THttpLimits {
     int ResolveTimeoutMs = 5000;
@@ -42,9 +48,12 @@ QByteArray HttpRequestFor(const THttpTarget& target);
 // when the address is refused, does not resolve or connect, the server sends
 // no complete header, answers with another status, stays silent longer than the
 // read time-out, has not finished within the total time-out, or sends more than
-// the limits allow; what was written before
+// the limits allow, or when `stop` says so; what was written before
 // such a failure stays in `dest`.
-bool HttpGetToStream(const QString& url, TStream& dest, const THttpLimits& limits = THttpLimits());
+bool HttpGetToStream(const QString& url, TStream& dest, const THttpLimits& limits = THttpLimits(),
+                     const THttpStop& stop = {});
 
-// Connects a new stream socket within `timeoutMs`; the socket is left blocking.
-bool ConnectWithTimeout(int socketFd, const sockaddr* address, socklen_t addressLength, int timeoutMs);
+// Connects a new stream socket within `timeoutMs` (sooner false when `stop`
+// says so); the socket is left blocking.
+bool ConnectWithTimeout(int socketFd, const sockaddr* address, socklen_t addressLength, int timeoutMs,
+                        const THttpStop& stop = {});

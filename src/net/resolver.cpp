@@ -1,5 +1,6 @@
 #include "net/resolver.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -7,7 +8,8 @@
 #include <sys/socket.h>
 #include <thread>
 
-QVector<TResolvedAddress> ResolveHost(const QByteArray& host, int port, int family, int timeoutMs)
+QVector<TResolvedAddress> ResolveHost(const QByteArray& host, int port, int family, int timeoutMs,
+                                      const std::function<bool()>& stop)
 {
     if (host.isEmpty() || host.toLower().endsWith(".invalid") || host.toLower() == "invalid") return {};
     struct Shared {
@@ -33,7 +35,10 @@ QVector<TResolvedAddress> ResolveHost(const QByteArray& host, int port, int fami
         shared->done = true;
         shared->cond.notify_all();
     }).detach();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::unique_lock<std::mutex> lock(shared->mutex);
-    shared->cond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return shared->done; });
+    while (!shared->done && std::chrono::steady_clock::now() < end && !(stop && stop()))
+        shared->cond.wait_until(lock, std::min(end, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)),
+                                [&] { return shared->done; });
     return shared->done ? shared->result : QVector<TResolvedAddress>();
 }

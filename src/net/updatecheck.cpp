@@ -6,6 +6,7 @@
 #include "net/httpclient.h"
 #include "platform/messages.h"
 #include "platform/strutils.h"
+#include "platform/thread.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -38,25 +39,76 @@ QString LatestVersionFromList(const QByteArray& list, const QString& exeName)
 
 static QString programFileName() { return QFileInfo(GetExePath()).fileName(); }
 
-QString ReadLatestVersionInfo(const QString& listAddress, const QString& exeName, int totalTimeoutMs)
+QString ReadLatestVersionInfo(const QString& listAddress, const QString& exeName, int totalTimeoutMs,
+                              const std::function<bool()>& stop)
 {
     TMemoryStream stream;
     THttpLimits limits;
     limits.MaxBodyBytes = 1024 * 1024;   // a version list is a few lines
     limits.TotalTimeoutMs = totalTimeoutMs;
-    if (!HttpGetToStream(listAddress, stream, limits)) return QString();
+    if (!HttpGetToStream(listAddress, stream, limits, stop)) return QString();
     stream.SetPosition(0);
     return LatestVersionFromList(stream.ReadBytes(stream.Size()), exeName.isEmpty() ? programFileName() : exeName);
+}
+
+static QString listAddressOf(const QString& site) { return site + QStringLiteral("LatestVersionInfo.txt"); }
+
+namespace {
+
+class TThreadUpdateCheck final : public TThread {
+public:
+    TThreadUpdateCheck(const QString& site, const QString& exe, std::function<void()> finished)
+        : TThread(true), FSite(site), FExe(exe), FFinished(std::move(finished))
+    {
+        FreeOnTerminate = true;
+        start(QThread::LowPriority);
+    }
+
+protected:
+    void Execute() override
+    {
+        const QString listed = ReadLatestVersionInfo(listAddressOf(FSite), FExe, kManualListTimeoutMs,
+                                                     [this] { return Terminated(); });
+        if (Terminated()) return;
+        const QString site = FSite, exe = FExe;
+        const auto finished = FFinished;
+        Queue([site, exe, listed, finished] {
+            ReportUpdateCheck(site, exe, listed, true, 0);
+            if (finished) finished();
+        });
+    }
+
+private:
+    const QString FSite;
+    const QString FExe;
+    const std::function<void()> FFinished;
+};
+
+} // namespace
+
+void StartManualUpdateCheck(const QString& siteAddress, const QString& exeName, std::function<void()> finished)
+{
+    const QString site = siteAddress.isEmpty() ? DefaultSiteAddress() : siteAddress;
+    const QString exe = exeName.isEmpty() ? programFileName() : exeName;
+    new TThreadUpdateCheck(site, exe, std::move(finished));
 }
 
 bool CheckForUpdate(const QString& siteAddress, const QString& exeName, bool manual, unsigned seconds)
 {
     const QString site = siteAddress.isEmpty() ? DefaultSiteAddress() : siteAddress;
     const QString exe = exeName.isEmpty() ? programFileName() : exeName;
+    const QString listed = ReadLatestVersionInfo(listAddressOf(site), exe,
+                                                 manual ? kManualListTimeoutMs : kStartupListTimeoutMs);
+    return ReportUpdateCheck(site, exe, listed, manual, seconds);
+}
+
+bool ReportUpdateCheck(const QString& siteAddress, const QString& exeName, const QString& listed, bool manual,
+                       unsigned seconds)
+{
+    const QString site = siteAddress.isEmpty() ? DefaultSiteAddress() : siteAddress;
+    const QString exe = exeName.isEmpty() ? programFileName() : exeName;
     const int dot = exe.lastIndexOf(QLatin1Char('.'));
     const QString display = dot >= 0 ? exe.left(dot) : exe;
-    const QString listed = ReadLatestVersionInfo(site + QStringLiteral("LatestVersionInfo.txt"), exe,
-                                                 manual ? kManualListTimeoutMs : kStartupListTimeoutMs);
     const QString own = GetVersionInfoString(QString(), QString());
     const bool japanese = IsJapaneseUI();
 

@@ -5,6 +5,7 @@
 #include "platform/memini.h"
 
 #include <QString>
+#include <functional>
 
 // The site address until the project has a site: a reserved name that never
 // resolves, so the check fails quietly and at once.
@@ -24,10 +25,10 @@ QString LatestVersionFromList(const QByteArray& list, const QString& exeName);
 constexpr int kStartupListTimeoutMs = 4000;
 constexpr int kManualListTimeoutMs = 15000;
 
-// Downloads the list and looks the program up; "" when that fails or takes
-// longer than `totalTimeoutMs`.
+// Downloads the list and looks the program up; "" when that fails, takes
+// longer than `totalTimeoutMs` or `stop` says so.
 QString ReadLatestVersionInfo(const QString& listAddress, const QString& exeName,
-                              int totalTimeoutMs = kManualListTimeoutMs);
+                              int totalTimeoutMs = kManualListTimeoutMs, const std::function<bool()>& stop = {});
 
 // The check. Empty site = SiteAddressSetting's default; empty exe name = the
 // running program's file name. `manual` also reports "up to date" and "cannot
@@ -35,6 +36,16 @@ QString ReadLatestVersionInfo(const QString& listAddress, const QString& exeName
 // only when a newer version is listed, the user chose OK and the browser was
 // started on the site.
 bool CheckForUpdate(const QString& siteAddress, const QString& exeName, bool manual, unsigned seconds);
+// The dialogs of a check whose list has been read: `listed` is the version the
+// list gives ("" when it could not be read). Returns as CheckForUpdate does.
+bool ReportUpdateCheck(const QString& siteAddress, const QString& exeName, const QString& listed, bool manual,
+                       unsigned seconds);
+
+// The check the user asks for while the window is open: the list is read on a
+// worker (a silent site never holds the window) and the dialogs come on the
+// main thread, after which `finished` runs. Closing the window stops the worker
+// and nothing is shown.
+void StartManualUpdateCheck(const QString& siteAddress, const QString& exeName, std::function<void()> finished);
 
 // The check at start-up: when "UpdateCheck" in section "option" is on (the
 // default), the automatic check with 10-second dialogs. True means the program

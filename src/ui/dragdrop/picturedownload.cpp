@@ -22,7 +22,10 @@ protected:
         QImage image;
         TMemoryStream body;
         // The answer is never written to a file: it is checked and decoded in memory.
-        if (HttpGetToStream(FLink, body, FHttp) && !Terminated()) image = DecodePictureBytes(body.Bytes(), FLimits);
+        // Closing the window stops the fetch at once instead of waiting out a slow server.
+        const THttpStop stop = [this] { return Terminated(); };
+        if (HttpGetToStream(FLink, body, FHttp, stop) && !Terminated())
+            image = DecodePictureBytes(body.Bytes(), FLimits);
         if (Terminated()) return;
         const auto done = FDone;
         Queue([done, image] { done(image); });

@@ -16,8 +16,10 @@
 #include "ui/main/toolbarcustomize.h"
 #include "ui/main/toolbarlayout.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -153,8 +155,15 @@ void TFormMain::ActionGoWebExecute(QObject*) { OpenUrlInBrowser(SiteAddress()); 
 
 void TFormMain::ActionCheckUpdateExecute(QObject*)
 {
-    // A manual check never ends the program; its messages are its own.
-    CheckForUpdate(SiteAddress(), QFileInfo(GetExePath()).fileName(), true, 0);
+    // A manual check never ends the program; its messages are its own. The list
+    // is read on a worker, so a slow site never holds the window; the command
+    // waits for the running check instead of starting a second one.
+    QAction* check = Action(QStringLiteral("ActionCheckUpdate"));
+    if (check) check->setEnabled(false);
+    QPointer<QAction> guard(check);
+    StartManualUpdateCheck(SiteAddress(), QFileInfo(GetExePath()).fileName(), [guard] {
+        if (guard) guard->setEnabled(true);
+    });
 }
 
 void TFormMain::ActionAboutExecute(QObject*)

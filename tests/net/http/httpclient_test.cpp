@@ -97,6 +97,23 @@ TEST(HttpClient, SilentServerTimesOut)
     EXPECT_EQ(out.Size(), 0);
 }
 
+TEST(HttpClient, AStopRequestEndsAWaitForASilentServer)
+{
+    // The waits would last a minute; a worker told to stop must not sit them out.
+    LoopbackServer server({}, true);
+    THttpLimits limits;
+    limits.ReadTimeoutMs = 60000;
+    limits.TotalTimeoutMs = 60000;
+    TMemoryStream out;
+    QElapsedTimer clock;
+    clock.start();
+    int asked = 0;
+    const THttpStop stop = [&] { return ++asked, clock.elapsed() > 200; };
+    EXPECT_FALSE(HttpGetToStream(server.Url(QStringLiteral("/")), out, limits, stop));
+    EXPECT_GT(asked, 0);
+    EXPECT_LT(clock.elapsed(), 30000);
+}
+
 TEST(HttpClient, TricklingServerIsCutOffAtTheTotalTimeOut)
 {
     // Every byte comes within the read time-out, but the whole answer would

@@ -1,12 +1,15 @@
 #include "loopbackserver.h"
 #include "net/updatecheck.h"
 #include "platform/dialogs.h"
+#include "platform/thread.h"
 #include "platform/version.h"
 #include "urlcatcher.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -131,6 +134,40 @@ TEST_F(UpdateCheck, SiteThatDoesNotAnswerHoldsTheStartOnlyBriefly)
     EXPECT_FALSE(CheckForUpdate(server.Url(QStringLiteral("/")), QStringLiteral("P.exe"), false, 10));
     EXPECT_LT(clock.elapsed(), kStartupListTimeoutMs + 1500);
     EXPECT_TRUE(answers.shown.isEmpty());
+}
+
+TEST_F(UpdateCheck, ManualCheckReadsOnAWorkerAndReportsOnTheMainThread)
+{
+    LoopbackServer server({listResponse(own)});
+    DialogAnswers answers;
+    bool finished = false;
+    Qt::HANDLE reportedOn = nullptr;
+    StartManualUpdateCheck(server.Url(QStringLiteral("/")), QStringLiteral("P.exe"), [&] {
+        finished = true;
+        reportedOn = QThread::currentThreadId();
+    });
+    EXPECT_FALSE(finished);   // nothing waits for the network on the caller's thread
+    QElapsedTimer clock;
+    clock.start();
+    while (!finished && clock.elapsed() < 20000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(reportedOn, QThread::currentThreadId());
+    ASSERT_EQ(answers.shown.size(), 1);
+    EXPECT_EQ(answers.shown[0].text, QStringLiteral("P(Ver.") + own + QStringLiteral(") is Latest version."));
+
+    // A check stopped while the site is silent (the window closes) shows nothing.
+    LoopbackServer silent({}, true);
+    bool silentFinished = false;
+    StartManualUpdateCheck(silent.Url(QStringLiteral("/")), QStringLiteral("P.exe"), [&] { silentFinished = true; });
+    QThread::msleep(100);
+    clock.restart();
+    StopAllThreads();
+    EXPECT_LT(clock.elapsed(), kManualListTimeoutMs);
+    EXPECT_FALSE(silentFinished);
+    EXPECT_EQ(answers.shown.size(), 1);
 }
 
 TEST_F(UpdateCheck, StartUpCheckFollowsTheSettings)

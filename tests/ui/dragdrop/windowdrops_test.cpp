@@ -4,6 +4,8 @@
 // on a worker), folder-tree nodes move among their siblings, and the table's
 // and the tree's selected files leave as file URLs.
 #include "net/http/loopbackserver.h"
+#include "platform/thread.h"
+#include "ui/dragdrop/picturedownload.h"
 #include "ui/dragdrop/windowdrops.h"
 #include "ui/files/foldertreemodel.h"
 #include "ui/pictures/artworkpanel.h"
@@ -299,6 +301,24 @@ TEST(WindowDrops, ALinkedPictureIsFetchedOnAWorkerAndThePicturesDataStandsIn)
     // An https link is never fetched as plain HTTP: the picture data is taken at once.
     auto secure = browserDrag("https://example.com/cover.png");
     EXPECT_EQ(dropAndWait(*secure), QSize(7, 7));
+}
+
+TEST(PictureDownload, StoppingTheWorkersEndsAFetchFromASilentServer)
+{
+    // Closing the window stops every worker; a fetch must not hold it for the time-outs.
+    LoopbackServer server({}, true);
+    THttpLimits http;
+    http.ReadTimeoutMs = 60000;
+    http.TotalTimeoutMs = 60000;
+    bool reported = false;
+    StartPictureDownload(server.Url("/slow.png"), http, TDropLimits(), [&](const QImage&) { reported = true; });
+    QThread::msleep(100);
+    QElapsedTimer clock;
+    clock.start();
+    StopAllThreads();
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_EQ(RunningThreadCount(), 0);
+    EXPECT_FALSE(reported);   // a stopped fetch reports nothing
 }
 
 TEST(WindowDrops, TheTablesSelectedFilesLeaveAsFileUrls)

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QListWidget>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QSplitter>
 #include <QToolBar>
@@ -243,9 +244,16 @@ TEST(SmallCommands, ManualUpdateCheckReportsAnUnreachableSiteAndKeepsTheProgram)
 {
     FormMainEnv env;
     TFormMain& form = env.Create();
-    form.Action(QStringLiteral("ActionCheckUpdate"))->trigger();
+    QAction* check = form.Action(QStringLiteral("ActionCheckUpdate"));
+    check->trigger();
+    // The list is read on a worker: the command waits for it instead of starting a second check.
+    EXPECT_FALSE(check->isEnabled());
+    QElapsedTimer clock;
+    clock.start();
+    while (env.Asked.isEmpty() && clock.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 5);
     ASSERT_EQ(env.Asked.size(), 1);   // the built-in site never resolves
     EXPECT_EQ(env.Asked[0].type, mtError);
+    EXPECT_TRUE(check->isEnabled());
     EXPECT_TRUE(form.isVisible());
 }
 
