@@ -79,15 +79,19 @@ void TTagTable::StoreSavedCellPos()
 void TTagTable::ClearSelectionLists()
 {
     TGridSelectionLists& s = FForm.Selection;
+    // The row, column and cell lists go too when there is no extra rectangle:
+    // kept, they would name the cells of an earlier selection, and the next
+    // command (Delete, paste, a conversion) would work on those instead of the
+    // cells selected now.
+    s.SelRows.clear();
+    s.SelCols.clear();
+    s.SelCells.clear();
     if (s.SelRects.isEmpty()) return;
     for (const QRect& r : std::as_const(s.SelRects)) {
         FGrid->InvalidateRect({r.left(), r.top(), r.right(), r.bottom()});
         FGrid->InvalidateRect({0, r.top(), 0, r.bottom()});
     }
     s.SelRects.clear();
-    s.SelRows.clear();
-    s.SelCols.clear();
-    s.SelCells.clear();
 }
 
 int TTagTable::AddSelectionRect()
