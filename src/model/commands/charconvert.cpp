@@ -81,10 +81,10 @@ QString spaceAroundSlashes(const QString& text)
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype n = charLength(text, i);
         if (!isBlank(text[i]) && i + n < text.size() && text[i + n] == QChar('/')) {
-            first += text.mid(i, n) + QStringLiteral(" /");
+            first.append(QStringView(text).mid(i, n)).append(QLatin1String(" /"));
             i += n + 1;
         } else {
-            first += text.mid(i, n);
+            first.append(QStringView(text).mid(i, n));
             i += n;
         }
     }
@@ -93,7 +93,7 @@ QString spaceAroundSlashes(const QString& text)
     for (qsizetype i = 0; i < first.size();) {
         if (first[i] == QChar('/') && i + 1 < first.size() && !isBlank(first[i + 1])) {
             const qsizetype n = charLength(first, i + 1);
-            out += QStringLiteral("/ ") + first.mid(i + 1, n);
+            out.append(QLatin1String("/ ")).append(QStringView(first).mid(i + 1, n));
             i += 1 + n;
         } else {
             out += first[i];
@@ -114,7 +114,7 @@ QString DeleteOuterBrackets(const QString& text)
     while (start <= text.size()) {
         qsizetype end = start;
         while (end < text.size() && !isLineBreak(text[end])) ++end;
-        out += stripLineBrackets(text.mid(start, end - start));
+        out += stripLineBrackets(text.mid(start, end - start));   // one line
         if (end >= text.size()) break;
         out += text[end];
         start = end + 1;

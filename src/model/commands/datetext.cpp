@@ -156,6 +156,7 @@ bool NormalizeDateText(const QString& text, QString& result, const QLocale& loca
         result = text;
         return true;
     }
+    if (!text.contains(QChar('\n')) && !text.contains(QChar('\r'))) return ConvertDateLine(text, result, locale);
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     QStringList lines = text.split(lineBreak);
     // A break at the very end closes the last line; it starts no empty one.
