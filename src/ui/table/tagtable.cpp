@@ -40,10 +40,13 @@ TTagTable::TTagTable(TFormMain& form)
     setupGrid();
     bindGridEvents();
     connect(&FrameTableNotifier(), &TFrameTableNotifier::FrameTableSwapped, this, [this] { syncFrameTable(); });
+    qApp->installEventFilter(this);
 }
 
 TTagTable::~TTagTable()
 {
+    qApp->removeEventFilter(this);
+    offerResizeEdges(0);
     if (FTree && FTreeAlive && FTreeAlive()) FTree->RemoveObserver(this);
     FForm.setProperty(kTableProperty, QVariant());
 }

@@ -36,6 +36,7 @@
 class QAction;
 class QFrame;
 class QMenu;
+class QMouseEvent;
 class QTimer;
 class TFormMain;
 class TFrameTable;
@@ -219,6 +220,19 @@ public:
     int MouseSelectMode() const { return FMouseSelectMode; }
     void ResetMouseSelectMode() { FMouseSelectMode = 0; }
 
+    // ---- resizing the floating control by its border (tableresize.cpp) -------------------------
+    // The control over the table that the mouse can resize: the details panel
+    // while it is shown, else the open in-place editor; null when neither.
+    QWidget* FloatingControl() const;
+    // Borders of the floating control offered or being dragged (ResizeRight ...), 0 for none.
+    int ResizeEdges() const { return FResizeEdges; }
+    enum : int { ResizeRight = 0x0001, ResizeLeft = 0x0010, ResizeBottom = 0x0100, ResizeTop = 0x1000 };
+
+protected:
+    // Mouse events over the table, the floating control and its parts: the
+    // control's border follows the mouse (tableresize.cpp).
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     friend class TTagTablePainter;
     void setupGrid();
@@ -241,6 +255,11 @@ private:
     void columnMoveOver(int X, int Y);
     void columnMoveDrop(int X, int Y);
     void autoScrollTick();
+    // resizing the floating control
+    bool floatingMouse(QWidget* sender, QMouseEvent* e);
+    void offerResizeEdges(int edges);
+    void resizeFloatingControl(QWidget* control, const QPoint& p);
+    void subGridHint(TVkStrGrid* grid, const QPoint& pos);
     // columns
     void buildFrameMenu();
     void deleteColumnKeepingWidth(int col);
@@ -273,6 +292,15 @@ private:
     int FAutoScrollStep = 0;
     QList<QAction*> FFrameItems;
     QList<QAction*> FAllItems;   // MAllFLAC, MAllCUE, MAllMP4
+    // Resizing: the borders offered, whether the size cursor shows them,
+    // the table's focus policy while a press must not take the focus from
+    // the control, and the control whose parts follow the mouse without a button.
+    int FResizeEdges = 0;
+    bool FResizeCursor = false;
+    bool FFocusHeld = false;
+    Qt::FocusPolicy FGridFocusPolicy = Qt::StrongFocus;
+    QPointer<QWidget> FTrackedControl;
+    mutable QPointer<QWidget> FPanelDetail;
 };
 
 // Creates the tag table of the window and binds its commands (BindThemes).

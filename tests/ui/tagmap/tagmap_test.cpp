@@ -10,6 +10,7 @@
 #include "settings/settingsini.h"
 #include "ui/tagmap/tagmapdlg.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -156,6 +157,9 @@ TEST(TagMapDialog, TableColumnsAndFilterKeysFollowTheNewTable)
     t.Show();
     ASSERT_EQ(t.table->ColumnKey(3), "TXXX;PERFORMER");
     EXPECT_EQ(t.table->GetCellText(3, 1), "Old");
+    QAction* command = t.form->Action("ActionTagSelect");
+    EXPECT_TRUE(command->isEnabled());
+    EXPECT_EQ(command->shortcut(), QKeySequence("Ctrl+J"));
 
     // Cancel: a ticked row adds no column.
     t.Run([&] {
