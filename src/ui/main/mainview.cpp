@@ -150,15 +150,24 @@ void TFormMain::UpdateColumnActions()
     const bool track = isColumn(QStringLiteral("TRCK"));
     setEnabled("ActionTRCKXX", track);
     setEnabled("ActionTRCKslashXX", track);
-    if (QMenu* m = Menu(QStringLiteral("MTrack"))) m->setEnabled(track);
     const bool genre = isColumn(QStringLiteral("TCON"));
     setEnabled("ActionGenreStr", genre);
     setEnabled("ActionGenreNum", genre);
-    if (QMenu* m = Menu(QStringLiteral("MGenre"))) m->setEnabled(genre);
     const auto opt = CurrentOptions();
     const bool mtime = isColumn(QStringLiteral("STAT_MTIME")) && opt->EditMTIME && !opt->MTIMEnochange;
     const bool ctime = isColumn(QStringLiteral("STAT_CTIME")) && opt->EditCTIME;
     setEnabled("ActionMTime", mtime);
     setEnabled("ActionCTime", ctime);
-    if (QMenu* m = Menu(QStringLiteral("MFileTime"))) m->setEnabled(mtime || ctime);
+    // The submenus, in the main menu and in both pop-up menus ("2", "3"), follow
+    // their commands (not their option toggles): a submenu opens only when one
+    // of its commands can run.
+    const auto on = [this](const char* name) { return Action(QLatin1String(name))->isEnabled(); };
+    const std::pair<const char*, bool> submenus[] = {
+        {"MTrack", on("ActionTRCKXX") || on("ActionTRCKslashXX")},
+        {"MGenre", on("ActionGenreStr") || on("ActionGenreNum")},
+        {"MFileTime", on("ActionMTime") || on("ActionCTime")},
+    };
+    for (const auto& [base, enabled] : submenus)
+        for (const char* suffix : {"", "2", "3"})
+            if (QMenu* m = Menu(QLatin1String(base) + QLatin1String(suffix))) m->setEnabled(enabled);
 }

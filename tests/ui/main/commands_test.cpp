@@ -148,7 +148,22 @@ TEST(ColumnActions, SubmenusFollowTheShownColumnsAndTheTimeOptions)
     EXPECT_FALSE(form.Menu(QStringLiteral("MFileTime"))->isEnabled());   // the time is kept at saves
     show({QString(), QStringLiteral("STAT_MTIME"), QStringLiteral("STAT_CTIME")});
     form.UpdateColumnActions();
-    EXPECT_TRUE(form.Menu(QStringLiteral("MFileTime"))->isEnabled());
+    // Only the creation time could change, and no command sets it here: the submenu stays closed.
+    EXPECT_EQ(form.Menu(QStringLiteral("MFileTime"))->isEnabled(),
+              form.Action(QStringLiteral("ActionCTime"))->isEnabled());
+    setOptions([](TOptions& o) {
+        o.EditMTIME = true;
+        o.MTIMEnochange = false;
+    });
+    form.UpdateColumnActions();
+    // The pop-up menus' copies of the submenus follow too.
+    for (const char* menu : {"MFileTime", "MFileTime2", "MFileTime3"})
+        EXPECT_TRUE(form.Menu(QLatin1String(menu))->isEnabled()) << menu;
+    show({QString(), QStringLiteral("TRCK")});
+    form.UpdateColumnActions();
+    for (const char* menu : {"MFileTime", "MFileTime2", "MFileTime3", "MGenre2"})
+        EXPECT_FALSE(form.Menu(QLatin1String(menu))->isEnabled()) << menu;
+    EXPECT_TRUE(form.Menu(QStringLiteral("MTrack3"))->isEnabled());
 }
 
 TEST(SmallCommands, FontSizeStopsAt36And7AndRowsFollowTheFont)
