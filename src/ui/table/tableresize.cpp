@@ -2,7 +2,8 @@
 // while it is shown, else the open in-place editor — by dragging its border.
 //
 // Near a border (5 pixels on either side of it) the mouse shows a size
-// cursor, over the table as well as over the control; a left press there
+// cursor, over the table as well as over the control (on the widget under the
+// mouse: nothing else of the window decides by the cursor's shape); a left press there
 // takes hold of the border instead of selecting cells or moving the caret,
 // and the border follows the mouse while the button is held. A control keeps
 // at least 65 pixels in either direction. Single-line editors offer only
@@ -59,13 +60,28 @@ QWidget* TTagTable::FloatingControl() const
     return editor && editor->isVisible() ? editor : nullptr;
 }
 
-void TTagTable::offerResizeEdges(int edges)
+void TTagTable::restoreResizeCursor()
+{
+    if (FCursorWidget) {
+        if (FCursorWasSet) FCursorWidget->setCursor(FSavedCursor);
+        else FCursorWidget->unsetCursor();
+    }
+    FCursorWidget = nullptr;
+}
+
+void TTagTable::offerResizeEdges(int edges, QWidget* under)
 {
     FResizeEdges = edges;
     if (edges != 0) {
-        if (FResizeCursor) QGuiApplication::changeOverrideCursor(cursorFor(edges));
-        else QGuiApplication::setOverrideCursor(cursorFor(edges));
-        FResizeCursor = true;
+        // The size cursor goes on the widget under the mouse, whose own cursor
+        // comes back when the border is no longer offered.
+        if (under && FCursorWidget != under) {
+            restoreResizeCursor();
+            FCursorWidget = under;
+            FCursorWasSet = under->testAttribute(Qt::WA_SetCursor);
+            FSavedCursor = under->cursor();
+        }
+        if (FCursorWidget) FCursorWidget->setCursor(cursorFor(edges));
         if (!FFocusHeld) {
             FGridFocusPolicy = FGrid->focusPolicy();
             FGrid->setFocusPolicy(Qt::NoFocus);
@@ -73,8 +89,7 @@ void TTagTable::offerResizeEdges(int edges)
         }
         return;
     }
-    if (FResizeCursor) QGuiApplication::restoreOverrideCursor();
-    FResizeCursor = false;
+    restoreResizeCursor();
     if (FFocusHeld) FGrid->setFocusPolicy(FGridFocusPolicy);
     FFocusHeld = false;
 }
@@ -90,7 +105,7 @@ bool TTagTable::eventFilter(QObject* watched, QEvent* e)
     const bool fromControl = control && (w == control || control->isAncestorOf(w));
     if (!control || (!fromTable && !fromControl)) {
         // The mouse went elsewhere (or the control closed): no border is offered.
-        if (FResizeEdges != 0 && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) offerResizeEdges(0);
+        if (FResizeEdges != 0 && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) offerResizeEdges(0, nullptr);
         return false;
     }
     // The control's parts report moves without a button too.
@@ -146,7 +161,7 @@ bool TTagTable::floatingMouse(QWidget* sender, QMouseEvent* e)
                           control == FPanelDetail;
         if (!tall) edges &= ResizeRight | ResizeLeft;
     }
-    if (edges != FResizeEdges) offerResizeEdges(edges);
+    if (edges != FResizeEdges || (edges != 0 && FCursorWidget != sender)) offerResizeEdges(edges, sender);
 
     // The grid editors' own hints.
     auto* senderGrid = qobject_cast<TVkStrGrid*>(sender->parentWidget());

@@ -46,7 +46,7 @@ TTagTable::TTagTable(TFormMain& form)
 TTagTable::~TTagTable()
 {
     qApp->removeEventFilter(this);
-    offerResizeEdges(0);
+    offerResizeEdges(0, nullptr);
     if (FTree && FTreeAlive && FTreeAlive()) FTree->RemoveObserver(this);
     FForm.setProperty(kTableProperty, QVariant());
 }

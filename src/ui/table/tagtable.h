@@ -23,6 +23,7 @@
 #include "model/table/albumruns.h"
 #include "model/tree/foldertree.h"
 
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
@@ -257,7 +258,8 @@ private:
     void autoScrollTick();
     // resizing the floating control
     bool floatingMouse(QWidget* sender, QMouseEvent* e);
-    void offerResizeEdges(int edges);
+    void offerResizeEdges(int edges, QWidget* under);
+    void restoreResizeCursor();
     void resizeFloatingControl(QWidget* control, const QPoint& p);
     void subGridHint(TVkStrGrid* grid, const QPoint& pos);
     // columns
@@ -292,11 +294,13 @@ private:
     int FAutoScrollStep = 0;
     QList<QAction*> FFrameItems;
     QList<QAction*> FAllItems;   // MAllFLAC, MAllCUE, MAllMP4
-    // Resizing: the borders offered, whether the size cursor shows them,
+    // Resizing: the borders offered, the widget showing the size cursor (and its own cursor),
     // the table's focus policy while a press must not take the focus from
     // the control, and the control whose parts follow the mouse without a button.
     int FResizeEdges = 0;
-    bool FResizeCursor = false;
+    QPointer<QWidget> FCursorWidget;
+    QCursor FSavedCursor;
+    bool FCursorWasSet = false;
     bool FFocusHeld = false;
     Qt::FocusPolicy FGridFocusPolicy = Qt::StrongFocus;
     QPointer<QWidget> FTrackedControl;

@@ -23,11 +23,7 @@ void MouseAt(QWidget* target, QWidget* parent, QPoint at, QEvent::Type type, Qt:
     QApplication::processEvents();
 }
 
-Qt::CursorShape Cursor()
-{
-    const QCursor* c = QGuiApplication::overrideCursor();
-    return c ? c->shape() : Qt::ArrowCursor;
-}
+Qt::CursorShape Cursor(QWidget* w) { return w->testAttribute(Qt::WA_SetCursor) ? w->cursor().shape() : Qt::ArrowCursor; }
 
 struct ResizeEnv : EditEnv {
     QWidget* vp = grid->viewport();
@@ -56,17 +52,18 @@ TEST(TableResize, AnEditorWidensByItsBorderButKeepsItsMinimumAndItsEdit)
     const int right = r.x() + r.width(), bottom = r.y() + r.height();
     const Qt::FocusPolicy policy = t.grid->focusPolicy();
     const TGridRect selection = t.grid->Selection();
+    const Qt::CursorShape vpCursor = Cursor(t.vp);
 
     // Just past the right border, over the table: the border is offered and a
     // press there leaves the table's focus and selection alone.
     t.Move(editor, {right + 2, r.center().y()});
     EXPECT_EQ(t.table->ResizeEdges(), TTagTable::ResizeRight);
-    EXPECT_EQ(Cursor(), Qt::SizeHorCursor);
+    EXPECT_EQ(Cursor(t.vp), Qt::SizeHorCursor);
     EXPECT_EQ(t.grid->focusPolicy(), Qt::NoFocus);
     // A single-line editor offers no bottom border.
     t.Move(editor, {r.center().x(), bottom + 2});
     EXPECT_EQ(t.table->ResizeEdges(), 0);
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Cursor(t.vp), vpCursor);
     EXPECT_EQ(t.grid->focusPolicy(), policy);
 
     t.Move(editor, {right + 2, r.center().y()});
@@ -85,7 +82,7 @@ TEST(TableResize, AnEditorWidensByItsBorderButKeepsItsMinimumAndItsEdit)
     // Away from the border everything is as before, and the edit goes on.
     t.Move(editor, t.grid->CellRect(t.Col("TIT2"), 2).center() + t.vp->mapTo(editor->parentWidget(), QPoint()));
     EXPECT_EQ(t.table->ResizeEdges(), 0);
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Cursor(t.vp), vpCursor);
     EXPECT_EQ(t.grid->focusPolicy(), policy);
     t.Key(Qt::Key_Escape);
 }
@@ -105,7 +102,7 @@ TEST(TableResize, TheDetailsPanelResizesOnEverySide)
     // The bottom-right corner, from the table's side.
     t.Move(panel, {r.right() + 3, r.bottom() + 3});
     EXPECT_EQ(t.table->ResizeEdges(), TTagTable::ResizeRight | TTagTable::ResizeBottom);
-    EXPECT_EQ(Cursor(), Qt::SizeFDiagCursor);
+    EXPECT_EQ(Cursor(t.vp), Qt::SizeFDiagCursor);
     t.Press(panel, {r.right() + 3, r.bottom() + 3});
     t.Move(panel, {r.right() + 33, r.bottom() + 23}, Qt::LeftButton);
     EXPECT_EQ(panel->geometry(), QRect(r.topLeft(), QSize(r.width() + 32, r.height() + 22)));
@@ -116,7 +113,8 @@ TEST(TableResize, TheDetailsPanelResizesOnEverySide)
     r = panel->geometry();
     MouseAt(panel, panel->parentWidget(), {r.center().x(), r.top() + 2}, QEvent::MouseMove, Qt::NoButton);
     EXPECT_EQ(t.table->ResizeEdges(), TTagTable::ResizeTop);
-    EXPECT_EQ(Cursor(), Qt::SizeVerCursor);
+    EXPECT_EQ(Cursor(panel), Qt::SizeVerCursor);
+    EXPECT_NE(Cursor(t.vp), Qt::SizeFDiagCursor);   // the table's own cursor is back
     MouseAt(panel, panel->parentWidget(), {r.center().x(), r.top() + 2}, QEvent::MouseButtonPress, Qt::LeftButton,
             Qt::LeftButton);
     MouseAt(panel, panel->parentWidget(), {r.center().x(), r.top() + 12}, QEvent::MouseMove, Qt::LeftButton);
@@ -129,5 +127,6 @@ TEST(TableResize, TheDetailsPanelResizesOnEverySide)
     EXPECT_EQ(panel->geometry().bottom(), r.bottom());
     panel->hide();
     t.Move(panel, {0, 0});
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(t.table->ResizeEdges(), 0);
+    EXPECT_NE(Cursor(panel), Qt::SizeVerCursor);
 }
