@@ -194,6 +194,26 @@ TEST(TagMapDialog, TableColumnsAndFilterKeysFollowTheNewTable)
     EXPECT_FALSE(captions.contains("TXXX;PERFORMER"));
 }
 
+TEST(TagMapDialog, EachFilterListKeepsItsFrameUnderItsNewKey)
+{
+    MapEnv t;
+    QComboBox* first = t.form->Panes.ComboBoxFilter[0];
+    QComboBox* third = t.form->Panes.ComboBoxFilter[2];
+    {
+        const QSignalBlocker quiet(third);
+        third->setCurrentIndex(third->findText("TXXX;PERFORMER"));
+    }
+    const QString firstKey = first->currentText();
+    ASSERT_FALSE(firstKey.isEmpty());
+    t.Run([&] {
+        t.TypeInto(4, t.RowOf("TXXX;PERFORMER"), "SOLOIST");
+        t.Ok();
+    });
+    EXPECT_EQ(first->currentText(), firstKey);
+    EXPECT_EQ(third->currentText(), "TXXX;SOLOIST");
+    EXPECT_EQ(third->count(), first->count());
+}
+
 TEST(TagMapDialog, BoxChooserOffersFreeBoxesAndAsksBeforeTakingOne)
 {
     MapEnv t;
@@ -226,6 +246,14 @@ TEST(TagMapDialog, BoxChooserOffersFreeBoxesAndAsksBeforeTakingOne)
         EXPECT_TRUE(t.dlg->isVisible());
         EXPECT_FALSE(chooser->isVisible());
         EXPECT_EQ(t.g->Cells(7, cprt), "cprt");
+
+        // Scrolling the edited row out of view ends the choice and keeps it.
+        Key(t.g, Qt::Key_Return);
+        chooser->setCurrentIndex(chooser->findText(AtomHelpLineOf("desc")));
+        t.g->SetTopRow(1);
+        EXPECT_FALSE(chooser->isVisible());
+        EXPECT_EQ(t.g->Cells(7, cprt), "desc");
+        t.TypeInto(7, cprt, "cprt");
 
         // A box typed into a row above its holder is stored as typed; choosing
         // it then asks before the other row gives it up. Yes moves it.
