@@ -71,7 +71,8 @@ public:
     bool SetMappingCell(const QString& name, int column, const QString& frameKey, bool fixed);
     void RebuildLookupLists();
     // Accepts the dialog's edits, one per row from row 1: column flags,
-    // descriptions and (after the pseudo rows) the format names, trimmed; a
+    // descriptions and (after the pseudo rows) the format names, trimmed,
+    // but for the fixed mappings, which stay; a
     // user frame without description takes one of its names. User rows are
     // keyed by their new description. Then the lookup lists are rebuilt.
     void ApplyRowEdits(const std::vector<TFrameRowEdit>& edits);

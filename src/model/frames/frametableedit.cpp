@@ -14,8 +14,9 @@ void TFrameTable::ApplyRowEdits(const std::vector<TFrameRowEdit>& edits)
         const TFrameRowEdit& edit = edits[size_t(r - 1)];
         TFrameRow& row = Row(r);
         TTagFrame* frame = row.Frame.get();
+        // A fixed mapping stays as it is, whatever reached its cell (a paste).
         std::array<QString, 3> names;
-        for (size_t i = 0; i < names.size(); ++i) names[i] = Trim(edit.Mapping[i]);
+        for (size_t i = 0; i < names.size(); ++i) names[i] = Trim(row.Fixed[i] ? row.Mapping[i] : edit.Mapping[i]);
         const QString& flac = names[0];
         const QString& cue = names[1];
         const QString& mp4 = names[2];

@@ -3,7 +3,8 @@
 // fixed cell of the row, or the space bar), hints, and the two editors of
 // the MP4 column: the box chooser, which offers the boxes that no other row
 // uses, and the freeform-name editor ("----:mean:name"). A name taken away
-// from another row is only taken after the user agreed.
+// from another row is only taken after the user agreed, and never from a
+// fixed mapping.
 #include "common/messagedialogs.h"
 #include "controls/celldraw.h"
 #include "controls/messagedialogs.h"
@@ -327,6 +328,11 @@ void TTagMapDlg::JvComboBoxAtomExit()
         if (!text.isEmpty()) {
             for (int r = firstFrameRow(); r < g.RowCount(); ++r) {
                 if (r == row || g.Cells(col, r).compare(text, Qt::CaseInsensitive) != 0) continue;
+                // A fixed mapping is never given up: the cell keeps its value.
+                if (IsFixedCell(col, r)) {
+                    text = g.Cells(col, row);
+                    break;
+                }
                 if (MessageDlgAtCursor(kDuplicate, mtConfirmation, mbYesNo, mbNo, 0) == mrYes) {
                     g.SetCells(col, r, QString());
                 } else {

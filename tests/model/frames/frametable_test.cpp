@@ -215,6 +215,7 @@ TEST(FrameTable, RowEditsApplyNamesFlagsAndUserDescriptions)
     const int wxxx = ft.RowOfFrameId("WXXX");
     edits[size_t(wxxx - 1)].Mapping = {"", "REM LINK", ""};
     edit("TPE3").Description = "";                         // an ordinary frame stays without one
+    edit("TALB").Mapping = {"PASTED", "", ""};               // fixed mappings stay
     ft.ApplyRowEdits(edits);
 
     EXPECT_TRUE(ft.FindTagFrameById("TIT2")->ColumnFlag);
@@ -230,6 +231,8 @@ TEST(FrameTable, RowEditsApplyNamesFlagsAndUserDescriptions)
     EXPECT_EQ(dir->Description, "Folder");
     EXPECT_EQ(dir->FlacName, "");
     EXPECT_EQ(ft.FindTagFrameById("TPE3")->Description, "");
+    EXPECT_EQ(ft.FindTagFrameById("TALB")->FlacName, "ALBUM");
+    EXPECT_EQ(ft.FindTagFrameById("TALB")->CueName, "TITLE(ALBUM)");
     // User frames take a format name as description and are keyed by it.
     EXPECT_EQ(ft.Row(txxx).Key, "TXXX;MOOD");
     EXPECT_EQ(ft.FindTagFrameById("TXXX;MOOD"), ft.TagFrameAtRow(txxx));

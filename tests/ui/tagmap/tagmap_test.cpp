@@ -357,6 +357,13 @@ TEST(TagMapDialog, FixedMappingsAndPseudoRowsCannotBeEdited)
         Key(t.g, Qt::Key_Space, " ");
         EXPECT_EQ(t.g->Cells(0, last), "1");
         EXPECT_EQ(t.g->Row(), last);
+        // A fixed box typed into another row is never taken from its own.
+        t.TypeInto(7, t.RowOf("TIT1"), "\u00A9NAM");
+        t.g->FocusCell(7, t.RowOf("TIT1"), true);
+        Key(t.g, Qt::Key_Return);
+        Key(t.dlg->JvComboBoxAtom, Qt::Key_Return);
+        EXPECT_EQ(t.g->Cells(7, title), "\u00A9nam");
+        EXPECT_EQ(t.g->Cells(7, t.RowOf("TIT1")), "\u00A9NAM");
         t.Ok();
     });
     EXPECT_EQ(t.Current("TIT2")->Mp4Box, "\u00A9nam");
