@@ -79,6 +79,9 @@ void TTagDatabase::Open(const QString& folder)
     const QString dataPath = base + QStringLiteral("VELKOR/Orvandelle/history.dat");
     const QString indexPath = TagCacheIndexPath(dataPath);
     FDataPath = dataPath;
+    // The settings may live elsewhere (beside the program, or a file given to
+    // the program), so nothing else need have made the cache's folder.
+    QDir().mkpath(QFileInfo(dataPath).path());
     if (!SwapInPackedPair(dataPath)) return;   // data file in the way: stay closed this run
     if (QFileInfo::exists(indexPath)) {
         try {

@@ -88,6 +88,18 @@ TEST(TagCache, EmptyKeyListWritesOnlyTheHeadAndDeadEntriesStayEmptyTexts)
     EXPECT_EQ(idx.size(), 16 + 2 + 2 + 20);
 }
 
+TEST(TagCache, OpeningMakesTheCacheFolderWhereNoneIsYet)
+{
+    Cache c;
+    QDir(c.folder + "/VELKOR").removeRecursively();
+    QList<TTagList*> store{c.Model("/music/a.mp3", 100, kDay)};
+    auto db = c.OpenDb(store);
+    ASSERT_TRUE(db->IsOpen());
+    db.reset();
+    EXPECT_TRUE(QFile::exists(c.IndexPath()));
+    EXPECT_GE(c.OpenDb()->LookupCachedFile("/music/a.mp3", kDay, 100), 0);
+}
+
 TEST(TagCache, IndexLayoutIsByteForByte)
 {
     TTagDatabase db;

@@ -1,0 +1,200 @@
+#pragma once
+// The whole program as a user meets it: the main window opened on a folder of
+// copies of the fixture files (given on the command line), driven with the
+// mouse and the keyboard, and the files checked afterwards by independent
+// readers.
+#include "controls/vkstrgrid.h"
+#include "model/taglist.h"
+#include "support/testsupport.h"
+#include "ui/files/filebrowser.h"
+#include "ui/files/foldertreemodel.h"
+#include "ui/support/formmainenv.h"
+#include "ui/table/tagtable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTreeView>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <sys/stat.h>
+
+// Failures print texts as texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+inline bool PumpUntil(const std::function<bool()>& done, int ms = 30000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// A folder of fixture copies: "01 v23.mp3", "02 v24.mp3", "03 cue.flac", "04 aac.m4a".
+struct MusicFolder {
+    QTemporaryDir dir;
+    QString root;
+    QStringList names{"01 v23.mp3", "02 v24.mp3", "03 cue.flac", "04 aac.m4a"};
+    QMap<QString, QString> audio;   // decoded audio MD5 of each file as copied
+
+    MusicFolder()
+    {
+        root = dir.path() + "/music";
+        QDir().mkpath(root);
+        const char* fixtures[] = {"id3v23.mp3", "id3v24_v1.mp3", "tagged.flac", "tagged.m4a"};
+        for (int i = 0; i < names.size(); ++i) {
+            const QString path = Path(names[i]);
+            QFile::copy(FixturePath(fixtures[i]), path);
+            ::chmod(QFile::encodeName(path).constData(), 0644);
+            audio[names[i]] = DecodedAudioMd5(path);
+        }
+    }
+    QString Path(const QString& name) const { return root + "/" + name; }
+};
+
+// One run of the program over the folder: the window starts with the folder
+// on its command line; Start waits until it is read and shown.
+struct E2eWindow {
+    FormMainEnv& env;
+    TFormMain* form = nullptr;
+    TFileBrowser* browser = nullptr;
+    TTagTable* table = nullptr;
+    TVkStrGrid* grid = nullptr;
+
+    E2eWindow(FormMainEnv& e, const QStringList& commandLine) : env(e)
+    {
+        // A later start in the same settings folder opens the settings again,
+        // as the program's entry does (the end of the last run closed them).
+        if (!SettingsIniOpen()) {
+            PrepareSettingsFile(env.IniPath);
+            StartTagServices();
+        }
+        form = &env.Create();
+        form->resize(1200, 760);
+        browser = FileBrowserOf(*form);
+        table = TTagTable::Of(*form);
+        grid = &table->Grid();
+        browser->CommandLine = [commandLine] { return commandLine; };
+        Activate();
+    }
+    // The window made active again with the table focused, as a click on it
+    // does (the offscreen platform activates no window when a dialog closes).
+    void Activate()
+    {
+        form->activateWindow();
+        (void)QTest::qWaitForWindowActive(form);
+        grid->setFocus();
+    }
+
+    bool WaitRead(int files)
+    {
+        return PumpUntil([&] { return browser->Tree().FileCount() == files && !browser->Opening().IsReading(); });
+    }
+    // Clicks the node of `folder` in the folder tree, as the user picks what the table shows.
+    bool ShowFolder(const QString& folder, int rows)
+    {
+        TTreeNode* node = nullptr;
+        std::function<void(TTreeNode*)> find = [&](TTreeNode* n) {
+            for (int i = 0; i < n->ChildCount() && !node; ++i) {
+                TTreeNode* c = n->Child(i);
+                if (c->Text == folder || c->Text.endsWith("/" + folder)) node = c;
+                else find(c);
+            }
+        };
+        find(browser->Tree().RootNode());
+        if (!node) return false;
+        QTreeView* view = form->Panes.JvTreeView1;
+        const QModelIndex index = browser->Model()->IndexOf(node);
+        view->scrollTo(index);
+        const QRect r = view->visualRect(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+        return PumpUntil([&] { return grid->RowCount() == rows + 1; });
+    }
+
+    int Col(const char* key) const { return table->ColumnOfKey(QString::fromLatin1(key)); }
+    TTagList& M(int row) const { return *table->GetRowTagList(row); }
+    // The row of the file named `name`.
+    int Row(const QString& name) const
+    {
+        for (int r = 1; r < grid->RowCount(); ++r)
+            if (table->RowNode(r) && table->RowNode(r)->Text == name) return r;
+        return -1;
+    }
+    // The shown texts of a column, rows 1.. joined by "|".
+    QString Column(const char* key)
+    {
+        QStringList s;
+        for (int r = 1; r < grid->RowCount(); ++r) s << table->GetCellText(Col(key), r);
+        return s.join('|');
+    }
+
+    void Mouse(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget* vp = grid->viewport();
+        QMouseEvent e(type, QPointF(pos), QPointF(vp->mapToGlobal(pos)), button, buttons, mods);
+        QApplication::sendEvent(vp, &e);
+        QApplication::processEvents();
+    }
+    QPoint Cell(int col, int row) const { return grid->CellRect(col, row).center(); }
+    void Click(int col, int row, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        Mouse(QEvent::MouseButtonPress, Cell(col, row), Qt::LeftButton, Qt::LeftButton, mods);
+        Mouse(QEvent::MouseButtonRelease, Cell(col, row), Qt::LeftButton, Qt::NoButton, mods);
+    }
+    // A drag with the left button from one cell to another.
+    void Drag(int col, int row, int toCol, int toRow)
+    {
+        Mouse(QEvent::MouseButtonPress, Cell(col, row), Qt::LeftButton, Qt::LeftButton);
+        Mouse(QEvent::MouseMove, (Cell(col, row) + Cell(toCol, toRow)) / 2, Qt::NoButton, Qt::LeftButton);
+        Mouse(QEvent::MouseMove, Cell(toCol, toRow), Qt::NoButton, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, Cell(toCol, toRow), Qt::LeftButton, Qt::NoButton);
+    }
+    // A key on the widget with the focus, as the keyboard sends it (shortcuts included).
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
+        QTest::keyClick(w, key, mods);
+        QApplication::processEvents();
+    }
+    void Type(const QString& text)
+    {
+        QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
+        QTest::keyClicks(w, text);
+        QApplication::processEvents();
+    }
+    // The items of filter list `box` (0 to 2).
+    QStringList FilterItems(int box) const
+    {
+        QStringList out;
+        QListWidget* list = form->Panes.ListBoxFilter[box];
+        for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+        return out;
+    }
+    bool SaveDone() { return PumpUntil([&] { return form->Workers.SaveThread == nullptr; }); }
+};
+
+// The value of a tag as mutagen reads it ("-" when missing), lists joined by "|".
+inline QString Mutagen(const QString& path, const QString& key)
+{
+    const ProcessResult r = RunPython(
+        "import mutagen,sys\n"
+        "f=mutagen.File(sys.argv[1])\n"
+        "k=sys.argv[2]\n"
+        "v=f.tags[k] if f.tags is not None and k in f.tags else None\n"
+        "if v is None: print('-')\n"
+        "elif hasattr(v,'text'): print('|'.join(str(x) for x in v.text))\n"
+        "elif isinstance(v,list): print('|'.join(str(x) for x in v))\n"
+        "else: print(v)\n",
+        {path, key});
+    return QString::fromUtf8(r.out).trimmed();
+}
