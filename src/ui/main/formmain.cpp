@@ -177,6 +177,13 @@ void TFormMain::FormDestroy()
     FDestroyed = true;
     // Every worker ends before the objects it may use go away.
     StopAllThreads();
+    // The tag cache writes its mapping keys into the settings as it closes
+    // (the closing sequence frees it earlier; a window destroyed without
+    // closing still has it), so it goes before the settings object, and
+    // writes into no settings object that is no longer the open one.
+    if (TagDatabase && (!SettingsIniOpen() || TagDatabase->Host.Settings != &SettingsIni()))
+        TagDatabase->Host.Settings = nullptr;
+    TagDatabase.reset();
     // The settings reach the disk here; a failure to write must not stop the
     // rest of the teardown.
     if (SettingsIniOpen()) {
@@ -187,7 +194,6 @@ void TFormMain::FormDestroy()
         }
     }
     qApp->removeEventFilter(this);
-    TagDatabase.reset();
     if (Files.ClearTree) Files.ClearTree();
     TabLayouts.clear();
     Selection = {};
