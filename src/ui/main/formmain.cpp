@@ -187,6 +187,12 @@ void TFormMain::FormDestroy()
     // The settings reach the disk here; a failure to write must not stop the
     // rest of the teardown.
     if (SettingsIniOpen()) {
+        for (const auto& write : std::as_const(Hooks.WriteDialogSettings)) {
+            try {
+                write();
+            } catch (const std::exception&) {
+            }
+        }
         try {
             CloseSettingsIni();
         } catch (const std::exception&) {

@@ -130,6 +130,10 @@ struct TMainHooks {
     std::function<void()> UpdateSaveSelected;
     // Whether the find and replace dialog is visible (the Search menu opened).
     std::function<bool()> FindDialogVisible;
+    // Dialogs that keep state for the whole run (options, shortcuts) write it
+    // into the settings object here, when the window is destroyed, just before
+    // the settings file is written.
+    QList<std::function<void()>> WriteDialogSettings;
 };
 
 class TFormMain : public QMainWindow {
