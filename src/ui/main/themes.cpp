@@ -10,6 +10,7 @@
 #include "ui/filters/filterviews.h"
 #include "ui/findreplace/formfindreplace.h"
 #include "ui/main/formmain.h"
+#include "ui/options/optionstheme.h"
 #include "ui/panels/infopanel.h"
 #include "ui/picturedialog/modpicturedlg.h"
 #include "ui/pictures/artworkpanel.h"
@@ -35,4 +36,5 @@ void BindThemes(TFormMain& form)
     BindFindReplaceTheme(form);
     BindDragDropTheme(form);
     BindConvertCommands(form);
+    BindOptionsTheme(form);
 }
