@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QButtonGroup>
@@ -115,7 +116,8 @@ TEST(UserFlow, EditFillPasteConvertReplacePictureSaveAndReopen)
             if (dialog->isVisible()) dialog->reject();
         });
         poll.start();
-        panel->PopupMenuPicPopup();
+        // Opened from the menu bar's artwork menu.
+        emit w.form->Menu("MPicture")->aboutToShow();
         ASSERT_TRUE(w.form->Action("ActionPicPaste")->isEnabled());
         w.form->Action("ActionPicPaste")->trigger();
         ASSERT_TRUE(shown);

@@ -63,6 +63,10 @@ void TArtworkPanel::bindCommands()
             else ActionPicMoveExecute(s);
         });
     PopupMenuPicPopup();
+    // The menu bar's artwork menu shows the same actions: they follow the
+    // current file whenever it opens, as they do for the pop-up menu.
+    if (QMenu* main = FForm.Menu(QStringLiteral("MPicture")))
+        QObject::connect(main, &QMenu::aboutToShow, this, [this] { PopupMenuPicPopup(); });
     FMenu = FForm.Menu(QStringLiteral("PopupActionBarPicture"));
     for (QWidget* w : {FForm.Panes.JvPanelPicture, static_cast<QWidget*>(FForm.Panes.Image1)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
