@@ -136,10 +136,12 @@ bool TTagList::writePictures(const std::function<bool(TVkTagID3v2&)>& id3Work,
             TVkTagID3v2 id3;
             id3.SetFileName(FileName);
             id3.Open();
-            // A file without an ID3v2 tag is left unchanged, which is reported
-            // as a failure: the picture did not reach the file.
-            if (id3.GetFrameCount() > 0 && id3Work(id3)) {
-                id3.Commit();
+            // A file without an ID3v2 tag gets one (version 2.3, as a tag the
+            // model makes for such a file), unless nothing is to be written.
+            const bool hadTag = id3.GetVersion() != iveLowerThan2_2;
+            if (!hadTag) id3.SetVersion(ive2_3);
+            if (id3Work(id3)) {
+                if (hadTag || id3.GetFrameCount() > 0) id3.Commit();
                 changeOnMain([&] { SetTagInfoValues(id3); });
                 code = 2;
             }

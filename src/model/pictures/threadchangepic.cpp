@@ -10,8 +10,8 @@
 #include <QFileInfo>
 
 TThreadChangePic::TThreadChangePic(const QList<TNodeHandle>& nodes, TResolve resolve, const QString& pictureFile,
-                                   int pictureType, const QString& description, int position)
-    : TThread(true), FNodes(nodes), FResolve(std::move(resolve)), FPictureFile(pictureFile),
+                                   int pictureType, const QString& description, int position, TProgress progress)
+    : TThread(true), FNodes(nodes), FResolve(std::move(resolve)), FProgress(std::move(progress)), FPictureFile(pictureFile),
       FPictureType(pictureType), FDescription(description), FPosition(position), FDeleteMode(pictureFile.isEmpty())
 {
     if (!FDeleteMode) {
@@ -39,7 +39,7 @@ TThreadChangePic::TStep TThreadChangePic::ApplyNext()
     if (FNodes.isEmpty()) return TStep::Done;
     TTagList* model = FResolve ? FResolve(FNodes.first()) : nullptr;
     if (model && model->IsBeingWritten()) return TStep::Busy;
-    FNodes.removeFirst();
+    const TNodeHandle node = FNodes.takeFirst();
     if (!model) return TStep::Applied;
     try {
         if (FDeleteMode)
@@ -49,6 +49,8 @@ TThreadChangePic::TStep TThreadChangePic::ApplyNext()
     } catch (const std::exception&) {
         // The file is skipped; its completion message tells the failure.
     }
+    // A change that began holds the write until its completion is handled.
+    if (FProgress.Began && model->IsBeingWritten()) FProgress.Began(node, model);
     return TStep::Applied;
 }
 
@@ -66,5 +68,6 @@ void TThreadChangePic::Execute()
         if (step == TStep::Busy) msleep(kWriterPollMs);
         more = step != TStep::Done;
     }
+    if (FProgress.Ended && !Terminated()) Synchronize([this] { FProgress.Ended(); });
     if (!FCopy.isEmpty()) QFile::remove(FCopy);
 }

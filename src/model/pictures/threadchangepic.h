@@ -23,11 +23,17 @@ class TThreadChangePic final : public TThread {
 public:
     // Main thread: the model of a node, null when the node is gone.
     using TResolve = std::function<TTagList*(TNodeHandle)>;
+    // Main thread, each optional: a file's change began (its completion
+    // message follows), and the run handed over its last file.
+    struct TProgress {
+        std::function<void(TNodeHandle node, TTagList* model)> Began;
+        std::function<void()> Ended;
+    };
     // Created running. An empty `pictureFile` deletes every picture; else
     // `position` -1 adds the picture, another position replaces that picture
     // (a position past the last adds). Frees itself when it ends.
     TThreadChangePic(const QList<TNodeHandle>& nodes, TResolve resolve, const QString& pictureFile, int pictureType,
-                     const QString& description, int position);
+                     const QString& description, int position, TProgress progress = {});
 
 protected:
     void Execute() override;
@@ -40,6 +46,7 @@ private:
 
     QList<TNodeHandle> FNodes;
     TResolve FResolve;
+    const TProgress FProgress;
     QString FPictureFile;
     QString FCopy;   // our copy of the picture, removed at the end
     const int FPictureType;

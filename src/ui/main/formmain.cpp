@@ -216,6 +216,8 @@ void TFormMain::FormDestroy()
 
 void TFormMain::SetMessageHandler(int msg, TMessageHandler handler) { FMessageHandlers.insert(msg, std::move(handler)); }
 
+void TFormMain::AddMessageObserver(int msg, TMessageHandler observer) { FMessageObservers.insert(msg, std::move(observer)); }
+
 void TFormMain::SetDeferredAction(int tag, std::function<void()> action) { FDeferredActions.insert(tag, std::move(action)); }
 
 void TFormMain::RequestDeferredAction(int tag)

@@ -170,6 +170,9 @@ public:
     // The handler of a posted window message (WM_TAGWRITER_DONE, ...).
     using TMessageHandler = std::function<void(TPostedMessage& message)>;
     void SetMessageHandler(int msg, TMessageHandler handler);
+    // Also told of every such message, after its handler (a theme that follows
+    // the completions of the writes it started).
+    void AddMessageObserver(int msg, TMessageHandler observer);
     // Called when the tag table's font changed (the in-place editors follow it).
     std::function<void()> OnTableFontApplied;
     // The actions the one-shot start timer runs, by its Tag (1 deferred
@@ -256,6 +259,7 @@ private:
     void CloseDown();
 
     QHash<int, TMessageHandler> FMessageHandlers;
+    QMultiHash<int, TMessageHandler> FMessageObservers;
     QHash<int, std::function<void()>> FDeferredActions;
     bool FShown = false;
     bool FClosing = false;

@@ -45,6 +45,7 @@ bool TFormMain::event(QEvent* e)
         if (auto* m = dynamic_cast<TPostedMessage*>(e)) {
             const auto it = FMessageHandlers.constFind(m->Msg);
             if (it != FMessageHandlers.constEnd()) (*it)(*m);
+            for (const TMessageHandler& observer : FMessageObservers.values(m->Msg)) observer(*m);
             return true;
         }
     }

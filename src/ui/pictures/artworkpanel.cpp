@@ -4,6 +4,7 @@
 #include "platform/thread.h"
 #include "ui/files/filebrowser.h"
 #include "ui/main/formmain.h"
+#include "ui/pictures/picturewrites.h"
 #include "ui/table/tagtable.h"
 
 #include <QAction>
@@ -13,6 +14,8 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScrollBar>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -61,6 +64,12 @@ TArtworkPanel::TArtworkPanel(TFormMain& form) : QObject(&form), FForm(form)
     QObject::connect(form.Panes.ScrollBarPic, &QScrollBar::valueChanged, this, [this] { ScrollBarPicChange(); });
     form.Panes.ScrollBarPic->setRange(0, 1);
     form.Panes.ScrollBarPic->setPageStep(1);
+    FWrites = new TPictureWrites(form);
+    FWrites->FileDone = [this](TNodeHandle node, bool) {
+        if (node != FFile) return;
+        Reload();
+        if (std::exchange(FShowLastWhenWritten, false)) FShowLastRead = FGeneration;
+    };
     bindCommands();
 }
 
@@ -88,27 +97,36 @@ void TArtworkPanel::ShowFile(TTreeNode* fileNode)
     if (!fileNode || !fileNode->Data()) return;   // a row without a file keeps the panel
     if (fileNode->Handle() == FFile) return;
     FFile = fileNode->Handle();
+    FShowLastWhenWritten = false;
     startRead(fileNode->Data());
 }
 
 void TArtworkPanel::Reload()
 {
-    if (TTagList* model = currentModel()) startRead(model);
+    if (TTagList* model = currentModel()) startRead(model, true);
 }
 
-void TArtworkPanel::startRead(TTagList* model)
+void TArtworkPanel::startRead(TTagList* model, bool keepShown)
 {
-    PictureList.clear();
-    FShown = QImage();
-    FForm.Panes.Image1->clear();
-    FForm.Panes.Image1->setToolTip(QString());
+    if (!keepShown) {
+        PictureList.clear();
+        FShown = QImage();
+        FForm.Panes.Image1->clear();
+        FForm.Panes.Image1->setToolTip(QString());
+    }
     FLoading = true;
     const quint64 generation = ++FGeneration;
     QPointer<TArtworkPanel> self(this);
     new TThreadReadPictures(model->FileName, model->Kind, [self, generation](const QList<TPictureListItem>& list) {
         if (self) self->picturesRead(generation, list);
     });
-    listChanged();
+    if (!keepShown) listChanged();
+}
+
+void TArtworkPanel::dropPendingRead()
+{
+    ++FGeneration;
+    FLoading = false;
 }
 
 void TArtworkPanel::picturesRead(quint64 generation, const QList<TPictureListItem>& list)
@@ -116,7 +134,16 @@ void TArtworkPanel::picturesRead(quint64 generation, const QList<TPictureListIte
     if (generation != FGeneration) return;   // another file became current meanwhile
     FLoading = false;
     PictureList = list;
-    if (FForm.Action(QStringLiteral("ActionShowPicture"))->isChecked()) UpdatePictureScrollBar(true);
+    const bool showLast = generation == FShowLastRead;
+    if (FForm.Action(QStringLiteral("ActionShowPicture"))->isChecked()) {
+        UpdatePictureScrollBar(!showLast);
+        if (showLast) {
+            QScrollBar* bar = FForm.Panes.ScrollBarPic;
+            const QSignalBlocker block(bar);
+            bar->setValue(std::max(0, int(PictureList.size()) - 1));
+            ScrollBarPicChange();
+        }
+    }
     listChanged();
 }
 

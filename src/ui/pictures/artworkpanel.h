@@ -20,6 +20,7 @@
 
 class QMenu;
 class TFormMain;
+class TPictureWrites;
 class TTagList;
 
 // What the picture dialog is given and gives back (the dialog is a theme of
@@ -55,7 +56,8 @@ public:
     // The current row changed to the file of `node` (null: no file): a new
     // file's pictures are read anew; the same file keeps its list.
     void ShowFile(TTreeNode* node);
-    // The current file again, read anew (after a change of its pictures).
+    // The current file again, read anew (after a change of its pictures); the
+    // shown picture stays until the new list has arrived.
     void Reload();
     void UpdatePictureScrollBar(bool redisplay);
     void ScrollBarPicChange();
@@ -95,15 +97,25 @@ private:
     QImage FShown;
     QMenu* FMenu = nullptr;
     QPointer<QWidget> FImage, FBar, FArea;   // null once the window took them down
+    TPictureWrites* FWrites = nullptr;        // the writes our commands started
+    bool FShowLastWhenWritten = false;        // an added picture is shown once the file holds it
+    quint64 FShowLastRead = 0;                // the read that brings it back
 
     TTagList* currentModel() const;
     TTreeNode* node(TNodeHandle h) const;
-    void startRead(TTagList* model);
+    void startRead(TTagList* model, bool keepShown = false);
     void picturesRead(quint64 generation, const QList<TPictureListItem>& list);
+    // The list is changed here: a read still under way would bring back the
+    // file as it was before, so its result is dropped.
+    void dropPendingRead();
     void fitPicture();
     void listChanged();
     // Writes the list to the current file; false (nothing written) while it is being written.
     bool writeList();
+    // Hands a change of the pictures of `targets` to the change thread (an
+    // empty picture file deletes every picture), its writes followed.
+    void startChange(const QList<TNodeHandle>& targets, const QString& pictureFile, int pictureType,
+                     const QString& description, int index);
     void bindCommands();
     QList<TTreeNode*> selectedFileNodes() const;
 };

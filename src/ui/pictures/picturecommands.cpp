@@ -14,6 +14,7 @@
 #include "ui/main/formmain.h"
 #include "ui/picturedialog/pictureclipboard.h"
 #include "ui/pictures/artworkpanel.h"
+#include "ui/pictures/picturewrites.h"
 #include "ui/table/tagtable.h"
 #include "controls/vkstrgrid.h"
 
@@ -186,7 +187,10 @@ bool TArtworkPanel::writeList()
         QApplication::beep();   // its write runs: the order cannot change now
         return false;
     }
-    return model->SetPictures(&PictureList);   // its completion message tells a failure
+    const bool written = model->SetPictures(&PictureList);
+    // Its completion shows what the file then holds, and reports a failure.
+    if (model->IsBeingWritten()) FWrites->Single(FFile, model);
+    return written;
 }
 
 void TArtworkPanel::ActionPicDeleteExecute(QObject*)
@@ -198,6 +202,7 @@ void TArtworkPanel::ActionPicDeleteExecute(QObject*)
         QApplication::beep();
         return;
     }
+    dropPendingRead();
     PictureList.removeAt(p);
     writeList();
     FShown = QImage();
@@ -217,6 +222,7 @@ void TArtworkPanel::ActionPicMoveExecute(QObject* sender)
         QApplication::beep();
         return;
     }
+    dropPendingRead();
     PictureList.move(p, q);
     for (int i = 0; i < PictureList.size(); ++i) PictureList[i].Position = i;
     QScrollBar* bar = FForm.Panes.ScrollBarPic;
@@ -233,14 +239,8 @@ void TArtworkPanel::ActionPicDeleteAllExecute(QObject*)
     if (MessageDlgCentered(kAskDeleteAll, mtConfirmation, mbYes | mbCancel, &FForm, 0) != mrYes) return;
     QList<TNodeHandle> targets;
     for (TTreeNode* n : selectedFileNodes()) targets << n->Handle();
-    if (!targets.isEmpty()) {
-        QPointer<TFormMain> form(&FForm);
-        new TThreadChangePic(targets, [form](TNodeHandle h) -> TTagList* {
-            TFileBrowser* files = form ? FileBrowserOf(*form) : nullptr;
-            TTreeNode* n = files ? files->Tree().Find(h) : nullptr;
-            return n ? n->Data() : nullptr;
-        }, QString(), -1, QString(), -1);
-    }
+    if (!targets.isEmpty()) startChange(targets, QString(), -1, QString(), -1);
+    dropPendingRead();
     PictureList.clear();
     FShown = QImage();
     FForm.Panes.Image1->clear();
@@ -266,46 +266,54 @@ bool TArtworkPanel::ModifyEmbeddedPictures(const QImage& source)
     const TPictureDialogResult result = PictureDialog(request);
     if (result.ModalResult != 1 && result.ModalResult != 6) return false;
 
-    QList<TNodeHandle> targets{current->Handle()};
-    if (result.TargetSet != 0) {
-        QList<int> rows;
-        if (result.TargetSet == 1) {
-            const int row = table->Grid().Row();
-            const int first = table->AlbumRowBound(row, false, false), last = table->AlbumRowBound(row, false, true);
-            for (int r = first; r <= last; ++r) rows << r;
-        } else {
-            rows = table->GetSelectedRows(false);
-        }
-        for (int row : rows)
-            if (TTreeNode* n = table->RowNode(row); n && n->Data() && n != current) targets << n->Handle();
+    // The target files, the current file first when it is one of them. The
+    // rows are gathered here: the table's selection stays what the user made.
+    QList<int> rows;
+    if (result.TargetSet == 1) {
+        const int row = table->Grid().Row();
+        const int first = table->AlbumRowBound(row, false, false), last = table->AlbumRowBound(row, false, true);
+        for (int r = first; r <= last; ++r) rows << r;
+    } else if (result.TargetSet == 2) {
+        rows = table->GetSelectedRows(false);
     }
-    const int index = result.ModalResult == 6 ? Position() : -1;
-    QPointer<TFormMain> form(&FForm);
-    new TThreadChangePic(targets, [form](TNodeHandle h) -> TTagList* {
-        TFileBrowser* files = form ? FileBrowserOf(*form) : nullptr;
-        TTreeNode* n = files ? files->Tree().Find(h) : nullptr;
-        return n ? n->Data() : nullptr;
-    }, result.PreparedFile, result.PictureType, result.Description, index);
+    QList<TTreeNode*> others;
+    bool withCurrent = result.TargetSet != 2 || rows.isEmpty();
+    for (int row : rows) {
+        TTreeNode* n = table->RowNode(row);
+        if (n == current) withCurrent = true;
+        else if (n && n->Data() && !others.contains(n)) others << n;
+    }
+    QList<TNodeHandle> targets;
+    if (withCurrent) targets << current->Handle();
+    for (TTreeNode* n : std::as_const(others)) targets << n->Handle();
 
-    // Mirror the change in the list without reading the file again.
-    TPictureListItem item;
-    QFile prepared(result.PreparedFile);
-    if (prepared.open(QIODevice::ReadOnly)) item.Data = prepared.readAll();
-    item.Picture.loadFromData(item.Data);
-    item.PictureType = result.PictureType;
-    item.MimeText = ExtToMIMEType(QLatin1Char('.') + QFileInfo(result.PreparedFile).suffix());
-    item.ByteSize = int(item.Data.size());
-    if (item.Picture.isNull()) return true;
-    if (result.ModalResult == 1 || PictureList.isEmpty()) {
-        item.Position = int(PictureList.size());
-        PictureList.append(item);
-        UpdatePictureScrollBar(false);
-        FForm.Panes.ScrollBarPic->setValue(int(PictureList.size()) - 1);
-    } else {
-        item.Position = Position();
-        PictureList[Position()] = item;
-    }
-    ScrollBarPicChange();
-    listChanged();
+    const int index = result.ModalResult == 6 ? Position() : -1;
+    // The panel shows the change once the current file holds it (an added
+    // picture as the last one); a file left unchanged is reported.
+    FShowLastWhenWritten = withCurrent && (result.ModalResult == 1 || PictureList.isEmpty());
+    startChange(targets, result.PreparedFile, result.PictureType, result.Description, index);
     return true;
+}
+
+void TArtworkPanel::startChange(const QList<TNodeHandle>& targets, const QString& pictureFile, int pictureType,
+                                const QString& description, int index)
+{
+    QPointer<TFormMain> form(&FForm);
+    QPointer<TPictureWrites> writes(FWrites);
+    const int run = FWrites->BeginRun();
+    TThreadChangePic::TProgress progress;
+    progress.Began = [writes, run](TNodeHandle node, TTagList* model) {
+        if (writes) writes->Began(run, node, model);
+    };
+    progress.Ended = [writes, run] {
+        if (writes) writes->Ended(run);
+    };
+    new TThreadChangePic(
+        targets,
+        [form](TNodeHandle h) -> TTagList* {
+            TFileBrowser* files = form ? FileBrowserOf(*form) : nullptr;
+            TTreeNode* n = files ? files->Tree().Find(h) : nullptr;
+            return n ? n->Data() : nullptr;
+        },
+        pictureFile, pictureType, description, index, progress);
 }

@@ -191,17 +191,47 @@ TEST_F(SaveTags, AfterASaveTheModelKnowsTheFilesNewSize)
     EXPECT_EQ(DecodedAudioMd5(path), audio);
 }
 
-TEST_F(SaveTags, APictureThatCannotBeWrittenIsReportedAsAFailure)
+TEST_F(SaveTags, AnMp3WithoutAnID3v2TagGetsOneForItsPicture)
 {
     QTemporaryDir dir;
-    const QString path = CopyFixture("plain.mp3", dir.path());   // no ID3v2 tag to hold a picture
-    const QByteArray bytes = ReadAll(path);
+    const QString path = CopyFixture("plain.mp3", dir.path());
+    const QString audio = DecodedAudioMd5(path);
     TTagList m(path, false, 0, 0);
     receiver.code = -1;
-    EXPECT_FALSE(m.ChangePicture(FixturePath("cover.jpg"), 3, "Cover (front)", -1));
-    EXPECT_EQ(waitDone(), 0);
-    EXPECT_EQ(ReadAll(path), bytes);
-    EXPECT_FALSE(m.IsBeingWritten());
+    ASSERT_TRUE(m.ChangePicture(FixturePath("cover.jpg"), 3, "Cover (front)", -1));
+    EXPECT_EQ(waitDone(), 2);
+    const ProcessResult r = RunPython("import mutagen.id3,sys\n"
+                                      "t=mutagen.id3.ID3(sys.argv[1]); p=t.getall('APIC')[0]\n"
+                                      "print(t.version[1], p.mime, int(p.type), p.desc, len(p.data))\n",
+                                      {path});
+    EXPECT_EQ(QString::fromUtf8(r.out).trimmed(),
+              QString("3 image/jpeg 3 Cover (front) %1").arg(QFileInfo(FixturePath("cover.jpg")).size()));
+    EXPECT_EQ(DecodedAudioMd5(path), audio);
+
+    // Deleting every picture of a file without a tag writes no empty tag.
+    QTemporaryDir other;
+    const QString untouched = CopyFixture("plain.mp3", other.path());
+    const QByteArray bytes = ReadAll(untouched);
+    TTagList bare(untouched, false, 0, 0);
+    receiver.code = -1;
+    ASSERT_TRUE(bare.SetPictures(nullptr));
+    EXPECT_EQ(waitDone(), 2);
+    EXPECT_EQ(ReadAll(untouched), bytes);
+}
+
+TEST_F(SaveTags, APictureThatCannotBeWrittenIsReportedAsAFailure)
+{
+    for (const char* file : {"id3v23.mp3", "tagged.flac", "tagged.m4a"}) {
+        QTemporaryDir dir;
+        const QString path = CopyFixture(file, dir.path());
+        TTagList m(path, false, 0, 0);
+        QFile::remove(path);   // gone from the disk under the model
+        receiver.code = -1;
+        EXPECT_FALSE(m.ChangePicture(FixturePath("cover.jpg"), 3, "Cover (front)", -1)) << file;
+        EXPECT_EQ(waitDone(), 0) << file;
+        EXPECT_FALSE(QFile::exists(path)) << file;
+        EXPECT_FALSE(m.IsBeingWritten()) << file;
+    }
 }
 
 TEST_F(SaveTags, PictureRequestsWhileAWriteRunsAreRefusedWithoutAMessage)

@@ -134,7 +134,8 @@ TEST(PictureDialog, ACroppedPictureReachesTheFileThroughPaste)
     ASSERT_TRUE(DialogEnv::WaitUntil([&] { return !node->Data()->IsBeingWritten(); }));
     EXPECT_EQ(DialogEnv::MutagenPictures(path), "image/png:3:16x16,image/png:4:160x120");
     EXPECT_EQ(DecodedAudioMd5(path), audio);
-    ASSERT_EQ(e.panel->PictureList.size(), 2);
+    // The panel shows the file's pictures once its write has ended.
+    ASSERT_TRUE(DialogEnv::WaitUntil([&] { return e.panel->PictureList.size() == 2 && !e.panel->Loading(); }));
     EXPECT_EQ(e.panel->PictureList[1].Picture.size(), QSize(160, 120));
 }
 
