@@ -81,6 +81,17 @@ QString flacEnabledCrText(const QList<TCheckItem>& items)
 
 } // namespace
 
+QString OptionNoticeText(int notice)
+{
+    switch (notice) {
+    case onEditMTIMEDisabled:
+        return QString::fromUtf16(u"更新日時の編集機能と同時利用はできません。\n更新日時の編集機能を利用不可にします。");
+    case onUseHistoryDisabled:
+        return QString::fromUtf16(u"データベース機能と同時利用はできません。\nデータベース機能を利用不可にします。");
+    default: return QString();
+    }
+}
+
 void SetUseHistory(TOptions& o, bool value, QList<int>& notices)
 {
     if (o.UseHistory == value) return;

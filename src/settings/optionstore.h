@@ -24,6 +24,9 @@ enum TOptionNotice {
     onUseHistoryDisabled = 609,
 };
 
+// The text of a notice.
+QString OptionNoticeText(int notice);
+
 // Setting one of the mutually exclusive options as a click on its box does:
 // when the value changes and both end up on, the other option is switched
 // off and the notice to show is appended to `notices`.

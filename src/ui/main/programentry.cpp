@@ -1,5 +1,6 @@
 #include "ui/main/programentry.h"
 
+#include "common/messagedialogs.h"
 #include "model/frames/frametable.h"
 #include "model/mediainfo.h"
 #include "net/updatecheck.h"
@@ -39,8 +40,11 @@ void StartTagServices()
     SetGenreServices(genres);
 
     TMemIniFile& ini = SettingsIni();
-    TOptions options = CreateOptions(ini);
+    QList<int> notices;
+    TOptions options = CreateOptions(ini, &notices);
     PublishOptions(options);
+    // Settings in which two options that exclude each other are both on lose one; the user is told.
+    for (int notice : notices) MessageDlgAtCursor(OptionNoticeText(notice), mtConfirmation, mbOK, mbOK, 0);
 
     auto table = std::make_shared<TFrameTable>();
     table->LoadFrameTable(ini);

@@ -35,10 +35,6 @@
 namespace {
 
 const QString kCaption = QString::fromUtf16(u"オプション設定ダイアログ");
-const QString kUseHistoryNotice =
-    QString::fromUtf16(u"更新日時の編集機能と同時利用はできません。\n更新日時の編集機能を利用不可にします。");
-const QString kEditMTIMENotice =
-    QString::fromUtf16(u"データベース機能と同時利用はできません。\nデータベース機能を利用不可にします。");
 const QString kNoMultiNotice = QString::fromUtf16(
     u"次回の保存から有効です。\n\n既存ファイルのフォーマットを変更させるには、\nいったんタグを変更して変更フラグを立ててください");
 const QString kMoveFailed = QString::fromUtf16(u"設定ファイルを移動できません。\n");
@@ -61,15 +57,6 @@ QString ShownDelimiter(const QString& text)
     const int code = text.at(0).unicode();
     if (code == kDesignDelimCode || code < kDelimCodeMin || code > kDelimCodeMax) return text;
     return text.left(1);
-}
-
-QString OptionNoticeText(int notice)
-{
-    switch (notice) {
-    case onEditMTIMEDisabled: return kUseHistoryNotice;
-    case onUseHistoryDisabled: return kEditMTIMENotice;
-    default: return QString();
-    }
 }
 
 TOptionDlg::TOptionDlg(TOptionDlgHost host, QWidget* parent) : QDialog(parent), FHost(std::move(host))

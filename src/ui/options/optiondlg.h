@@ -76,8 +76,6 @@ enum TOptionPage {
     opOther, kOptionPageCount
 };
 
-// The texts of the notices of the two mutually exclusive options.
-QString OptionNoticeText(int notice);
 // What the delimiter controls show for a delimiter text put into them: a text
 // of several characters is cut to its first one when the code box takes it.
 QString ShownDelimiter(const QString& text);

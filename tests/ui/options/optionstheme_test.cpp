@@ -73,3 +73,13 @@ TEST(OptionsTheme, StoredShortcutsTakeEffectAtStartAndChangesAreStoredAtTheEnd)
     // The dialog was never shown: the delimiter is stored as it would have shown it.
     EXPECT_TRUE(ini.contains("delimiter=a\r\n"));
 }
+
+TEST(OptionsTheme, SettingsWithBothExcludingOptionsOnAreToldAtStart)
+{
+    const QByteArray stored = "[option]\r\neditMTIME=1\r\nUseHistory=1\r\n";
+    FormMainEnv env(&stored);
+    ASSERT_EQ(env.Asked.size(), 1);
+    EXPECT_EQ(env.Asked[0].text, OptionNoticeText(onEditMTIMEDisabled));
+    EXPECT_FALSE(CurrentOptions()->EditMTIME);
+    EXPECT_TRUE(CurrentOptions()->UseHistory);
+}
