@@ -129,6 +129,9 @@ void TModPictureDlg::buildControls()
     footer->addWidget(JvFooterBtnCancel);
     main->addLayout(footer);
     main->addWidget(StatusBar1);
+    // The designed minimum grows where the controls need more (the side
+    // panel's groups stand one above the other and must not overlap).
+    setMinimumSize(minimumSize().expandedTo(main->totalMinimumSize()));
 
     connect(JvFooterBtnAdd, &QPushButton::clicked, this, [this] { done(1); });
     connect(JvFooterBtnReplace, &QPushButton::clicked, this, [this] { done(6); });

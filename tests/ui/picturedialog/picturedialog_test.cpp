@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -47,6 +48,13 @@ TEST(PictureDialog, FirstRunDefaults)
     EXPECT_EQ(d.ComboBoxPictureType->currentText(), "Cover (front)");
     EXPECT_EQ(d.ComboBoxPictureType->count(), 21);
     EXPECT_TRUE(d.TempPictureFile.endsWith(".jpg"));
+    // At its first, smallest size every group of the side panel has the room it needs.
+    e.Execute(BorderedPicture({100, 80}, QRect(10, 10, 80, 60)), [&] {
+        QApplication::processEvents();
+        for (QGroupBox* box : d.Panel3->findChildren<QGroupBox*>())
+            EXPECT_GE(box->height(), box->minimumSizeHint().height()) << box->title().toStdString();
+        d.reject();
+    });
 }
 
 TEST(PictureDialog, EncodesThePreviewAndShowsItsSize)
