@@ -7,6 +7,7 @@
 // system's file cache, as after a restart, so that reading them costs disk
 // reads again (files not read recently are what opening a library meets).
 #include "model/filekind.h"
+#include "model/filetimes.h"
 #include "model/frames/frametable.h"
 #include "model/tagdatabase.h"
 #include "model/taglist.h"
@@ -86,12 +87,12 @@ int main(int argc, char** argv)
     // Each file as the folder reader meets it: its size and time come from the
     // walk's one stat; the cache is asked first and the file is only opened
     // (kind detection, parsing) when the cache misses.
-    auto readFile = [&](const QString& path, TDateTime age, qint64 size) {
+    auto readFile = [&](const QString& path, TDateTime age, qint64 size, const TFileStamps& stamps) {
         std::unique_ptr<TTagList> model;
         QByteArray record;
         if (!cacheDir.isEmpty() && db->ReadCachedRecord(path, age, size, record) >= 0) {
             TMemoryStream stream(record);
-            model = TTagList::CreateFromCache(path, stream, age, size);
+            model = TTagList::CreateFromCache(path, stream, age, size, &stamps);
             if (model->FromCache) ++hits;
         } else {
             QString p = path;
@@ -118,12 +119,17 @@ int main(int argc, char** argv)
         while (const dirent* e = readdir(dir)) {
             const QString name = QFile::decodeName(e->d_name);
             if (name.startsWith(QChar('.'))) continue;   // hidden, "." and ".."
-            struct stat st;
-            if (fstatat(dirfd(dir), e->d_name, &st, 0) != 0) continue;
+            // As the folder reader walks: one query gives kind, size and time stamps.
+            struct statx sx;
+            if (statx(dirfd(dir), e->d_name, AT_STATX_SYNC_AS_STAT,
+                      STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME, &sx) != 0)
+                continue;
             const QString path = folder + name;
-            if (S_ISDIR(st.st_mode)) walk(path + QChar('/'));
-            else if (S_ISREG(st.st_mode) && st.st_size > 0 && name.contains(QChar('.')))
-                readFile(path, UnixTimeToDateTime(st.st_mtim), st.st_size);
+            if (S_ISDIR(sx.stx_mode)) walk(path + QChar('/'));
+            else if (S_ISREG(sx.stx_mode) && sx.stx_size > 0 && name.contains(QChar('.'))) {
+                const TFileStamps stamps = FileStampsOf(sx);
+                readFile(path, UnixTimeToDateTime(stamps.MTime), qint64(sx.stx_size), stamps);
+            }
         }
         closedir(dir);
     };

@@ -13,6 +13,10 @@
 #include "platform/strutils.h"
 #include "settings/optionstore.h"
 
+#include <QStringDecoder>
+#include <cstring>
+#include <utility>
+
 namespace {
 
 const char* const keysLeftOut[] = {"File_Dir", "File_Name", "File_Ext", "STAT_MTIME", "STAT_CTIME", "File_Size",
@@ -61,6 +65,80 @@ QString crlfLineBreaks(QString text)
     return result;
 }
 
+// One item of a record's comma text, decoded from its UTF-8 bytes with its
+// line breaks as CR LF. Decoding the whole text in one piece would drop a
+// byte-order mark only at the text's very start, so only an item there may.
+QString decodeItem(const char* data, qsizetype size, bool atTextStart)
+{
+    QString item;
+    if (!atTextStart && size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+        QStringDecoder keepMark(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        item = keepMark.decode(QByteArrayView(data, size));
+    } else {
+        item = QString::fromUtf8(data, size);
+    }
+    if (std::memchr(data, '\r', size_t(size)) || std::memchr(data, '\n', size_t(size)))
+        item = crlfLineBreaks(std::move(item));
+    return item;
+}
+
+// The lines of a record's comma text, straight from its UTF-8 bytes: the same
+// lines as decoding the whole text, turning its line breaks into CR LF and
+// reading it as comma text (TStringList::SetCommaText), but with one string
+// made per line instead of three copies of the whole text. Every character the
+// comma text treats specially is ASCII, and UTF-8 never uses ASCII bytes inside
+// another character, so the bytes split where the characters would.
+void setRecordLines(TStringList& lines, const QByteArray& bytes)
+{
+    lines.Clear();
+    const char* d = bytes.constData();
+    qsizetype n = bytes.indexOf('\0');   // the text ends at its first NUL
+    if (n < 0) n = bytes.size();
+    auto at = [&](qsizetype i) { return i < n ? uchar(d[i]) : uchar(0); };
+    auto isBlank = [](uchar c) { return c >= 1 && c <= 0x20; };
+    // Quoted item: a doubled quote stands for one quote character.
+    auto readQuoted = [&](qsizetype& p) {
+        ++p;
+        const qsizetype first = p;
+        QByteArray unquoted;
+        bool doubledMet = false;
+        for (;;) {
+            const qsizetype start = p;
+            const void* q = p < n ? std::memchr(d + p, '"', size_t(n - p)) : nullptr;
+            p = q ? static_cast<const char*>(q) - d : n;
+            const bool doubled = at(p) == '"' && at(p + 1) == '"';
+            if (doubledMet || doubled) {
+                unquoted.append(d + start, p - start);
+                doubledMet = true;
+            }
+            if (!doubled) {
+                const QString item = doubledMet ? decodeItem(unquoted.constData(), unquoted.size(), false)
+                                                : decodeItem(d + first, p - first, false);
+                if (p < n) ++p;
+                return item;
+            }
+            unquoted.append('"');
+            p += 2;
+        }
+    };
+    qsizetype p = 0;
+    while (isBlank(at(p))) ++p;
+    while (p < n) {
+        if (at(p) == '"') {
+            lines.Add(readQuoted(p));
+        } else {
+            const qsizetype start = p;
+            while (p < n && d[p] != ',' && uchar(d[p]) > 0x20) ++p;
+            lines.Add(decodeItem(d + start, p - start, start == 0));
+        }
+        while (isBlank(at(p))) ++p;
+        if (at(p) == ',') {
+            if (p + 1 >= n) lines.Add(QString());
+            do { ++p; } while (isBlank(at(p)));
+        }
+    }
+}
+
 // The kinds a record can hold: the formats the program reads.
 bool IsCachedKind(quint16 kind)
 {
@@ -104,7 +182,7 @@ void TTagList::SaveToCacheStream(TStream& stream) const
     if (copy.Count() > 0) stream.WriteBytes(crlfLineBreaks(copy.CommaText()).toUtf8());
 }
 
-bool TTagList::LoadFromCacheStream(TStream& stream)
+bool TTagList::LoadFromCacheStream(TStream& stream, const TFileStamps* stamps)
 {
     try {
         // A record shorter than its head is unreadable: the file is read instead.
@@ -115,18 +193,27 @@ bool TTagList::LoadFromCacheStream(TStream& stream)
         const quint16 kind = quint16(ReadStreamInt(stream, 2, false));
         const quint16 trackCount = quint16(ReadStreamInt(stream, 2, false));
         const qint32 frameRate = qint32(ReadStreamInt(stream, 4, false));
-        QByteArray text = stream.ReadBytes(stream.Remaining());
+        // The text is read in place when the record is in memory already.
+        QByteArray text;
+        if (auto* memory = dynamic_cast<TMemoryStream*>(&stream)) {
+            const qint64 at = memory->Position();
+            const char* data = std::as_const(*memory).Memory();   // const: the record is not copied
+            if (at <= memory->Size()) text = QByteArray::fromRawData(data + at, qsizetype(memory->Size() - at));
+            memory->Seek(0, soEnd);
+        } else {
+            text = stream.ReadBytes(stream.Remaining());
+        }
         // Every record written holds a known kind, the byte-order mark and UTF-8
         // text; one that does not was damaged on disk and would give wrong tags.
         if (!IsCachedKind(kind) || !text.startsWith("\xEF\xBB\xBF")) return false;
-        text.remove(0, 3);
-        if (!text.isValidUtf8()) return false;
+        text = QByteArray::fromRawData(text.constData() + 3, text.size() - 3);
+        if (!QByteArrayView(text).isValidUtf8()) return false;
         PlayLength = playLength;
         Kind = kind;
         TrackCount = trackCount == 0 ? 1 : trackCount;
         Mp4FrameRate = frameRate;
         std::unique_lock lock(Lock);
-        SetCommaText(crlfLineBreaks(QString::fromUtf8(text)));
+        setRecordLines(*this, text);
         lock.unlock();
         FromCache = true;
 
@@ -141,7 +228,7 @@ bool TTagList::LoadFromCacheStream(TStream& stream)
         const QString apic = Values(QStringLiteral("APIC"));
         if (!delimiter.isEmpty() && apic.contains(delimiter))
             SetValues(QStringLiteral("APIC"), QString(apic).replace(delimiter, QStringLiteral("\n")));
-        SetFileInfoValues();
+        SetFileInfoValues(stamps);
         SetValues(QStringLiteral("Tag_Size"), QString::number(tagSize));
         SetValues(QStringLiteral("Pad_Size"), QString::number(padSize));
         MergeDateFrames(true);
@@ -154,14 +241,14 @@ bool TTagList::LoadFromCacheStream(TStream& stream)
 }
 
 std::unique_ptr<TTagList> TTagList::CreateFromCache(const QString& fileName, TStream& stream, TDateTime fileAge,
-                                                    qint64 fileSize)
+                                                    qint64 fileSize, const TFileStamps* stamps)
 {
     auto model = std::make_unique<TTagList>();
     model->FileName = fileName;
     model->FileSize = fileSize;
     model->FileAgeAtRead = fileAge;
     model->FromCache = false;
-    model->LoadFromCacheStream(stream);
+    model->LoadFromCacheStream(stream, stamps);
     if (!model->FromCache) {
         model->Kind = DetectFileKind(model->FileName, true);
         if (model->Kind != 0) model->ReadTags(false);

@@ -64,15 +64,33 @@ bool ParseFileTime(const QString& text, qint64& utcMSecs)
     return false;
 }
 
-bool ReadFileTimes(const QString& path, qint64& mtimeMSecs, qint64& birthMSecs)
+TFileStamps FileStampsOf(const struct statx& sx)
+{
+    TFileStamps stamps;
+    stamps.MTime.tv_sec = sx.stx_mtime.tv_sec;
+    stamps.MTime.tv_nsec = sx.stx_mtime.tv_nsec;
+    stamps.MTimeMSecs = qint64(sx.stx_mtime.tv_sec) * 1000 + sx.stx_mtime.tv_nsec / 1000000;
+    // Without a birth time on this file system the status-change time stands in.
+    const auto& b = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_ctime;
+    stamps.BirthMSecs = qint64(b.tv_sec) * 1000 + b.tv_nsec / 1000000;
+    return stamps;
+}
+
+bool ReadFileStamps(const QString& path, TFileStamps& stamps)
 {
     const QByteArray p = QFile::encodeName(path);
     struct statx sx;
     if (statx(AT_FDCWD, p.constData(), 0, STATX_MTIME | STATX_BTIME | STATX_CTIME, &sx) != 0) return false;
-    mtimeMSecs = qint64(sx.stx_mtime.tv_sec) * 1000 + sx.stx_mtime.tv_nsec / 1000000;
-    // Without a birth time on this file system the status-change time stands in.
-    const auto& b = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_ctime;
-    birthMSecs = qint64(b.tv_sec) * 1000 + b.tv_nsec / 1000000;
+    stamps = FileStampsOf(sx);
+    return true;
+}
+
+bool ReadFileTimes(const QString& path, qint64& mtimeMSecs, qint64& birthMSecs)
+{
+    TFileStamps stamps;
+    if (!ReadFileStamps(path, stamps)) return false;
+    mtimeMSecs = stamps.MTimeMSecs;
+    birthMSecs = stamps.BirthMSecs;
     return true;
 }
 
@@ -86,10 +104,14 @@ bool SetFileModificationTime(const QString& path, qint64 utcMSecs)
     return utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
-bool TTagList::ApplyFileTimes()
+bool TTagList::ApplyFileTimes(const TFileStamps* known)
 {
-    qint64 mtime = 0, birth = 0;
-    if (!ReadFileTimes(FileName, mtime, birth)) return false;
+    TFileStamps read;
+    if (!known) {
+        if (!ReadFileStamps(FileName, read)) return false;
+        known = &read;
+    }
+    const qint64 mtime = known->MTimeMSecs, birth = known->BirthMSecs;
     const int flags = EditFlags.load();
     bool ok = true;
     {

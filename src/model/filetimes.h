@@ -1,6 +1,21 @@
 #pragma once
 // Conversions between a file's times and the time-stamp texts of the tag model.
 #include <QString>
+#include <ctime>
+
+struct statx;
+
+// A file's time stamps as one query of the file system gives them: what the
+// model's time-stamp keys and its read time need, so a caller that has queried
+// the file already (a folder walk) spares the model a second query.
+struct TFileStamps {
+    struct timespec MTime {};   // modification time, as the read time is taken from it
+    qint64 MTimeMSecs = 0;
+    qint64 BirthMSecs = 0;      // creation time, or the status-change time where the file system keeps none
+};
+// The stamps a statx call returned (asked for STATX_MTIME | STATX_BTIME | STATX_CTIME).
+TFileStamps FileStampsOf(const struct statx& sx);
+bool ReadFileStamps(const QString& path, TFileStamps& stamps);
 
 // "yyyy/mm/dd hh:nn:ss" in local standard time.
 QString FormatFileTime(qint64 utcMSecs);

@@ -7,6 +7,7 @@
 #include "model/convert/id3convert.h"
 #include "model/convert/mp4convert.h"
 #include "model/filekind.h"
+#include "model/filetimes.h"
 #include "model/frames/frametable.h"
 #include "model/mediainfo.h"
 #include "model/taglist.h"
@@ -58,15 +59,19 @@ bool TTagList::ReadTags(bool infoMode)
 
 bool TTagList::readTagsInPlace(bool infoMode)
 {
+    // One query of the file gives its read time and its time-stamp values.
+    TFileStamps stamps;
+    const bool haveStamps = ReadFileStamps(FileName, stamps);
     TDateTime age;
-    if (FileAgeDateTime(FileName, age)) FileAgeAtRead = age;
+    if (haveStamps) FileAgeAtRead = UnixTimeToDateTime(stamps.MTime);
+    else if (FileAgeDateTime(FileName, age)) FileAgeAtRead = age;
     Clear();
     EditFlags = 0;
     Mp4FrameRate = 0;
     const auto table = CurrentFrameTable();
     if (table)
         for (int r = 1; r <= table->PseudoFrameCount; ++r) SetValues(table->Row(r).Key, QStringLiteral("N/A"));
-    const bool fileOk = SetFileInfoValues();
+    const bool fileOk = SetFileInfoValues(haveStamps ? &stamps : nullptr);
     const bool formatOk = ReadFormatTags(infoMode);
     if (!infoMode) {
         MergeDateFrames(false);
@@ -90,7 +95,7 @@ bool TTagList::readTagsInPlace(bool infoMode)
     return fileOk && formatOk;
 }
 
-bool TTagList::SetFileInfoValues()
+bool TTagList::SetFileInfoValues(const TFileStamps* stamps)
 {
     const QFileInfo fi(FileName);
     {
@@ -107,7 +112,7 @@ bool TTagList::SetFileInfoValues()
             SetValues(QStringLiteral("File_Ext"), dot >= 0 ? name.mid(dot) : QString());
         }
     }
-    const bool ok = ApplyFileTimes();
+    const bool ok = ApplyFileTimes(stamps);
     // The lines change under the lock; the file is asked for its size outside it.
     const qint64 size = FileSize == 0 ? GetFileSizeByFindFirst(FileName) : FileSize;
     std::unique_lock lock(Lock);

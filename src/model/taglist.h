@@ -52,6 +52,7 @@ inline const QString& LineBreakMark = kLineBreakMark;
 // names unique (repeated names' values joined by ","); "a:b;c:d" is accepted.
 QString NormalizePeopleList(const QString& value);
 
+struct TFileStamps;
 class TVkTagID3v2;
 struct TPictureListItem;
 class TVkTagFLAC;
@@ -103,16 +104,19 @@ public:
     // Fills STAT_MTIME and STAT_CTIME from the file, or writes an edited
     // modification time into it. False when the file could not be queried or an
     // edited time could not be written.
-    bool ApplyFileTimes();
+    // `known`: the file's stamps as the caller just queried them (null: asked here).
+    bool ApplyFileTimes(const TFileStamps* known = nullptr);
 
     // The tag cache record: written at the stream's position (the stream must
     // end where the record ends); read from a stream holding exactly one record.
     // Loading never raises; it returns FromCache (false: the record was unusable).
     void SaveToCacheStream(TStream& stream) const;
-    bool LoadFromCacheStream(TStream& stream);
+    // `stamps`: the file's time stamps as the caller queried them with its size
+    // and age (null: the file is asked).
+    bool LoadFromCacheStream(TStream& stream, const TFileStamps* stamps = nullptr);
     // A model rebuilt from a record, or read from the file when the record is unusable.
     static std::unique_ptr<TTagList> CreateFromCache(const QString& fileName, TStream& stream, TDateTime fileAge,
-                                                     qint64 fileSize);
+                                                     qint64 fileSize, const TFileStamps* stamps = nullptr);
 
     // Stores an edited value (see setvalue.cpp). `value` receives the
     // normalised text. True when the model changed.
@@ -124,7 +128,7 @@ public:
     // not while a write runs except at its end (RefreshAfterSave); a re-read
     // from elsewhere goes through ReloadKeepingEdits.
     bool ReadTags(bool infoMode);
-    bool SetFileInfoValues();
+    bool SetFileInfoValues(const TFileStamps* stamps = nullptr);
     bool ReadFormatTags(bool infoMode);
     // APIC, Tag_Size, Pad_Size, File_Size from a tag object that just read or
     // wrote the file; without one, from KeptFormatObject.

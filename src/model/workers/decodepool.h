@@ -4,6 +4,7 @@
 // decoding, so a few files in flight make a folder open several times faster.
 // Jobs come back in the order they were submitted, so files keep their walk
 // order in the folder tree.
+#include "model/filetimes.h"
 #include "model/tree/treenode.h"
 #include "platform/thread.h"
 
@@ -22,6 +23,9 @@ struct TDecodeJob {
     QString Path;
     qint64 Size = 0;
     double Time = 0;
+    // Its time stamps from the walk's query, when it made one.
+    TFileStamps Stamps;
+    bool HaveStamps = false;
     // The queue entry it belongs to.
     TNodeHandle Parent;
     QString BaseFolder;

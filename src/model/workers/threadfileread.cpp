@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <deque>
 #include <dirent.h>
+#include <fcntl.h>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
@@ -220,18 +221,24 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
     std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [name, raw] : names) {
         if (stopping() || entryCancelled()) break;
-        struct stat st;
-        if (fstatat(dirfd(dir), raw.constData(), &st, 0) != 0) continue;   // dangling link, vanished
-        if (S_ISDIR(st.st_mode)) {
+        // One query gives the kind, the size and every time stamp the model
+        // shows: a file rebuilt from the cache needs no second one.
+        struct statx sx;
+        constexpr unsigned kWanted = STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME;
+        if (statx(dirfd(dir), raw.constData(), AT_STATX_SYNC_AS_STAT, kWanted, &sx) != 0)
+            continue;   // dangling link, vanished
+        if (S_ISDIR(sx.stx_mode)) {
             readFolder(folder + name + QLatin1Char('/'), folderBytes + raw + '/');
-        } else if (S_ISREG(st.st_mode) && name.contains(QLatin1Char('.'))) {
-            readFile(folder + name, st.st_size, UnixTimeToDateTime(st.st_mtim), true);
+        } else if (S_ISREG(sx.stx_mode) && name.contains(QLatin1Char('.'))) {
+            const TFileStamps stamps = FileStampsOf(sx);
+            readFile(folder + name, qint64(sx.stx_size), UnixTimeToDateTime(stamps.MTime), true, &stamps);
         }
     }
     closedir(dir);
 }
 
-void TThreadFileRead::readFile(const QString& path, qint64 size, double fileTime, bool fromWalk)
+void TThreadFileRead::readFile(const QString& path, qint64 size, double fileTime, bool fromWalk,
+                               const TFileStamps* stamps)
 {
     if (size == 0) {
         if (fromWalk) return;   // an empty file is never listed
@@ -244,6 +251,10 @@ void TThreadFileRead::readFile(const QString& path, qint64 size, double fileTime
     job->Path = path;
     job->Size = size;
     job->Time = fileTime;
+    if (stamps) {
+        job->Stamps = *stamps;
+        job->HaveStamps = true;
+    }
     job->Parent = FEntry.Parent;
     job->BaseFolder = FBaseFolder;
     job->Replace = FEntry.Replace;
@@ -292,7 +303,7 @@ bool TThreadFileRead::fromCache(TDecodeJob& job) const
     }
     try {
         TMemoryStream stream(record);
-        job.Model = TTagList::CreateFromCache(job.Path, stream, job.Time, job.Size);
+        job.Model = TTagList::CreateFromCache(job.Path, stream, job.Time, job.Size, job.HaveStamps ? &job.Stamps : nullptr);
         if (job.Model->FromCache) ++FShared->FromCache;
         else db->DeleteEntry(job.Path);   // unusable record: the file was read instead
     } catch (...) {

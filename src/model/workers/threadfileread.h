@@ -27,6 +27,7 @@
 #include <memory>
 
 class TDecodePool;
+struct TFileStamps;
 struct TDecodeJob;
 class TTagDatabase;
 class TFolderTree;
@@ -86,7 +87,9 @@ protected:
 private:
     bool stopping() const;
     void readFolder(const QString& folder, const QByteArray& folderBytes);
-    void readFile(const QString& path, qint64 size, double fileTime, bool fromWalk);
+    // `stamps`: the time stamps the walk read with the size and time (null: none).
+    void readFile(const QString& path, qint64 size, double fileTime, bool fromWalk,
+                  const TFileStamps* stamps = nullptr);
     // The file's model from the tag cache; false when the cache has none.
     bool fromCache(TDecodeJob& job) const;
     // Decoder threads: the file's model read from the file.

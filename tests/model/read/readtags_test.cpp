@@ -99,6 +99,50 @@ TEST_F(ReadTags, CacheRecordsHoldLineBreaksAsCrLf)
     EXPECT_EQ(back->Values("USLT"), "d\r\ne");
 }
 
+TEST_F(ReadTags, CacheRecordTextReadsAsCommaText)
+{
+    // The record's text is read as comma text straight from its UTF-8 bytes;
+    // each case gives the lines comma text gives for the decoded text.
+    struct Case { QByteArray text; QStringList lines; };
+    const Case cases[] = {
+        {"A=1,B=2", {"A=1", "B=2"}},
+        {"  A=1 ,  B=2  ", {"A=1", "B=2"}},                                  // blanks around items
+        {"A=x y", {"A=x", "y"}},                                             // a blank ends an unquoted item
+        {"\"A=x y\",\"B=say \"\"hi\"\"\"", {"A=x y", "B=say \"hi\""}},   // quotes, doubled quotes
+        {"\"A=\"\"\",B", {"A=\"", "B"}},
+        {"\"A=ab\"cd,E", {"A=ab", "cd", "E"}},                                 // text after a closing quote
+        {"A=1,,B=2,", {"A=1", "", "B=2", ""}},                               // empty items, trailing comma
+        {"\"\",A", {"", "A"}},
+        {"\"A=open", {"A=open"}},                                             // unclosed quote
+        {QByteArray("A=1\0,B=2", 8), {"A=1"}},                                              // the text ends at a NUL
+        {"\"A=a\nb\rc\r\nd\"", {"A=a\r\nb\r\nc\r\nd"}},                     // line breaks as CR LF
+        {"\"A=x\r\"\"\ny\"", {"A=x\r\n\"\r\ny"}},
+        {"A=\xC3\xA9t\xC3\xA9,\"B=\xE6\x97\xA5 \xE6\x9C\xAC\"", {"A=\u00E9t\u00E9", "B=\u65E5 \u672C"}},
+        {"A=1,\"\xEF\xBB\xBF" "B\",\xEF\xBB\xBF" "C", {"A=1", QChar(0xFEFF) + QString("B"), QChar(0xFEFF) + QString("C")}},  // a mark inside stays
+        {"\xEF\xBB\xBF" "A=1", {"A=1"}},                                      // a second mark at the start goes
+    };
+    const QByteArray head = [] {
+        TTagList m;
+        m.Kind = 2;
+        TMemoryStream s;
+        m.SaveToCacheStream(s);
+        return s.Bytes().left(23);
+    }();
+    for (const auto& c : cases) {
+        TMemoryStream stream(head + c.text);
+        auto back = TTagList::CreateFromCache(FixturePath("tagged.flac"), stream, 0, 0);
+        ASSERT_TRUE(back->FromCache) << c.text.toStdString();
+        ASSERT_GE(back->Count(), c.lines.size()) << c.text.toStdString();
+        EXPECT_EQ(back->ToQStringList().mid(0, c.lines.size()), c.lines) << c.text.toStdString();
+        // The same lines as the string list's own comma text reader gives.
+        TStringList reference;
+        QString decoded = QString::fromUtf8(c.text);
+        decoded.replace("\r\n", "\n").replace('\r', '\n').replace("\n", "\r\n");
+        reference.SetCommaText(decoded);
+        EXPECT_EQ(reference.ToQStringList(), c.lines) << c.text.toStdString();
+    }
+}
+
 TEST_F(ReadTags, ReloadKeepsPendingEditsIncludingEmptiedValues)
 {
     QTemporaryDir dir;
