@@ -62,8 +62,10 @@ bool TDecodePool::runOne(std::unique_lock<std::mutex>& lock)
     }
     lock.lock();
     slot->Done = true;
-    // Only a waiting taker needs a wake-up: most jobs finish unobserved.
-    if (FTakerWaiting) FDone.notify_all();
+    // Only a waiting taker needs a wake-up, and only when the job at the front
+    // is finished: it takes jobs back in order, so a later job finishing first
+    // would only wake it to wait again.
+    if (FTakerWaiting && !FOrder.empty() && FOrder.front()->Done) FDone.notify_all();
     return true;
 }
 

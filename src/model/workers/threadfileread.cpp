@@ -260,11 +260,10 @@ void TThreadFileRead::readFile(const QString& path, qint64 size, double fileTime
     job->Replace = FEntry.Replace;
     job->IgnoreCache = FEntry.IgnoreCache;
     job->Entry = FEntrySerial;
-    // A cache hit is rebuilt here at once (it costs less than handing it to
-    // another thread); files to parse go to the decoders, which read several
-    // at a time.
-    if (fromCache(*job)) FPool->SubmitDone(std::move(job));
-    else FPool->Submit(std::move(job));
+    // The cache is asked here, in walk order; rebuilding a model from its
+    // record, like parsing a file, is the decoders' work, several at a time.
+    takeCachedRecord(*job);
+    FPool->Submit(std::move(job));
     collect(false);
 }
 
@@ -292,17 +291,24 @@ void TThreadFileRead::collect(bool all)
     }
 }
 
-bool TThreadFileRead::fromCache(TDecodeJob& job) const
+bool TThreadFileRead::takeCachedRecord(TDecodeJob& job) const
 {
     TTagDatabase* db = FHost->Database;
-    QByteArray record;
-    if (!db || db->ReadCachedRecord(job.Path, job.Time, job.Size, record) < 0) return false;
+    if (!db || db->ReadCachedRecord(job.Path, job.Time, job.Size, job.Record) < 0) return false;
     if (job.IgnoreCache) {
+        job.Record.clear();
         db->DeleteEntry(job.Path);
         return false;
     }
+    job.Cached = true;
+    return true;
+}
+
+void TThreadFileRead::rebuildFromCache(TDecodeJob& job) const
+{
+    TTagDatabase* db = FHost->Database;
     try {
-        TMemoryStream stream(record);
+        TMemoryStream stream(job.Record);
         job.Model = TTagList::CreateFromCache(job.Path, stream, job.Time, job.Size, job.HaveStamps ? &job.Stamps : nullptr);
         if (job.Model->FromCache) ++FShared->FromCache;
         else db->DeleteEntry(job.Path);   // unusable record: the file was read instead
@@ -310,11 +316,15 @@ bool TThreadFileRead::fromCache(TDecodeJob& job) const
         job.Model.reset();
         ++FShared->Unreadable;
     }
-    return true;
+    job.Record.clear();
 }
 
 void TThreadFileRead::parse(TDecodeJob& job) const
 {
+    if (job.Cached) {
+        rebuildFromCache(job);
+        return;
+    }
     if (stopping() || FShared->CancelledEntry.load() == job.Entry || FShared->Queue->IsCancelled(job.Parent)) return;
     try {
         // Files that must be parsed wait while a save run writes files.

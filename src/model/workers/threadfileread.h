@@ -90,10 +90,12 @@ private:
     // `stamps`: the time stamps the walk read with the size and time (null: none).
     void readFile(const QString& path, qint64 size, double fileTime, bool fromWalk,
                   const TFileStamps* stamps = nullptr);
-    // The file's model from the tag cache; false when the cache has none.
-    bool fromCache(TDecodeJob& job) const;
-    // Decoder threads: the file's model read from the file.
+    // Takes the file's record from the tag cache into the job; false when the
+    // cache has none (or the read ignores the cache).
+    bool takeCachedRecord(TDecodeJob& job) const;
+    // Decoder threads: the file's model rebuilt from its record, or read from the file.
     void parse(TDecodeJob& job) const;
+    void rebuildFromCache(TDecodeJob& job) const;
     // Hands the files decoded so far to the batch, in walk order.
     void collect(bool all);
     int DecodeThreads() const;
