@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTest>
@@ -166,11 +167,22 @@ struct E2eWindow {
         QTest::keyClick(w, key, mods);
         QApplication::processEvents();
     }
+    // Types a text a key at a time; characters beyond ASCII come as the text
+    // of a key the keyboard has no code for, as an input method sends them.
     void Type(const QString& text)
     {
-        QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
-        QTest::keyClicks(w, text);
-        QApplication::processEvents();
+        for (QChar c : text) {
+            QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
+            if (c.unicode() < 128) {
+                QTest::keyClicks(w, QString(c));
+            } else {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(w, &press);
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(w, &release);
+            }
+            QApplication::processEvents();
+        }
     }
     // The items of filter list `box` (0 to 2).
     QStringList FilterItems(int box) const

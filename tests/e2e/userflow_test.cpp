@@ -189,3 +189,46 @@ TEST(UserFlow, EditFillPasteConvertReplacePictureSaveAndReopen)
         env.Destroy();
     }
 }
+
+TEST(UserFlow, ClearedCellsAndJapaneseTextsReachTheFiles)
+{
+    MusicFolder music;
+    FormMainEnv env;
+    env.Answer(mrOk);
+    E2eWindow w(env, {music.root});
+    ASSERT_TRUE(w.WaitRead(4));
+    ASSERT_TRUE(w.ShowFolder(music.root, 4));
+    const int genre = w.Col("TCON"), title = w.Col("TIT2");
+    ASSERT_GT(genre, 1);
+
+    // The genres selected with Shift and the arrow keys and cleared with Delete.
+    w.Click(genre, 1);
+    for (int i = 0; i < 3; ++i) w.Key(Qt::Key_Down, Qt::ShiftModifier);
+    w.Key(Qt::Key_Delete);
+    EXPECT_EQ(w.Column("TCON"), "|||");
+    EXPECT_EQ(w.form->Files.ModifiedFiles.size(), 4);
+
+    // A Japanese title typed into the ID3v2.3 file (written as UTF-16 there).
+    w.Click(title, w.Row("01 v23.mp3"));
+    w.Key(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_NE(w.form->Edit.CellEditor, nullptr);
+    w.Key(Qt::Key_A, Qt::ControlModifier);
+    w.Type(QString::fromUtf8("春の歌 ～ｶﾅ～"));
+    w.Key(Qt::Key_Return);
+    EXPECT_EQ(w.table->GetCellText(title, w.Row("01 v23.mp3")), QString::fromUtf8("春の歌 ～ｶﾅ～"));
+
+    w.Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(w.SaveDone());
+    EXPECT_TRUE(env.Asked.isEmpty());
+    EXPECT_TRUE(w.form->Files.ModifiedFiles.isEmpty());
+
+    const QString v23 = music.Path("01 v23.mp3"), v24 = music.Path("02 v24.mp3");
+    EXPECT_EQ(Mutagen(v23, "TIT2"), QString::fromUtf8("春の歌 ～ｶﾅ～"));
+    EXPECT_EQ(Mutagen(v23, "TCON"), "-");
+    EXPECT_EQ(Mutagen(v24, "TCON"), "-");
+    EXPECT_EQ(Mutagen(music.Path("03 cue.flac"), "GENRE"), "-");
+    EXPECT_EQ(Mutagen(music.Path("04 aac.m4a"), QString::fromUtf8("\xc2\xa9" "gen")), "-");
+    // The ID3v1 genre byte says "none".
+    EXPECT_EQ(quint8(ReadAll(v24).right(1)[0]), 255);
+    for (const QString& name : music.names) EXPECT_EQ(DecodedAudioMd5(music.Path(name)), music.audio[name]) << name.toStdString();
+}
