@@ -232,3 +232,30 @@ TEST(UserFlow, ClearedCellsAndJapaneseTextsReachTheFiles)
     EXPECT_EQ(quint8(ReadAll(v24).right(1)[0]), 255);
     for (const QString& name : music.names) EXPECT_EQ(DecodedAudioMd5(music.Path(name)), music.audio[name]) << name.toStdString();
 }
+
+TEST(UserFlow, ARenameAloneMovesTheFileAndWritesNothingIntoIt)
+{
+    MusicFolder music;
+    FormMainEnv env;
+    env.Answer(mrOk);
+    E2eWindow w(env, {music.root});
+    ASSERT_TRUE(w.WaitRead(4));
+    ASSERT_TRUE(w.ShowFolder(music.root, 4));
+    const int name = w.Col("File_Name");
+    ASSERT_GT(name, 1);
+    w.Click(name, w.Row("03 cue.flac"));
+    w.Key(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_NE(w.form->Edit.CellEditor, nullptr);
+    w.Key(Qt::Key_A, Qt::ControlModifier);
+    w.Type("renamed");
+    w.Key(Qt::Key_Return);
+    w.Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(w.SaveDone());
+    EXPECT_TRUE(env.Asked.isEmpty());
+    const QString renamed = music.Path("renamed.flac");
+    ASSERT_TRUE(QFile::exists(renamed));
+    EXPECT_FALSE(QFile::exists(music.Path("03 cue.flac")));
+    EXPECT_EQ(ReadAll(renamed), ReadAll(FixturePath("tagged.flac")));
+    EXPECT_EQ(w.Row("renamed.flac"), 1);
+    EXPECT_EQ(w.table->GetCellText(name, 1), "renamed");
+}
