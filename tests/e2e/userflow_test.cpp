@@ -151,6 +151,10 @@ TEST(UserFlow, EditFillPasteConvertReplacePictureSaveAndReopen)
     EXPECT_EQ(Mutagen(m4a, QString::fromUtf8("\xc2\xa9" "alb")), "New Album");
     EXPECT_EQ(Mutagen(m4a, QString::fromUtf8("\xc2\xa9" "nam")), "Final TITLE");
     for (const QString& name : music.names) EXPECT_EQ(DecodedAudioMd5(music.Path(name)), music.audio[name]) << name.toStdString();
+    // Each MP3 keeps its ID3v2 version.
+    const QString version = "from mutagen.id3 import ID3\nimport sys\nprint(ID3(sys.argv[1]).version)";
+    EXPECT_EQ(RunPython(version, {v23}).out.trimmed(), "(2, 3, 0)");
+    EXPECT_EQ(RunPython(version, {v24}).out.trimmed(), "(2, 4, 0)");
     // The ID3v1 tag of the v2.4 file follows its v2 tag.
     const QByteArray v1 = ReadAll(v24).right(128);
     ASSERT_TRUE(v1.startsWith("TAG"));
