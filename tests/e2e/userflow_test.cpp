@@ -263,3 +263,25 @@ TEST(UserFlow, ARenameAloneMovesTheFileAndWritesNothingIntoIt)
     EXPECT_EQ(w.Row("renamed.flac"), 1);
     EXPECT_EQ(w.table->GetCellText(name, 1), "renamed");
 }
+
+TEST(UserFlow, CancellingEditsReadsTheFileAgain)
+{
+    MusicFolder music;
+    FormMainEnv env;
+    env.Answer(mrYes);
+    E2eWindow w(env, {music.root});
+    ASSERT_TRUE(w.WaitRead(4));
+    ASSERT_TRUE(w.ShowFolder(music.root, 4));
+    const int album = w.Col("TALB");
+    const int row = w.Row("02 v24.mp3");
+    w.Click(album, row);
+    w.Key(Qt::Key_E, Qt::ControlModifier);
+    w.Key(Qt::Key_A, Qt::ControlModifier);
+    w.Type("Changed");
+    w.Key(Qt::Key_Return);
+    ASSERT_EQ(w.form->Files.ModifiedFiles.size(), 1);
+    w.form->Action("ActionEditCancel")->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.isEmpty() && w.Row("02 v24.mp3") > 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return w.table->GetCellText(album, w.Row("02 v24.mp3")) == "Fixture Album"; }, 5000));
+    EXPECT_EQ(ReadAll(music.Path("02 v24.mp3")), ReadAll(FixturePath("id3v24_v1.mp3")));
+}
