@@ -187,9 +187,12 @@ bool TTagList::writePictures(const std::function<bool(TVkTagID3v2&)>& id3Work,
 bool TTagList::SetPictures(const QList<TPictureListItem>* list)
 {
     const QList<TPictureListItem> items = list ? *list : QList<TPictureListItem>();
+    // An ID3v2 picture's type is one of the named ones (the frame reads a
+    // byte above them as "Other"); a FLAC picture keeps whatever type it has.
+    const quint16 kind = Kind & 0xFF;
     for (const TPictureListItem& item : items)
-        if ((Kind & 0xFF) != 4 && PictureTypeName(item.PictureType).isEmpty()) {
-            // A picture type without a name cannot be written: nothing is.
+        if ((kind == 1 && PictureTypeName(item.PictureType).isEmpty()) || (kind == 2 && item.PictureType < 0)) {
+            // A picture type that cannot be written: nothing is.
             if (!TryBeginWrite()) return false;   // the running write posts its own message
             PostMessage(nullptr, WM_TAGWRITER_DONE, this, 0);
             return false;
@@ -211,7 +214,8 @@ bool TTagList::SetPictures(const QList<TPictureListItem>* list)
             flac.DeletePictures();
             for (const TPictureListItem& item : items) {
                 auto* pic = static_cast<flacMETADATA_BLOCK_PICTURE*>(flac.AddBlock(flacPICTURE)->Data.get());
-                pic->SetGraphic(encodedBytes(item));
+                // The bytes as the file held them, also when they do not decode.
+                pic->SetPictureBytes(encodedBytes(item));
                 pic->MIMEType = mimeOf(item);
                 pic->PictureType = quint32(item.PictureType);
                 pic->Description = PictureTypeName(item.PictureType);

@@ -91,6 +91,20 @@ void flacMETADATA_BLOCK_PICTURE::SetGraphic(const QByteArray& imageBytes)
     Payload.WriteBytes(imageBytes);
 }
 
+void flacMETADATA_BLOCK_PICTURE::SetPictureBytes(const QByteArray& bytes)
+{
+    QBuffer buf;
+    buf.setData(bytes);
+    buf.open(QIODevice::ReadOnly);
+    const QSize size = QImageReader(&buf).size();
+    Width = size.isValid() ? quint32(size.width()) : 0;
+    Height = size.isValid() ? quint32(size.height()) : 0;
+    DataLength = quint32(bytes.size());
+    Payload.SetSize(DataOffset);
+    Payload.Seek(0, soEnd);
+    Payload.WriteBytes(bytes);
+}
+
 void flacMETADATA_BLOCK_PICTURE::AssignTo(QImage& image) const
 {
     if (DataLength == 0 || MIMEType == QStringLiteral("-->")) return;

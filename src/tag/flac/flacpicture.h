@@ -22,6 +22,10 @@ public:
     // width and height; JPEG and PNG set the MIME type. Bytes that are no image
     // change nothing.
     void SetGraphic(const QByteArray& imageBytes);
+    // Takes picture bytes as they are, also bytes that do not decode (a picture
+    // written back as the file held it); width and height come from the bytes
+    // when they can be read, else 0. The MIME type is left to the caller.
+    void SetPictureBytes(const QByteArray& bytes);
     // Decodes the picture into `image`; a link ("-->"), an empty or an
     // undecodable picture leaves `image` as it was.
     void AssignTo(QImage& image) const;

@@ -1,0 +1,125 @@
+// Deleting or reordering one picture writes every other picture back as the
+// file held it: the same bytes, MIME type and picture type, also for a picture
+// that does not decode or whose type has no name.
+#include "model/pictures.h"
+#include "model/save/savetest.h"
+
+#include <QCryptographicHash>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Gives the file three pictures: a JPEG, bytes that are no picture, and a
+// PNG. In FLAC the odd one's type is above the named ones (an ID3v2 type byte
+// above 20 reads as "Other", so the MP3 gets a named type).
+const char* const kMake =
+    "import sys\n"
+    "from mutagen.id3 import ID3, APIC\n"
+    "from mutagen.flac import FLAC, Picture\n"
+    "from mutagen.mp4 import MP4, MP4Cover\n"
+    "p=sys.argv[1]; jpg=open(sys.argv[2],'rb').read(); png=open(sys.argv[3],'rb').read()\n"
+    "junk=b'\\xff\\xd8\\xff\\xe0 not really a picture'\n"
+    "pics=[(jpg,'image/jpeg',3,'front art'),(junk,'image/jpeg',25 if p.endswith('.flac') else 18,'odd one'),(png,'image/png',4,'back')]\n"
+    "if p.endswith('.mp3'):\n"
+    "    t=ID3(p); t.delall('APIC')\n"
+    "    for d,m,ty,de in pics: t.add(APIC(encoding=3,mime=m,type=ty,desc=de,data=d))\n"
+    "    t.save(v2_version=3)\n"
+    "elif p.endswith('.flac'):\n"
+    "    f=FLAC(p); f.clear_pictures()\n"
+    "    for d,m,ty,de in pics:\n"
+    "        x=Picture(); x.data=d; x.mime=m; x.type=ty; x.desc=de; f.add_picture(x)\n"
+    "    f.save()\n"
+    "else:\n"
+    "    f=MP4(p); f['covr']=[MP4Cover(jpg,13),MP4Cover(junk,13),MP4Cover(png,14)]; f.save()\n";
+
+// One line per picture as mutagen reads it: MIME|type|md5 of the bytes.
+const char* const kDump =
+    "import sys, hashlib\n"
+    "from mutagen.id3 import ID3\n"
+    "from mutagen.flac import FLAC\n"
+    "from mutagen.mp4 import MP4\n"
+    "p=sys.argv[1]; h=lambda d: hashlib.md5(bytes(d)).hexdigest()\n"
+    "if p.endswith('.mp3'): out=['%s|%d|%s'%(x.mime,x.type,h(x.data)) for x in ID3(p).getall('APIC')]\n"
+    "elif p.endswith('.flac'): out=['%s|%d|%s'%(x.mime,x.type,h(x.data)) for x in FLAC(p).pictures]\n"
+    "else: out=['%d|%s'%(c.imageformat,h(c)) for c in MP4(p).tags.get('covr',[])]\n"
+    "print('\\n'.join(out))\n";
+
+class KeepPictures : public SaveTags {
+protected:
+    // mutagen's lines, in its own order (for ID3 that is not the file's).
+    static QStringList dump(const QString& path)
+    {
+        QStringList lines = QString::fromUtf8(RunPython(kDump, {path}).out).trimmed().split('\n');
+        lines.sort();
+        return lines;
+    }
+    // The line of the picture holding `data`.
+    static QString lineOf(const QStringList& lines, const QByteArray& data)
+    {
+        const QString md5 = QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex();
+        for (const QString& line : lines)
+            if (line.endsWith('|' + md5)) return line;
+        return QString();
+    }
+    // The pictures' bytes in the file's order, as this program reads them.
+    static QList<QByteArray> order(TTagList& m)
+    {
+        QList<TPictureListItem> items;
+        m.GetPictures(items);
+        QList<QByteArray> data;
+        for (const TPictureListItem& item : items) data << item.Data;
+        return data;
+    }
+};
+
+TEST_F(KeepPictures, DeletingAndMovingOnePictureKeepsTheOthersAsTheyWere)
+{
+    for (const char* file : {"id3v23.mp3", "tagged.flac", "tagged.m4a"}) {
+        QTemporaryDir dir;
+        const QString path = CopyFixture(file, dir.path());
+        ASSERT_EQ(RunPython(kMake, {path, FixturePath("cover.jpg"), FixturePath("cover.png")}).exitCode, 0) << file;
+        const QString audio = DecodedAudioMd5(path);
+        const QStringList before = dump(path);
+        ASSERT_EQ(before.size(), 3) << file;
+        TTagList m(path, false, 0, 0);
+        QList<TPictureListItem> items;
+        m.GetPictures(items);
+        ASSERT_EQ(items.size(), 3) << file;   // the one that does not decode is listed too
+        const auto junk = std::find_if(items.begin(), items.end(), [](const TPictureListItem& i) { return i.Picture.isNull(); });
+        ASSERT_NE(junk, items.end()) << file;
+
+        // Delete a picture that decodes; the other two stay as they were.
+        const qsizetype gone = junk == items.begin() ? 1 : 0;
+        QStringList expected = before;
+        expected.removeAll(lineOf(before, items[gone].Data));
+        items.removeAt(gone);
+        receiver.code = -1;
+        ASSERT_TRUE(m.SetPictures(&items)) << file;
+        ASSERT_EQ(waitDone(), 2) << file;
+        EXPECT_EQ(dump(path), expected) << file;
+        EXPECT_EQ(order(m), (QList<QByteArray>{items[0].Data, items[1].Data})) << file;
+
+        // Move one: the order changes, nothing else.
+        std::swap(items[0], items[1]);
+        receiver.code = -1;
+        ASSERT_TRUE(m.SetPictures(&items)) << file;
+        ASSERT_EQ(waitDone(), 2) << file;
+        EXPECT_EQ(dump(path), expected) << file;
+        EXPECT_EQ(order(m), (QList<QByteArray>{items[0].Data, items[1].Data})) << file;
+        EXPECT_EQ(DecodedAudioMd5(path), audio) << file;
+        if (QString(file).endsWith(".flac")) {
+            // metaflac reads the blocks as written: the odd picture whole, its type kept.
+            const ProcessResult r = RunProcess("metaflac", {"--list", "--block-type=PICTURE", path});
+            const QString listed = QString::fromUtf8(r.out);
+            EXPECT_EQ(r.exitCode, 0);
+            EXPECT_EQ(listed.count("type: 6 (PICTURE)"), 2) << listed.toStdString();
+            EXPECT_TRUE(listed.contains("type: 25")) << listed.toStdString();
+            EXPECT_TRUE(listed.contains(QString("data length: %1").arg(items[1].Data.size())) ||
+                        listed.contains(QString("data length: %1").arg(items[0].Data.size())));
+        }
+    }
+}
+
+} // namespace
