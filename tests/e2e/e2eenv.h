@@ -29,17 +29,6 @@
 // Failures print texts as texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-inline bool PumpUntil(const std::function<bool()>& done, int ms = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 // A folder of fixture copies: "01 v23.mp3", "02 v24.mp3", "03 cue.flac", "04 aac.m4a".
 struct MusicFolder {
     QTemporaryDir dir;

@@ -1,9 +1,12 @@
 #include "support/testsupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <utime.h>
@@ -19,8 +22,14 @@ QString CopyFixture(const QString& name, const QString& dir)
 {
     const QString target = QDir(dir).filePath(QFileInfo(name).fileName());
     QFile::remove(target);
+    return CopyFixtureTo(name, target);
+}
+
+QString CopyFixtureTo(const QString& name, const QString& target)
+{
+    QDir().mkpath(QFileInfo(target).path());
     if (!QFile::copy(FixturePath(name), target))
-        throw std::runtime_error("cannot copy fixture " + name.toStdString());
+        throw std::runtime_error("cannot copy fixture " + name.toStdString() + " to " + target.toStdString());
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return target;
 }
@@ -81,4 +90,16 @@ void SetModificationTime(const QString& path, const QDateTime& when)
     const time_t t = time_t(when.toSecsSinceEpoch());
     struct utimbuf u {t, t};
     ASSERT_EQ(utime(QFile::encodeName(path).constData(), &u), 0) << path.toStdString();
+}
+
+bool PumpUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);   // no busy loop while a worker does the work
+    }
+    return true;
 }

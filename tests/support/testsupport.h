@@ -6,11 +6,16 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 
 // Path of a file in tests/fixtures.
 QString FixturePath(const QString& name);
 // Copies a fixture into `dir` and returns the copy's path.
 QString CopyFixture(const QString& name, const QString& dir);
+// Copies a fixture to `target`, making the folders it needs, and returns
+// `target`. Both copies are writable by their owner; both throw when the copy
+// fails, so the test stops there.
+QString CopyFixtureTo(const QString& name, const QString& target);
 
 struct ProcessResult {
     int exitCode = -1;
@@ -28,3 +33,8 @@ QByteArray ReadAll(const QString& path);
 void WriteAll(const QString& path, const QByteArray& data);
 // Sets a file's modification (and access) time.
 void SetModificationTime(const QString& path, const QDateTime& when);
+
+// Handles this thread's events until `done` answers true or `ms` milliseconds
+// have passed (false then): how a test waits for a worker's result or a queued
+// call. With a `done` that never holds it just lets `ms` of events run.
+bool PumpUntil(const std::function<bool()>& done, int ms = 30000);

@@ -30,18 +30,6 @@ QStringList Files(TFolderTree& tree)
     return out;
 }
 
-bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 QByteArray TreeDigest(const QString& folder)
 {
     QCryptographicHash h(QCryptographicHash::Sha1);
@@ -117,14 +105,7 @@ protected:
         db->Open(dir.path() + "/cache");
         MakeOpening();
     }
-    QString Put(const QString& fixture, const QString& relative)
-    {
-        const QString target = root + "/" + relative;
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(FixturePath(fixture), target);
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-        return target;
-    }
+    QString Put(const QString& fixture, const QString& relative) { return CopyFixtureTo(fixture, root + "/" + relative); }
     void OpenAndWait(const QString& path, bool replace = false, bool ignoreCache = false)
     {
         opening->OpenPath(path, replace, true, ignoreCache);

@@ -8,23 +8,11 @@
 #include "ui/convert/radiogroup.h"
 #include "ui/edit/editenv.h"
 
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTemporaryDir>
 
 namespace {
-
-bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 // "v2.<minor> enc=<TIT2 encoding> v1=<0/1>" or "none v1=<0/1>", then the MD5
 // of the bytes between the tags.
@@ -58,10 +46,9 @@ TEST(ID3ConvertCommand, TheSelectedMp3FilesAreWrittenAtOnceWithoutUndo)
 {
     QTemporaryDir dir;
     const QString root = dir.path() + "/music";
-    QDir().mkpath(root);
     for (const auto& [fixture, name] : {std::pair{"id3v23.mp3", "a.mp3"}, std::pair{"id3v24_v1.mp3", "b.mp3"},
                                         std::pair{"id3v23.mp3", "c.mp3"}, std::pair{"tagged.flac", "d.flac"}})
-        ASSERT_TRUE(QFile::copy(FixturePath(fixture), root + "/" + name));
+        CopyFixtureTo(fixture, root + "/" + name);
     const QByteArray flacBefore = ReadAll(root + "/d.flac");
     const QStringList audio = {inspect(root + "/a.mp3").value(1), inspect(root + "/b.mp3").value(1)};
 

@@ -7,24 +7,11 @@
 
 #include <QCheckBox>
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <sys/stat.h>
 
 namespace {
-
-bool PumpUntil(const std::function<bool()>& done, int ms = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 QByteArray Digest(const QString& path)
 {
@@ -39,10 +26,8 @@ TEST(ConvertSave, NewNamesAndFoldersAreTakenAtTheSaveAndNeverOverwrite)
 {
     QTemporaryDir dir;
     for (const auto& [fixture, name] : {std::pair{"id3v23.mp3", "one.mp3"}, std::pair{"tagged.flac", "two.flac"},
-                                        std::pair{"id3v24_v1.mp3", "three.mp3"}}) {
-        ASSERT_TRUE(QFile::copy(FixturePath(fixture), dir.filePath(name)));
-        ::chmod(QFile::encodeName(dir.filePath(name)).constData(), 0644);
-    }
+                                        std::pair{"id3v24_v1.mp3", "three.mp3"}})
+        CopyFixtureTo(fixture, dir.filePath(name));
     ConvertEnv e;
     TFileBrowser* browser = FileBrowserOf(*e.form);
     browser->OpenPath(dir.path(), false, false, false);

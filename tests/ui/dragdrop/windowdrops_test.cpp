@@ -24,17 +24,6 @@
 
 namespace {
 
-bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
 // The events a drag brings to the window; each answers whether the window accepted it.
 bool Enter(TFormMain& form, const QMimeData& data, QPoint pos)
 {
@@ -359,10 +348,7 @@ TEST(WindowDrops, TheTablesSelectedFilesLeaveAsFileUrls)
 TEST(WindowDrops, TreeNodesDragOutAndMoveInFrontOfASibling)
 {
     QTemporaryDir dir;
-    for (const char* name : {"a/one.mp3", "b/two.mp3", "c/three.mp3"}) {
-        QDir().mkpath(QFileInfo(dir.filePath(name)).path());
-        QFile::copy(FixturePath("id3v23.mp3"), dir.filePath(name));
-    }
+    for (const char* name : {"a/one.mp3", "b/two.mp3", "c/three.mp3"}) CopyFixtureTo("id3v23.mp3", dir.filePath(name));
     FormMainEnv env;
     TFormMain& form = env.Create();
     form.resize(1000, 700);

@@ -5,34 +5,16 @@
 #include "support/testsupport.h"
 #include "ui/files/foldertreemodel.h"
 
-#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
 #include <QTreeView>
-
-namespace {
-
-bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-} // namespace
 
 TEST(EditEndToEnd, AnEditOfARealFileAndAChangeOfViewGoBackAndForth)
 {
     QTemporaryDir dir;
     const QString root = dir.path() + "/music";
-    for (const auto& [fixture, rel] : {std::pair{"id3v23.mp3", "a/one.mp3"}, std::pair{"tagged.flac", "b/two.flac"}}) {
-        QDir().mkpath(QFileInfo(root + "/" + rel).path());
-        ASSERT_TRUE(QFile::copy(FixturePath(fixture), root + "/" + rel));
-    }
+    for (const auto& [fixture, rel] : {std::pair{"id3v23.mp3", "a/one.mp3"}, std::pair{"tagged.flac", "b/two.flac"}})
+        CopyFixtureTo(fixture, root + "/" + rel);
     EditEnv e;
     TFileBrowser* browser = FileBrowserOf(*e.form);
     browser->AttachSelectionHandling(true);

@@ -9,7 +9,6 @@
 #include "ui/support/formmainenv.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -17,17 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 // Rows of the tree view below `index`, indented by depth.
 QStringList Rows(const QAbstractItemModel& m, const QModelIndex& index = {}, int depth = 0)
@@ -48,10 +36,8 @@ struct Library {
     {
         root = dir.path() + "/music";
         for (const auto& [fixture, rel] : {std::pair{"id3v23.mp3", "a/one.mp3"}, std::pair{"tagged.flac", "a/two.flac"},
-                                           std::pair{"tagged.m4a", "b/three.m4a"}}) {
-            QDir().mkpath(QFileInfo(root + "/" + rel).path());
-            QFile::copy(FixturePath(fixture), root + "/" + rel);
-        }
+                                           std::pair{"tagged.m4a", "b/three.m4a"}})
+            CopyFixtureTo(fixture, root + "/" + rel);
     }
 };
 

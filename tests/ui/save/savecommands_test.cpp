@@ -18,7 +18,6 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QProgressBar>
 #include <QTreeView>
@@ -26,17 +25,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-bool PumpUntil(const std::function<bool()>& done, int ms = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 QString MutagenValue(const QString& path, const QString& key)
 {
