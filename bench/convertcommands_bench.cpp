@@ -6,19 +6,13 @@
 #include "model/commands/charconvert.h"
 #include "model/commands/datetext.h"
 #include "model/taglist.h"
-#include "model/views/columnlayout.h"
-#include "settings/optionstore.h"
-#include "settings/settingsini.h"
+#include "support/benchwindow.h"
 #include "ui/edit/celledit.h"
-#include "ui/files/filebrowser.h"
 #include "ui/main/formmain.h"
-#include "ui/main/programentry.h"
 #include "ui/table/tagtable.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
+#include <QLocale>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
@@ -69,47 +63,15 @@ void BM_DateTexts(benchmark::State& state)
 }
 BENCHMARK(BM_DateTexts)->Unit(benchmark::kMillisecond);
 
-struct Window {
-    QTemporaryDir dir;
-    std::unique_ptr<TFormMain> form;
-    TTagTable* table = nullptr;
-
-    Window()
+// The main window with the title column of kCells files.
+struct Window : TBenchWindow {
+    Window() : TBenchWindow(QSize(1280, 800))
     {
-        qputenv("APPDATA", dir.path().toUtf8());
-        qputenv("TEMP", dir.path().toUtf8());
-        PrepareSettingsFile(dir.filePath(QStringLiteral("orvandelle.ini")));
-        StartTagServices();
-        form = std::make_unique<TFormMain>();
-        form->resize(1280, 800);
-        form->show();
-        QApplication::processEvents();
-        table = TTagTable::Of(*form);
-        TFolderTree& tree = FileBrowserOf(*form)->Tree();
-        TTreeNode* folder = tree.FindOrAddFolderNode(tree.RootNode(), QStringLiteral("/music"));
-        QList<TTreeNode*> nodes;
-        for (int i = 0; i < kCells; ++i) {
-            auto m = std::make_unique<TTagList>();
-            m->Kind = 0x0301;
-            m->TrackCount = 1;
-            const QString name = QStringLiteral("%1.mp3").arg(i, 6, 10, QLatin1Char('0'));
-            m->FileName = QStringLiteral("/music/") + name;
-            m->Add(QStringLiteral("File_Name=") + name);
-            m->Add(QStringLiteral("File_Dir=/music/"));
-            m->Add(QStringLiteral("TALB=Album %1").arg(i / 12));
-            m->Add(QStringLiteral("TIT2=") + title(i));
-            nodes.append(tree.InsertFileNode(folder, name, std::move(m), false));
-        }
-        TUserTable layout;
-        layout.Columns = {{QString(), 20}, {QString(), 0}, {QStringLiteral("TALB"), 90}, {QStringLiteral("TIT2"), 200}};
-        table->ApplyColumnLayout(&layout, QString());
-        table->ShowFileList(nodes, false, true);
-        QApplication::processEvents();
-    }
-    ~Window()
-    {
-        form.reset();
-        DiscardSettingsIni();
+        const QList<TTreeNode*> nodes = AddFiles(kCells, QStringLiteral("%1.mp3"), [](int i, TTagList& m) {
+            m.Add(QStringLiteral("TALB=Album %1").arg(i / 12));
+            m.Add(QStringLiteral("TIT2=") + title(i));
+        });
+        Show(nodes, {{QStringLiteral("TALB"), 90}, {QStringLiteral("TIT2"), 200}});
     }
 };
 
@@ -137,12 +99,4 @@ BENCHMARK(BM_CommandOverAColumn)->Name("BM_CommandFirstRun")->Unit(benchmark::kM
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -2,6 +2,7 @@
 // view. Measures a full repaint, a one-row scroll with its repaint, and the
 // memory the cells take (reported as the counter bytes_per_cell).
 #include "controls/vkstrgrid.h"
+#include "support/benchwindow.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -39,14 +40,7 @@ struct BigGrid {
     }
 };
 
-// Made on first use and freed before the application object goes.
-std::unique_ptr<BigGrid> gBigGrid;
-
-BigGrid& Grid()
-{
-    if (!gBigGrid) gBigGrid = std::make_unique<BigGrid>();
-    return *gBigGrid;
-}
+BigGrid& Grid() { return SharedBenchObject<BigGrid>(); }
 
 void BM_FullRepaint(benchmark::State& state)
 {
@@ -88,13 +82,4 @@ BENCHMARK(BM_SortTextColumn)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gBigGrid.reset();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
