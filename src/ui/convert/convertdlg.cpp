@@ -9,6 +9,7 @@
 #include "platform/memini.h"
 #include "settings/optionstore.h"
 #include "settings/settingsini.h"
+#include "ui/convert/dialogfooter.h"
 #include "ui/convert/radiogroup.h"
 #include "ui/main/formmain.h"
 #include "ui/table/tagtable.h"
@@ -466,15 +467,7 @@ void TConvertDlg::WriteSettings(TMemIniFile& ini)
 
 void TConvertDlg::FormShow()
 {
-    // One row selected: every row is the likely target.
-    bool single = true;
-    if (TTagTable* table = TTagTable::Of(FForm)) {
-        const TGridRect sel = table->Grid().Selection();
-        single = sel.Top == sel.Bottom;
-    }
-    QPushButton* def = single ? JvFooterBtnAll : JvFooterBtnSelected;
-    JvFooterBtnAll->setDefault(single);
-    JvFooterBtnSelected->setDefault(!single);
+    QPushButton* def = ChooseDefaultButton(FForm, JvFooterBtnAll, JvFooterBtnSelected);
     if (def->isEnabled() && def->isVisible()) def->setFocus();
     StrGridRef->setEnabled(PageControl1->currentWidget() != TabSheetFromFileName);
     placeEditors();

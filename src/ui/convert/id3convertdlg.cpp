@@ -1,10 +1,9 @@
 #include "ui/convert/id3convertdlg.h"
 
-#include "controls/vkstrgrid.h"
 #include "platform/help.h"
+#include "ui/convert/dialogfooter.h"
 #include "ui/convert/radiogroup.h"
 #include "ui/main/formmain.h"
-#include "ui/table/tagtable.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -128,14 +127,7 @@ void TID3ConvertDlg::RadioGroupVersion2Click()
 
 void TID3ConvertDlg::FormShow()
 {
-    bool single = true;
-    if (TTagTable* table = TTagTable::Of(FForm)) {
-        const TGridRect sel = table->Grid().Selection();
-        single = sel.Top == sel.Bottom;
-    }
-    QPushButton* def = single ? JvFooterBtnAll : JvFooterBtnSelected;
-    JvFooterBtnAll->setDefault(single);
-    JvFooterBtnSelected->setDefault(!single);
+    QPushButton* def = ChooseDefaultButton(FForm, JvFooterBtnAll, JvFooterBtnSelected);
     if (def->isEnabled()) def->setFocus();
     RadioGroupVersion2Click();
 }
