@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -175,6 +177,37 @@ void TTagMapDlg::buildForm()
     const bool stored = table && table->ColWidths != design;
     for (int c = 0; c < TFrameTable::ColumnCount; ++c)
         g.SetColWidths(c, stored ? table->ColWidths[size_t(c)] : designed(design[size_t(c)]));
+    FFitFixedColumns = !stored;
+}
+
+void TTagMapDlg::fitFixedColumns()
+{
+    TVkStrGrid& g = *StrGridFrames;
+    QFont bold = g.font();
+    bold.setBold(true);   // fixed cells may be drawn in bold: measure with the wider face
+    const QFontMetrics metrics(bold);
+    const int padding = metrics.horizontalAdvance(QStringLiteral("MM"));
+    // The frame names and the value kinds; the display names keep the design's
+    // width, and no column takes more than a share of the row, so the columns
+    // the user edits stay in view.
+    const int cap = metrics.horizontalAdvance(QLatin1Char('M')) * 16;
+    for (int c : {1, 3}) {
+        int widest = 0;
+        for (int r = 0; r < g.RowCount(); ++r) widest = qMax(widest, metrics.horizontalAdvance(g.Cells(c, r)));
+        const int wanted = qMin(widest + padding, cap);
+        if (wanted > g.ColWidths(c)) g.SetColWidths(c, wanted);
+    }
+    // The window grows (within the screen) by what the columns grew, so the
+    // mapping columns stay in view as in the design.
+    {
+        if (layout()) layout()->activate();
+        int total = 0;
+        for (int c = 0; c < g.ColCount(); ++c) total += g.ColWidths(c) + 1;
+        const int grow = total + g.verticalScrollBar()->sizeHint().width() + 2 * g.frameWidth() + 4 - g.width();
+        const QScreen* screen = this->screen();
+        const int room = screen ? screen->availableGeometry().width() - width() : 0;
+        if (grow > 0) resize(width() + qMin(grow, qMax(0, room)), height());
+    }
 }
 
 QString TTagMapDlg::StatusLine() const { return FStatusText->text(); }
@@ -233,6 +266,10 @@ void TTagMapDlg::fillGrid()
         for (int c = mcFlac; c <= mcMp4; ++c) g.SetCells(c, r, row.Cell(c));
     }
     if (g.Row() < 1 || g.Row() >= g.RowCount()) g.SetRow(1);
+    if (FFitFixedColumns) {
+        fitFixedColumns();
+        FFitFixedColumns = false;
+    }
 }
 
 std::vector<TFrameRowEdit> TTagMapDlg::rowEdits() const

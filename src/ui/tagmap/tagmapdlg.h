@@ -89,6 +89,7 @@ private:
     void bindGrid();
     void setupAtomEditors();
     void fillGrid();
+    void fitFixedColumns();
     void saveDialogState();
     std::vector<TFrameRowEdit> rowEdits() const;
     void setStatus(const QString& text);
@@ -101,6 +102,9 @@ private:
     std::shared_ptr<TFrameTable> FEdit;
     QLabel* FStatusText = nullptr;
     bool FBoundsLoaded = false;
+    // The design's widths are in use (none stored): the fixed text columns
+    // grow to their contents once, so frame names and kinds are not cut off.
+    bool FFitFixedColumns = false;
     bool FInAtomExit = false;
 };
 
