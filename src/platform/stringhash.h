@@ -10,12 +10,20 @@
 #include <functional>
 #include <string_view>
 
+// Transparent: a table keyed by QString can be asked with a QStringView (with
+// TStringEqual as its key equality), so a key built in a buffer needs no QString.
 struct TStringHash {
+    using is_transparent = void;
     size_t operator()(QStringView s) const noexcept
     {
         return std::hash<std::u16string_view>{}(std::u16string_view(s.utf16(), size_t(s.size())));
     }
     size_t operator()(const QString& s) const noexcept { return (*this)(QStringView(s)); }
+};
+
+struct TStringEqual {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
 };
 
 struct TByteArrayHash {

@@ -187,6 +187,7 @@ void TFrameTable::LoadFrameTable(const TMemIniFile& ini)
             row.Description = QStringLiteral("ContentGroup/WorkName(iTunes)");
         FRows.push_back(std::move(row));
     }
+    buildKeyIndex();
 
     // 6. Default mapping.
     BuildDefaultFrameMapping();
@@ -213,7 +214,6 @@ void TFrameTable::LoadFrameTable(const TMemIniFile& ini)
 
     // 8. Lookup lists.
     RebuildLookupLists();
-    buildKeyIndex();
 }
 
 TFrameTable::TFrameTable(const TFrameTable& other)
@@ -264,7 +264,8 @@ TFrameTable& TFrameTable::operator=(const TFrameTable& other)
 void TFrameTable::buildKeyIndex()
 {
     FKeyIndex.clear();
-    for (int r = RowCount(); r >= 1; --r) FKeyIndex.insert(Row(r).Key.toCaseFolded(), r);
+    FKeyIndex.reserve(FRows.size());
+    for (int r = 1; r <= RowCount(); ++r) FKeyIndex.try_emplace(Row(r).Key.toCaseFolded(), r);
 }
 
 void TFrameTable::BuildDefaultFrameMapping()
@@ -347,12 +348,19 @@ TTagFrame* TFrameTable::TagFrameAtRow(int row) const
 
 int TFrameTable::RowOfFrameId(const QString& key) const
 {
-    const auto it = FKeyIndex.constFind(key.toCaseFolded());
-    if (it != FKeyIndex.constEnd() && *it <= RowCount() && Row(*it).Key.compare(key, Qt::CaseInsensitive) == 0)
-        return *it;
-    for (int r = 1; r <= RowCount(); ++r)
-        if (Row(r).Key.compare(key, Qt::CaseInsensitive) == 0) return r;
-    return -1;
+    // Frame ids are short ASCII: folded in a buffer on the stack, without
+    // allocating; anything else takes the full case folding.
+    constexpr qsizetype shortKey = 32;
+    char16_t folded[shortKey];
+    const qsizetype n = key.size();
+    bool ascii = n <= shortKey;
+    for (qsizetype i = 0; ascii && i < n; ++i) {
+        const char16_t c = key[i].unicode();
+        if (c >= 0x80) ascii = false;
+        else folded[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    }
+    const auto it = ascii ? FKeyIndex.find(QStringView(folded, n)) : FKeyIndex.find(key.toCaseFolded());
+    return it != FKeyIndex.end() ? it->second : -1;
 }
 
 int TFrameTable::RowOfTagFrame(const TTagFrame* frame) const

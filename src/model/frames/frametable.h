@@ -10,6 +10,7 @@
 // long as they use its frames. Whoever shows frames (the tag table's columns,
 // the filter keys) listens to FrameTableNotifier() to follow a swap.
 #include "model/frames/tagframe.h"
+#include "platform/stringhash.h"
 #include "platform/stringlist.h"
 
 #include <QHash>
@@ -18,6 +19,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TMemIniFile;
@@ -106,9 +108,11 @@ public:
 
 private:
     std::vector<TFrameRow> FRows;
-    // Case-folded row key → first row with it; built with the table, checked
-    // on use so that a key changed later still finds its row.
-    QHash<QString, int> FKeyIndex;
+    // Case-folded row key → first row with it, for every row: built as soon as
+    // the rows' keys are set (and again when an edit changes them), so both a
+    // hit and a miss cost one hash lookup. Keys never change in a published
+    // table: a change builds a new one.
+    std::unordered_map<QString, int, TStringHash, TStringEqual> FKeyIndex;
     void buildKeyIndex();
 };
 

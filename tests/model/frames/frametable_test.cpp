@@ -130,6 +130,8 @@ TEST(FrameTable, StoredRowsCountsAndDefaultsComeBack)
     t.ini.WriteInteger("TagSelectDlg", "countTXXX", 7);
     t.ini.WriteInteger("TagSelectDlg", "countWXXX", 1);
     t.ini.WriteString("FrameList", "TXXX06", "MOOD,MOOD,,");
+    t.ini.WriteString("FrameList", "TXXX04", QString::fromUtf8("Ärger,,,"));
+    t.ini.WriteString("FrameList", "TXXX05", "\"A description longer than thirty-two letters\",,,");
     t.ini.WriteString("FrameList", "IPLS", "ChapterList,,,");       // an old chapter row is ignored
     t.ini.WriteString("FrameList", "TPE2", "Album,,,");             // old description brought up to date
     t.ini.WriteString("FrameList", "TCOM", "Composer,WRITER,,");    // default not placed elsewhere comes back
@@ -142,6 +144,10 @@ TEST(FrameTable, StoredRowsCountsAndDefaultsComeBack)
     ASSERT_NE(mood, nullptr);
     EXPECT_EQ(mood->Id, "TXXX");
     EXPECT_TRUE(ft.FlacFrameList.contains(const_cast<TTagFrame*>(mood)));
+    // Keys beyond short ASCII ids are found in any case as well.
+    EXPECT_NE(ft.FindTagFrameById(QString::fromUtf8("txxx;äRGER")), nullptr);
+    EXPECT_NE(ft.FindTagFrameById("TXXX;a DESCRIPTION longer than thirty-two letters"), nullptr);
+    EXPECT_EQ(ft.FindTagFrameById("TXXX;a DESCRIPTION longer than thirty-two letter"), nullptr);
     EXPECT_EQ(ft.FindTagFrameById("IPLS")->Description, "InvolvedPeopleList(<v2.4)");
     EXPECT_EQ(ft.FindTagFrameById("TPE2")->Description, "Album Artist");
     EXPECT_EQ(ft.FindTagFrameById("TCOM")->FlacName, "COMPOSER");
