@@ -111,8 +111,7 @@ void TTagList::GetPictures(QList<TPictureListItem>& list) const
             if (mp4.LoadFromFile(2, CurrentOptions()->MP4Read == 0))
                 for (int i = 0; i < mp4.PictureCount(); ++i) {
                     mp4METADATA_PICTURE* pic = mp4.GetPicture(i);
-                    addItem(list, pic->Data.Bytes(), 0,
-                            pic->DataType == 13 ? QStringLiteral("image/jpeg") : QStringLiteral("image/png"));
+                    addItem(list, pic->Data.Bytes(), 0, pic->MimeType());
                 }
             mp4.Close();
             break;
@@ -228,7 +227,8 @@ bool TTagList::SetPictures(const QList<TPictureListItem>* list)
                 auto* pic = new mp4METADATA_PICTURE();
                 TMemoryStream bytes(encodedBytes(item));
                 pic->LoadFromStream(bytes, 0);
-                pic->DataType = mimeOf(item) == QLatin1String("image/jpeg") ? 13 : 14;
+                const int type = mp4METADATA_PICTURE::DataTypeOfMime(mimeOf(item));
+                if (type >= 0) pic->DataType = type;
                 mp4.AddPicture(pic);
             }
             return true;

@@ -108,8 +108,10 @@ QString TVkTagMP4::ReadItemValue(TMemoryStream& moov, const QString& name, quint
         return QString();
     case 1:
         return ReadText(moov, length, TEncoding::UTF8(), end);
-    case 13:
-    case 14: {
+    case 12:   // GIF
+    case 13:   // JPEG
+    case 14:   // PNG
+    case 27: { // BMP: every cover class is a picture, so a rewrite of the list keeps it
         auto picture = std::make_unique<mp4METADATA_PICTURE>(&moov, qint32(length));
         const QString info = picture->GetInfoText();
         Pictures.push_back(std::move(picture));

@@ -30,13 +30,36 @@ mp4METADATA_PICTURE::mp4METADATA_PICTURE(const mp4METADATA_PICTURE* other)
 
 QString mp4METADATA_PICTURE::MimeType() const
 {
-    return DataType == 13 ? QStringLiteral("image/jpeg") : QStringLiteral("image/png");
+    switch (DataType) {
+    case 12: return QStringLiteral("image/gif");
+    case 14: return QStringLiteral("image/png");
+    case 27: return QStringLiteral("image/bmp");
+    default: return QStringLiteral("image/jpeg");
+    }
+}
+
+int mp4METADATA_PICTURE::DataTypeOfMime(const QString& mime)
+{
+    if (mime == QLatin1String("image/jpeg")) return 13;
+    if (mime == QLatin1String("image/png")) return 14;
+    if (mime == QLatin1String("image/gif")) return 12;
+    if (mime == QLatin1String("image/bmp")) return 27;
+    return -1;
 }
 
 void mp4METADATA_PICTURE::setTypeFromBytes()
 {
+    // Covers may be GIF or BMP besides JPEG and PNG; their class is kept so a
+    // rewrite of the cover list stores them as they came.
     const QByteArray& b = Data.Bytes();
-    DataType = b.size() >= 8 && std::equal(kPngSignature, kPngSignature + 8, b.constData()) ? 14 : 13;
+    if (b.size() >= 8 && std::equal(kPngSignature, kPngSignature + 8, b.constData()))
+        DataType = 14;
+    else if (b.startsWith("GIF87a") || b.startsWith("GIF89a"))
+        DataType = 12;
+    else if (b.startsWith("BM") && b.size() >= 14)
+        DataType = 27;
+    else
+        DataType = 13;
     Data.SetPosition(b.size() < 8 ? b.size() : 8);
 }
 

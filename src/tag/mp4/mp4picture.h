@@ -20,6 +20,8 @@ public:
     TMemoryStream Data;
 
     QString MimeType() const;
+    // The cover class of a MIME type (13 JPEG, 14 PNG, 12 GIF, 27 BMP); -1 for others.
+    static int DataTypeOfMime(const QString& mime);
     // Replaces the data by `count` bytes from the source's position, or by the
     // whole source when count is 0; raises the stream's read error when the
     // source has fewer bytes.

@@ -107,6 +107,26 @@ TEST_F(Mp4Read, CoverPicturesAndPicturesOnlyMode)
     }
 }
 
+TEST_F(Mp4Read, GifAndBmpCoversArePicturesAndKeepTheirClass)
+{
+    // Every cover counts: a rewrite of the cover list must not lose the GIF and BMP ones.
+    const QByteArray jpeg = ReadAll(FixturePath("cover.jpg"));
+    const QByteArray gif = QByteArray("GIF89a") + QByteArray(20, '\x01');
+    const QByteArray bmp = QByteArray("BM") + QByteArray(40, '\x02');
+    TMovieSpec m;
+    m.Udta = Udta(Atom("covr", DataAtom(13, jpeg) + DataAtom(12, gif) + DataAtom(27, bmp)));
+    auto tag = Load(Movie(m), 0);
+    ASSERT_EQ(tag->PictureCount(), 3);
+    EXPECT_EQ(tag->Pictures[1]->DataType, 12);
+    EXPECT_EQ(tag->Pictures[1]->MimeType(), "image/gif");
+    EXPECT_EQ(tag->Pictures[2]->DataType, 27);
+    EXPECT_EQ(tag->Pictures[2]->MimeType(), "image/bmp");
+    EXPECT_EQ(tag->Pictures[2]->Data.Bytes(), bmp);
+    // A copy finds the class again from the bytes.
+    mp4METADATA_PICTURE copy(tag->Pictures[2].get());
+    EXPECT_EQ(copy.DataType, 27);
+}
+
 TEST_F(Mp4Read, TopLevelWalkBrandFreeSpaceAndMoovBehindMedia)
 {
     TMovieSpec m;
