@@ -146,7 +146,8 @@ void PseudoFrameText(const QString& id, TVkID3Controller& controller, QString& t
     else if (id == QLatin1String("ChannelMode")) text = ChannelModeText(info.ChannelMode());
     else if (id == QLatin1String("Tag_Style")) {
         text = VersionText(controller.GetVersion());
-        if (FileHasID3v1Tag(controller.FileName())) text += QStringLiteral(";v1");
+        const bool v1 = info.EndChecked() ? info.EndsWithID3v1Tag() : FileHasID3v1Tag(controller.FileName());
+        if (v1) text += QStringLiteral(";v1");
     } else if (id == QLatin1String("ID3v2_Unsync")) {
         if (controller.Header().Flags().Contains(hfUnsynchronisation)) text = kID3UnsyncText;
     } else if (id == QLatin1String("ID3v2_Encoding")) text = EncodingText(controller);

@@ -56,6 +56,13 @@ int TVkID3FileInfo::SamplesPerFrame() const
 void TVkID3FileInfo::Read(TStream& stream, qint64 offset)
 {
     Reset();
+    const qint64 size = stream.Size();
+    if (size >= 128) {
+        char tag[3] = {};
+        stream.SetPosition(size - 128);
+        FEndsWithID3v1Tag = stream.Read(tag, 3) == 3 && std::memcmp(tag, "TAG", 3) == 0;
+    }
+    FEndChecked = true;
     // Find the first FF followed by a byte with its three top bits set.
     QByteArray chunk(SearchChunk, '\0');
     bool lastWasFF = false;

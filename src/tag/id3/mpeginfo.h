@@ -30,6 +30,11 @@ public:
     int FrameCount() const { return FFrameCount; }
     int FrameLengthInBytes() const { return FFrameLengthInBytes; }
     bool HasID3v1Tag() const { return FHasID3v1Tag; }
+    // Whether the stream read ends with an ID3v1 tag ("TAG" 128 bytes before
+    // its end), known once Read ran whatever the audio frames held: saves
+    // opening the file again to ask.
+    bool EndChecked() const { return FEndChecked; }
+    bool EndsWithID3v1Tag() const { return FEndsWithID3v1Tag; }
     qint64 HeaderFoundAt() const { return FHeaderFoundAt; }
     bool IsVBR() const { return FIsVBR; }
     TVkMPEGLayer Layer() const { return FLayer; }
@@ -51,6 +56,8 @@ private:
     int FFrameCount = 0;
     int FFrameLengthInBytes = 0;
     bool FHasID3v1Tag = false;
+    bool FEndChecked = false;
+    bool FEndsWithID3v1Tag = false;
     qint64 FHeaderFoundAt = -1;
     bool FIsVBR = false;
     TVkMPEGLayer FLayer = mlNotDefined;
