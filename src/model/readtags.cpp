@@ -50,7 +50,7 @@ bool TTagList::ReadTags(bool infoMode)
     std::unique_lock lock(Lock);
     Assign(fresh);
     takeFileFields(fresh);
-    FEmptiedKeys.clear();
+    FEditedKeys.clear();
     // The edits are gone; a running write stays marked until it ends.
     EditFlags.fetch_and(BeingWritten);
     ++FGeneration;

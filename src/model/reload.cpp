@@ -63,7 +63,8 @@ bool TTagList::reload(bool checkAge, bool byWriter)
 }
 
 // Main thread. The fresh lines replace the model's, with the pending edits of
-// the model as it is now put back on them; the edit flags stay as they are.
+// the model as it is now (the values of its edited keys) put back on them; the
+// edit flags stay as they are.
 bool TTagList::takeOverReload(TTagList& fresh, bool readOk, quint64 generation, bool byWriter)
 {
     if (!byWriter && IsBeingWritten()) return false;
@@ -80,22 +81,22 @@ bool TTagList::takeOverReload(TTagList& fresh, bool readOk, quint64 generation, 
             const TTagFrame* f = table ? table->FindTagFrameById(key) : nullptr;
             return f && IsFrameEditableFor(*f, &fresh, false);
         };
-        for (int i = 0; i < Count(); ++i) {
-            const QString value = ValueFromIndex(i);
-            if (value.isEmpty()) continue;
-            const QString key = Names(i);
-            if (editable(key)) SetNameValue(fresh, key, value, QString(), false);
+        // Only the edited keys keep the model's value (emptied ones stay
+        // empty); every other value is the file's, also where the model held
+        // one, so another program's change to it is not lost.
+        for (const QString& key : std::as_const(FEditedKeys)) {
+            if (!editable(key)) continue;
+            const QString value = Values(key);
+            if (value.isEmpty()) fresh.SetValues(key, QString());
+            else SetNameValue(fresh, key, value, QString(), false);
         }
-        // A value the user emptied stays empty.
-        for (const QString& key : std::as_const(FEmptiedKeys))
-            if (editable(key)) fresh.SetValues(key, QString());
     }
     const TDateTime keptAge = FileAgeAtRead;
     std::unique_lock lock(Lock);
     Assign(fresh);
     takeFileFields(fresh);
     if (!readOk) FileAgeAtRead = keptAge;
-    if (!pending) FEmptiedKeys.clear();
+    if (!pending) FEditedKeys.clear();
     ++FGeneration;
     return true;
 }

@@ -22,7 +22,18 @@ bool isPeopleListKey(const QString& key)
            key == QLatin1String("chpl");
 }
 
-// Blanks and control characters removed at both ends.
+// Remembers `key` as edited, with the keys its edit keeps in step.
+void noteEdited(QSet<QString>& edited, const QString& key)
+{
+    static const QStringList dates{QStringLiteral("TYER"), QStringLiteral("TDAT"), QStringLiteral("TIME"),
+                                   QStringLiteral("TDRC")};
+    static const QStringList originalYears{QStringLiteral("TORY"), QStringLiteral("TDOR")};
+    static const QStringList people{QStringLiteral("IPLS"), QStringLiteral("TIPL")};
+    edited.insert(key);
+    for (const QStringList* group : {&dates, &originalYears, &people})
+        if (group->contains(key))
+            for (const QString& k : *group) edited.insert(k);
+}
 
 } // namespace
 
@@ -75,8 +86,7 @@ bool TTagList::SetTagValue(const QString& key, QString& value)
     std::unique_lock lock(Lock);
     if (IsBeingWritten()) return false;
     if (!SetNameValue(*this, key, value, QString(), false)) return false;
-    FEmptiedKeys.removeAll(key);
-    if (value.isEmpty()) FEmptiedKeys.append(key);
+    noteEdited(FEditedKeys, key);
     if (key == QLatin1String("File_Name") || key == QLatin1String("File_Ext")) {
         SetEditFlag(FileNameEdited);
     } else if (key == QLatin1String("File_Dir")) {

@@ -28,6 +28,7 @@
 
 #include <QString>
 #include <QList>
+#include <QSet>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -139,8 +140,11 @@ public:
 
     // The file was modified 6 seconds or more after it was read.
     bool IsChangedOnDisk() const;
-    // Reads the file again, putting back every editable value the user saw.
-    // With `checkAge` only when the file changed on disk. True when re-read.
+    // Reads the file again, putting back the user's pending edits (the values
+    // of the keys edited since the last read, emptied ones included); every
+    // other value comes from the file, so a change another program made to a
+    // value the user did not edit is taken, not written back over by the next
+    // save. With `checkAge` only when the file changed on disk. True when re-read.
     // Any thread: the file is read on the calling thread and the result taken
     // over on the main thread (the caller waits for that). A model being
     // written is left alone, and so is a read that a save or another re-read
@@ -183,9 +187,10 @@ public:
     void ClearEditFlag(int bit) { EditFlags.fetch_and(~bit); }
 
 private:
-    // Keys whose values the user emptied since the last read: a reload must
-    // not bring the file's old value back for them.
-    QStringList FEmptiedKeys;
+    // Keys edited since the last read, with the keys an edit changed along
+    // with them (the date, original-year and people-list companions): a
+    // reload puts their values back and takes every other value from the file.
+    QSet<QString> FEditedKeys;
     // Counts the re-reads and writes of the model: a reload takes its read
     // over only when nothing overtook it.
     std::atomic<quint64> FGeneration{0};

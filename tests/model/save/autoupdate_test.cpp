@@ -87,3 +87,40 @@ TEST_F(SaveTags, AFileChangedOnDiskIsReadAgainKeepingPendingEdits)
     EXPECT_FALSE(FileChangedSince(path, model->FileAgeAtRead));
     EXPECT_FALSE(run.IsBusy(model));
 }
+
+TEST_F(SaveTags, AReloadTakesTheFilesValuesForEveryKeyTheUserDidNotEdit)
+{
+    QTemporaryDir dir;
+    const QString path = CopyFixture("id3v23.mp3", dir.path());
+    TTagList m(path, false, 0, 0);
+    QString artist = "Edited artist", none, year = "1999";
+    ASSERT_TRUE(m.SetTagValue("TPE1", artist));
+    ASSERT_TRUE(m.SetTagValue("COMM", none));
+    ASSERT_TRUE(m.SetTagValue("TYER", year));   // TDRC follows it in the model
+    // Another program changes the album (not edited, not empty in memory), the
+    // artist and the comment (both edited) and adds a composer.
+    const ProcessResult r = RunPython("import mutagen.id3 as i,sys\nt=i.ID3(sys.argv[1])\n"
+                                      "t.add(i.TALB(encoding=3,text=['Outside album']))\n"
+                                      "t.add(i.TPE1(encoding=3,text=['Outside artist']))\n"
+                                      "t.add(i.TCOM(encoding=3,text=['Outside composer']))\n"
+                                      "t.add(i.TYER(encoding=3,text=['2010']))\n"
+                                      "t.setall('COMM',[i.COMM(encoding=3,lang='eng',desc='',text=['Outside'])])\n"
+                                      "t.save(sys.argv[1],v2_version=3)",
+                                      {path});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    ASSERT_TRUE(m.ReloadKeepingEdits(false));
+    EXPECT_EQ(m.Values("TALB"), "Outside album");
+    EXPECT_EQ(m.Values("TCOM"), "Outside composer");
+    EXPECT_EQ(m.Values("TPE1"), "Edited artist");
+    EXPECT_EQ(m.Values("COMM"), "");
+    EXPECT_EQ(m.Values("TYER"), "1999");
+    EXPECT_TRUE(m.Values("TDRC").startsWith("1999"));   // the edit's companion stays with it
+    EXPECT_EQ(m.EditFlags.load(), int(TagEdited));
+
+    // Saved, the file keeps the other program's album and gets the edits.
+    ASSERT_TRUE(m.SaveTags());
+    ASSERT_EQ(waitDone(), 1);
+    EXPECT_EQ(mutagenValue(path, "TALB"), "Outside album");
+    EXPECT_EQ(mutagenValue(path, "TPE1"), "Edited artist");
+    EXPECT_EQ(mutagenValue(path, "TCOM"), "Outside composer");
+}
