@@ -52,7 +52,8 @@ QString mimeOf(const TPictureListItem& item)
     return QStringLiteral("image/png");
 }
 
-void addItem(QList<TPictureListItem>& list, const QByteArray& data, int type, const QString& mime)
+void addItem(QList<TPictureListItem>& list, const QByteArray& data, int type, const QString& mime,
+             const QString& description)
 {
     TPictureListItem item;
     item.Data = data;
@@ -61,6 +62,7 @@ void addItem(QList<TPictureListItem>& list, const QByteArray& data, int type, co
     item.PictureType = type;
     item.ByteSize = int(data.size());
     item.MimeText = mime;
+    item.Description = description;
     list.append(item);
 }
 
@@ -87,7 +89,8 @@ void TTagList::GetPictures(QList<TPictureListItem>& list) const
             if (id3.GetFrameCount() > 0 && id3.FindFirstFrame(fiPicture, frame)) {
                 do {
                     auto* pic = static_cast<TVkID3PictureFrame*>(frame);
-                    addItem(list, pic->Data(), int(pic->PictureType()), QString::fromLatin1(pic->MIMEType()));
+                    addItem(list, pic->Data(), int(pic->PictureType()), QString::fromLatin1(pic->MIMEType()),
+                            pic->Description());
                 } while (id3.FindNextFrame(fiPicture, frame));
             }
             id3.Close();
@@ -101,7 +104,7 @@ void TTagList::GetPictures(QList<TPictureListItem>& list) const
                 flacMETADATA_BLOCK* b = flac.Block(i);
                 if (b->BlockType != flacPICTURE || !b->Data) continue;
                 auto* pic = static_cast<flacMETADATA_BLOCK_PICTURE*>(b->Data.get());
-                addItem(list, pic->PictureData(), int(pic->PictureType), pic->MIMEType);
+                addItem(list, pic->PictureData(), int(pic->PictureType), pic->MIMEType, pic->Description);
             }
             break;
         }
@@ -111,7 +114,7 @@ void TTagList::GetPictures(QList<TPictureListItem>& list) const
             if (mp4.LoadFromFile(2, CurrentOptions()->MP4Read == 0))
                 for (int i = 0; i < mp4.PictureCount(); ++i) {
                     mp4METADATA_PICTURE* pic = mp4.GetPicture(i);
-                    addItem(list, pic->Data.Bytes(), 0, pic->MimeType());
+                    addItem(list, pic->Data.Bytes(), 0, pic->MimeType(), QString());
                 }
             mp4.Close();
             break;
@@ -205,7 +208,7 @@ bool TTagList::SetPictures(const QList<TPictureListItem>* list)
                 frame->SetData(encodedBytes(item));
                 frame->SetMIMEType(mimeOf(item).toLatin1());
                 frame->SetPictureType(TVkID3PictureType(item.PictureType));
-                frame->SetDescription(PictureTypeName(item.PictureType));
+                frame->SetDescription(item.Description);
             }
             return true;
         },
@@ -217,7 +220,7 @@ bool TTagList::SetPictures(const QList<TPictureListItem>* list)
                 pic->SetPictureBytes(encodedBytes(item));
                 pic->MIMEType = mimeOf(item);
                 pic->PictureType = quint32(item.PictureType);
-                pic->Description = PictureTypeName(item.PictureType);
+                pic->Description = item.Description;
             }
             return true;
         },

@@ -12,6 +12,7 @@ struct TPictureListItem {
     int PictureType = 0;    // ID3v2 picture type 0..20 (0 for MP4)
     int ByteSize = 0;
     QString MimeText;
+    QString Description;    // as the file holds it (MP4 has none); written back unchanged
 };
 
 // The English name of an ID3v2 picture type (0..20); empty for another number.

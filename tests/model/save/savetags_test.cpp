@@ -120,6 +120,43 @@ TEST_F(SaveTags, PicturesAreAddedListedAndRemovedInEveryFormat)
     }
 }
 
+TEST_F(SaveTags, ReorderedPicturesKeepTheirDescriptions)
+{
+    // Read back by mutagen: each picture's type and description, in file order.
+    const auto described = [](const QString& path) {
+        return QString::fromUtf8(RunPython("import mutagen,sys\nf=mutagen.File(sys.argv[1])\n"
+                                           "p=f.pictures if hasattr(f,'pictures') else f.tags.getall('APIC')\n"
+                                           "print('|'.join('%d:%s'%(x.type,x.desc) for x in p))",
+                                           {path})
+                                     .out)
+            .trimmed();
+    };
+    for (const char* file : {"id3v23.mp3", "tagged.flac"}) {
+        QTemporaryDir dir;
+        const QString path = CopyFixture(file, dir.path());
+        TTagList m(path, false, 0, 0);
+        const QString original = described(path);
+        ASSERT_TRUE(original.startsWith("3:")) << file;
+        receiver.code = -1;
+        ASSERT_TRUE(m.ChangePicture(FixturePath("cover.jpg"), 4, "Sleeve", -1)) << file;
+        ASSERT_EQ(waitDone(), 2) << file;
+        QList<TPictureListItem> list;
+        m.GetPictures(list);
+        ASSERT_EQ(list.size(), 2) << file;
+        EXPECT_EQ(list[1].Description, "Sleeve") << file;
+        std::swap(list[0], list[1]);
+        receiver.code = -1;
+        ASSERT_TRUE(m.SetPictures(&list)) << file;
+        ASSERT_EQ(waitDone(), 2) << file;
+        EXPECT_EQ(described(path), "4:Sleeve|" + original) << file;
+        // A further front cover described as its type's name is a picture of its own.
+        receiver.code = -1;
+        ASSERT_TRUE(m.ChangePicture(FixturePath("cover.jpg"), 3, "Cover (front)", -1)) << file;
+        ASSERT_EQ(waitDone(), 2) << file;
+        EXPECT_EQ(described(path), "4:Sleeve|" + original + "|3:Cover (front)") << file;
+    }
+}
+
 TEST_F(SaveTags, AFolderSpelledWithOtherLettersIsAnotherFolder)
 {
     QTemporaryDir dir;
