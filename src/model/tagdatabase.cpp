@@ -313,6 +313,12 @@ void TTagDatabase::StartPackThread()
     FPackThread->start(QThread::LowestPriority);
 }
 
+void TTagDatabase::StopPacking()
+{
+    std::lock_guard lock(FMutex);
+    if (FPackThread) FPackThread->Terminate();
+}
+
 void TTagDatabase::WaitForPackThread()
 {
     if (!FPackThread) return;

@@ -139,6 +139,9 @@ public:
     void DeleteEntry(const QString& path);
     void DeleteEntryAt(int index);
     void StartPackThread();
+    // Asks a running packing thread to stop soon, without waiting for it. A
+    // stopped pack leaves no packed pair, so the cache stays as it was.
+    void StopPacking();
     // Waits until a started packing thread has ended.
     void WaitForPackThread();
 

@@ -126,6 +126,8 @@ void TFormMain::CloseDown()
 {
     if (Workers.AutoUpdateThread) Workers.AutoUpdateThread->Terminate();
     if (Workers.ReadThread) Workers.ReadThread->Terminate();
+    // Packing is left for another run: a stopped pack keeps the cache as it was.
+    if (TagDatabase) TagDatabase->StopPacking();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The waits below keep handling the workers' calls; the user's input has no business there.
     setEnabled(false);

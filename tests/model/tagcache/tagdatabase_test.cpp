@@ -7,6 +7,8 @@
 #include "support/testsupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -365,6 +367,51 @@ TEST(TagCache, PackingWritesTheKeysItScannedEvenWhenEntriesAreDroppedMeanwhile)
     for (int i : {2, 3, 5, 6, 8, 9}) {
         ASSERT_GE(packed->ReadCachedRecord(path(i), kDay + i, 1, record), 0) << i;
         EXPECT_EQ(record, ("record of " + path(i)).toUtf8());
+    }
+}
+
+TEST(TagCache, APackStoppedMidwayLeavesTheCacheWhole)
+{
+    // Stopped while it scans (at a known entry) and while it writes (whenever
+    // the packed data file has appeared): after closing and opening again the
+    // cache serves every live entry and none of the dropped ones, from the old
+    // pair or a finished packed one, and no half-written pair is left beside it.
+    const auto path = [](int i) { return QString("/nowhere/%1.mp3").arg(i); };
+    const int n = 4000;
+    for (const bool duringScan : {true, false}) {
+        Cache c;
+        QList<TTagList*> files;
+        for (int i = 0; i < n; ++i) files << c.Model(path(i), 1, kDay + i);
+        c.OpenDb(files).reset();
+        auto db = c.OpenDb();
+        for (int i = 0; i < n; i += 3) db->DeleteEntry(path(i));
+        TTagDatabase* raw = db.get();
+        if (duringScan)
+            db->Host.FileIsGone = [&](const QString& key) {
+                if (key == path(n / 2)) raw->StopPacking();
+                return false;
+            };
+        const QString packData = TagCachePackDataPath(c.DataPath());
+        ForgetFinishedPack();
+        db->StartPackThread();
+        if (!duringScan) {
+            QElapsedTimer t;
+            t.start();
+            while (!QFile::exists(packData) && !IsPackFinished() && t.elapsed() < 20000) QThread::usleep(200);
+            db->StopPacking();
+        }
+        db->WaitForPackThread();
+        if (duringScan) EXPECT_FALSE(QFile::exists(packData));
+        db.reset();
+        EXPECT_FALSE(QFile::exists(packData)) << duringScan;
+        EXPECT_FALSE(QFile::exists(TagCacheIndexPath(packData))) << duringScan;
+        auto reopened = c.OpenDb();
+        QByteArray record;
+        for (int i = 0; i < n; ++i) {
+            const bool live = i % 3 != 0;
+            ASSERT_EQ(reopened->ReadCachedRecord(path(i), kDay + i, 1, record) >= 0, live) << i << " " << duringScan;
+            if (live) ASSERT_EQ(record, ("record of " + path(i)).toUtf8()) << i;
+        }
     }
 }
 
