@@ -156,6 +156,24 @@ bool BuildFilterItems(const std::vector<TFilterSource>& files, const QString& ke
     return true;
 }
 
+QList<int> DropFilterFile(TFilterItems& items, TNodeHandle file)
+{
+    QList<int> removed;
+    bool changed = false;
+    for (int i = 0; i < items.size(); ++i) {
+        TFilterItem& item = items[i];
+        if (!item.Files || !item.Files->contains(file)) continue;
+        THandleList rest = *item.Files;
+        rest.removeAll(file);
+        changed = true;
+        if (rest.isEmpty() && !IsFilterAllItem(i)) removed << i;
+        item.Files = std::make_shared<const THandleList>(std::move(rest));
+    }
+    for (qsizetype k = removed.size() - 1; k >= 0; --k) items.removeAt(removed[k]);
+    if (changed && !items.isEmpty()) items[0].Text = FilterAllItemText(int(items.size()) - 1);
+    return removed;
+}
+
 THandleList CollectSelectedFiles(const TFilterItems& items, const QList<int>& selected)
 {
     THandleList out;

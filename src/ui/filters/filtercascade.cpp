@@ -169,6 +169,25 @@ void TFilterViews::FillFilterListBox(int box, TFilterItems items, const QStringL
     list->setUpdatesEnabled(true);
 }
 
+void TFilterViews::DropDeletedFile(TNodeHandle file)
+{
+    for (int box = 0; box < 3; ++box) {
+        TFilterItems& items = FItems[size_t(box)];
+        const qsizetype before = items.size();
+        const QList<int> removed = DropFilterFile(items, file);
+        QListWidget* list = FForm.Panes.ListBoxFilter[box];
+        const QSignalBlocker block(list);
+        if (list->count() == before) {
+            for (qsizetype k = removed.size() - 1; k >= 0; --k) delete list->takeItem(removed[k]);
+            if (!items.isEmpty() && list->count() > 0) list->item(0)->setText(items[0].Text);
+        }
+        if (list->count() > 0 && list->selectedItems().isEmpty()) {
+            list->item(0)->setSelected(true);
+            list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        }
+    }
+}
+
 void TFilterViews::TimerUpdateFilterTimer()
 {
     QTimer* timer = FForm.Panes.TimerUpdateFilter;

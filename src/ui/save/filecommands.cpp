@@ -9,6 +9,7 @@
 #include "settings/optionstore.h"
 #include "ui/files/filebrowser.h"
 #include "ui/files/foldertreemodel.h"
+#include "ui/filters/filterviews.h"
 #include "ui/main/formmain.h"
 #include "ui/save/savecommands.h"
 #include "ui/table/tagtable.h"
@@ -205,6 +206,7 @@ void TSaveCommands::ActionDeleteFileExecute(QObject*)
     if (table) table->Grid().BeginUpdate();
     int failures = 0;
     QList<TTreeNode*> unmodified;
+    TFilterViews* filters = TFilterViews::Of(FForm);
     for (const TNodeHandle h : handlesOf(files)) {
         TTreeNode* n = tree.Find(h);
         if (!n) continue;
@@ -214,6 +216,7 @@ void TSaveCommands::ActionDeleteFileExecute(QObject*)
         }
         if (n->Data() && n->Data()->EditFlags.load() != 0) unmodified << n;
         if (FForm.Workers.ReadThread && n->Parent() && n->Parent()->IsRoot()) browser->Opening().CancelNode(n);
+        if (filters) filters->DropDeletedFile(h);
         tree.RemoveNodeTree(n, false, true);
     }
     // The removal has taken the deleted files out of the window's lists already.

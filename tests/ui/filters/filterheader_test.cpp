@@ -179,3 +179,54 @@ TEST(FilterHeaderLook, GrabsTheHeader)
     QApplication::processEvents();
     form.grab().save(qEnvironmentVariable("ORV_GRAB") + "jumplist.png");
 }
+
+#include "platform/dialogs.h"
+#include "support/envguard.h"
+#include "ui/table/tagtable.h"
+
+TEST(FilterHeader, DeletedFilesLeaveEveryFilterList)
+{
+    EnvGuard trash({"XDG_DATA_HOME"});
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    FilterLibrary lib(kFiles);
+    FormMainEnv env;
+    TFormMain& form = env.Create();
+    TFilterViews* views = TFilterViews::Of(form);
+    ASSERT_NE(OpenAndSelect(form, lib.root), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return form.Files.ShownFiles.size() == 4; }));
+    QListWidget* genre = form.Panes.ListBoxFilter[0];
+    QListWidget* artist = form.Panes.ListBoxFilter[1];
+    const auto deleteFile = [&](const QString& name) {
+        TTagTable* table = TTagTable::Of(form);
+        int row = -1;
+        for (int r = table->Grid().FixedRows(); r < table->Grid().RowCount(); ++r)
+            if (table->RowNode(r) && table->RowNode(r)->Text == name) row = r;
+        ASSERT_GE(row, 0) << name.toStdString();
+        table->ClearSelectionLists();
+        table->SelectCellRange(-1, -1, row, row);
+        env.Answer(mrOk);
+        form.Actions->Execute("ActionDeleteFile", form.Action("ActionDeleteFile"));
+        ASSERT_FALSE(QFile::exists(lib.root + "/" + name));
+    };
+    const auto fileCount = [&](int box, const QString& text) {
+        for (const TFilterItem& i : views->Items(box))
+            if (i.Text == text) return int(i.Files->size());
+        return -1;
+    };
+
+    // The only jazz file: its genre goes, Bob keeps the multi-value file.
+    deleteFile("b.mp3");
+    EXPECT_EQ(Texts(genre), QStringList({" すべて(2項目)", "Rock", "(未定義)"}));
+    EXPECT_EQ(Texts(artist), QStringList({" すべて(3項目)", "Alice", "Bob", "Carol"}));
+    EXPECT_EQ(fileCount(0, " すべて(2項目)"), 3);
+    EXPECT_EQ(fileCount(1, "Bob"), 1);
+    ASSERT_EQ(views->Items(0).size(), genre->count());
+    // A file under two artists leaves both.
+    deleteFile("d.mp3");
+    EXPECT_EQ(Texts(genre), QStringList({" すべて(1項目)", "Rock"}));
+    EXPECT_EQ(Texts(artist), QStringList({" すべて(2項目)", "Alice", "Carol"}));
+    EXPECT_EQ(fileCount(0, "Rock"), 2);
+    EXPECT_EQ(fileCount(1, "Alice"), 1);
+    EXPECT_FALSE(genre->selectedItems().isEmpty());
+}
