@@ -6,6 +6,7 @@
 // The edits are put back at that moment, from the model as it is then, so an
 // edit made while the file was being read is kept too.
 #include "common/delimitedtext.h"
+#include "model/filetimes.h"
 #include "model/frames/editability.h"
 #include "model/frames/frametable.h"
 #include "model/taglist.h"
@@ -40,11 +41,12 @@ bool TTagList::ReloadKeepingEdits(bool checkAge) { return reload(checkAge, false
 
 // `byWriter`: the caller owns the running write of this model (a save reloads
 // after it began), so BeingWritten does not keep it out.
-bool TTagList::reload(bool checkAge, bool byWriter)
+bool TTagList::reload(bool checkAge, bool byWriter, bool afterSave)
 {
     if (!byWriter && IsBeingWritten()) return false;
     TTagList fresh;
     quint64 generation;
+    qint64 setMTime = 0;
     {
         std::shared_lock lock(Lock);
         generation = FGeneration.load();
@@ -54,18 +56,24 @@ bool TTagList::reload(bool checkAge, bool byWriter)
         fresh.PlayLength = PlayLength;
         fresh.Kind = Kind;
         fresh.TrackCount = TrackCount;
+        if (afterSave) {
+            fresh.FileSize = 0;   // the save may have changed the size: the file is asked
+            setMTime = FMTimeAfterSave;
+        }
     }
     if (checkAge && !changedSince(fresh.FileName, fresh.FileAgeAtRead)) return false;
+    // The time is set after the write changed it, and before the read shows it.
+    if (setMTime != 0) SetFileModificationTime(fresh.FileName, setMTime);
     const bool ok = fresh.readTagsInPlace(false);
     bool taken = false;
-    TThread::Synchronize([&] { taken = takeOverReload(fresh, ok, generation, byWriter); });
+    TThread::Synchronize([&] { taken = takeOverReload(fresh, ok, generation, byWriter, afterSave); });
     return taken && ok;
 }
 
 // Main thread. The fresh lines replace the model's, with the pending edits of
 // the model as it is now (the values of its edited keys) put back on them; the
 // edit flags stay as they are.
-bool TTagList::takeOverReload(TTagList& fresh, bool readOk, quint64 generation, bool byWriter)
+bool TTagList::takeOverReload(TTagList& fresh, bool readOk, quint64 generation, bool byWriter, bool afterSave)
 {
     if (!byWriter && IsBeingWritten()) return false;
     // A save or another re-read since this read began: this read may hold the
@@ -97,6 +105,7 @@ bool TTagList::takeOverReload(TTagList& fresh, bool readOk, quint64 generation, 
     takeFileFields(fresh);
     if (!readOk) FileAgeAtRead = keptAge;
     if (!pending) FEditedKeys.clear();
+    if (afterSave) FMTimeAfterSave = 0;
     ++FGeneration;
     return true;
 }

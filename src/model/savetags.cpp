@@ -6,6 +6,7 @@
 // leaves its folder ("..", a separator), a folder is absolute without ".."
 // parts, and an existing file is never overwritten.
 #include "common/fileoperations.h"
+#include "model/filetimes.h"
 #include "model/savehooks.h"
 #include "model/taglist.h"
 #include "platform/dialogs.h"
@@ -178,32 +179,36 @@ bool TTagList::SaveTags()
     return ok;
 }
 
-void TTagList::RefreshAfterSave(int resultCode)
+bool TTagList::FinishSave(int resultCode)
 {
-    TDateTime age;
-    const bool haveAge = FileAgeDateTime(FileName, age);
-    {
-        std::unique_lock lock(Lock);
-        if (haveAge) FileAgeAtRead = age;
-        // The save may have changed the size: the refresh asks the file.
-        if (resultCode == 1 || resultCode == 2) FileSize = 0;
-        if (resultCode == 2) SetTagInfoValues();
-    }
-    if (resultCode == 1) {
-        ApplyFileTimes();
-        ReadTags(false);
-    } else if (resultCode == 2) {
-        SetFileInfoValues();
-    }
     // The writer posted its message as the last thing it did with the format
     // object. It is taken from the model before BeingWritten is cleared, so
     // the next write hands over an object of its own, never this one's.
     void* finished = nullptr;
     {
         std::unique_lock lock(Lock);
+        if (resultCode == 1) {
+            // The edits are in the file now. A modification time the user
+            // asked for is set by the re-read, before it reads the file.
+            qint64 wanted = 0;
+            const bool timeEdited = (EditFlags.load() & MTimeEdited) != 0;
+            FMTimeAfterSave = timeEdited && ParseFileTime(Values(QStringLiteral("STAT_MTIME")), wanted) ? wanted : 0;
+            EditFlags.fetch_and(BeingWritten);
+            FEditedKeys.clear();
+        } else if (resultCode == 2) {
+            SetTagInfoValues();   // from the writer's object, in memory
+        }
         finished = KeptFormatObject;
         KeptFormatObject = nullptr;
         EditFlags.fetch_and(~BeingWritten);
     }
     deleteFormatObject(finished);
+    return resultCode == 1 || resultCode == 2;
+}
+
+bool TTagList::RereadAfterSave() { return reload(false, false, true); }
+
+void TTagList::RefreshAfterSave(int resultCode)
+{
+    if (FinishSave(resultCode)) RereadAfterSave();
 }

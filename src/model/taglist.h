@@ -167,8 +167,19 @@ public:
     void FreeFormatTag();
     // Whether a genre given as a number may be kept as one for this file.
     bool CanStoreGenreCode(const QString& value) const;
-    // Main thread, on WM_TAGWRITER_DONE: the model takes the file's new state
-    // and the write ends (its format object freed, BeingWritten cleared).
+    // Main thread, on WM_TAGWRITER_DONE, without touching the disk: the write
+    // ends (its format object freed, BeingWritten cleared). After a tag save
+    // (1) the edits count as saved (the edit flags are cleared); after a
+    // picture change (2) the picture and size values come from the writer.
+    // True when the file should be read again now (RereadAfterSave).
+    bool FinishSave(int resultCode);
+    // Any thread, after FinishSave: sets the modification time an edit asked
+    // for, then reads the file into a fresh model that the main thread takes
+    // over (the reload path: edits made since the save are kept, a read that a
+    // later save overtook is dropped). True when taken over.
+    bool RereadAfterSave();
+    // FinishSave and then RereadAfterSave on the calling thread, for callers
+    // without a worker for the read (tools, tests); the window uses the two.
     void RefreshAfterSave(int resultCode);
 
     // Embedded pictures (pictures.cpp). Changes end with WM_TAGWRITER_DONE
@@ -194,10 +205,14 @@ private:
     // Counts the re-reads and writes of the model: a reload takes its read
     // over only when nothing overtook it.
     std::atomic<quint64> FGeneration{0};
+    // The modification time (UTC milliseconds) the re-read after a tag save
+    // sets on the file; 0 when none was asked for.
+    qint64 FMTimeAfterSave = 0;
 
     bool readTagsInPlace(bool infoMode);
-    bool reload(bool checkAge, bool byWriter);
-    bool takeOverReload(TTagList& fresh, bool readOk, quint64 generation, bool byWriter);
+    // `afterSave`: the re-read after a save (RereadAfterSave).
+    bool reload(bool checkAge, bool byWriter, bool afterSave = false);
+    bool takeOverReload(TTagList& fresh, bool readOk, quint64 generation, bool byWriter, bool afterSave);
     void takeFileFields(const TTagList& from);
     // Deletes a FLAC or MP4 tag object of this model's kind.
     void deleteFormatObject(void* object) const;

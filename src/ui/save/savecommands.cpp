@@ -83,6 +83,11 @@ TSaveCommands::~TSaveCommands()
         FAutoUpdate->WaitFor();
     }
     FAutoUpdate.reset();
+    if (FReread) {
+        FReread->Terminate();
+        FReread->WaitFor();
+    }
+    FReread.reset();
     FRun.reset();
 }
 
@@ -136,8 +141,22 @@ void TSaveCommands::OnFileSaved(TPostedMessage& message)
     auto* model = static_cast<TTagList*>(message.WParam);
     if (!model) return;
     const int code = int(message.LParam);
-    model->RefreshAfterSave(code);
+    const bool reread = model->FinishSave(code);
     model->FreeFormatTag();
+    if (reread) {
+        if (!FReread) {
+            FReread = std::make_unique<TThreadRereadSaved>([this](TTagList* done) {
+                --FRereadsPending;
+                FRun->Unpin(done);
+                if (!FForm.Closing()) refreshRowOf(static_cast<TTreeNode*>(done->FileNode));
+            });
+        }
+        // Held until its re-read has been handed over: not freed, re-read or saved meanwhile.
+        if (FReread->Add(model)) {
+            FRun->Pin(model);
+            ++FRereadsPending;
+        }
+    }
     FRun->Completed(model, code);
 }
 

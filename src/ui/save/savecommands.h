@@ -15,6 +15,7 @@
 //
 // Main thread only; the bookkeeping of the saves is TSaveRun (model/save).
 #include "model/save/saverun.h"
+#include "model/save/threadrereadsaved.h"
 
 #include <QList>
 #include <QObject>
@@ -39,7 +40,11 @@ public:
     // ---- saving (savecommands.cpp) ----------------------------------------
     void ActionSaveExecute(QObject* sender);
     void ActionSaveSelectedExecute(QObject* sender);
+    // Ends the file's write at once; the file is then read again off the main
+    // thread (the model held meanwhile) and its row shown anew.
     void OnFileSaved(TPostedMessage& message);
+    // Saved files whose re-read has not been handed over yet.
+    int RereadsPending() const { return FRereadsPending; }
     // Enables save selected when a selected file has changes.
     void UpdateSaveSelected();
 
@@ -90,6 +95,8 @@ private:
     TFormMain& FForm;
     std::unique_ptr<TSaveRun> FRun;
     std::unique_ptr<TThread> FAutoUpdate;
+    std::unique_ptr<TThreadRereadSaved> FReread;
+    int FRereadsPending = 0;
 };
 
 // Binds the save theme to the window (BindThemes).

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QProgressBar>
 #include <QTreeView>
@@ -181,6 +182,28 @@ TEST(SaveCommands, SaveSelectedWritesOnlyTheSelectedFilesAndFollowsARename)
     EXPECT_EQ(now.size(), 2);
     EXPECT_TRUE(std::any_of(now.begin(), now.end(), [](TTreeNode* n) { return n->Text == "renamed.mp3"; }));
     EXPECT_TRUE(w.env.Asked.isEmpty());
+}
+
+TEST(SaveCommands, ASavedFileIsReadAgainOffTheMainThreadAndHeldMeanwhile)
+{
+    Window w({{"id3v23.mp3", "a.mp3"}, {"tagged.flac", "b.flac"}});
+    TTagList* a = w.Node("a.mp3")->Data();
+    const QString sizeBefore = a->Values("File_Size");
+    w.Edit("a.mp3", "USLT", QString(3000, QChar('x')));   // the file grows
+    w.SelectRows({"a.mp3"});
+    w.Run("ActionSaveSelected");   // an ID3 tag is written at once; its completion is posted
+    QCoreApplication::sendPostedEvents(w.form, WM_TAGWRITER_DONE);
+    // Handled without a read: the edits count as saved, the read is the worker's.
+    EXPECT_EQ(a->EditFlags.load(), 0);
+    EXPECT_TRUE(w.form->Files.ModifiedFiles.isEmpty());
+    EXPECT_EQ(w.commands->RereadsPending(), 1);
+    EXPECT_EQ(a->Values("File_Size"), sizeBefore);
+    EXPECT_TRUE(w.commands->Run().IsBusy(a));   // held: no close, delete or save meanwhile
+    ASSERT_TRUE(PumpUntil([&] { return w.commands->RereadsPending() == 0; }));
+    EXPECT_EQ(a->Values("File_Size"), QString::number(QFileInfo(w.Path("a.mp3")).size()));
+    EXPECT_NE(a->Values("File_Size"), sizeBefore);
+    EXPECT_FALSE(w.commands->Run().IsBusy(a));
+    EXPECT_EQ(a->EditFlags.load(), 0);
 }
 
 TEST(SaveCommands, CommandsThatDropAFileAreRefusedWhileItIsBeingWritten)

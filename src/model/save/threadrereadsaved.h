@@ -1,0 +1,41 @@
+#pragma once
+// The re-read of saved files: once a save or picture change of a file has
+// ended (TTagList::FinishSave on the main thread), the file is read again on
+// this worker and the result handed over on the main thread
+// (TTagList::RereadAfterSave), so that the main thread never waits on the disk.
+//
+// The creator keeps every queued model alive until Done has been called for it
+// (the window pins it, so nothing frees, re-reads or saves it meanwhile). A
+// model queued twice is read once.
+#include "platform/thread.h"
+
+#include <QList>
+#include <QMutex>
+#include <QWaitCondition>
+#include <functional>
+
+class TTagList;
+
+class TThreadRereadSaved : public TThread {
+public:
+    // Main thread: after the re-read of `model`, taken over or not.
+    using TDone = std::function<void(TTagList* model)>;
+    // Created running, waiting for files.
+    explicit TThreadRereadSaved(TDone done);
+    // Stops and joins the thread (queued models are left unread).
+    ~TThreadRereadSaved() override;
+
+    // Queues a model; false when it is queued already (and not yet being read).
+    bool Add(TTagList* model);
+    // Models queued and not yet read.
+    int Pending() const;
+
+protected:
+    void Execute() override;
+
+private:
+    TDone FDone;
+    mutable QMutex FMutex;
+    QWaitCondition FAdded;
+    QList<TTagList*> FQueue;
+};
