@@ -34,15 +34,15 @@ const char* const kMake =
     "else:\n"
     "    f=MP4(p); f['covr']=[MP4Cover(jpg,13),MP4Cover(junk,13),MP4Cover(png,14)]; f.save()\n";
 
-// One line per picture as mutagen reads it: MIME|type|md5 of the bytes.
+// One line per picture as mutagen reads it: MIME|type|description|md5 of the bytes.
 const char* const kDump =
     "import sys, hashlib\n"
     "from mutagen.id3 import ID3\n"
     "from mutagen.flac import FLAC\n"
     "from mutagen.mp4 import MP4\n"
     "p=sys.argv[1]; h=lambda d: hashlib.md5(bytes(d)).hexdigest()\n"
-    "if p.endswith('.mp3'): out=['%s|%d|%s'%(x.mime,x.type,h(x.data)) for x in ID3(p).getall('APIC')]\n"
-    "elif p.endswith('.flac'): out=['%s|%d|%s'%(x.mime,x.type,h(x.data)) for x in FLAC(p).pictures]\n"
+    "if p.endswith('.mp3'): out=['%s|%d|%s|%s'%(x.mime,x.type,x.desc,h(x.data)) for x in ID3(p).getall('APIC')]\n"
+    "elif p.endswith('.flac'): out=['%s|%d|%s|%s'%(x.mime,x.type,x.desc,h(x.data)) for x in FLAC(p).pictures]\n"
     "else: out=['%d|%s'%(c.imageformat,h(c)) for c in MP4(p).tags.get('covr',[])]\n"
     "print('\\n'.join(out))\n";
 
