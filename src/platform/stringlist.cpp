@@ -175,6 +175,28 @@ int TStringList::IndexOfName(const QString& name) const
     return -1;
 }
 
+void TStringList::IndexOfNames(std::span<const QStringView> names, std::span<int> indexes) const
+{
+    // -2 marks a name still wanted; a name holding the separator names no line.
+    int wanted = 0;
+    for (size_t k = 0; k < names.size(); ++k) {
+        indexes[k] = names[k].contains(NameValueSeparator) ? -1 : -2;
+        if (indexes[k] == -2) ++wanted;
+    }
+    for (int i = 0; i < Count() && wanted > 0; ++i) {
+        const QString& s = FItems[i].s;
+        for (size_t k = 0; k < names.size(); ++k) {
+            const qsizetype n = names[k].size();
+            if (indexes[k] != -2 || s.size() <= n || s.at(n) != NameValueSeparator) continue;
+            if (!sameName(QStringView(s).left(n), names[k])) continue;
+            indexes[k] = i;
+            --wanted;
+        }
+    }
+    for (size_t k = 0; k < names.size(); ++k)
+        if (indexes[k] == -2) indexes[k] = -1;
+}
+
 bool TStringList::Find(const QString& s, int& index) const
 {
     bool found = false;

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <span>
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
 
@@ -48,6 +49,9 @@ public:
     int IndexOf(const QString& s) const;
     int IndexOfObject(const void* obj) const;
     int IndexOfName(const QString& name) const;
+    // IndexOfName of each of `names` into `indexes` (same size), found in one
+    // pass over the lines: for several names cheaper than a lookup of each.
+    void IndexOfNames(std::span<const QStringView> names, std::span<int> indexes) const;
     // Binary search on a sorted list: true when found; index receives the
     // position of the match or where it would be inserted.
     bool Find(const QString& s, int& index) const;

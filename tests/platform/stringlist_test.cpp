@@ -98,6 +98,26 @@ TEST(StringList, NamesAndValuesIgnoreCaseByDefault)
     EXPECT_EQ(l.Values("K"), "v=w");
 }
 
+// The one-pass lookup of several names finds what IndexOfName finds for each:
+// the first of repeated names, names of any case (beyond ASCII too), none for
+// a name holding the separator, lines without one, and a case-sensitive list.
+TEST(StringList, IndexOfNamesAgreesWithIndexOfName)
+{
+    TStringList l;
+    l.SetText(QString::fromUtf8("novalue\r\nTPE1=a\r\ntpe1=b\r\nTPE1X=c\r\n=empty name\r\nÄrger=1\r\nTALB=x=y\r\nTIT2="));
+    const QStringList names{"TPE1", "tpe1", "TPE", "TPE1X", "", QString::fromUtf8("ärger"), "TALB", "TALB=x",
+                            "TIT2", "novalue", "NONE", "TPE1"};
+    std::vector<QStringView> views(names.begin(), names.end());
+    for (bool caseSensitive : {false, true}) {
+        l.SetCaseSensitive(caseSensitive);
+        std::vector<int> indexes(views.size(), 99);
+        l.IndexOfNames(views, indexes);
+        for (size_t k = 0; k < views.size(); ++k)
+            EXPECT_EQ(indexes[k], l.IndexOfName(names[int(k)])) << names[int(k)].toStdString() << caseSensitive;
+    }
+    EXPECT_EQ(l.IndexOfName("tpe1"), 2);   // the case-sensitive list: the exact name
+}
+
 TEST(StringList, TextUsesCrLfAndSplitsAnyLineBreak)
 {
     TStringList l;
