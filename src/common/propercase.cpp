@@ -91,9 +91,15 @@ QString convertWord(const QString& word, qsizetype start, QChar predecessor, QCh
     return withInBrackets || withSlash ? w : capitalise(word);
 }
 
-bool startsWithArticle(const QString& text, const QString& article)
+// Whether `text` starts with `article` (upper-case ASCII), ignoring ASCII case.
+bool startsWithArticle(QStringView text, QLatin1StringView article)
 {
-    return SameText(text.left(article.size()), article);
+    if (text.size() < article.size()) return false;
+    for (qsizetype i = 0; i < article.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if ((c >= u'a' && c <= u'z' ? char16_t(c - 32) : c) != char16_t(article[i].unicode())) return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -120,16 +126,32 @@ QString ProperCaseText(const QString& text, const TStringList* exceptions)
     return out;
 }
 
+qsizetype LeadingArticleLength(QStringView text)
+{
+    if (startsWithArticle(text, QLatin1StringView("A "))) return 2;
+    if (startsWithArticle(text, QLatin1StringView("THE "))) return 4;
+    return 0;
+}
+
+void AppendArticleMovedToEnd(QString& out, QStringView text, qsizetype articleLength)
+{
+    out += text.mid(articleLength);
+    out += QLatin1StringView(", ");
+    out += text.left(articleLength - 1);
+}
+
 QString StripLeadingArticle(const QString& text)
 {
-    if (startsWithArticle(text, "A ")) return text.mid(2);
-    if (startsWithArticle(text, "THE ")) return text.mid(4);
-    return text;
+    const qsizetype article = LeadingArticleLength(text);
+    return article ? text.mid(article) : text;
 }
 
 QString MoveArticleToEnd(const QString& text)
 {
-    if (startsWithArticle(text, "A ")) return text.mid(2) + ", " + text.left(1);
-    if (startsWithArticle(text, "THE ")) return text.mid(4) + ", " + text.left(3);
-    return text;
+    const qsizetype article = LeadingArticleLength(text);
+    if (!article) return text;
+    QString out;
+    out.reserve(text.size() + 1);
+    AppendArticleMovedToEnd(out, text, article);
+    return out;
 }

@@ -21,3 +21,9 @@ QString StripLeadingArticle(const QString& text);
 
 // A leading article moved to the end as written: "The Beatles" -> "Beatles, The".
 QString MoveArticleToEnd(const QString& text);
+
+// The length of the leading article of `text` ("A " or "THE ", any case), 0 without one.
+qsizetype LeadingArticleLength(QStringView text);
+// `text` with its leading article of `articleLength` characters (from
+// LeadingArticleLength) moved to the end, appended to `out`.
+void AppendArticleMovedToEnd(QString& out, QStringView text, qsizetype articleLength);

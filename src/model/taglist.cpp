@@ -26,8 +26,24 @@ bool TTagList::MatchesSearchWords(const TStringList& words, bool allWords, const
     const int n = qMin(words.Count(), 64);
     if (n == 0) return false;
     uint64_t mask = n == 64 ? ~uint64_t(0) : ((uint64_t(1) << n) - 1);
-    auto test = [&](const QString& value) {
-        const QString text = AnsiUpperCase(value);
+    // Each value is upper-cased in one reused buffer, plain ASCII without
+    // Unicode's tables: the search runs over every line of thousands of files
+    // per keystroke.
+    QString text;
+    const auto upper = [&text](QStringView value) {
+        text.resize(value.size());
+        QChar* out = text.data();
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            const char16_t c = value[i].unicode();
+            if (c >= 0x80) {
+                text = value.toString().toUpper();
+                return;
+            }
+            out[i] = QChar(c >= u'a' && c <= u'z' ? char16_t(c - 32) : c);
+        }
+    };
+    auto test = [&](QStringView value) {
+        upper(value);
         for (int w = 0; w < n; ++w) {
             const uint64_t bit = uint64_t(1) << w;
             if (!(mask & bit) || !text.contains(words[w])) continue;
@@ -37,12 +53,17 @@ bool TTagList::MatchesSearchWords(const TStringList& words, bool allWords, const
         }
         return false;
     };
+    const auto valueAt = [this](int i, qsizetype nameLength) { return QStringView((*this)[i]).mid(nameLength + 1); };
     if (keys) {
-        for (int i = 0; i < keys->Count(); ++i)
-            if (test(Values((*keys)[i]))) return true;
+        for (int k = 0; k < keys->Count(); ++k) {
+            const int i = IndexOfName((*keys)[k]);
+            if (test(i >= 0 ? valueAt(i, (*keys)[k].size()) : QStringView())) return true;
+        }
     } else {
-        for (int i = 0; i < Count(); ++i)
-            if (test(ValueFromIndex(i))) return true;
+        for (int i = 0; i < Count(); ++i) {
+            const qsizetype p = (*this)[i].indexOf(NameValueSeparator);
+            if (test(p >= 0 ? valueAt(i, p) : QStringView())) return true;
+        }
     }
     return false;
 }

@@ -1,8 +1,10 @@
 #include "model/filters/filteritems.h"
+#include "model/filters/filterrows.h"
 
 #include "model/framerelations.h"
 #include "model/taglist.h"
 #include "model/valuelookups.h"
+#include "common/propercase.h"
 #include "settings/options.h"
 
 #include <QCollator>
@@ -45,17 +47,34 @@ QStringList splitAtDelimiter(const QStringList& lines, const TOptions& options)
 
 } // namespace
 
+namespace {
+
+// The values of a file from the first value of its keys (see GetFilterValues).
+QStringList filterValuesOf(const QString& value, bool genre, int trackCount, const TOptions& options)
+{
+    QStringList lines = splitLines(value);
+    if (genre)
+        for (QString& l : lines) l = options.GenreToDisplay(l);
+    if (lines.isEmpty()) return {QString()};
+    if (lines.size() >= 2 && lines.size() < trackCount) lines.append(QString());
+    return splitAtDelimiter(lines, options);
+}
+
+QStringList baseValuesOf(const QString& value, const TOptions& options)
+{
+    return splitAtDelimiter(splitLines(value), options);
+}
+
+bool isGenreKey(const QString& keys) { return keys.compare(QLatin1String("TCON"), Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
 QStringList GetFilterValues(const TTagList& model, const QString& keys, const QString& baseKeys,
                             const TOptions& options, QStringList* baseValues)
 {
-    QStringList lines = splitLines(GetFirstValue(model, keys));
-    if (keys.compare(QLatin1String("TCON"), Qt::CaseInsensitive) == 0)
-        for (QString& l : lines) l = options.GenreToDisplay(l);
-    if (lines.isEmpty()) return {QString()};
-    if (lines.size() >= 2 && lines.size() < int(model.TrackCount)) lines.append(QString());
-    lines = splitAtDelimiter(lines, options);
-    if (baseValues) *baseValues = splitAtDelimiter(splitLines(GetFirstValue(model, baseKeys)), options);
-    return lines;
+    const QStringList values = filterValuesOf(GetFirstValue(model, keys), isGenreKey(keys), model.TrackCount, options);
+    if (baseValues) *baseValues = baseValuesOf(GetFirstValue(model, baseKeys), options);
+    return values;
 }
 
 QString FilterListItemText(const QString& value, const QStringList* baseValues, int j, const TOptions& options)
@@ -68,10 +87,133 @@ QString FilterListItemText(const QString& value, const QStringList* baseValues, 
 
 namespace {
 
-struct TBuildItem {
-    QString Text;
-    THandleList Files;
+// The keys of a build, split at "|" once, found in each model in one pass
+// over its lines. Values are views into the model's lines: valid while the
+// caller holds the model's lock.
+class TKeyValues {
+public:
+    TKeyValues(const QString& keys, const QString& baseKeys)
+    {
+        FKeys = add(keys);
+        FBaseKeys = add(baseKeys);
+        FViews.assign(FNames.begin(), FNames.end());
+        FIndexes.resize(FViews.size());
+    }
+    void Read(const TTagList& model)
+    {
+        FModel = &model;
+        model.IndexOfNames(FViews, FIndexes);
+    }
+    // The first non-empty value of the keys (GetFirstValue), and of the base keys.
+    QStringView Value() const { return firstValue(FKeys); }
+    QStringView BaseValue() const { return firstValue(FBaseKeys); }
+
+private:
+    QStringList FNames;            // each name once
+    std::vector<int> FKeys, FBaseKeys;   // the names of the keys in their order
+    std::vector<QStringView> FViews;
+    std::vector<int> FIndexes;
+    const TTagList* FModel = nullptr;
+
+    std::vector<int> add(const QString& keys)
+    {
+        std::vector<int> out;
+        if (keys.isEmpty()) return out;
+        for (const QString& k : keys.split(QLatin1Char('|'))) {
+            if (k.isEmpty()) continue;
+            qsizetype i = FNames.indexOf(k);
+            if (i < 0) {
+                i = FNames.size();
+                FNames.append(k);
+            }
+            out.push_back(int(i));
+        }
+        return out;
+    }
+    QStringView firstValue(const std::vector<int>& names) const
+    {
+        for (int k : names) {
+            const int i = FIndexes[size_t(k)];
+            if (i < 0) continue;
+            const QStringView v = QStringView((*FModel)[i]).mid(FViews[size_t(k)].size() + 1);
+            if (!v.isEmpty()) return v;
+        }
+        return {};
+    }
 };
+
+// A value that is one line without the delimiter is its own only value: the
+// common case, taken without copies. Others go through GetFilterValues' rules.
+bool isSingleValue(QStringView v, const QString& delimiter)
+{
+    const char16_t first = delimiter.isEmpty() ? u'\n' : delimiter[0].unicode();
+    bool delimiterStart = false;
+    for (QChar ch : v) {
+        const char16_t c = ch.unicode();
+        if (c == u'\n' || c == u'\r') return false;
+        if (c == first) delimiterStart = true;
+    }
+    return !delimiterStart || !v.contains(delimiter);
+}
+
+// The values of one file as views into its model's line or into `storage`.
+void viewValues(QStringView value, bool genre, int trackCount, const TOptions& options, QStringList& storage,
+                std::vector<QStringView>& out)
+{
+    out.clear();
+    if (!genre && isSingleValue(value, options.Delimiter)) {
+        out.push_back(value);
+        return;
+    }
+    storage = filterValuesOf(value.toString(), genre, trackCount, options);
+    out.assign(storage.begin(), storage.end());
+}
+
+void viewBaseValues(QStringView value, const TOptions& options, QStringList& storage, std::vector<QStringView>& out)
+{
+    out.clear();
+    if (isSingleValue(value, options.Delimiter)) {
+        if (!value.isEmpty()) out.push_back(value);
+        return;
+    }
+    storage = baseValuesOf(value.toString(), options);
+    out.assign(storage.begin(), storage.end());
+}
+
+// The length of the leading article the option passes over (0: none, or no rule).
+qsizetype articleLength(QStringView text, const TOptions& options)
+{
+    const bool rule = options.SortIgnoreThe == stIgnore || options.SortIgnoreThe == stMoveToEnd;
+    return rule ? LeadingArticleLength(text) : 0;
+}
+
+// ApplySortIgnoreThe of `text`, appended to `out`.
+void appendSortIgnoreThe(QString& out, QStringView text, const TOptions& options)
+{
+    const qsizetype article = articleLength(text, options);
+    if (!article) out += text;
+    else if (options.SortIgnoreThe == stIgnore) out += text.mid(article);
+    else AppendArticleMovedToEnd(out, text, article);
+}
+
+// FilterListItemText: the value itself when neither the article option nor
+// a different base value changes it, else built in `text` (`base` is scratch).
+QStringView itemText(QStringView value, const std::vector<QStringView>* baseValues, size_t j,
+                     const TOptions& options, QString& text, QString& base)
+{
+    const QStringView b = baseValues && j < baseValues->size() ? (*baseValues)[j] : QStringView();
+    if (!articleLength(value, options) && (b.isEmpty() || (b == value && !articleLength(b, options)))) return value;
+    text.resize(0);
+    appendSortIgnoreThe(text, value, options);
+    if (b.isEmpty()) return text;
+    base.resize(0);
+    appendSortIgnoreThe(base, b, options);
+    if (base != text) {
+        text += QLatin1Char('\t');
+        text += base;
+    }
+    return text;
+}
 
 } // namespace
 
@@ -82,47 +224,40 @@ bool BuildFilterItems(const std::vector<TFilterSource>& files, const QString& ke
     const QString keys = GetRelatedSortFrames(key);
     const QString baseKeys = GetSortBaseFrame(key);
     const bool withBase = !baseKeys.isEmpty();
+    const bool genre = isGenreKey(keys);
 
-    std::vector<TBuildItem> rows;
-    QHash<QString, int> rowOfText;   // case-folded text -> row
+    TFilterRows rows;
     THandleList noValue;
     THandleList all;
     all.reserve(qsizetype(files.size()));
-    QString lastText;
-    int lastRow = -1;
-    QStringList baseValues;
+    // Scratch space reused for every file, so that the loop copies a text
+    // only for a value not seen before.
+    TKeyValues lookup(keys, baseKeys);
+    QStringList storage, baseStorage;
+    std::vector<QStringView> values, baseValues;
+    QString text, base;
 
     for (const TFilterSource& f : files) {
         if (stopped()) return false;
         if (!f.Model || !f.Handle) continue;
         all.append(f.Handle);
-        QStringList values;
         try {
             std::shared_lock lock(f.Model->Lock);
-            values = GetFilterValues(*f.Model, keys, baseKeys, options, withBase ? &baseValues : nullptr);
+            lookup.Read(*f.Model);
+            viewValues(lookup.Value(), genre, f.Model->TrackCount, options, storage, values);
+            if (withBase && !(values.size() == 1 && values[0].isEmpty()))
+                viewBaseValues(lookup.BaseValue(), options, baseStorage, baseValues);
+            else baseValues.clear();
+            for (size_t j = 0; j < values.size(); ++j) {
+                if (values[j].isEmpty()) {
+                    if (noValue.isEmpty() || noValue.last() != f.Handle) noValue.append(f.Handle);
+                    continue;
+                }
+                rows.AddFile(rows.RowOf(itemText(values[j], withBase ? &baseValues : nullptr, j, options, text, base)),
+                             f.Handle);
+            }
         } catch (...) {
             continue;   // an unreadable file is listed under the all item only
-        }
-        for (int j = 0; j < values.size(); ++j) {
-            if (values[j].isEmpty()) {
-                if (noValue.isEmpty() || noValue.last() != f.Handle) noValue.append(f.Handle);
-                continue;
-            }
-            const QString text = FilterListItemText(values[j], withBase ? &baseValues : nullptr, j, options);
-            if (lastRow < 0 || text != lastText) {
-                const QString folded = text.toCaseFolded();
-                auto it = rowOfText.constFind(folded);
-                if (it == rowOfText.constEnd()) {
-                    rows.push_back({text, {}});
-                    it = rowOfText.insert(folded, int(rows.size()) - 1);
-                }
-                lastRow = *it;
-                lastText = text;
-            }
-            // A file's values come one after another, so a file already in the
-            // item is its last entry.
-            THandleList& list = rows[size_t(lastRow)].Files;
-            if (list.isEmpty() || list.last() != f.Handle) list.append(f.Handle);
         }
     }
     if (stopped()) return false;
@@ -132,17 +267,17 @@ bool BuildFilterItems(const std::vector<TFilterSource>& files, const QString& ke
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(false);
     std::vector<QCollatorSortKey> sortKeys;
-    sortKeys.reserve(rows.size());
-    for (const TBuildItem& r : rows) sortKeys.push_back(collator.sortKey(r.Text));
-    std::vector<int> order(rows.size());
+    sortKeys.reserve(rows.Rows().size());
+    for (const TFilterRows::TRow& r : rows.Rows()) sortKeys.push_back(collator.sortKey(r.Text));
+    std::vector<int> order(rows.Rows().size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return sortKeys[size_t(a)].compare(sortKeys[size_t(b)]) < 0; });
 
     items.clear();
-    items.reserve(qsizetype(rows.size()) + 2);
+    items.reserve(qsizetype(rows.Rows().size()) + 2);
     items.append({QString(), std::make_shared<const THandleList>(std::move(all))});
     for (int i : order) {
-        TBuildItem& r = rows[size_t(i)];
+        TFilterRows::TRow& r = rows.Rows()[size_t(i)];
         QString text = r.Text;
         if (withBase) {
             const qsizetype tab = text.indexOf(QLatin1Char('\t'));

@@ -102,6 +102,47 @@ TEST(FilterItems, ArticleOptionAppliesToBothParts)
     EXPECT_EQ(Describe(items), QStringList({" すべて(2項目):1,2", "Band, The:1", "Who, The:2"}));
 }
 
+// Where values are read from the model's lines without copies, they must be
+// the values the model's own lookup gives: the first line of a key in any
+// case (an empty one passes on to the next key), texts merged ignoring case
+// beyond ASCII too, values split at the delimiter and at any line break in
+// both the sort value and its base, articles in both parts.
+TEST(FilterItems, ValuesAsTheModelLooksThemUp)
+{
+    struct ArticleCase {
+        const char* name;
+        std::vector<QStringList> files;
+        QString key;
+        int sortIgnoreThe;
+        QStringList expected;
+    };
+    const ArticleCase cases[] = {
+        {"first line of a key, any case", {{"tpe1=First", "TPE1=Second"}}, "TPE1", stUnchanged,
+         {" すべて(1項目):1", "First:1"}},
+        {"an empty first sort value passes on to the artist", {{"TSOP=", "TSOP=Later", "TPE1=Artist"}}, "TSOP",
+         stUnchanged, {" すべて(1項目):1", "Artist:1"}},
+        {"case merged beyond ASCII, the first spelling shown",
+         {{QString::fromUtf8("TALB=Äpfel")}, {QString::fromUtf8("TALB=äpfel")}, {QString::fromUtf8("TALB=ÄPFEL")}},
+         "TALB", stUnchanged, {" すべて(1項目):1,2,3", QString::fromUtf8("Äpfel:1,2,3")}},
+        {"sort and base values split at the delimiter, articles moved",
+         {{"TPE1=The A;B", "TSOP=A, The;Bee"}}, "TSOP", stMoveToEnd, {" すべて(2項目):1", "A, The:1", "B|Bee:1"}},
+        {"articles dropped", {{"TPE1=the Band"}, {"TPE1=Band"}, {"TPE1=A Band"}}, "TPE1", stIgnore,
+         {" すべて(1項目):1,2,3", "Band:1,2,3"}},
+        {"a line break of any kind; fewer lines than tracks", {{"TALB=x\ry", "#3"}, {"TALB=y\nx"}}, "TALB",
+         stUnchanged, {" すべて(3項目):1,2", "x:1,2", "y:1,2", "(未定義):1"}},
+        {"a base value of two lines", {{"TALB=One\r\nTwo", "TSOA=Eins\r\nZwei"}}, "TSOA", stUnchanged,
+         {" すべて(2項目):1", "One|Eins:1", "Two|Zwei:1"}},
+    };
+    for (const ArticleCase& c : cases) {
+        Files f(c.files);
+        TOptions o = Options();
+        o.SortIgnoreThe = c.sortIgnoreThe;
+        TFilterItems items;
+        ASSERT_TRUE(BuildFilterItems(f.sources, c.key, o, items)) << c.name;
+        EXPECT_EQ(Describe(items), c.expected) << c.name;
+    }
+}
+
 TEST(FilterItems, StopRequestBuildsNothing)
 {
     Files f({{"TALB=x"}, {"TALB=y"}});

@@ -38,6 +38,32 @@ TEST(TagList, SearchWordsAnyOrAll)
     EXPECT_TRUE(t.MatchesSearchWords(words(many), true, nullptr));
 }
 
+// What a value is searched as: the value of each line (after its first
+// separator, none for a line without one), upper-cased as the words are, also
+// where that changes its length; a chosen key searches only its first line.
+TEST(TagList, SearchReadsValuesAsUpperCase)
+{
+    TTagList t;
+    t.Add(QString::fromUtf8("TIT2=Straße café"));
+    t.Add("tit2=Second line");
+    t.Add("NOSEP");
+    t.Add("COMM=a=b");
+    struct { QStringList words; bool chosenKey; bool found; } cases[] = {
+        {{"STRASSE"}, false, true},                    // ß upper-cases to SS
+        {{QString::fromUtf8("CAFÉ")}, false, true},
+        {{"SECOND"}, false, true},
+        {{"SECOND"}, true, false},                     // TIT2 names its first line only
+        {{QString::fromUtf8("STRASSE CAFÉ")}, true, true},
+        {{"NOSEP"}, false, false},
+        {{"A=B"}, false, true},
+        {{"COMM"}, false, false},                      // names are not searched
+    };
+    TStringList keys = words({"TIT2"});
+    for (const auto& c : cases)
+        EXPECT_EQ(t.MatchesSearchWords(words(c.words), true, c.chosenKey ? &keys : nullptr), c.found)
+            << c.words.join(' ').toStdString();
+}
+
 TEST(FrameRelations, RelatedFramesAndSeparators)
 {
     EXPECT_EQ(GetRelatedSortFrames("TIT2"), "TIT2");
