@@ -210,6 +210,10 @@ bool TVkTabControl::eventFilter(QObject* watched, QEvent* e)
 
 void TVkTabControl::mousePressEvent(QMouseEvent* e)
 {
+    // A click on the strip ends a rename in progress, as leaving the editor
+    // does (the strip takes no focus from it): a double click then copies
+    // the tab under its new name.
+    if (FEditWindow && FEditWindow->isVisible()) TabRename(FEditIndex, FEditWindow->text());
     const QPoint pos = e->position().toPoint();
     const int index = tabAt(pos);
     if (e->button() == Qt::LeftButton && index >= 0 && index != TabIndex()) {

@@ -268,7 +268,9 @@ bool BuildFilterItems(const std::vector<TFilterSource>& files, const QString& ke
     collator.setNumericMode(false);
     std::vector<QCollatorSortKey> sortKeys;
     sortKeys.reserve(rows.Rows().size());
-    for (const TFilterRows::TRow& r : rows.Rows()) sortKeys.push_back(collator.sortKey(r.Text));
+    // Keys of the case-folded texts: the collation ignores case anyway, but
+    // its keys under the C locale compare the bytes of the text as given.
+    for (const TFilterRows::TRow& r : rows.Rows()) sortKeys.push_back(collator.sortKey(r.Folded));
     std::vector<int> order(rows.Rows().size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return sortKeys[size_t(a)].compare(sortKeys[size_t(b)]) < 0; });

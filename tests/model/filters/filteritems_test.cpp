@@ -4,6 +4,7 @@
 #include "model/taglist.h"
 #include "settings/options.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -141,6 +142,19 @@ TEST(FilterItems, ValuesAsTheModelLooksThemUp)
         ASSERT_TRUE(BuildFilterItems(f.sources, c.key, o, items)) << c.name;
         EXPECT_EQ(Describe(items), c.expected) << c.name;
     }
+}
+
+TEST(FilterItems, OrderIgnoresCaseInEveryLocale)
+{
+    Files f({{"TALB=bob"}, {"TALB=Anna"}, {"TALB=abel"}, {"TALB=Bea"}});
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::English), QLocale(QLocale::Japanese)}) {
+        QLocale::setDefault(locale);
+        TFilterItems items;
+        ASSERT_TRUE(BuildFilterItems(f.sources, "TALB", Options(), items));
+        EXPECT_EQ(Describe(items), QStringList({" すべて(4項目):1,2,3,4", "abel:3", "Anna:2", "Bea:4", "bob:1"}))
+            << locale.name().toStdString();
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST(FilterItems, StopRequestBuildsNothing)

@@ -155,6 +155,104 @@ TEST(FilterHeader, KeyChangeHiddenHeaderAndDeferredRefresh)
     EXPECT_EQ(form.Panes.JvPanelHeader->height(), height);
 }
 
+namespace {
+void RightClick(QWidget* w, QPoint pos)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::RightButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+void ClickEntry(QListWidget* abc, const QString& text)
+{
+    const QList<QListWidgetItem*> found = abc->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    Click(abc->viewport(), abc->visualItemRect(found[0]).center());
+}
+
+QStringList SelectedTexts(const QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected()) out << list->item(i)->text();
+    return out;
+}
+} // namespace
+
+// The first-letter jump list of a list longer than its box: a right click
+// opens it (one entry per first letter, either case), a letter scrolls the
+// box to its first item leaving the selection and the table alone, the first
+// entry chooses the all item; entering the table closes it; near the right
+// edge it opens to the left of the mouse.
+TEST(FilterHeader, JumpListScrollsToALetterOrChoosesAll)
+{
+    const QStringList artists{"Anna", "abel", "Bea", "bob", "Cid", "Cora", "Dan", "Eve", "Finn", "Gus", "Hal",
+                              "Ivy", "Jo", "Kim", "Lou", "Max", "Ned", "Oz", "Pat", "Quin", "Ray", "Sam",
+                              "Tom", "Uma", "Val", "Wes", "Xia", "Yul", "Zed"};
+    QList<TaggedFile> files;
+    for (int i = 0; i < artists.size(); ++i)
+        files.append({QStringLiteral("t%1.mp3").arg(i, 2, 10, QChar('0')), i % 2 ? "Rock" : "Jazz", artists[i],
+                      artists[i] + " LP", "song"});
+    FilterLibrary lib(files);
+    FormMainEnv env;
+    TFormMain& form = env.Create();
+    form.resize(1000, 700);
+    ASSERT_NE(OpenAndSelect(form, lib.root), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return form.Files.ShownFiles.size() == artists.size(); }));
+    QListWidget* genre = form.Panes.ListBoxFilter[0];
+    QListWidget* artist = form.Panes.ListBoxFilter[1];
+    QListWidget* album = form.Panes.ListBoxFilter[2];
+    QListWidget* abc = form.Panes.ListBoxABC;
+    ASSERT_EQ(artist->count(), artists.size() + 1);
+
+    // Every genre fits: no jump list.
+    RightClick(genre->viewport(), QPoint(10, 5));
+    EXPECT_FALSE(abc->isVisible());
+
+    ClickItem(artist, "Cid");
+    const QStringList shown = ShownNames(form);
+    ASSERT_EQ(shown, QStringList({"t04.mp3"}));
+    RightClick(artist->viewport(), QPoint(20, 10));
+    ASSERT_TRUE(abc->isVisible());
+    QStringList entries;
+    for (int i = 0; i < abc->count(); ++i) entries << abc->item(i)->text();
+    EXPECT_EQ(entries.mid(0, 4), QStringList({" すべて", "A", "B", "C"}));
+    EXPECT_EQ(entries.size(), 27) << entries.join(",").toStdString();
+    EXPECT_EQ(abc->item(2)->data(Qt::UserRole).toInt(), 3);   // B: "Bea", the first of Bea and bob
+
+    ClickEntry(abc, "K");
+    EXPECT_FALSE(abc->isVisible());
+    EXPECT_EQ(artist->item(artist->indexAt(QPoint(2, 2)).row())->text(), "Kim");
+    EXPECT_EQ(SelectedTexts(artist), QStringList({"Cid"}));
+    EXPECT_EQ(ShownNames(form), shown);
+
+    RightClick(artist->viewport(), QPoint(20, 10));
+    ASSERT_TRUE(abc->isVisible());
+    ClickEntry(abc, " すべて");
+    EXPECT_FALSE(abc->isVisible());
+    EXPECT_EQ(SelectedTexts(artist), QStringList({artist->item(0)->text()}));
+    EXPECT_EQ(ShownNames(form).size(), artists.size());
+    EXPECT_EQ(artist->indexAt(QPoint(2, 2)).row(), 0);
+
+    // Entering the table closes an open jump list.
+    RightClick(artist->viewport(), QPoint(20, 10));
+    ASSERT_TRUE(abc->isVisible());
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(form.Panes.StrGridMP3, &focusIn);
+    EXPECT_FALSE(abc->isVisible());
+
+    // Near the right edge of the window it opens to the left of the mouse.
+    const QPoint edge(album->viewport()->width() - 3, 10);
+    RightClick(album->viewport(), edge);
+    ASSERT_TRUE(abc->isVisible());
+    const QPoint mouse = abc->parentWidget()->mapFromGlobal(album->viewport()->mapToGlobal(edge));
+    EXPECT_LE(abc->geometry().right(), mouse.x());
+    EXPECT_LE(abc->geometry().right(), abc->parentWidget()->width());
+}
+
 // Pictures of the header for a look (ORV_GRAB=<prefix>): the lists with a
 // sort frame in two columns, and the jump list open.
 TEST(FilterHeaderLook, GrabsTheHeader)
