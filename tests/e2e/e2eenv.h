@@ -89,6 +89,8 @@ struct E2eWindow {
     {
         return PumpUntil([&] { return browser->Tree().FileCount() == files && !browser->Opening().IsReading(); });
     }
+    // The start every session makes: the folder read, then picked in the tree.
+    bool ReadAndShow(const QString& folder, int files) { return WaitRead(files) && ShowFolder(folder, files); }
     // Clicks the node of `folder` in the folder tree, as the user picks what the table shows.
     bool ShowFolder(const QString& folder, int rows)
     {

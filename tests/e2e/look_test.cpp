@@ -15,8 +15,7 @@ TEST(Look, TheWindowAndTheDialogsOfItsMenus)
     FormMainEnv env;
     env.Answer(mrCancel);
     E2eWindow w(env, {music.root});
-    ASSERT_TRUE(w.WaitRead(4));
-    ASSERT_TRUE(w.ShowFolder(music.root, 4));
+    ASSERT_TRUE(w.ReadAndShow(music.root, 4));
     w.Drag(w.Col("TIT2"), 1, w.Col("TIT2"), 4);
     PumpUntil([] { return false; }, 300);
     w.form->grab().save(prefix + "look_main.png");

@@ -35,8 +35,7 @@ TEST(Menus, EveryDisabledEntryHasAReason)
     FormMainEnv env;
     env.Answer(mrOk);
     E2eWindow w(env, {music.root});
-    ASSERT_TRUE(w.WaitRead(4));
-    ASSERT_TRUE(w.ShowFolder(music.root, 4));
+    ASSERT_TRUE(w.ReadAndShow(music.root, 4));
     w.Click(w.Col("TIT2"), w.Row("01 v23.mp3"));
     ASSERT_TRUE(PumpUntil([&] { return w.form->Panes.Image1 && !w.form->Panes.Image1->pixmap().isNull(); }));
 

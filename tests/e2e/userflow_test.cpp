@@ -27,8 +27,7 @@ TEST(UserFlow, EditFillPasteConvertReplacePictureSaveAndReopen)
     env.Answer(mrOk);
     {
         E2eWindow w(env, {music.root});
-        ASSERT_TRUE(w.WaitRead(4));
-        ASSERT_TRUE(w.ShowFolder(music.root, 4));
+        ASSERT_TRUE(w.ReadAndShow(music.root, 4));
         // Rows sort by folder, then album, disc and track: the FLAC file's cue sheet makes it track 1.
         const int flac = w.Row("03 cue.flac"), v23 = w.Row("01 v23.mp3"), v24 = w.Row("02 v24.mp3"), m4a = w.Row("04 aac.m4a");
         ASSERT_EQ(QList<int>({flac, v23, v24, m4a}), QList<int>({1, 2, 3, 4}));
@@ -181,8 +180,7 @@ TEST(UserFlow, EditFillPasteConvertReplacePictureSaveAndReopen)
     QDir(env.Path("VELKOR")).removeRecursively();
     for (int start = 0; start < 2; ++start) {
         E2eWindow w(env, {music.root});
-        ASSERT_TRUE(w.WaitRead(4));
-        ASSERT_TRUE(w.ShowFolder(music.root, 4));
+        ASSERT_TRUE(w.ReadAndShow(music.root, 4));
         EXPECT_EQ(w.Column("TALB"), "New Album|New Album|New Album|New Album");
         EXPECT_EQ(w.Column("TPE1"), "Fixture Artist|Artist Two|Artist Three|Fixture Artist");
         EXPECT_EQ(w.Column("TIT2"), QString::fromUtf8("Final TITLE|Final TITLE|日本語のタイトル|Final TITLE"));
@@ -200,8 +198,7 @@ TEST(UserFlow, ClearedCellsAndJapaneseTextsReachTheFiles)
     FormMainEnv env;
     env.Answer(mrOk);
     E2eWindow w(env, {music.root});
-    ASSERT_TRUE(w.WaitRead(4));
-    ASSERT_TRUE(w.ShowFolder(music.root, 4));
+    ASSERT_TRUE(w.ReadAndShow(music.root, 4));
     const int genre = w.Col("TCON"), title = w.Col("TIT2");
     ASSERT_GT(genre, 1);
 
@@ -243,8 +240,7 @@ TEST(UserFlow, ARenameAloneMovesTheFileAndWritesNothingIntoIt)
     FormMainEnv env;
     env.Answer(mrOk);
     E2eWindow w(env, {music.root});
-    ASSERT_TRUE(w.WaitRead(4));
-    ASSERT_TRUE(w.ShowFolder(music.root, 4));
+    ASSERT_TRUE(w.ReadAndShow(music.root, 4));
     const int name = w.Col("File_Name");
     ASSERT_GT(name, 1);
     w.Click(name, w.Row("03 cue.flac"));
@@ -270,8 +266,7 @@ TEST(UserFlow, CancellingEditsReadsTheFileAgain)
     FormMainEnv env;
     env.Answer(mrYes);
     E2eWindow w(env, {music.root});
-    ASSERT_TRUE(w.WaitRead(4));
-    ASSERT_TRUE(w.ShowFolder(music.root, 4));
+    ASSERT_TRUE(w.ReadAndShow(music.root, 4));
     const int album = w.Col("TALB");
     const int row = w.Row("02 v24.mp3");
     w.Click(album, row);
