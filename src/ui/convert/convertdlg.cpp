@@ -77,8 +77,12 @@ TConvertDlg::TConvertDlg(TFormMain& form) : QDialog(&form), FForm(form)
     if (SettingsIniOpen()) ReadSettings(SettingsIni());
     else ReadSettings(TMemIniFile(QString()));
     connectSample();
-    // The designed size, or more where the font needs it.
-    resize(qMax(501, sizeHint().width()), qMax(447, sizeHint().height()));
+    // The designed size, or more where the font needs it: the pages keep
+    // their natural width beside the reference panel's.
+    const QMargins m = layout()->contentsMargins();
+    const int needed = Splitter1->widget(0)->sizeHint().width() + Splitter1->handleWidth() +
+                       FPanelWidth + m.left() + m.right();
+    resize(std::max({501, sizeHint().width(), needed}), qMax(447, sizeHint().height()));
 }
 
 TConvertDlg::~TConvertDlg()
@@ -401,7 +405,8 @@ void TConvertDlg::ReadSettings(const TMemIniFile& ini)
 {
     const int panel = ini.ReadInteger(kDlgSection, QStringLiteral("PanelW"),
                                       qMax(kPanelWidth, StrGridRef->ColWidths(0) + StrGridRef->ColWidths(1) + 24));
-    Splitter1->setSizes({qMax(100, width() - panel), qMax(40, panel)});
+    FPanelWidth = qMax(40, panel);
+    Splitter1->setSizes({qMax(100, width() - panel), FPanelWidth});
     auto text = [&](QLineEdit* e, const char* key, const QString& def) {
         e->setText(ini.ReadString(kSection, QString::fromLatin1(key), def));
     };

@@ -163,4 +163,5 @@ private:
     int FFocusLength = 0;
     bool FPlacing = false;
     int FPlaceholderRows = 6;
+    int FPanelWidth = 0;   // the reference panel's width as the settings gave it
 };

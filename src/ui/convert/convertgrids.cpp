@@ -79,6 +79,10 @@ void TConvertDlg::buildReferenceRows()
         names << name;
     }
     FNames = TTemplateNames(names);
+    // The alias column shows its longest placeholder whole.
+    int widest = 0;
+    for (const QString& name : std::as_const(names)) widest = qMax(widest, fm.horizontalAdvance(name));
+    g.SetColWidths(0, qMax(g.ColWidths(0), widest + 10));
 
     g.OnMouseDown = [this](TGridModel*, TMouseButton b, TShiftState, int x, int y) { StrGridRefMouseDown(b, x, y); };
     g.OnDblClick = [this](TGridModel*) { StrGridRefDblClick(); };

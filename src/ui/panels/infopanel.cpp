@@ -127,8 +127,11 @@ void BindPanelsTheme(TFormMain& form)
             if (previous) previous();
             panel->JvxSliderThumbSizeChanged();
         };
-    QObject::connect(form.Panes.JvxSliderThumbSize, &QSlider::valueChanged, panel, [&form](int v) {
+    // A drag of the handle rebuilds once at its end; a key or a click on the
+    // groove ends its change at once.
+    QObject::connect(form.Panes.JvxSliderThumbSize, &QSlider::valueChanged, panel, [&form, panel](int v) {
         form.Panes.JvxSliderThumbSize->setToolTip(QString::asprintf("%i", v));
+        if (!form.Panes.JvxSliderThumbSize->isSliderDown()) panel->JvxSliderThumbSizeChanged();
     });
     QObject::connect(form.Panes.JvxSliderThumbSize, &QSlider::sliderReleased, panel,
                      [panel] { panel->JvxSliderThumbSizeChanged(); });

@@ -39,17 +39,22 @@ void TInfoPanel::JvxSliderThumbSizeChanged()
     const int s = FForm.Panes.JvxSliderThumbSize->value();
     list->clear();
     list->setIconSize(QSize(s, s));
-    const int line = list->fontMetrics().height();
-    list->setGridSize(QSize(s + 20, s + 3 * line + 10));
+    const QFontMetrics fm = list->fontMetrics();
     if (!artwork) return;
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    // Each item is s + 20 pixels wide, or as wide as its longest caption line
+    // where that is more: small thumbnails would cut their captions.
+    int width = s + 20;
     for (const TPictureListItem& item : artwork->PictureList) {
         const QString caption = item.MimeText + QStringLiteral(",\n") + locale.toString(item.ByteSize) +
                                 QStringLiteral("bytes,\n") + QString::number(item.Picture.width()) +
                                 QLatin1Char('x') + QString::number(item.Picture.height());
+        for (const QString& line : caption.split(QLatin1Char('\n')))
+            width = std::max(width, fm.horizontalAdvance(line) + 12);
         auto* entry = new QListWidgetItem(QIcon(QPixmap::fromImage(thumbnailOf(item.Picture, s))), caption, list);
         entry->setFlags(Qt::ItemIsEnabled);
         entry->setTextAlignment(Qt::AlignHCenter);
     }
+    list->setGridSize(QSize(width, s + 3 * fm.height() + 10));
 }

@@ -60,6 +60,16 @@ TEST(ConvertDlg, FreshSettingsGiveTheDefaultsAndChangesComeBack)
     EXPECT_EQ(again.StrGridUserConv->Cells(1, 4), "TIT2");
 }
 
+TEST(ConvertDlg, EveryAliasOfTheReferenceListFitsItsColumn)
+{
+    ConvertEnv e;
+    const TVkStrGrid& g = *e.dlg->StrGridRef;
+    const QFontMetrics fm(g.Font);
+    ASSERT_GT(g.RowCount(), 20);
+    for (int r = 1; r < g.RowCount(); ++r)
+        EXPECT_LE(fm.horizontalAdvance(g.Cells(0, r)) + 4, g.ColWidths(0)) << g.Cells(0, r).toStdString();
+}
+
 TEST(ConvertDlg, AStoredGridOfAnotherSizeGetsTheBuiltInRow)
 {
     ConvertEnv e;

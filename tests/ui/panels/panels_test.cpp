@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -178,6 +179,24 @@ TEST(Thumbnails, TheStripFollowsTheCurrentFile)
                                          .arg(item.MimeText).arg(item.ByteSize)
                                          .arg(item.Picture.width()).arg(item.Picture.height()));
     EXPECT_EQ(list->iconSize(), QSize(120, 120));
+}
+
+TEST(Thumbnails, CaptionsShowWholeAndTheSliderRebuildsByKeyToo)
+{
+    PanelsEnv e;
+    e.Open("tagged.flac", "one.flac");
+    e.Show();
+    e.Click(2, 1);
+    QListWidget* list = e.form->Panes.ListViewThumbnail;
+    QSlider* slider = e.form->Panes.JvxSliderThumbSize;
+    ASSERT_TRUE(PanelsEnv::WaitUntil([&] { return list->count() == 1; }));
+    ASSERT_EQ(slider->value(), 30);
+    for (const QString& line : list->item(0)->text().split('\n'))
+        EXPECT_LT(list->fontMetrics().horizontalAdvance(line), list->gridSize().width()) << line.toStdString();
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_PageUp);
+    EXPECT_GT(slider->value(), 30);
+    EXPECT_EQ(list->iconSize(), QSize(slider->value(), slider->value()));
 }
 
 } // namespace
