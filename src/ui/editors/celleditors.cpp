@@ -439,11 +439,13 @@ void TCellEditors::Cancel()
 
 void TCellEditors::close()
 {
+    // Asked while FActive still names the editor: the table takes the focus
+    // back only from its own editor.
+    const bool hadFocus = FActive && contains(QApplication::focusWidget());
     FOpen = false;
     FForm.Edit.CellEditor = nullptr;
     QWidget* active = FActive;
     FActive = nullptr;
-    const bool hadFocus = active && contains(QApplication::focusWidget());
     if (active) active->hide();
     if (hadFocus) SetFocusSafe(&FTable.Grid());
     FTable.Grid().InvalidateGrid();
