@@ -20,7 +20,9 @@ public:
     void Terminate() { FTerminated.store(true); }
     bool Terminated() const { return FTerminated.load(); }
     // Delete the object when Execute ends (the thread is then never waited for
-    // through this pointer again).
+    // through this pointer again). The main thread's event loop deletes it;
+    // when no loop runs any more, StopAllThreads, ReapFinishedThreads or the
+    // end of the application object does.
     bool FreeOnTerminate = false;
     // Waits for the end of the thread; on the main thread, pending Synchronize
     // calls keep running meanwhile. Returns the value of ReturnValue.
@@ -43,7 +45,13 @@ private:
     std::atomic<bool> FTerminated{false};
 };
 
-// Asks every registered worker to terminate and waits for all of them.
+// Asks every registered worker to terminate and waits for all of them; then
+// frees the workers that free themselves (ReapFinishedThreads).
 void StopAllThreads();
+// Main thread: frees the workers that free themselves and have finished, when
+// the event loop has not done it yet.
+void ReapFinishedThreads();
 // Number of registered workers that are still running.
 int RunningThreadCount();
+// Number of workers not yet deleted, running or not.
+int RegisteredThreadCount();
