@@ -22,6 +22,7 @@ void TStringList::SetStrings(int index, const QString& s)
     if (FSorted) throw EListError(QStringLiteral("Operation not allowed on sorted list"));
     checkIndex(index);
     FItems[index].s = s;
+    dropNameIndex();
 }
 
 void* TStringList::Objects(int index) const
@@ -54,7 +55,13 @@ int TStringList::AddObject(const QString& s, void* obj)
 
 void TStringList::insertItem(int index, const QString& s, void* obj)
 {
+    if (index == FItems.size()) {
+        FItems.append(Item{s, obj});
+        if (nameIndexUsable()) indexLine(index);
+        return;
+    }
     FItems.insert(index, Item{s, obj});
+    dropNameIndex();
 }
 
 void TStringList::AddStrings(const TStringList& other)
@@ -79,15 +86,21 @@ void TStringList::Delete(int index)
 {
     checkIndex(index);
     FItems.removeAt(index);
+    dropNameIndex();
 }
 
-void TStringList::Clear() { FItems.clear(); }
+void TStringList::Clear()
+{
+    FItems.clear();
+    dropNameIndex();
+}
 
 void TStringList::Exchange(int a, int b)
 {
     checkIndex(a);
     checkIndex(b);
     std::swap(FItems[a], FItems[b]);
+    dropNameIndex();
 }
 
 void TStringList::Move(int from, int to)
@@ -98,6 +111,7 @@ void TStringList::Move(int from, int to)
     const Item it = FItems[from];
     FItems.removeAt(from);
     FItems.insert(to, it);
+    dropNameIndex();
 }
 
 void TStringList::Assign(const TStringList& other) { *this = other; }
@@ -168,6 +182,7 @@ int TStringList::IndexOfName(const QString& name) const
     // scan for the separator and the comparison of every other line.
     const qsizetype n = name.size();
     if (name.contains(NameValueSeparator)) return -1;
+    if (nameIndexUsable()) return indexedName(name);
     for (int i = 0; i < Count(); ++i) {
         const QString& s = FItems[i].s;
         if (s.size() > n && s.at(n) == NameValueSeparator && sameName(QStringView(s).left(n), name)) return i;
@@ -177,6 +192,11 @@ int TStringList::IndexOfName(const QString& name) const
 
 void TStringList::IndexOfNames(std::span<const QStringView> names, std::span<int> indexes) const
 {
+    if (nameIndexUsable()) {
+        for (size_t k = 0; k < names.size(); ++k)
+            indexes[k] = names[k].contains(NameValueSeparator) ? -1 : indexedName(names[k]);
+        return;
+    }
     // -2 marks a name still wanted; a name holding the separator names no line.
     int wanted = 0;
     for (size_t k = 0; k < names.size(); ++k) {
@@ -218,6 +238,83 @@ bool TStringList::Find(const QString& s, int& index) const
     return found;
 }
 
+bool TStringList::nameIndexUsable() const
+{
+    return FNameIndex.valid && !FSorted && FNameIndex.separator == NameValueSeparator &&
+           FNameIndex.caseSensitive == FCaseSensitive;
+}
+
+// Equal names (as sameName compares them) hash alike: ASCII letters fold to
+// lower case, other characters to their case folding, as Qt's comparison
+// folds them; a surrogate counts as one fixed value, its pair folding as a
+// whole. A case-sensitive list hashes the characters as they are.
+size_t TStringList::nameHash(QStringView name) const
+{
+    size_t h = size_t(name.size());
+    for (const QChar qc : name) {
+        char32_t c = qc.unicode();
+        if (!FCaseSensitive) {
+            if (c < 0x80) c = c >= 'A' && c <= 'Z' ? c + 32 : c;
+            else if (QChar::isSurrogate(c)) c = 0xFFFF;
+            else c = QChar::toCaseFolded(c);
+        }
+        h = h * 31 + c;
+    }
+    return h ^ (h >> 17);
+}
+
+bool TStringList::lineHasName(int index, QStringView name) const
+{
+    const QString& s = FItems[index].s;
+    const qsizetype n = name.size();
+    return s.size() > n && s.at(n) == NameValueSeparator && sameName(QStringView(s).left(n), name);
+}
+
+int TStringList::indexedName(QStringView name) const
+{
+    const auto& cells = FNameIndex.cells;
+    const size_t mask = cells.size() - 1;
+    for (size_t k = nameHash(name) & mask; cells[k] != 0; k = (k + 1) & mask)
+        if (lineHasName(cells[k] - 1, name)) return cells[k] - 1;
+    return -1;
+}
+
+void TStringList::buildNameIndex()
+{
+    // A letter as separator could fold into a name: such lists are scanned.
+    const char16_t sep = NameValueSeparator.unicode();
+    if (sep >= 0x80 || QChar::isLetter(sep)) return;
+    size_t capacity = 32;
+    while (capacity < 2 * size_t(Count() + 8)) capacity *= 2;
+    FNameIndex.cells.assign(capacity, 0);
+    FNameIndex.used = 0;
+    FNameIndex.separator = NameValueSeparator;
+    FNameIndex.caseSensitive = FCaseSensitive;
+    FNameIndex.valid = true;
+    for (int i = 0; i < Count(); ++i) indexLine(i);
+}
+
+// Enters line `index` unless an earlier line holds its name (the first one
+// is the one found) or it has none.
+void TStringList::indexLine(int index)
+{
+    const QString& s = FItems[index].s;
+    const qsizetype p = s.indexOf(NameValueSeparator);
+    if (p < 0) return;
+    auto& cells = FNameIndex.cells;
+    if (2 * size_t(FNameIndex.used + 1) > cells.size()) {
+        buildNameIndex();   // larger, holding this line too
+        return;
+    }
+    const QStringView name = QStringView(s).left(p);
+    const size_t mask = cells.size() - 1;
+    size_t k = nameHash(name) & mask;
+    for (; cells[k] != 0; k = (k + 1) & mask)
+        if (lineHasName(cells[k] - 1, name)) return;
+    cells[k] = index + 1;
+    ++FNameIndex.used;
+}
+
 QString TStringList::Names(int index) const
 {
     const QString& s = (*this)[index];
@@ -242,8 +339,14 @@ QString TStringList::nameValueLine(const QString& name, const QString& value) co
     return line;
 }
 
+// Lists shorter than this are scanned: an index would not pay for itself.
+static constexpr int kNameIndexFrom = 8;
+
 void TStringList::SetValues(const QString& name, const QString& value)
 {
+    // Building a list of name=value lines sets one name after another: with the
+    // index each costs about one comparison instead of a scan of the list.
+    if (!FSorted && Count() >= kNameIndexFrom && !nameIndexUsable()) buildNameIndex();
     int i = IndexOfName(name);
     if (!value.isEmpty()) {
         const QString line = nameValueLine(name, value);
@@ -272,6 +375,9 @@ void TStringList::SetValueFromIndex(int index, const QString& value)
 {
     if (!value.isEmpty()) {
         if (index < 0) index = Add(QString());
+        checkIndex(index);
+        // A line without the separator gets a name (the empty one) here.
+        if (!FItems[index].s.contains(NameValueSeparator)) dropNameIndex();
         const QString line = nameValueLine(Names(index), value);
         if (FSorted) {
             void* obj = FItems[index].obj;
@@ -394,6 +500,7 @@ void TStringList::SetSorted(bool value)
     if (FSorted == value) return;
     if (value) Sort();
     FSorted = value;
+    dropNameIndex();
 }
 
 void TStringList::SetCaseSensitive(bool value)
@@ -401,12 +508,14 @@ void TStringList::SetCaseSensitive(bool value)
     if (FCaseSensitive == value) return;
     FCaseSensitive = value;
     if (FSorted) Sort();
+    dropNameIndex();
 }
 
 void TStringList::Sort()
 {
     std::stable_sort(FItems.begin(), FItems.end(),
                      [this](const Item& a, const Item& b) { return CompareStrings(a.s, b.s) < 0; });
+    dropNameIndex();
 }
 
 void TStringList::CustomSort(const std::function<int(const TStringList&, int, int)>& compare)
@@ -419,6 +528,7 @@ void TStringList::CustomSort(const std::function<int(const TStringList&, int, in
     sorted.reserve(Count());
     for (int i : order) sorted.append(FItems[i]);
     FItems = sorted;
+    dropNameIndex();
 }
 
 QStringList TStringList::ToQStringList() const

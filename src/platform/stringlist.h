@@ -12,6 +12,7 @@
 #include <QVector>
 #include <functional>
 #include <span>
+#include <vector>
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
 
@@ -95,15 +96,38 @@ public:
 
 private:
     struct Item { QString s; void* obj = nullptr; };
+    // Where each name's first line is, hashed by the name as this list compares
+    // names, so that SetValues and IndexOfName on a long list need not scan it.
+    // SetValues builds it (a const lookup never does: workers look up names
+    // concurrently); appending a line and replacing a line's value keep it;
+    // every other change drops it. A copy starts without one.
+    struct NameIndex {
+        std::vector<int> cells;   // line index + 1; 0 marks a free slot
+        int used = 0;
+        bool valid = false;
+        QChar separator;          // the rules it was built under
+        bool caseSensitive = false;
+        NameIndex() = default;
+        NameIndex(const NameIndex&) {}
+        NameIndex& operator=(const NameIndex&) { valid = false; return *this; }
+    };
     QVector<Item> FItems;
     bool FSorted = false;
     bool FCaseSensitive = false;
+    NameIndex FNameIndex;
 
     void checkIndex(int index) const;
     bool sameString(QStringView a, QStringView b) const;
     bool sameName(QStringView a, QStringView b) const;
     QString nameValueLine(const QString& name, const QString& value) const;
     void insertItem(int index, const QString& s, void* obj);
+    bool nameIndexUsable() const;
+    size_t nameHash(QStringView name) const;
+    bool lineHasName(int index, QStringView name) const;
+    int indexedName(QStringView name) const;
+    void buildNameIndex();
+    void indexLine(int index);
+    void dropNameIndex() { FNameIndex.valid = false; }
     QString delimitedText(QChar delim, QChar quote, bool strict) const;
     void setDelimitedText(const QString& text, QChar delim, QChar quote, bool strict);
 };

@@ -2,6 +2,7 @@
 #include "platform/stringlist.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 static QStringList items(const TStringList& l) { return l.ToQStringList(); }
 
@@ -116,6 +117,53 @@ TEST(StringList, IndexOfNamesAgreesWithIndexOfName)
             EXPECT_EQ(indexes[k], l.IndexOfName(names[int(k)])) << names[int(k)].toStdString() << caseSensitive;
     }
     EXPECT_EQ(l.IndexOfName("tpe1"), 2);   // the case-sensitive list: the exact name
+}
+
+// Long lists find names through a hashed index that SetValues builds and later
+// changes keep or drop. After any mix of changes each name must be found where
+// a scan finds it (a copy starts without the index, so it scans): names of any
+// case, characters that fold to ASCII (Kelvin sign, long s), letters beyond
+// the basic plane, lines without the separator, a changed separator or case rule.
+TEST(StringList, NameLookupsOfLongListsAgreeWithAScan)
+{
+    const QStringList names{"TPE1", "tpe1", "Tpe1", "TIT2", "TALB", "", "K", "k", QString(QChar(0x212A)), "s",
+                            QString(QChar(0x17F)), QString::fromUtf8("Ärger"), QString::fromUtf8("ärger"),
+                            QString::fromUtf16(u"\U00010400a"), QString::fromUtf16(u"\U00010428a"),
+                            "X1", "x1", "a=b", "a:b"};
+    std::vector<QStringView> views(names.begin(), names.end());
+    std::mt19937 rng(7);
+    const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    TStringList l;
+    for (int step = 0; step < 4000; ++step) {
+        const QString& name = names[pick(int(names.size()))];
+        const int at = pick(l.Count() + 1);
+        switch (pick(14)) {
+        case 0: case 1: case 2: case 3: case 4:
+            l.SetValues(name, pick(6) ? QString::number(step) : QString());
+            break;
+        case 5: l.Add(name + l.NameValueSeparator + QString::number(step)); break;
+        case 6: l.Add(name); break;
+        case 7: if (l.Count()) l.Delete(at % l.Count()); break;
+        case 8: l.Insert(at, name + "=i"); break;
+        case 9: if (l.Count()) l.Move(at % l.Count(), pick(l.Count())); break;
+        case 10: if (l.Count()) l.SetValueFromIndex(at % l.Count(), pick(4) ? "v" : ""); break;
+        case 11: if (l.Count()) l.SetStrings(at % l.Count(), name + ":=w"); break;
+        case 12: if (l.Count()) l.Exchange(at % l.Count(), pick(l.Count())); break;
+        case 13:
+            if (pick(3) == 0) l.SetCaseSensitive(!l.CaseSensitive());
+            else if (pick(2) == 0) l.NameValueSeparator = l.NameValueSeparator == QChar('=') ? QChar(':') : QChar('=');
+            else if (l.Count() > 40) l.Clear();
+            break;
+        }
+        const TStringList scan = l;
+        std::vector<int> indexes(views.size());
+        l.IndexOfNames(views, indexes);
+        for (size_t k = 0; k < views.size(); ++k) {
+            const int expected = scan.IndexOfName(names[int(k)]);
+            ASSERT_EQ(l.IndexOfName(names[int(k)]), expected) << step << " " << names[int(k)].toStdString();
+            ASSERT_EQ(indexes[k], expected) << step;
+        }
+    }
 }
 
 TEST(StringList, TextUsesCrLfAndSplitsAnyLineBreak)
