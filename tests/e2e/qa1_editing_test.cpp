@@ -25,3 +25,37 @@ TEST(Qa1Editing, TheTableKeepsTheKeysAfterAnEditEnds)
             EXPECT_EQ(w.grid->Row(), 2) << typed << end;
         }
 }
+
+// A folder picked, or the modified files asked for, right after an edit of
+// a filter key (before the filter lists' refresh has come): the table shows
+// what was asked for, and the lists follow the edit.
+TEST(Qa1Editing, AViewAskedForRightAfterAnEditIsShown)
+{
+    MusicFolder music;
+    QDir().mkpath(music.root + "/sub");
+    CopyFixtureTo("plain.mp3", music.root + "/sub/05 plain.mp3");
+    FormMainEnv env;
+    env.Answer(mrOk);
+    E2eWindow w(env, {music.root});
+    ASSERT_TRUE(w.WaitRead(5));
+    ASSERT_TRUE(w.ShowFolder(music.root, 5));
+    const auto editGenre = [&](int row, const char* text) {
+        w.Click(w.Col("TCON"), row);
+        w.Key(Qt::Key_E, Qt::ControlModifier);
+        ASSERT_NE(w.form->Edit.CellEditor, nullptr);
+        w.Key(Qt::Key_A, Qt::ControlModifier);
+        w.Type(text);
+        w.Key(Qt::Key_Return);
+    };
+    editGenre(w.Row("01 v23.mp3"), "Jazz");
+    ASSERT_TRUE(w.ShowFolder("sub", 1));
+    EXPECT_EQ(w.Column("File_Name"), "05 plain");
+
+    ASSERT_TRUE(w.ShowFolder(music.root, 5));
+    EXPECT_EQ(w.FilterItems(0).mid(1), QStringList({"Jazz", "Rock", QString::fromUtf8("(未定義)")}));
+    editGenre(w.Row("02 v24.mp3"), "Blues");
+    w.form->Action("ActionEditModified")->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return w.grid->RowCount() == 3; }, 5000)) << w.Column("File_Name").toStdString();
+    EXPECT_EQ(w.Column("File_Name"), "01 v23|02 v24");
+    EXPECT_EQ(w.FilterItems(0).mid(1), QStringList({"Blues", "Jazz"}));
+}

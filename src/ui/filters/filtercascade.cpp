@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QListWidget>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTimer>
@@ -70,6 +71,16 @@ void TFilterViews::ComboBoxFilterChange(int box)
 
 void TFilterViews::ListBoxFilterClick(int box)
 {
+    // A view asked for (a folder picked, a list clicked, the view repainted)
+    // while an edit's refresh still waits: a refresh only rebuilds its list in
+    // the background and leaves the table as it is, so the view would never
+    // come. The cascade from the stale list on covers that refresh: it runs
+    // now, in full, keeping each list's selection, and nothing stays pending.
+    if (!FInDeferredRefresh && PendingLevel() <= 3) {
+        box = qMin(box, PendingLevel() - 2);
+        FForm.Panes.TimerUpdateFilter->stop();
+        SetTagOf(FForm.Panes.TimerUpdateFilter, kNothingPending);
+    }
     if (box < 0) {
         UpdateFilterList(HandlesOf(FForm.Files.BaseFiles), 0);
         return;
@@ -192,6 +203,7 @@ void TFilterViews::TimerUpdateFilterTimer()
 {
     QTimer* timer = FForm.Panes.TimerUpdateFilter;
     timer->stop();
+    const QScopedValueRollback<bool> deferred(FInDeferredRefresh, true);
     switch (PendingLevel()) {
     case 3: ListBoxFilterClick(1); break;
     case 2: ListBoxFilterClick(0); break;

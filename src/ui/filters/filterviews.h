@@ -146,6 +146,8 @@ private:
     std::shared_ptr<const TFrameTable> FKeyTable;
     TViewHistory FHistory;
     bool FRestoring = false;
+    // True while the deferred refresh after edits runs its cascade step.
+    bool FInDeferredRefresh = false;
     std::unique_ptr<TThreadFilterLB> FFilterThread;
     std::unique_ptr<TThreadIncSearch> FSearchThread;
     bool FSearchStoppedByTree = false;
