@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <vector>
 
 // ---------------------------------------------------------------- canvas
 
@@ -619,6 +620,32 @@ void TGridModel::BaseMoveRow(int FromIndex, int ToIndex)
     RowMoved(FromIndex, ToIndex);
     RowHeightsChanged();
     UpdateEditor();
+}
+
+bool TGridModel::PermuteRows(int first, std::span<const int> from)
+{
+    const qsizetype n = qsizetype(from.size());
+    if (first < 0 || n > FRowCount - first) return false;
+    std::vector<bool> seen(size_t(n), false);
+    for (const int k : from) {
+        if (k < 0 || k >= n || seen[size_t(k)]) return false;
+        seen[size_t(k)] = true;
+    }
+    QVector<TGridRowData> rows(n);
+    QVector<int> heights(n);
+    bool heightsMoved = false;
+    for (qsizetype k = 0; k < n; ++k) {
+        rows[k] = std::move(FRows[first + from[size_t(k)]]);
+        heights[k] = FRowHeights[first + from[size_t(k)]];
+        heightsMoved = heightsMoved || heights[k] != FRowHeights[first + k];
+    }
+    std::move(rows.begin(), rows.end(), FRows.begin() + first);
+    if (heightsMoved) {
+        std::copy(heights.begin(), heights.end(), FRowHeights.begin() + first);
+        RowHeightsChanged();
+    }
+    InvalidateGrid();
+    return true;
 }
 
 void TGridModel::BaseMoveColumn(int FromIndex, int ToIndex)

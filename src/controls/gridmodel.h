@@ -17,6 +17,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <span>
 
 class QPainter;
 
@@ -157,6 +158,12 @@ public:
     // ---- moves done by the base grid ----
     void BaseMoveRow(int FromIndex, int ToIndex);
     void BaseMoveColumn(int FromIndex, int ToIndex);
+    // Rearranges rows `first` to `first` + n - 1 (n = from.size()): row
+    // first + k takes what row first + from[k] held, texts, objects and height,
+    // moved rather than copied. `from` must hold each of 0 to n - 1 once;
+    // otherwise nothing changes and the result is false. The current cell and
+    // the anchor keep their positions.
+    bool PermuteRows(int first, std::span<const int> from);
     // Deletion moves the row or column to the end and lowers the count.
     void BaseDeleteRow(int ARow);
     void BaseDeleteColumn(int ACol);

@@ -10,6 +10,7 @@
 #include "ui/table/tagtable.h"
 
 #include <QGuiApplication>
+#include <vector>
 
 namespace {
 struct BusyCursor {
@@ -45,8 +46,10 @@ void TTagTable::StrGridMP3Sort(bool /*fromGrid*/, int ASortCol, bool isReverse)
     // texts, heights and the extra selection rectangles.
     {
         TGridUpdateLock lock(g);
-        const int rowCount = g.RowCount();
-        for (int i = g.FixedRows(), j = rowCount - 1; i < j; ++i, --j) g.ExchangeRows(i, j, true);
+        const int rowCount = g.RowCount(), fixed = g.FixedRows();
+        std::vector<int> from(static_cast<size_t>(rowCount - fixed));
+        for (size_t k = 0; k < from.size(); ++k) from[k] = int(from.size() - 1 - k);
+        g.PermuteRows(fixed, from);
         for (QRect& r : FForm.Selection.SelRects) {
             const int top = rowCount - r.bottom(), bottom = rowCount - r.top();
             r.setTop(top);
@@ -79,32 +82,29 @@ void TTagTable::SortRows(bool reverse, int prevCol, int col)
         else s.Frame = GetColumnFrame(c);
         return s;
     };
-    const int fixed = g.FixedRows(), rows = g.RowCount();
-    QVector<const TTagList*> models(rows - fixed);
-    QVector<TTreeNode*> nodes(rows - fixed);
-    // Heights travel with their files (cue sheets of several tracks are taller).
-    QHash<const TTreeNode*, int> heights;
-    for (int r = fixed; r < rows; ++r) {
-        TTreeNode* n = RowNode(r);
-        nodes[r - fixed] = n;
-        models[r - fixed] = n ? n->Data() : nullptr;
-        if (n && g.RowHeights(r) != g.DefaultRowHeight()) heights.insert(n, g.RowHeights(r));
-    }
-    const TTreeNode* current = g.Row() >= 1 ? RowNode(g.Row()) : nullptr;
-    const QVector<int> order = SortOrder(models, columnOf(col), columnOf(prevCol), *CurrentOptions());
-    const int count = int(order.size());
+    const int fixed = g.FixedRows(), count = g.RowCount() - fixed;
+    QVector<const TTagList*> models(count);
     for (int k = 0; k < count; ++k) {
-        const int r = fixed + k;
-        TTreeNode* n = nodes[order[reverse ? count - 1 - k : k]];
-        g.ClearRow(r);
-        g.SetObjects(0, r, n);
-        const int h = n && n->Data() ? heights.value(n, g.DefaultRowHeight()) : g.DefaultRowHeight();
-        if (g.RowHeights(r) != h) g.SetRowHeights(r, h);
+        const TTreeNode* n = RowNode(fixed + k);
+        models[k] = n ? n->Data() : nullptr;
     }
+    const QVector<int> order = SortOrder(models, columnOf(col), columnOf(prevCol), *CurrentOptions());
+    // The rows move as they are, with their file nodes, cached cell texts and
+    // heights (cue sheets of several tracks are taller); rows never shown stay empty.
+    std::vector<int> from(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) from[size_t(k)] = order[reverse ? count - 1 - k : k];
+    const int current = g.Row() >= fixed && RowNode(g.Row()) ? g.Row() - fixed : -1;
+    g.PermuteRows(fixed, from);
+    for (int k = 0; k < count; ++k)
+        if (!models[from[size_t(k)]] && g.RowHeights(fixed + k) != g.DefaultRowHeight())
+            g.SetRowHeights(fixed + k, g.DefaultRowHeight());
     FRowIndexValid = false;
     invalidateRuns();
-    if (current) {
-        const int r = RowOfNode(current);
-        if (r >= fixed) g.SetRow(r);
-    }
+    // The current file stays current on its new row.
+    if (current >= 0)
+        for (int k = 0; k < count; ++k)
+            if (from[size_t(k)] == current) {
+                g.SetRow(fixed + k);
+                break;
+            }
 }

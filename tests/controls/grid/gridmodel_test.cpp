@@ -111,6 +111,34 @@ TEST(GridModel, ExchangeRowsAndColumns)
     EXPECT_EQ(g.Cells(1, 2), "1,2");
 }
 
+TEST(GridModel, PermuteRowsMovesTextsObjectsAndHeights)
+{
+    TTestGrid g(3, 5);
+    g.Number();
+    int a = 0, b = 0;
+    g.SetObjects(0, 1, &a);
+    g.SetObjects(2, 4, &b);
+    g.SetRowHeights(4, 33);
+    g.SetRow(2);
+    const std::vector<int> from{3, 0, 2, 1};   // rows 1 to 4 take rows 4, 1, 3, 2
+    ASSERT_TRUE(g.PermuteRows(1, from));
+    EXPECT_EQ(g.Column(1), (QStringList{"1,4", "1,1", "1,3", "1,2"}));
+    EXPECT_EQ(g.Cells(0, 0), "0,0");           // rows before `first` stay
+    EXPECT_EQ(g.Objects(0, 2), &a);
+    EXPECT_EQ(g.Objects(2, 1), &b);
+    EXPECT_EQ(g.Objects(0, 1), nullptr);
+    EXPECT_EQ(g.RowHeights(1), 33);
+    EXPECT_EQ(g.RowHeights(4), 20);
+    EXPECT_EQ(g.Row(), 2);                     // the current cell keeps its position
+
+    // Not a permutation, or beyond the rows: nothing moves.
+    for (const std::vector<int>& bad : {std::vector<int>{0, 0, 1, 2}, std::vector<int>{0, 1, 2, 4},
+                                        std::vector<int>{0, 1, 2, 3, 4}})
+        EXPECT_FALSE(g.PermuteRows(1, bad));
+    EXPECT_FALSE(g.PermuteRows(-1, from));
+    EXPECT_EQ(g.Column(1), (QStringList{"1,4", "1,1", "1,3", "1,2"}));
+}
+
 TEST(GridModel, NestedUpdatesRepaintOnceAtTheOutermostEnd)
 {
     TTestGrid g;

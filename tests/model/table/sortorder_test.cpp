@@ -3,7 +3,8 @@
 // width, numbers written as "3", "03" and "3/12", empty and odd values, rows
 // without file, and rows equal in every field. Pinned orders for the common
 // cases, and the same order as a plain field-by-field comparison of every
-// row's typed sort texts on random tables, under several locales.
+// row's typed sort texts on random tables, under several locales (some of
+// which order letter pairs of their own).
 #include "model/support/modelenv.h"
 #include "model/table/sortkeys.h"
 #include "model/frames/tagframe.h"
@@ -245,14 +246,16 @@ TEST_F(SortOrderTest, SameOrderAsAFieldByFieldComparisonOnRandomTables)
                             "Title with a long prefix beyond sixteen characters A",
                             "Title with a long prefix beyond sixteen characters a",
                             "title with a long prefix beyond sixteen characters", "(17)", "44100Hz", "128k",
-                            "-1", "65536", "0", "1", "  7 "};
+                            "-1", "65536", "0", "1", "  7 ", "a_b", "a.b", "(a)", "#1", "a'b", "~", "A~", "[x]",
+                            "-5", "ch", "h", "ci", "cz", "aa", "z", "\tx", "x\x01"};
     const char* keys[] = {"TIT2", "TALB", "TSOA", "TPOS", "TRCK", "TPE1", "SamplingRate", "TCON", "TYER", "shwm"};
     const char* columns[] = {nullptr, "TIT2", "TALB", "TRCK", "TPOS", "SamplingRate", "File_Sec", "TCON", "TYER",
                              "shwm", "TPE1"};
     QRandomGenerator rng(20261213);
-    for (const char* locale : {"en_US", "ja_JP", "C"}) {
+    // Czech has "ch" as one letter after "h"; Danish "aa" after "z".
+    for (const char* locale : {"en_US", "ja_JP", "C", "cs_CZ", "da_DK"}) {
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
-        for (int round = 0; round < 12; ++round) {
+        for (int round = 0; round < 8; ++round) {
             QList<Row> rows;
             std::vector<QByteArray> labels(60);
             for (int i = 0; i < 60; ++i) {

@@ -258,6 +258,48 @@ TEST(TagTable, AlbumValuesAreSharedOnlyUnderAlbumSortsAndFollowEdits)
     EXPECT_FALSE(t.table->IsCommonValueHiding());
 }
 
+TEST(TagTable, AFreshSortMovesRowsWithTheirReadCellsAndHeights)
+{
+    TableEnv t;
+    AddAlbums(t);
+    t.Columns({"TPE1", "TALB", "TRCK", "TIT2"});
+    t.Show();
+    const int title = 5;
+    // Cells are read in the first three rows only; one row is taller.
+    t.table->ResetCellCache(-1, -1);
+    for (int r = 1; r <= 3; ++r) t.table->GetCellText(title, r);
+    TTreeNode* tall = t.table->RowNode(2);
+    t.grid->SetRowHeights(2, 3 * t.grid->DefaultRowHeight());
+    TTreeNode* current = t.table->RowNode(5);
+    t.grid->SetRow(5);
+
+    t.table->SortRows(false, -1, title);
+    const QStringList ascending = t.RowNames();
+    EXPECT_EQ(ascending, (QStringList{"a3.mp3", "b1.mp3", "x.mp3", "a2.mp3", "a1.mp3", "b2.mp3"}));
+    int read = 0;
+    for (int r = 1; r < t.grid->RowCount(); ++r) {
+        // A read cell moved with its file; the others are still unread and empty.
+        if (t.grid->Objects(title, r)) {
+            ++read;
+            EXPECT_EQ(t.grid->Cells(title, r), t.table->GetRowTagList(r)->Values("TIT2"));
+        } else {
+            EXPECT_TRUE(t.grid->Cells(title, r).isEmpty());
+        }
+        EXPECT_EQ(t.grid->RowHeights(r), t.table->RowNode(r) == tall ? 3 * t.grid->DefaultRowHeight()
+                                                                       : t.grid->DefaultRowHeight());
+    }
+    EXPECT_EQ(read, 3);
+    EXPECT_EQ(t.table->RowNode(t.grid->Row()), current);
+
+    // Descending is the ascending order read backwards.
+    t.table->SortRows(true, -1, title);
+    QStringList descending = t.RowNames();
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(descending, ascending);
+    EXPECT_EQ(t.table->RowNode(t.grid->Row()), current);
+    EXPECT_EQ(t.grid->RowHeights(t.table->RowOfNode(tall)), 3 * t.grid->DefaultRowHeight());
+}
+
 // Pictures of the table for a person to look at: set ORV_GRAB to a file-name prefix.
 TEST(TagTableLook, GrabsTheTable)
 {
