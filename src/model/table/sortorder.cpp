@@ -281,7 +281,9 @@ public:
             if (i + Ahead < n) PrefetchTexts(FModels[i + Ahead]);
             buildKey(int(i));
         }
-        std::sort(FHot.begin(), FHot.end(), [this](const THotKey& a, const THotKey& b) { return less(a, b); });
+        // A merge sort: no faster here than a quicksort, and it stays within
+        // the array even should a collation not be a strict order.
+        std::stable_sort(FHot.begin(), FHot.end(), [this](const THotKey& a, const THotKey& b) { return less(a, b); });
         QVector<int> order(n);
         for (qsizetype i = 0; i < n; ++i) order[i] = FHot[size_t(i)].row;
         return order;
