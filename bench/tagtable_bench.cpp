@@ -1,8 +1,9 @@
 // The tag table of the main window with 100,000 files and 30 columns in a
 // 1920 x 1080 window: a full repaint, a one-page scroll with its repaint (the
 // rows scrolled in read their cells from the tag models), select-all, and a
-// fresh sort by a text column and by a number column. Goals: painting under
-// 16 ms per frame, a sort under 200 ms, select-all under 50 ms.
+// fresh sort by a text column, by a column of Japanese texts (run with
+// LANG=ja_JP.UTF-8 for the Japanese collation) and by a number column. Goals:
+// painting under 16 ms per frame, a sort under 200 ms, select-all under 50 ms.
 // Counters: bytes_per_file is the heap the table adds per shown file before
 // any cell was read (rows never shown should cost next to nothing).
 #include "controls/vkstrgrid.h"
@@ -70,6 +71,7 @@ struct Window {
             m->Add(QStringLiteral("TALB=Album %1").arg(album));
             m->Add(QStringLiteral("TRCK=%1/12").arg(i % 12 + 1));
             m->Add(QStringLiteral("TIT2=Title %1").arg((i * 104729) % 100003));
+            m->Add(QString::fromUtf16(u"TPE4=\u66f2\u540d %1").arg((i * 104729) % 100003));   // Japanese: "title" and a number
             m->Add(QStringLiteral("TCON=(%1)").arg(i % 80));
             m->Add(QStringLiteral("TDRC=%1").arg(1970 + album % 50));
             m->Add(QStringLiteral("File_Size=%1").arg(3000000 + i));
@@ -146,6 +148,14 @@ void BM_SortTextColumn(benchmark::State& state)
     for (auto _ : state) w.table->SortRows(false, -1, col);
 }
 BENCHMARK(BM_SortTextColumn)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SortJapaneseTextColumn(benchmark::State& state)
+{
+    Window& w = W();
+    const int col = w.table->ColumnOfKey(QStringLiteral("TPE4"));
+    for (auto _ : state) w.table->SortRows(false, -1, col);
+}
+BENCHMARK(BM_SortJapaneseTextColumn)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The row order alone, without rewriting the grid's rows.
 void BM_SortOrderOfTextColumn(benchmark::State& state)

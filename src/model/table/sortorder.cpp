@@ -222,8 +222,10 @@ enum : quint8 {
 
 // What most comparisons read, sorted as it is. 48 bytes.
 struct THotKey {
-    quint64 hi = 0, lo = 0;             // the primary number, or the rank prefix of a ranked primary text
-    quint64 albumHi = 0, albumLo = 0;   // the rank prefix of a ranked album
+    // The primary number, or the rank prefix of a ranked primary text, or
+    // offset and length of another text in the arena; the same for the album.
+    quint64 hi = 0, lo = 0;
+    quint64 albumHi = 0, albumLo = 0;
     quint32 disc = 0, track = 0;
     qint32 row = 0;
     quint8 group = NoFile;
@@ -300,6 +302,9 @@ private:
     const TAsciiRanks* FRanks = nullptr;
     std::vector<THotKey> FHot;
     std::vector<TColdKey> FCold;
+    // The primary texts and albums that are not ranked, one after another:
+    // the collation reads them often, and close together they stay in the cache.
+    std::vector<QChar> FArena;
     bool FNumeric = false;   // the primary field is a number (the same for every row)
 
     void buildKey(int row)
@@ -326,13 +331,25 @@ private:
         } else {
             c.primary = p.Text;
             h.ranked = RankPrefix(*FRanks, p.Text, h.hi, h.lo);
+            if (!h.ranked) toArena(p.Text, h.hi, h.lo);
         }
         c.album = (v[Tsoa].isEmpty() ? v[Talb] : v[Tsoa]).left(64);
         h.albumEmpty = c.album.isEmpty();
         h.albumRanked = RankPrefix(*FRanks, c.album, h.albumHi, h.albumLo);
+        if (!h.albumRanked) toArena(c.album, h.albumHi, h.albumLo);
         c.fileName = v[FileName];
         c.secondary = ColumnField(*m, FSecondary, v[Secondary], disc, track, 64, FOptions, c.secondaryStore);
     }
+
+    // Copies a text into the arena: offset and length into hi and lo.
+    void toArena(QStringView text, quint64& hi, quint64& lo)
+    {
+        hi = FArena.size();
+        lo = quint64(text.size());
+        FArena.insert(FArena.end(), text.begin(), text.end());
+    }
+
+    QStringView fromArena(quint64 hi, quint64 lo) const { return QStringView(FArena.data() + hi, qsizetype(lo)); }
 
     int comparePrimary(const THotKey& a, const THotKey& b) const
     {
@@ -343,7 +360,8 @@ private:
             const QStringView x = FCold[size_t(a.row)].primary, y = FCold[size_t(b.row)].primary;
             return x.size() > PrefixLength || y.size() > PrefixLength ? CompareRankedFrom(*FRanks, x, y, PrefixLength) : 0;
         }
-        return FCollator.compare(FCold[size_t(a.row)].primary, FCold[size_t(b.row)].primary);
+        return FCollator.compare(a.ranked ? FCold[size_t(a.row)].primary : fromArena(a.hi, a.lo),
+                                 b.ranked ? FCold[size_t(b.row)].primary : fromArena(b.hi, b.lo));
     }
 
     int compareAlbum(const THotKey& a, const THotKey& b) const
@@ -351,13 +369,14 @@ private:
         // Files without album follow the albums.
         if (a.albumEmpty != b.albumEmpty) return a.albumEmpty ? 1 : -1;
         if (a.albumEmpty) return 0;
-        const QStringView x = FCold[size_t(a.row)].album, y = FCold[size_t(b.row)].album;
         if (a.albumRanked && b.albumRanked) {
             if (a.albumHi != b.albumHi) return a.albumHi < b.albumHi ? -1 : 1;
             if (a.albumLo != b.albumLo) return a.albumLo < b.albumLo ? -1 : 1;
+            const QStringView x = FCold[size_t(a.row)].album, y = FCold[size_t(b.row)].album;
             return x.size() > PrefixLength || y.size() > PrefixLength ? CompareRankedFrom(*FRanks, x, y, PrefixLength) : 0;
         }
-        return FCollator.compare(x, y);
+        return FCollator.compare(a.albumRanked ? FCold[size_t(a.row)].album : fromArena(a.albumHi, a.albumLo),
+                                 b.albumRanked ? FCold[size_t(b.row)].album : fromArena(b.albumHi, b.albumLo));
     }
 
     int compareLast(const TColdKey& a, const TColdKey& b) const
