@@ -8,6 +8,7 @@
 //   env.Answer(mrNo);                // answers every message box from now on
 //   env.Close();                     // the closing sequence; true when the window closed
 //   env.Destroy();                   // destroys the window: the settings file is written
+#include "model/mediainfo.h"
 #include "platform/dialogs.h"
 #include "settings/settingsini.h"
 #include "support/envguard.h"
@@ -41,6 +42,7 @@ public:
     ~FormMainEnv()
     {
         Form.reset();
+        ShutdownTagIO();   // as the program's entry ends: the media-information handle is released
         DiscardSettingsIni();
         SetMessageHandler(FPrevious);
     }
