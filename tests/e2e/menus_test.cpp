@@ -43,6 +43,7 @@ TEST(Menus, EveryDisabledEntryHasAReason)
     const QMap<QString, const char*> reasons{
         {"ActionSave", "nothing modified"},
         {"ActionSaveSelected", "nothing modified"},
+        {"ActionEditCancel", "nothing modified"},
         {"ActionEditModified", "nothing modified"},
         {"ActionUndo", "nothing done yet"},
         {"ActionRedo", "nothing undone"},

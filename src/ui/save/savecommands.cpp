@@ -16,6 +16,7 @@
 #include <QTreeView>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 
 namespace {
@@ -107,6 +108,8 @@ void TSaveCommands::bind()
     FForm.SetMessageHandler(WM_TAGWRITER_DONE, [this](TPostedMessage& m) { OnFileSaved(m); });
     FForm.Hooks.SaveModifiedFiles = [this] { ActionSaveExecute(FForm.Action(QStringLiteral("ActionSave"))); };
     FForm.Hooks.UpdateSaveSelected = [this] { UpdateSaveSelected(); };
+    if (QMenu* cellMenu = FForm.Menu(QStringLiteral("PopupActionBarCell")))
+        QObject::connect(cellMenu, &QMenu::aboutToShow, this, [this] { PopupMenuCellPopup(); });
     FForm.Hooks.StartAutoUpdate = [this] { return StartAutoUpdate(); };
 }
 
@@ -218,7 +221,18 @@ void TSaveCommands::ActionSaveSelectedExecute(QObject*)
 
 void TSaveCommands::UpdateSaveSelected()
 {
-    FForm.Action(QStringLiteral("ActionSaveSelected"))->setEnabled(!tableFiles(true).isEmpty());
+    // Both act on the selected files of the table; the menus that show them update them.
+    const bool modified = !tableFiles(true).isEmpty();
+    FForm.Action(QStringLiteral("ActionSaveSelected"))->setEnabled(modified);
+    FForm.Action(QStringLiteral("ActionEditCancel"))->setEnabled(modified);
+}
+
+void TSaveCommands::PopupMenuCellPopup()
+{
+    UpdateSaveSelected();
+    TTagTable* table = TTagTable::Of(FForm);
+    if (QMenu* convert = FForm.Menu(QStringLiteral("MConvert3")))
+        convert->setEnabled(table && table->CountSupportedSelectedCells(false) > 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -45,8 +45,13 @@ public:
     void OnFileSaved(TPostedMessage& message);
     // Saved files whose re-read has not been handed over yet.
     int RereadsPending() const { return FRereadsPending; }
-    // Enables save selected when a selected file has changes.
+    // Enables save selected and cancel edits when a selected file of the
+    // table has changes (a menu that shows them opens).
     void UpdateSaveSelected();
+    // The table's cell pop-up opens: save selected and cancel edits when a
+    // selected file has changes, the selection's conversions when a selected
+    // cell may be edited.
+    void PopupMenuCellPopup();
 
     // ---- giving up state (filecommands.cpp) -------------------------------
     void ActionReLoadExecute(QObject* sender);
