@@ -86,7 +86,7 @@ TEST(Qa2Pictures, AddReorderDeleteExportAndDeleteAllOverThreeFormats)
     ASSERT_TRUE(PumpUntil([&] { return panel->PictureList.size() == 2 && !panel->Loading(); }));
     if (!qEnvironmentVariableIsEmpty("ORV_GRAB")) w.form->grab().save(Grab("qa2_added.png"));
     for (int r = 1; r <= 3; ++r)
-        EXPECT_EQ(w.table->GetCellText(w.Col("APIC"), r), "(image/jpeg) 10,569 bytes\n(image/png) 231 bytes") << r;
+        EXPECT_EQ(w.table->GetCellText(w.Col("APIC"), r).remove(','), "(image/jpeg) 10569 bytes\n(image/png) 231 bytes") << r;
 
     // The MP3's cover moved behind the new picture.
     w.Click(title, mp3);
