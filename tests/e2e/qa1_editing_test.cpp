@@ -2,6 +2,9 @@
 // an edit reach the table again, whichever way the edit began.
 #include "e2eenv.h"
 
+#include <QInputMethodEvent>
+#include <QScrollBar>
+
 TEST(Qa1Editing, TheTableKeepsTheKeysAfterAnEditEnds)
 {
     MusicFolder music;
@@ -58,4 +61,52 @@ TEST(Qa1Editing, AViewAskedForRightAfterAnEditIsShown)
     ASSERT_TRUE(PumpUntil([&] { return w.grid->RowCount() == 3; }, 5000)) << w.Column("File_Name").toStdString();
     EXPECT_EQ(w.Column("File_Name"), "01 v23|02 v24");
     EXPECT_EQ(w.FilterItems(0).mid(1), QStringList({"Blues", "Jazz"}));
+}
+
+// The current cell scrolled out of view (with the scroll bar), then an edit
+// begun by typing, by an input method or by Ctrl+E: the table brings the
+// cell back into view and edits it.
+TEST(Qa1Editing, AnEditBegunOnACellScrolledOutOfViewOpensOnIt)
+{
+    MusicFolder music;
+    FormMainEnv env;
+    env.Answer(mrOk);
+    E2eWindow w(env, {music.root});
+    ASSERT_TRUE(w.ReadAndShow(music.root, 4));
+    w.form->resize(700, 600);
+    QApplication::processEvents();
+    const int title = w.Col("TPE1");
+    QScrollBar* bar = w.grid->horizontalScrollBar();
+    const auto scrollAway = [&](int row) {
+        w.Click(title, row);
+        for (int i = 0; i < 10 && w.grid->LeftCol() <= title; ++i) bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QApplication::processEvents();
+        ASSERT_GT(w.grid->LeftCol(), title);
+    };
+
+    scrollAway(1);
+    w.Type("Typed");
+    ASSERT_NE(w.form->Edit.CellEditor, nullptr);
+    w.Key(Qt::Key_Return);
+    EXPECT_EQ(w.table->GetCellText(title, 1), "Typed");
+
+    scrollAway(2);
+    {
+        QInputMethodEvent preedit(QString::fromUtf8("にほん"), {});
+        QApplication::sendEvent(w.grid, &preedit);
+        ASSERT_NE(w.form->Edit.CellEditor, nullptr);
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8("日本"));
+        QApplication::sendEvent(QApplication::focusWidget(), &commit);
+    }
+    w.Key(Qt::Key_Return);
+    EXPECT_EQ(w.table->GetCellText(title, 2), QString::fromUtf8("日本"));
+
+    scrollAway(3);
+    w.Key(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_NE(w.form->Edit.CellEditor, nullptr);
+    w.Key(Qt::Key_A, Qt::ControlModifier);
+    w.Type("Edited");
+    w.Key(Qt::Key_Return);
+    EXPECT_EQ(w.table->GetCellText(title, 3), "Edited");
 }

@@ -204,6 +204,10 @@ void TCellEditors::ActionEditCellExecute(QObject*)
     if (row < g.FixedRows() || row >= g.RowCount() || !frame) return;
     TTagList* model = FTable.GetRowTagList(row);
     if (!model || !IsFrameEditableFor(*frame, model, false)) return;
+    // A current cell the user scrolled out of view comes back into view
+    // first: an editor has no place over a cell that is not shown.
+    const QRect shown = g.CellRect(col, row);
+    if (shown.width() <= 0 || shown.height() <= 0) g.FocusCell(col, row, false);
 
     FStartText = FTable.GetCellText(col, row);
     QStringList kinds;
@@ -230,6 +234,7 @@ void TCellEditors::ActionEditCellExecute(QObject*)
         w->setPalette(pal);
     }
     StrGridMP3TopLeftChanged();
+    if (!FOpen) return;   // placing it found the cell out of view: the edit ended
     g.Hint.clear();
     FActive->show();
     FActive->raise();
