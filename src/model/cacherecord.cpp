@@ -8,12 +8,12 @@
 #include "model/filekind.h"
 #include "model/frames/framevalueclass.h"
 #include "model/frames/frametable.h"
+#include "model/recordlines.h"
 #include "model/taglist.h"
 #include "platform/encoding.h"
 #include "platform/strutils.h"
 #include "settings/optionstore.h"
 
-#include <QStringDecoder>
 #include <cstring>
 #include <utility>
 
@@ -35,107 +35,6 @@ void replaceInValues(TStringList& lines, const TFrameTable* table, const QString
         if (!f || !test(*f)) continue;
         const QString value = lines.ValueFromIndex(i);
         if (value.contains(from)) lines.SetStrings(i, key + QChar('=') + QString(value).replace(from, to));
-    }
-}
-
-QString crlfLineBreaks(QString text)
-{
-    // Records written here hold CR LF pairs only and need no change: every LF
-    // follows a CR and every CR comes before an LF.
-    const qsizetype n = text.size();
-    const QChar* d = text.constData();
-    bool bare = false;
-    for (qsizetype i = text.indexOf(QChar('\n')); i >= 0 && !bare; i = text.indexOf(QChar('\n'), i + 1))
-        bare = i == 0 || d[i - 1] != QChar('\r');
-    for (qsizetype i = text.indexOf(QChar('\r')); i >= 0 && !bare; i = text.indexOf(QChar('\r'), i + 1))
-        bare = i + 1 == n || d[i + 1] != QChar('\n');
-    if (!bare) return text;
-    QString result;
-    result.reserve(n + n / 8);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = d[i];
-        if (c != QChar('\r') && c != QChar('\n')) continue;
-        result += QStringView(d + start, i - start);
-        result += QLatin1String("\r\n");
-        if (c == QChar('\r') && i + 1 < n && d[i + 1] == QChar('\n')) ++i;
-        start = i + 1;
-    }
-    result += QStringView(d + start, n - start);
-    return result;
-}
-
-// One item of a record's comma text, decoded from its UTF-8 bytes with its
-// line breaks as CR LF. Decoding the whole text in one piece would drop a
-// byte-order mark only at the text's very start, so only an item there may.
-QString decodeItem(const char* data, qsizetype size, bool atTextStart)
-{
-    QString item;
-    if (!atTextStart && size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
-        QStringDecoder keepMark(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-        item = keepMark.decode(QByteArrayView(data, size));
-    } else {
-        item = QString::fromUtf8(data, size);
-    }
-    if (std::memchr(data, '\r', size_t(size)) || std::memchr(data, '\n', size_t(size)))
-        item = crlfLineBreaks(std::move(item));
-    return item;
-}
-
-// The lines of a record's comma text, straight from its UTF-8 bytes: the same
-// lines as decoding the whole text, turning its line breaks into CR LF and
-// reading it as comma text (TStringList::SetCommaText), but with one string
-// made per line instead of three copies of the whole text. Every character the
-// comma text treats specially is ASCII, and UTF-8 never uses ASCII bytes inside
-// another character, so the bytes split where the characters would.
-void setRecordLines(TStringList& lines, const QByteArray& bytes)
-{
-    lines.Clear();
-    const char* d = bytes.constData();
-    qsizetype n = bytes.indexOf('\0');   // the text ends at its first NUL
-    if (n < 0) n = bytes.size();
-    auto at = [&](qsizetype i) { return i < n ? uchar(d[i]) : uchar(0); };
-    auto isBlank = [](uchar c) { return c >= 1 && c <= 0x20; };
-    // Quoted item: a doubled quote stands for one quote character.
-    auto readQuoted = [&](qsizetype& p) {
-        ++p;
-        const qsizetype first = p;
-        QByteArray unquoted;
-        bool doubledMet = false;
-        for (;;) {
-            const qsizetype start = p;
-            const void* q = p < n ? std::memchr(d + p, '"', size_t(n - p)) : nullptr;
-            p = q ? static_cast<const char*>(q) - d : n;
-            const bool doubled = at(p) == '"' && at(p + 1) == '"';
-            if (doubledMet || doubled) {
-                unquoted.append(d + start, p - start);
-                doubledMet = true;
-            }
-            if (!doubled) {
-                const QString item = doubledMet ? decodeItem(unquoted.constData(), unquoted.size(), false)
-                                                : decodeItem(d + first, p - first, false);
-                if (p < n) ++p;
-                return item;
-            }
-            unquoted.append('"');
-            p += 2;
-        }
-    };
-    qsizetype p = 0;
-    while (isBlank(at(p))) ++p;
-    while (p < n) {
-        if (at(p) == '"') {
-            lines.Add(readQuoted(p));
-        } else {
-            const qsizetype start = p;
-            while (p < n && d[p] != ',' && uchar(d[p]) > 0x20) ++p;
-            lines.Add(decodeItem(d + start, p - start, start == 0));
-        }
-        while (isBlank(at(p))) ++p;
-        if (at(p) == ',') {
-            if (p + 1 >= n) lines.Add(QString());
-            do { ++p; } while (isBlank(at(p)));
-        }
     }
 }
 
@@ -179,7 +78,7 @@ void TTagList::SaveToCacheStream(TStream& stream) const
     WriteStreamInt(stream, quint32(Mp4FrameRate), 4, false);
     stream.WriteBytes(QByteArray("\xEF\xBB\xBF"));
     // Every line break inside an item is stored as CR LF.
-    if (copy.Count() > 0) stream.WriteBytes(crlfLineBreaks(copy.CommaText()).toUtf8());
+    if (copy.Count() > 0) stream.WriteBytes(CrlfLineBreaks(copy.CommaText()).toUtf8());
 }
 
 bool TTagList::LoadFromCacheStream(TStream& stream, const TFileStamps* stamps)
@@ -212,9 +111,17 @@ bool TTagList::LoadFromCacheStream(TStream& stream, const TFileStamps* stamps)
         Kind = kind;
         TrackCount = trackCount == 0 ? 1 : trackCount;
         Mp4FrameRate = frameRate;
+        // One vector per thread, reused: its room stays from record to record.
+        thread_local std::vector<QString> lines;
+        lines.clear();
+        ReadRecordLines(text, lines);
         std::unique_lock lock(Lock);
-        setRecordLines(*this, text);
+        Clear();
+        // Room for the file values added below as well.
+        Reserve(int(lines.size()) + 12);
+        for (const QString& line : lines) Add(line);
         lock.unlock();
+        lines.clear();
         FromCache = true;
 
         const auto table = CurrentFrameTable();

@@ -25,6 +25,8 @@ public:
 
     int Count() const { return int(FItems.size()); }
     bool IsEmpty() const { return FItems.isEmpty(); }
+    // Room for `count` lines, so that adding that many allocates once.
+    void Reserve(int count) { FItems.reserve(count); }
 
     const QString& operator[](int index) const;
     const QString& Strings(int index) const { return (*this)[index]; }

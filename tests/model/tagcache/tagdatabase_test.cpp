@@ -1,5 +1,6 @@
 #include "model/filekind.h"
 #include "model/support/modelenv.h"
+#include "model/recordlines.h"
 #include "model/tagdatabase.h"
 #include "model/taglist.h"
 #include "model/threadpackdb.h"
@@ -475,4 +476,28 @@ TEST(TagCache, MappingChangeDropsTheStaleKinds)
     EXPECT_LT(db->ReadCachedRecord("/m/b.flac", kDay, 1, record), 0);
     EXPECT_GE(db->ReadCachedRecord("/m/a.mp3", kDay, 1, record), 0);
     EXPECT_GE(db->ReadCachedRecord("/m/c.m4a", kDay, 1, record), 0);
+}
+
+TEST(TagCacheRecordLines, LinesCutFromOneBlockBehaveAsStringsOfTheirOwn)
+{
+    // The lines of a record share one block of memory; each must still act as
+    // a string of its own: NUL-terminated, copied on change, alive after the
+    // others (and the list) are gone.
+    std::vector<QString> lines;
+    ReadRecordLines("TIT2=Title,\"COMM=a, b\",TALB=Album", lines);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "COMM=a, b");
+    for (const QString& l : lines) EXPECT_EQ(l.utf16()[l.size()], 0);
+    QString copy = lines[0];
+    lines[0].append("!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");   // longer than the room before the next line
+    lines[0].replace("Title", "T");
+    EXPECT_EQ(copy, "TIT2=Title");
+    EXPECT_EQ(lines[1], "COMM=a, b");
+    EXPECT_EQ(lines[2], "TALB=Album");
+    QString last = lines[2];
+    lines.clear();
+    EXPECT_EQ(last, "TALB=Album");
+    last += "s and more text past the block's end";   // the last owner changes it in place or moves it
+    EXPECT_EQ(last, "TALB=Albums and more text past the block's end");
+    EXPECT_EQ(copy, "TIT2=Title");
 }

@@ -1,0 +1,20 @@
+#pragma once
+// The lines of a tag cache record: the record holds a model's lines as one
+// comma text in UTF-8, every line break inside a line stored as CR LF.
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+// The text with every line break (CR, LF or CR LF) made CR LF.
+QString CrlfLineBreaks(QString text);
+
+// The lines of a record's comma text, as decoding the whole text, making its
+// line breaks CR LF and reading it as comma text (TStringList::SetCommaText)
+// would give them; the text ends at its first NUL. Appended to `lines`.
+//
+// Made for thousands of records in a row: the lines are slices of one block
+// of memory that they share (each followed by a NUL, as any string's text
+// is), so a record costs one allocation instead of one per line. A slice
+// behaves as any string: copies share it, a change copies the line out first,
+// and the block is freed with its last line.
+void ReadRecordLines(const QByteArray& text, std::vector<QString>& lines);
