@@ -1,10 +1,11 @@
 // The row order of a fresh sort. Each row's key is built once, in one pass
 // over its file's lines, without copying values (the lines stay as they are
-// while the sort runs). What decides most comparisons is kept small and
-// inline in the array being sorted: the primary number, or the first 16
-// characters of an ASCII primary text and album as integers, and the disc and
-// track numbers. The rest (the tails of long texts, other texts, the file
-// name, the column sorted before) is looked up beside it only when needed.
+// while the sort runs); large tables share that work among a few threads.
+// What decides most comparisons is kept small and inline in the array being
+// sorted: the primary number, or the first 16 characters of an ASCII primary
+// text and album as integers, and the disc and track numbers. The rest (the
+// tails of long texts, other texts, the file name, the column sorted before)
+// is looked up beside it only when needed.
 #include "model/table/sortkeys.h"
 
 #include "model/frames/tagframe.h"
@@ -13,7 +14,13 @@
 
 #include <QCollator>
 #include <QHash>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <shared_mutex>
+#include <system_error>
+#include <thread>
 #include <bit>
 #include <memory>
 #include <vector>
@@ -92,9 +99,8 @@ private:
     }
 };
 
-// Loads the parts of a model that reading its values touches into the cache
-// some rows ahead, so that the reads of several rows overlap: the model, then
-// its array of lines, then the lines' texts.
+// Asking for the memory that reading a model's values touches: the model, its
+// array of lines, and the lines' texts.
 void PrefetchModel(const TTagList* m)
 {
     if (m) __builtin_prefetch(m);
@@ -276,13 +282,7 @@ public:
     QVector<int> Order()
     {
         const qsizetype n = FModels.size();
-        constexpr qsizetype Ahead = 8;   // how many rows ahead their memory is asked for
-        for (qsizetype i = 0; i < n; ++i) {
-            if (i + 2 * Ahead < n) PrefetchModel(FModels[i + 2 * Ahead]);
-            if (i + Ahead + Ahead / 2 < n) PrefetchLines(FModels[i + Ahead + Ahead / 2]);
-            if (i + Ahead < n) PrefetchTexts(FModels[i + Ahead]);
-            buildKey(int(i));
-        }
+        buildKeys();
         // A merge sort: no faster here than a quicksort, and it stays within
         // the array even should a collation not be a strict order.
         std::stable_sort(FHot.begin(), FHot.end(), [this](const THotKey& a, const THotKey& b) { return less(a, b); });
@@ -307,7 +307,81 @@ private:
     std::vector<QChar> FArena;
     bool FNumeric = false;   // the primary field is a number (the same for every row)
 
-    void buildKey(int row)
+    // The keys of a block of rows, built by one thread: texts for the arena
+    // are collected per block and joined when all blocks are done.
+    static constexpr int BlockRows = 4096;
+    struct TBlock {
+        std::vector<QChar> arena;
+        bool numeric = false;
+    };
+
+    // Builds every row's key: the calling thread and, for large tables, a few
+    // helpers take blocks of rows one after another. Helpers read a model's
+    // lines under its shared lock, as every thread besides the main one does.
+    void buildKeys()
+    {
+        const int n = int(FModels.size());
+        const int blocks = (n + BlockRows - 1) / BlockRows;
+        std::vector<TBlock> results(static_cast<size_t>(blocks));
+        std::atomic<int> next{0};
+        const auto work = [&](bool helper) {
+            for (int b; (b = next.fetch_add(1)) < blocks;)
+                buildBlock(b * BlockRows, std::min(n, (b + 1) * BlockRows), results[size_t(b)], helper);
+        };
+        {
+            const int helpers = std::min({3, blocks - 1, QThread::idealThreadCount() - 1});
+            std::vector<std::jthread> threads;
+            try {
+                for (int t = 0; t < helpers; ++t) threads.emplace_back(work, true);
+            } catch (const std::system_error&) {
+                // No more threads to be had: fewer hands take the blocks.
+            }
+            work(false);
+        }
+        size_t size = 0;
+        for (const TBlock& b : results) size += b.arena.size();
+        FArena.reserve(size);
+        for (int b = 0; b < blocks; ++b) {
+            const quint64 base = FArena.size();
+            FArena.insert(FArena.end(), results[size_t(b)].arena.begin(), results[size_t(b)].arena.end());
+            FNumeric = FNumeric || results[size_t(b)].numeric;
+            for (int row = b * BlockRows; row < std::min(n, (b + 1) * BlockRows); ++row) {
+                THotKey& h = FHot[size_t(row)];
+                if (h.group == NoFile) continue;
+                if (!h.ranked) h.hi += base;
+                if (!h.albumRanked) h.albumHi += base;
+            }
+        }
+    }
+
+    void buildBlock(int begin, int end, TBlock& block, bool helper)
+    {
+        // The memory of the rows ahead is asked for in stages (model, its
+        // array of lines, their texts), so that the loads of several rows overlap.
+        constexpr int Ahead = 8;
+        const auto model = [&](int row) { return row < end ? FModels[row] : nullptr; };
+        for (int row = begin; row < end; ++row) {
+            PrefetchModel(model(row + 2 * Ahead));
+            Locked(model(row + Ahead + Ahead / 2), helper, PrefetchLines);
+            Locked(model(row + Ahead), helper, PrefetchTexts);
+            Locked(model(row), helper, [&](const TTagList*) { buildKey(row, block); });
+        }
+    }
+
+    // Runs `f` on a model, under its shared lock when `locked`; a row without
+    // file runs it too (with null).
+    template <class F>
+    static void Locked(const TTagList* m, bool locked, F&& f)
+    {
+        if (m && locked) {
+            std::shared_lock lock(m->Lock);
+            f(m);
+        } else {
+            f(m);
+        }
+    }
+
+    void buildKey(int row, TBlock& block)
     {
         THotKey& h = FHot[size_t(row)];
         h.row = row;
@@ -323,7 +397,7 @@ private:
         h.track = quint32(track);
 
         const TSortFieldView p = ColumnField(*m, FPrimary, v[Primary], disc, track, 96, FOptions, c.primaryStore);
-        FNumeric = p.Numeric;
+        block.numeric = p.Numeric;
         h.group = p.Empty ? EmptyPrimary : HasValue;
         if (p.Numeric) {
             h.hi = p.Number;
@@ -331,22 +405,22 @@ private:
         } else {
             c.primary = p.Text;
             h.ranked = RankPrefix(*FRanks, p.Text, h.hi, h.lo);
-            if (!h.ranked) toArena(p.Text, h.hi, h.lo);
+            if (!h.ranked) toArena(block, p.Text, h.hi, h.lo);
         }
         c.album = (v[Tsoa].isEmpty() ? v[Talb] : v[Tsoa]).left(64);
         h.albumEmpty = c.album.isEmpty();
         h.albumRanked = RankPrefix(*FRanks, c.album, h.albumHi, h.albumLo);
-        if (!h.albumRanked) toArena(c.album, h.albumHi, h.albumLo);
+        if (!h.albumRanked) toArena(block, c.album, h.albumHi, h.albumLo);
         c.fileName = v[FileName];
         c.secondary = ColumnField(*m, FSecondary, v[Secondary], disc, track, 64, FOptions, c.secondaryStore);
     }
 
-    // Copies a text into the arena: offset and length into hi and lo.
-    void toArena(QStringView text, quint64& hi, quint64& lo)
+    // Copies a text into the block's arena: offset and length into hi and lo.
+    static void toArena(TBlock& block, QStringView text, quint64& hi, quint64& lo)
     {
-        hi = FArena.size();
+        hi = block.arena.size();
         lo = quint64(text.size());
-        FArena.insert(FArena.end(), text.begin(), text.end());
+        block.arena.insert(block.arena.end(), text.begin(), text.end());
     }
 
     QStringView fromArena(quint64 hi, quint64 lo) const { return QStringView(FArena.data() + hi, qsizetype(lo)); }

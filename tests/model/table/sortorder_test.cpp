@@ -282,3 +282,26 @@ TEST_F(SortOrderTest, SameOrderAsAFieldByFieldComparisonOnRandomTables)
         }
     }
 }
+
+TEST_F(SortOrderTest, LargeTablesBuildTheirKeysOnSeveralThreadsInTheSameOrder)
+{
+    // Enough rows for several blocks of keys; texts of the arena in every block.
+    const QStringList texts{"", "a", "B", "a b", "A-b", "The a", "10", "9", "3/12", QString::fromUtf16(u"\u3042"),
+                            QString::fromUtf16(u"\u30a2 x"), QString::fromUtf16(u"\u00e9"), "(17)", "128k", "-1"};
+    QRandomGenerator rng(7);
+    QList<Row> rows;
+    std::vector<QByteArray> labels(20000);
+    for (int i = 0; i < 20000; ++i) {
+        labels[size_t(i)] = (rng.bounded(50) == 0 ? "-r" : "r") + QByteArray::number(rng.bounded(500));
+        Row r{labels[size_t(i)].constData(), {}, qint32(rng.bounded(3)) * 100};
+        for (const char* k : {"TIT2", "TALB", "TRCK", "SamplingRate", "TCON"})
+            if (rng.bounded(4)) r.lines << QString::fromLatin1(k) + "=" + texts[rng.bounded(texts.size())];
+        rows << r;
+    }
+    const Models m = Build(rows);
+    QLocale::setDefault(QLocale(QStringLiteral("ja_JP")));
+    const TOptions& o = *CurrentOptions();
+    for (const char* p : {"TIT2", "TALB", "SamplingRate"})
+        EXPECT_EQ(SortOrder(m.list, Column(p), Column("TCON"), o), ReferenceOrder(m.list, Column(p), Column("TCON"), o))
+            << p;
+}
