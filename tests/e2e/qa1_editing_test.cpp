@@ -1,6 +1,7 @@
 // Editing in the table as a user does it with the keyboard: the keys after
 // an edit reach the table again, whichever way the edit began.
 #include "e2eenv.h"
+#include "ui/edit/celledit.h"
 
 #include <QInputMethodEvent>
 #include <QScrollBar>
@@ -109,4 +110,29 @@ TEST(Qa1Editing, AnEditBegunOnACellScrolledOutOfViewOpensOnIt)
     w.Type("Edited");
     w.Key(Qt::Key_Return);
     EXPECT_EQ(w.table->GetCellText(title, 3), "Edited");
+}
+
+// The filter lists follow an edit of a filter key half a second after it,
+// also while the user goes on editing other cells.
+TEST(Qa1Editing, TheFilterListsFollowAnEditWhileEditingGoesOn)
+{
+    MusicFolder music;
+    FormMainEnv env;
+    env.Answer(mrOk);
+    E2eWindow w(env, {music.root});
+    ASSERT_TRUE(w.ReadAndShow(music.root, 4));
+    TCellEditing* editing = TCellEditing::Of(*w.form);
+    ASSERT_TRUE(editing->SetCellValue(w.Col("TCON"), 1, "Jazz"));
+    bool followed = false;
+    for (int i = 0; i < 15 && !followed; ++i) {
+        PumpUntil([] { return false; }, 100);
+        // An edit undone and done again keeps the refresh pending too.
+        ASSERT_TRUE(editing->SetCellValue(w.Col("TIT2"), 2, QStringLiteral("Title %1").arg(i)));
+        if (i == 3) {
+            w.Key(Qt::Key_Z, Qt::ControlModifier);
+            w.Key(Qt::Key_Y, Qt::ControlModifier);
+        }
+        followed = w.FilterItems(0).contains("Jazz");
+    }
+    EXPECT_TRUE(followed) << w.FilterItems(0).join('|').toStdString();
 }

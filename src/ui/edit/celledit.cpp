@@ -125,7 +125,10 @@ bool TCellEditing::SetCellValue(int col, int row, const QString& value)
     g.InvalidateCell(0, row);
     MarkNodeModified(FTable.RowNode(row));
     const QString key = FTable.ColumnKey(col);
-    if (FTable.NoteFilterKeyChange(key)) FForm.Panes.TimerUpdateFilter->start();
+    // The refresh comes half a second after the first such edit: later edits
+    // do not put it off again.
+    QTimer* filter = FForm.Panes.TimerUpdateFilter;
+    if (FTable.NoteFilterKeyChange(key) && !filter->isActive()) filter->start();
     for (const QString& related : RelatedColumnKeys(frame->Id)) {
         const int c = FTable.ColumnOfKey(related);
         if (c < 0) continue;

@@ -99,7 +99,7 @@ void TCellEditing::bindUndoHooks()
     FHooks.NodesUnmodified = [this](const QList<TTreeNode*>& nodes) { nodesUnmodified(nodes); };
     FHooks.CellStepDone = [this](TTreeNode* node, const QString& key) {
         QTimer* filter = FForm.Panes.TimerUpdateFilter;
-        if (TagOf(filter) <= 3) filter->start();
+        if (TagOf(filter) <= 3 && !filter->isActive()) filter->start();   // not put off by later steps
         const int row = FTable.RowOfNode(node), col = FTable.ColumnOfKey(key);
         TVkStrGrid& g = FTable.Grid();
         if (row >= g.FixedRows() && col >= 2) {
