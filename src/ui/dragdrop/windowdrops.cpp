@@ -44,6 +44,10 @@ TWindowDrops::TWindowDrops(TFormMain& form) : QObject(&form), FForm(form)
 {
     form.setProperty(kDropsProperty, QVariant::fromValue(static_cast<QObject*>(this)));
     form.setAcceptDrops(true);
+    // The window is the one drop target: none of its parts takes a drag for
+    // itself (the search box would take a dropped folder as text).
+    for (QWidget* w : form.findChildren<QWidget*>())
+        if (w->window() == &form && w->acceptDrops()) w->setAcceptDrops(false);
     form.installEventFilter(this);
     if (QTreeView* tree = form.Panes.JvTreeView1) tree->viewport()->installEventFilter(this);
     DownloadLimits.TotalTimeoutMs = 20000;   // a link the user dropped: the picture comes soon or not at all
