@@ -34,6 +34,11 @@ bool WithConvertDialog(E2eWindow& w, const char* action, const std::function<voi
     });
     poll.start();
     w.form->Action(action)->trigger();
+    // The window active again, the table focused, before the next key.
+    PumpUntil([&] {
+        w.form->activateWindow();
+        return QApplication::activeWindow() == w.form;
+    }, 10000);
     w.Activate();
     return shown && !d->isVisible();
 }
