@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -161,4 +162,82 @@ TEST(Qa2Pictures, AddReorderDeleteExportAndDeleteAllOverThreeFormats)
     EXPECT_EQ(Mutagen(album.Path("b.flac"), "title"), "Song B");
     EXPECT_EQ(Mutagen(album.Path("c.m4a"), QString::fromUtf8("\xc2\xa9" "nam")), "Song C");
     EXPECT_TRUE(w.form->Files.ModifiedFiles.isEmpty());
+}
+
+TEST(Qa2Pictures, ALargeJpegOpenedFromAFileReplacesTheShownPictureAndAllAreSavedBesideTheFiles)
+{
+    AlbumFolder album;
+    FormMainEnv env;
+    env.Answer(mrYes);
+    E2eWindow w(env, {album.root});
+    ASSERT_TRUE(w.ReadAndShow(album.root, 3));
+    TArtworkPanel* panel = TArtworkPanel::Of(*w.form);
+    const int title = w.Col("TIT2");
+    const QString large = album.dir.path() + "/large.jpg";
+    RunProcess("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "mandelbrot=size=2000x1500", "-frames:v", "1",
+                          "-q:v", "2", large});
+    ASSERT_TRUE(QFile::exists(large));
+
+    // Opened from the artwork menu for the M4A file, as a quarter-size JPEG
+    // of low quality, replacing its cover.
+    w.Click(title, w.Row("c.m4a"));
+    ASSERT_TRUE(PumpUntil([&] { return !panel->Loading() && panel->PictureList.size() == 1; }));
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(top); d && d->isVisible()) {
+                QLineEdit* edit = d->findChild<QLineEdit*>("fileNameEdit");
+                if (!edit) return;
+                edit->setFocus();
+                edit->clear();
+                QTest::keyClicks(edit, large);
+                QTest::keyClick(edit, Qt::Key_Return);
+            }
+    });
+    poll.start();
+    int jpegBytes = 0;
+    emit w.form->Menu("MPicture")->aboutToShow();
+    ASSERT_TRUE(w.form->Action("ActionPicOpen")->isEnabled());
+    const bool shown = WithPictureDialog(*w.form, [&] { w.form->Action("ActionPicOpen")->trigger(); },
+                                         [&](TModPictureDlg& d) {
+        poll.stop();
+        EXPECT_EQ(d.ImageSrc.size(), QSize(2000, 1500));
+        QTest::mouseClick(d.RadioGroupMIME->button(1), Qt::LeftButton);
+        d.JvSpinEditResize->setFocus();
+        d.JvSpinEditResize->selectAll();
+        QTest::keyClicks(d.JvSpinEditResize, "25");
+        QTest::keyClick(d.JvSpinEditResize, Qt::Key_Tab);
+        d.JvxSlider1->setFocus();
+        d.JvxSlider1->setValue(20);
+        PumpUntil([&] { return !d.Encoding(); });
+        EXPECT_EQ(d.WorkBitmap.size(), QSize(500, 375));
+        EXPECT_TRUE(d.TempPictureFile.endsWith(".jpg"));
+        jpegBytes = int(QFileInfo(d.TempPictureFile).size());
+        if (!qEnvironmentVariableIsEmpty("ORV_GRAB")) d.grab().save(Grab("qa2_picdlg_large.png"));
+        QTest::mouseClick(d.RadioGroupTarget->button(0), Qt::LeftButton);
+        ASSERT_TRUE(d.JvFooterBtnReplace->isEnabled());
+        QTest::mouseClick(d.JvFooterBtnReplace, Qt::LeftButton);
+    });
+    poll.stop();
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(PumpUntil([&] { return AlbumFolder::Pictures(album.Path("c.m4a")).contains("500x375"); }));
+    ASSERT_TRUE(WritesDone(w));
+    EXPECT_EQ(AlbumFolder::Pictures(album.Path("c.m4a")), "image/jpeg:0:500x375");
+    EXPECT_GT(jpegBytes, 1000);
+    EXPECT_EQ(RunPython("import mutagen,sys\nprint(len(bytes(mutagen.File(sys.argv[1])['covr'][0])))",
+                        {album.Path("c.m4a")}).out.trimmed().toInt(), jpegBytes);
+    EXPECT_EQ(AlbumFolder::AudioBytesMd5(album.Path("c.m4a")), album.audio["c.m4a"]);
+
+    // Every picture of two selected files saved beside them.
+    w.Drag(title, w.Row("a.mp3"), title, w.Row("c.m4a"));
+    env.Asked.clear();
+    emit w.form->Menu("MPicture")->aboutToShow();
+    w.form->Action("ActionPicSaveAs")->trigger();
+    ASSERT_EQ(env.Asked.size(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return QFile::exists(album.root + "/c.jpg") && QFile::exists(album.root + "/b.jpg"); }));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(QFile::exists(album.root + "/a.jpg"));
+    EXPECT_EQ(QFileInfo(album.root + "/c.jpg").size(), jpegBytes);
+    EXPECT_EQ(ReadAll(album.root + "/a.jpg"), ReadAll(album.dir.path() + "/cover.jpg"));
 }
