@@ -136,3 +136,45 @@ TEST(Qa1Editing, TheFilterListsFollowAnEditWhileEditingGoesOn)
     }
     EXPECT_TRUE(followed) << w.FilterItems(0).join('|').toStdString();
 }
+
+// The column of an open edit hidden, or the columns rearranged, from the menus
+// before the edit ends: the value never lands in another field.
+TEST(Qa1Editing, AnEditEndsInItsOwnFieldWhenTheColumnsChangeUnderIt)
+{
+    MusicFolder music;
+    FormMainEnv env;
+    env.Answer(mrOk);
+    E2eWindow w(env, {music.root});
+    ASSERT_TRUE(w.ReadAndShow(music.root, 4));
+    const auto beginEdit = [&](const char* key, const char* text) {
+        w.Click(w.Col(key), 1);
+        w.Key(Qt::Key_E, Qt::ControlModifier);
+        ASSERT_NE(w.form->Edit.CellEditor, nullptr);
+        w.Key(Qt::Key_A, Qt::ControlModifier);
+        w.Type(text);
+    };
+    const auto endEdit = [&] {
+        if (!w.form->Edit.CellEditor) return;
+        w.form->Edit.CellEditor->setFocus();
+        w.Key(Qt::Key_Return);
+    };
+
+    // The edited column hidden: the album keeps its value.
+    beginEdit("TPE2", "Album Artist X");
+    w.form->Action("ActionDeleteCol")->trigger();
+    endEdit();
+    ASSERT_LT(w.Col("TPE2"), 0);
+    EXPECT_EQ(w.Column("TALB"), "Fixture Album|Fixture Album|Fixture Album|Fixture Album");
+
+    // Only the columns that hold data kept (the empty ones before the title go): the value goes to the title.
+    beginEdit("TIT2", "Moved Title");
+    const int title = w.Col("TIT2");
+    w.form->Action("ActionAutoExistCols")->trigger();
+    ASSERT_LT(w.Col("TIT2"), title);
+    ASSERT_GT(w.Col("TIT2"), 1);
+    endEdit();
+    EXPECT_EQ(w.table->GetCellText(w.Col("TIT2"), 1), "Moved Title");
+    EXPECT_EQ(w.M(1).Values("TPE1"), "Fixture Artist");
+    EXPECT_EQ(w.M(1).Values("TALB"), "Fixture Album");
+    EXPECT_EQ(w.M(1).Values("COMM"), "A comment");
+}

@@ -214,6 +214,8 @@ void TCellEditors::ActionEditCellExecute(QObject*)
     for (int i = 0; i < JvComboBoxStik->count(); ++i) kinds << JvComboBoxStik->itemText(i);
     FChoice = ChooseCellEditor(*frame, *model, FStartText, *CurrentOptions(), kinds);
     FActive = load(*frame);
+    FEditFrame = frame;
+    FEditNode = FTable.RowNode(row);
     FForm.Edit.EditCol = col;
     FForm.Edit.EditRow = row;
     const TGridRect sel = g.Selection();
@@ -404,9 +406,14 @@ bool TCellEditors::Commit()
         try {
             if (OpenSubEditor()) EndSubGridEdit();
             const QString v = takeValue();
-            if (v != FUntouched) {
-                TVkStrGrid& g = FTable.Grid();
-                const int col = FForm.Edit.EditCol;
+            TVkStrGrid& g = FTable.Grid();
+            int col = FForm.Edit.EditCol;
+            if (FTable.GetColumnFrame(col) != FEditFrame) col = FTable.ColumnOfFrame(FEditFrame);
+            // The value goes only where the edit began: into its field's column
+            // (wherever that column now stands), and not at all when the column
+            // was hidden or the file left its row meanwhile.
+            const bool placed = col >= 2 && FTable.RowNode(FForm.Edit.EditRow) == FEditNode;
+            if (v != FUntouched && placed) {
                 int top = qMin(FForm.Edit.EditRow, FForm.Edit.EditEndRow);
                 int bottom = qMax(FForm.Edit.EditRow, FForm.Edit.EditEndRow);
                 // The album's common value, shown once, stands for every row of the album.

@@ -27,6 +27,7 @@ class QWidget;
 class TCellEditing;
 class TFormMain;
 class TMaskEdit;
+class TTreeNode;
 class TTagTable;
 class TVkStrGrid;
 
@@ -123,6 +124,10 @@ private:
     TCellEditing& FEditing;
     TEditorChoice FChoice;
     QPointer<QWidget> FActive;
+    // The field and the file the open edit is for: the table may change under
+    // the editor (a column hidden, columns rearranged) before the edit ends.
+    const TTagFrame* FEditFrame = nullptr;
+    const TTreeNode* FEditNode = nullptr;
     QString FStartText;       // the cell's text when the edit opened
     QString FUntouched;       // what the editor gave back before the user changed anything
     bool FOpen = false;
