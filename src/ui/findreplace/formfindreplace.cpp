@@ -80,6 +80,9 @@ TFormFindReplace::TFormFindReplace(TFormMain& form, TTagTable& table, TCellEditi
 
 TFormFindReplace::~TFormFindReplace()
 {
+    // Hidden while whole: hiding takes the focus from a text box, whose
+    // editing-finished handler must not run in the base class's destructor.
+    hide();
     if (SettingsIniOpen()) WriteSettings();
     ReleaseRegExpEngine();
     if (FForm.property(kDialogProperty).value<QObject*>() == this) FForm.setProperty(kDialogProperty, QVariant());

@@ -21,11 +21,13 @@
 #include "ui/main/themes.h"
 #include "ui/main/toolbarlayout.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTimer>
@@ -89,6 +91,15 @@ TFormMain::~TFormMain()
     hide();
     FormDestroy();
     if (g_formMain == this) g_formMain = nullptr;
+    // The themes' helpers go now, in the order they came, while the window's
+    // members and panes still exist. Left to the base class they would go
+    // after the members, and their event filters and destructors would read
+    // members that are gone while the panes they watch are destroyed.
+    const QObjectList kids = children();
+    for (QObject* child : kids)
+        if (!child->isWidgetType() && !qobject_cast<QAction*>(child) && !qobject_cast<QLayout*>(child) &&
+            !qobject_cast<QTimer*>(child))
+            delete child;
 }
 
 void TFormMain::FormCreate()
