@@ -74,7 +74,14 @@ bool TTagList::readTagsInPlace(bool infoMode)
     const bool fileOk = SetFileInfoValues(haveStamps ? &stamps : nullptr);
     const bool formatOk = ReadFormatTags(infoMode);
     if (!infoMode) {
-        MergeDateFrames(false);
+        // An ID3v2.2/2.3 tag whose date stands only in a TDRC frame (several
+        // taggers write one there) keeps that date: the year parts are derived
+        // from it, as they are for ID3v2.4, instead of TDRC being emptied for a
+        // missing TYER and the date lost at the next save.
+        const bool dateOnlyInTdrc = (Kind == 0x0201 || Kind == 0x0301) &&
+                                    Values(QStringLiteral("TYER")).size() < 4 &&
+                                    !Values(QStringLiteral("TDRC")).isEmpty();
+        MergeDateFrames(dateOnlyInTdrc);
         ConvertOriginalYear();
         ConvertPeopleList(QString());
     } else {

@@ -82,9 +82,19 @@ bool TVkID3Controller::CopyToID3v1(bool overwrite)
     bool commentDone = false, yearDone = false;
     for (int i = 0; i < FFrames.GetCount(); ++i) {
         TVkID3Frame* frame = FFrames.GetFrame(i);
+        // ID3v1 holds one text per field. The values of an ID3v2.4 list frame
+        // are kept apart by NULs, which GetText runs together ("AlphaBeta"),
+        // so they are joined with "/" as ID3v2.3 joins them.
         auto text = [frame] {
+            if (auto* list = dynamic_cast<TVkID3SimpleListFrame*>(frame))
+                if (list->GetIsNullSeparator()) return list->List().join(QLatin1Char('/'));
             auto* t = dynamic_cast<TVkID3CustomTextFrame*>(frame);
             return t ? t->GetText() : QString();
+        };
+        // The one genre ID3v1 has room for: the first of a list of genres.
+        auto firstGenre = [frame, &text] {
+            if (auto* list = dynamic_cast<TVkID3SimpleListFrame*>(frame)) return list->List().value(0);
+            return text();
         };
         switch (frame->FrameID()) {
         case fiComment:
@@ -103,7 +113,7 @@ bool TVkID3Controller::CopyToID3v1(bool overwrite)
             if (overwrite || v1.Artist.isEmpty()) v1.Artist = ToV1Text(text());
             break;
         case fiContentType:
-            if (overwrite || v1.Genre == ID3GenreNone) v1.Genre = quint8(ID3_LongGenreToID(GenreToNiceGenre(text()), true));
+            if (overwrite || v1.Genre == ID3GenreNone) v1.Genre = quint8(ID3_LongGenreToID(GenreToNiceGenre(firstGenre()), true));
             break;
         case fiRecordingTime:
         case fiYear: {

@@ -13,7 +13,7 @@ TEST_F(ReadTags, EveryFixtureKindReadsIntoTheModel)
     struct Case { const char* file; quint16 kind; QStringList lines; };
     const Case cases[] = {
         {"id3v23.mp3", 0x0301, {"TIT2=Fixture Title", "TPE1=Fixture Artist", "TALB=Fixture Album", "TRCK=3/12",
-                                "COMM=A comment", "Tag_Style=ID3v2.3"}},
+                                "COMM=A comment", "Tag_Style=ID3v2.3", "TDRC=2004", "TYER=2004"}},
         {"id3v24_v1.mp3", 0x0401, {"TALB=Fixture Album", "TDRC=2004", "TYER=2004", "Tag_Style=ID3v2.4;v1"}},
         {"tagged.flac", 2, {"TIT2=Fixture Title", "TPE1=Fixture Artist", "TRCK=1", "TDRC=2004", "Codec_Info=FLAC",
                             "SamplingRate=8000Hz", "ChannelMode=mono",

@@ -13,8 +13,11 @@
 
 TEST_F(SaveTags, EditedValuesReachEveryFormatAndTheAudioStays)
 {
-    struct Case { const char* file; const char* mutagenKey; };
-    const Case cases[] = {{"id3v23.mp3", "TALB"}, {"tagged.flac", "album"}, {"tagged.m4a", "©alb"}};
+    // The year is not edited and must survive the save (the ID3v2.3 fixture
+    // holds it in a TDRC frame only).
+    struct Case { const char* file; const char* mutagenKey; const char* yearKey; };
+    const Case cases[] = {{"id3v23.mp3", "TALB", "TDRC"}, {"tagged.flac", "album", "date"},
+                          {"tagged.m4a", "©alb", "©day"}};
     for (const auto& c : cases) {
         QTemporaryDir dir;
         const QString path = CopyFixture(c.file, dir.path());
@@ -28,6 +31,7 @@ TEST_F(SaveTags, EditedValuesReachEveryFormatAndTheAudioStays)
         EXPECT_EQ(m.EditFlags.load(), 0) << c.file;
         EXPECT_EQ(m.Values("TALB"), title) << c.file;
         EXPECT_EQ(mutagenValue(path, QString::fromUtf8(c.mutagenKey)), title) << c.file;
+        EXPECT_EQ(mutagenValue(path, QString::fromUtf8(c.yearKey)), "2004") << c.file;
         EXPECT_EQ(DecodedAudioMd5(path), audio) << c.file;
     }
 }
@@ -369,4 +373,23 @@ TEST_F(SaveTags, AnExternalSheetTheCodePageCannotHoldFailsTheSaveBeforeAnythingI
     EXPECT_TRUE(ReadAll(dir.filePath("tagged.cue")).contains("Caf\xE9"));
     EXPECT_EQ(DecodedAudioMd5(path), audio);
     SetAnsiCodePage(codePage);
+}
+
+TEST_F(SaveTags, TheId3v1CopyKeepsTheValuesOfAListApart)
+{
+    QTemporaryDir dir;
+    const QString path = CopyFixture("id3v24_v1.mp3", dir.path());
+    const QString audio = DecodedAudioMd5(path);
+    TTagList m(path, false, 0, 0);
+    QString artist = "Alpha\r\nBeta", genre = "Rock\r\nPop";
+    ASSERT_TRUE(m.SetTagValue("TPE1", artist));
+    ASSERT_TRUE(m.SetTagValue("TCON", genre));
+    receiver.code = -1;
+    ASSERT_TRUE(m.SaveTags());
+    ASSERT_EQ(waitDone(), 1);
+    const QByteArray v1 = ReadAll(path).right(128);
+    ASSERT_TRUE(v1.startsWith("TAG"));
+    EXPECT_EQ(v1.mid(33, 30).split('\0').first(), QByteArray("Alpha/Beta"));
+    EXPECT_EQ(quint8(v1.at(127)), 17);   // Rock, the first genre
+    EXPECT_EQ(DecodedAudioMd5(path), audio);
 }
