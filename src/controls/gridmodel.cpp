@@ -1032,6 +1032,32 @@ void TGridModel::MouseMove(TShiftState Shift, int X, int Y)
     if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
 }
 
+// Along one axis: the cell the dragged selection reaches for the mouse at
+// `pos`: the one before the first visible when the mouse is over the fixed
+// cells (or before them), the one after the last fully visible when it is
+// past them and there are more, else the cell under the mouse or `current`.
+static int SelectingTarget(const TGridAxisInfo& axis, int pos, int hit, int current)
+{
+    const int fixed = axis.FixedCellCount, count = axis.GridCellCount;
+    if (pos < axis.FixedBoundary) return std::max(fixed, axis.FirstGridCell - 1);
+    if (pos > axis.FullVisBoundary && (pos >= axis.GridExtent || axis.LastFullVisibleCell + 1 < count))
+        return std::min(count - 1, axis.LastFullVisibleCell + 1);
+    return hit >= fixed ? hit : current;
+}
+
+bool TGridModel::SelectingScrollStep(int X, int Y)
+{
+    if (FGridState != gsSelecting) return false;
+    const TGridDrawInfo info = CalcDrawInfo();
+    const TGridCoord hit = MouseToCell(X, Y);
+    const TGridCoord target{SelectingTarget(info.Horz, X, hit.X, FAnchor.X),
+                            SelectingTarget(info.Vert, Y, hit.Y, FAnchor.Y)};
+    if (target.X < FFixedCols || target.Y < FFixedRows || target == FAnchor) return false;
+    MoveAnchor(target);
+    ClampInView(target);
+    return true;
+}
+
 void TGridModel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (Button == mbLeft) {

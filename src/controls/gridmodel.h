@@ -207,6 +207,11 @@ public:
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void KeyDown(int& Key, TShiftState Shift);   // Qt key codes
     virtual bool LeftButtonDown() const { return FLeftDown; }
+    // One step of a selection dragged past an edge of the scrolling cells
+    // (the widget calls it on a timer while the button is held): the
+    // selection grows by a row or column beyond that edge and the grid
+    // scrolls to show it. True when the selection moved.
+    bool SelectingScrollStep(int X, int Y);
     // Sizing hit test: state, index, line position and offset of a border.
     virtual void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos,
                                  int& SizingOfs, TGridDrawInfo& FixedInfo);

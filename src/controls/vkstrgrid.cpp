@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -48,6 +49,12 @@ TVkStrGrid::TVkStrGrid(QWidget* parent)
             [this](int action) { onScrollAction(false, action); });
     SetClientSize(viewport()->width(), viewport()->height());
     UpdateScrollRange();
+    FSelectScroll = new QTimer(this);
+    FSelectScroll->setInterval(60);
+    connect(FSelectScroll, &QTimer::timeout, this, [this] {
+        if (GridState() != gsSelecting) FSelectScroll->stop();
+        else SelectingScrollStep(FLastMouse.x(), FLastMouse.y());
+    });
 }
 
 TVkStrGrid::~TVkStrGrid() = default;
@@ -312,7 +319,9 @@ void TVkStrGrid::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton) setFocus();
     const QPoint p = e->position().toPoint();
+    FLastMouse = p;
     MouseDown(ButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
+    if (GridState() == gsSelecting) FSelectScroll->start();
 }
 
 void TVkStrGrid::mouseDoubleClickEvent(QMouseEvent* e)
@@ -324,11 +333,13 @@ void TVkStrGrid::mouseDoubleClickEvent(QMouseEvent* e)
 void TVkStrGrid::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint p = e->position().toPoint();
+    FLastMouse = p;
     MouseMove(ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
 }
 
 void TVkStrGrid::mouseReleaseEvent(QMouseEvent* e)
 {
+    FSelectScroll->stop();
     const QPoint p = e->position().toPoint();
     MouseUp(ButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
 }

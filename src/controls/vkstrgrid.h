@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 
 class QLineEdit;
+class QTimer;
 
 class TVkStrGrid : public QAbstractScrollArea, public TVkGridModel {
     Q_OBJECT
@@ -66,6 +67,10 @@ private:
     int FWheelDelta = 0;
     int FCursorIndex = 0;
     bool FApplyingScroll = false;
+    // While a selection is dragged, the table keeps scrolling with the mouse
+    // resting beyond its edge.
+    QTimer* FSelectScroll = nullptr;
+    QPoint FLastMouse;
 
     void onScrollAction(bool vertical, int action);
     void commitEditor();

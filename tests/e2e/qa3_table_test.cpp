@@ -1,0 +1,167 @@
+// The tag table as a user meets it over real files with mixed values:
+// sorting by header clicks, the current file following its row, selections
+// made with the mouse and the keys.
+#include "e2eenv.h"
+
+#include <QScrollBar>
+
+namespace {
+
+// Six MP3 files written by mutagen (ID3v2.4), one album but one file:
+//   a: track "3/12", title りんご      b: track "10", title Banana
+//   c: no track, no title              d: track "1", titles apple + zebra
+//   e: track "x", title あめ            f: track "2", title Cherry, no album
+struct MixedFolder {
+    QTemporaryDir dir;
+    QString root;
+    QStringList names{"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3", "f.mp3"};
+
+    MixedFolder()
+    {
+        root = dir.path() + "/mixed";
+        QDir().mkpath(root);
+        for (const QString& n : names) CopyFixtureTo("plain.mp3", root + "/" + n);
+        RunPython("import sys\n"
+                  "from mutagen.id3 import ID3,TIT2,TRCK,TALB\n"
+                  "d=sys.argv[1]\n"
+                  "rows={'a':('3/12',['りんご'],'Alb'),'b':('10',['Banana'],'Alb'),'c':(None,None,'Alb'),\n"
+                  "      'd':('1',['apple','zebra'],'Alb'),'e':('x',['あめ'],'Alb'),'f':('2',['Cherry'],None)}\n"
+                  "for k,(tr,ti,al) in rows.items():\n"
+                  "  t=ID3()\n"
+                  "  if tr: t.add(TRCK(encoding=3,text=[tr]))\n"
+                  "  if ti: t.add(TIT2(encoding=3,text=ti))\n"
+                  "  if al: t.add(TALB(encoding=3,text=[al]))\n"
+                  "  t.save(d+'/'+k+'.mp3',v2_version=4)\n",
+                  {root});
+    }
+};
+
+// The file names of the rows, top to bottom, without extension, joined.
+QString Order(E2eWindow& w)
+{
+    QString s;
+    for (int r = 1; r < w.grid->RowCount(); ++r) s += w.table->RowNode(r) ? w.table->RowNode(r)->Text.left(1) : "-";
+    return s;
+}
+
+// A click on the sort mark at the right end of a header cell.
+void ClickSortMark(E2eWindow& w, int col)
+{
+    const QRect r = w.grid->CellRect(col, 0);
+    const QPoint p(r.right() - 5, r.center().y());
+    w.Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+    w.Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+}
+
+void Grab(QWidget* widget, const char* name)
+{
+    if (qEnvironmentVariableIsEmpty("ORV_GRAB")) return;
+    widget->grab().save(qEnvironmentVariable("ORV_GRAB") + name + ".png");
+}
+
+} // namespace
+
+TEST(Qa3Table, HeaderClicksSortMixedValuesAndTheCurrentFileFollows)
+{
+    MixedFolder music;
+    FormMainEnv env;
+    env.Answer(mrOk);
+    E2eWindow w(env, {music.root});
+    ASSERT_TRUE(w.ReadAndShow(music.root, 6));
+    const int track = w.Col("TRCK"), title = w.Col("TIT2");
+    ASSERT_GT(track, 1);
+    ASSERT_GT(title, 1);
+
+    w.Click(title, w.Row("a.mp3"));
+    ClickSortMark(w, track);
+    // Numbers before the slash count; a missing or non-numeric track comes last.
+    EXPECT_EQ(Order(w), "dfabce");
+    EXPECT_EQ(w.grid->Row(), w.Row("a.mp3"));
+    Grab(w.form, "sort_track");
+    ClickSortMark(w, track);
+    EXPECT_EQ(Order(w), "ecbafd");
+    EXPECT_EQ(w.grid->Row(), w.Row("a.mp3"));
+
+    ClickSortMark(w, title);   // keeps the descending direction
+    const QString down = Order(w);
+    ClickSortMark(w, title);
+    const QString up = Order(w);
+    QString mirrored = up;
+    std::reverse(mirrored.begin(), mirrored.end());
+    EXPECT_EQ(mirrored, down);
+    // Latin titles before the Japanese ones, an empty title last.
+    EXPECT_EQ(up, "dbfeac") << w.Column("TIT2").toStdString();
+    EXPECT_EQ(w.grid->Row(), w.Row("a.mp3"));
+    Grab(w.form, "sort_title");
+}
+
+// Ctrl and Shift clicks add ranges; the selected rows are the files the user
+// picked, and a mirror by the sorted column's mark keeps the same files selected.
+TEST(Qa3Table, CtrlAndShiftClicksSelectSeveralRangesThatFollowAMirror)
+{
+    MixedFolder music;
+    FormMainEnv env;
+    env.Answer(mrOk);
+    E2eWindow w(env, {music.root});
+    ASSERT_TRUE(w.ReadAndShow(music.root, 6));
+    const int track = w.Col("TRCK"), title = w.Col("TIT2");
+    ClickSortMark(w, track);
+    ASSERT_EQ(Order(w), "dfabce");
+    const auto selectedFiles = [&] {
+        QString s;
+        for (int r : w.table->GetSelectedRows(false)) s += w.table->RowNode(r)->Text.left(1);
+        std::sort(s.begin(), s.end());
+        return s;
+    };
+    w.Click(title, 1);
+    w.Click(title, 2, Qt::ShiftModifier);
+    w.Click(title, 4, Qt::ControlModifier);
+    w.Click(title, 6, Qt::ControlModifier);
+    EXPECT_EQ(selectedFiles(), "bdef");
+    Grab(w.form, "multi_select");
+    ClickSortMark(w, track);
+    ASSERT_EQ(Order(w), "ecbafd");
+    EXPECT_EQ(selectedFiles(), "bdef");
+    Grab(w.form, "multi_select_mirrored");
+    // Keys: Home and End, Ctrl+A.
+    w.Click(title, 3);
+    w.Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(w.grid->Row(), 6);
+    w.Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(w.grid->Row(), 1);
+    w.Key(Qt::Key_PageDown);
+    EXPECT_EQ(w.grid->Row(), 6);
+    w.Key(Qt::Key_PageUp);
+    EXPECT_EQ(w.grid->Row(), 1);
+    w.Key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(selectedFiles(), "abcdef");
+}
+
+// A drag that leaves the table at its bottom edge scrolls it and extends the
+// selection to the rows that come into view.
+TEST(Qa3Table, ADragPastTheBottomEdgeScrollsAndSelects)
+{
+    MixedFolder music;
+    FormMainEnv env;
+    env.Answer(mrOk);
+    E2eWindow w(env, {music.root});
+    ASSERT_TRUE(w.ReadAndShow(music.root, 6));
+    w.form->resize(1200, 330);
+    QApplication::processEvents();
+    const int title = w.Col("TIT2");
+    ASSERT_LT(w.grid->VisibleRowCount(), 5) << "the window shows too many rows for this test";
+    const int visible = w.grid->VisibleRowCount();
+    const QPoint start = w.Cell(title, 1);
+    const QPoint below(start.x(), w.grid->viewport()->height() + 15);
+    w.Mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    w.Mouse(QEvent::MouseMove, w.Cell(title, visible), Qt::NoButton, Qt::LeftButton);
+    w.Mouse(QEvent::MouseMove, below, Qt::NoButton, Qt::LeftButton);
+    // The mouse rests below the table: the table keeps scrolling on its own.
+    PumpUntil([&] { return w.grid->Selection().Bottom == 6; }, 3000);
+    Grab(w.form, "drag_edge");
+    w.Mouse(QEvent::MouseButtonRelease, below, Qt::LeftButton, Qt::NoButton);
+    EXPECT_GT(w.grid->TopRow(), 1);
+    EXPECT_EQ(w.grid->Selection().Top, 1);
+    EXPECT_EQ(w.grid->Selection().Bottom, 6);
+    EXPECT_EQ(w.table->GetSelectedRows(false).size(), 6);
+}
