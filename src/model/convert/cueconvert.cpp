@@ -53,8 +53,9 @@ void CueToTagList(TTagList& model, TVkCueList& sheet)
     model.SetValues(QStringLiteral("TRCK"), numbers.join(QLatin1String("\r\n")));
 }
 
-bool TagListToCue(const TTagList& model, TVkCueList& sheet)
+bool TagListToCue(const TTagList& model, TVkCueList& sheet, bool besideComments)
 {
+    const int tracks = sheet.TrackSlots();
     const auto table = CurrentFrameTable();
     if (!table) return true;
     QString albumPerformer;
@@ -77,6 +78,8 @@ bool TagListToCue(const TTagList& model, TVkCueList& sheet)
             if (albumPerformer.isEmpty()) sheet.SetValue(n, v);
             else if (perTrackList) sheet.SetCommandValue(n, v, false);
             else sheet.SetCommandValue(n, QString(), false);   // no track performer beside an album performer
+        } else if (besideComments && perTrackList && tracks > 0 && v.count(QLatin1String("\r\n")) >= tracks) {
+            sheet.SetValue(n, QString());
         } else {
             sheet.SetValue(n, v);
         }

@@ -144,7 +144,7 @@ bool TagListToFlac(TTagList& model, TVkTagFLAC& flac, int resultCode)
         const int where = options->CueSheet;
         if (where == 1) vc->SetCueSheetExternal(false);
         else if (where >= 2) vc->SetCueSheetExternal(true);
-        TagListToCue(model, *vc->CueList);
+        TagListToCue(model, *vc->CueList, true);
         vc->CueList->SetCommandValue(QStringLiteral("FILE"),
                                      model.Values(QStringLiteral("File_Name")) + model.Values(QStringLiteral("File_Ext")),
                                      true);
@@ -186,7 +186,10 @@ bool TagListToFlac(TTagList& model, TVkTagFLAC& flac, int resultCode)
             const bool cr = table->IsAnyNameInList(n);
             TStringList lines;
             lines.SetText(v);
-            if (lines.Count() <= 1) {
+            // A value with more lines than the sheet has tracks is no list of
+            // track values: it is written whole at disc level, or its extra
+            // lines would go to tracks that do not exist and be lost.
+            if (lines.Count() <= 1 || lines.Count() > tracks) {
                 for (int t = 1; t <= tracks; ++t) vc->SetValue(n, QString(), t, 0);
                 vc->SetValue(n, cr ? options->ReplaceDelimiterWith(v, QStringLiteral("\r\n")) : v, 0, mode);
             } else if (PipeListContains(n, QStringLiteral("TRACKNUMBER"))) {

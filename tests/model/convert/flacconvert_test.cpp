@@ -97,6 +97,35 @@ TEST_F(FlacConvert, ASaveReachesTheCommentsOfEveryTrackOfAnEmbeddedSheet)
     EXPECT_EQ(TTagList(path, false, 0, 0).Values("TPE1"), "X\r\nY\r\nZ");
 }
 
+// A value with more lines than the sheet has tracks stays whole: it is no
+// list of track values, and comments of tracks that do not exist would lose
+// every line past the last track.
+TEST_F(FlacConvert, AValueWithMoreLinesThanTracksIsKeptWhole)
+{
+    const QString path = Make("three.flac", {"CUESHEET=" + threeTracks, "ALBUM=Disc"});
+    const QString audio = DecodedAudioMd5(path);
+    const QString text = "one\r\ntwo\r\nthree\r\nfour\r\nfive";
+    Save(path, [&](TTagList& m) {
+        QString comment = text;
+        ASSERT_TRUE(m.SetTagValue("COMM", comment));
+    });
+    for (const QString& c : Comments(path)) {
+        EXPECT_FALSE(c.startsWith("cue_track0")) << c.toStdString();
+        EXPECT_FALSE(c.contains("REM COMMENT")) << c.toStdString();
+    }
+    // With a sheet, line breaks inside one value read as the line-break mark.
+    QString whole = text;
+    whole.replace("\r\n", LineBreakMark);
+    EXPECT_EQ(TTagList(path, false, 0, 0).Values("COMM"), whole);
+    Save(path, [](TTagList& m) {
+        QString album = "Again";
+        ASSERT_TRUE(m.SetTagValue("TALB", album));
+    });
+    EXPECT_EQ(TTagList(path, false, 0, 0).Values("COMM"), whole);
+    EXPECT_TRUE(Comments(path).contains("COMMENT=one\r"));
+    EXPECT_EQ(DecodedAudioMd5(path), audio);
+}
+
 // A sheet beside the file saved under "same as the original" keeps its
 // encoding and byte-order mark.
 TEST_F(FlacConvert, AnExternalSheetKeepsItsEncodingUnderTheSameAsOriginalOption)
