@@ -187,13 +187,14 @@ void TTagMapDlg::fitFixedColumns()
     bold.setBold(true);   // fixed cells may be drawn in bold: measure with the wider face
     const QFontMetrics metrics(bold);
     const int padding = metrics.horizontalAdvance(QStringLiteral("MM"));
-    // The frame names and the value kinds; the display names keep the design's
-    // width, and no column takes more than a share of the row, so the columns
-    // the user edits stay in view.
+    // The frame names, the value kinds and the format names; every heading
+    // whole; the display names keep the design's width, and no column takes
+    // more than a share of the row, so the columns the user edits stay in view.
     const int cap = metrics.horizontalAdvance(QLatin1Char('M')) * 16;
-    for (int c : {1, 3}) {
-        int widest = 0;
-        for (int r = 0; r < g.RowCount(); ++r) widest = qMax(widest, metrics.horizontalAdvance(g.Cells(c, r)));
+    for (int c = 1; c < g.ColCount(); ++c) {
+        int widest = metrics.horizontalAdvance(g.Cells(c, 0));
+        if (c == 1 || c == 3 || c >= 5)
+            for (int r = 1; r < g.RowCount(); ++r) widest = qMax(widest, metrics.horizontalAdvance(g.Cells(c, r)));
         const int wanted = qMin(widest + padding, cap);
         if (wanted > g.ColWidths(c)) g.SetColWidths(c, wanted);
     }

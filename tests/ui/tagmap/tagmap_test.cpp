@@ -369,6 +369,22 @@ TEST(TagMapDialog, FixedMappingsAndPseudoRowsCannotBeEdited)
     EXPECT_EQ(t.Current("TIT2")->Mp4Box, "\u00A9nam");
 }
 
+TEST(TagMapDialog, AtTheFirstStartHeadingsAndFormatNamesShowWhole)
+{
+    MapEnv t;
+    t.Run([&] {
+        QFont bold = t.g->font();
+        bold.setBold(true);
+        const QFontMetrics fm(bold);
+        for (int c = 1; c < t.g->ColCount(); ++c)
+            EXPECT_LT(fm.horizontalAdvance(t.g->Cells(c, 0)), t.g->ColWidths(c)) << c;
+        for (const char* id : {"TPOS", "TRCK", "TALB", "COMM"})
+            for (int c = 5; c <= 7; ++c)
+                EXPECT_LT(fm.horizontalAdvance(t.g->Cells(c, t.RowOf(id))), t.g->ColWidths(c)) << id << " " << c;
+        t.Cancel();
+    });
+}
+
 TEST(TagMapDialog, Look)
 {
     if (qEnvironmentVariableIsEmpty("ORV_GRAB")) GTEST_SKIP();
