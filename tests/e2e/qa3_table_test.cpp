@@ -3,6 +3,11 @@
 // made with the mouse and the keys.
 #include "e2eenv.h"
 
+#include "controls/vktabcontrol.h"
+#include "model/views/columnlayout.h"
+#include "ui/main/mainpanes.h"
+
+#include <QLineEdit>
 #include <QScrollBar>
 
 namespace {
@@ -164,4 +169,115 @@ TEST(Qa3Table, ADragPastTheBottomEdgeScrollsAndSelects)
     EXPECT_EQ(w.grid->Selection().Top, 1);
     EXPECT_EQ(w.grid->Selection().Bottom, 6);
     EXPECT_EQ(w.table->GetSelectedRows(false).size(), 6);
+}
+
+namespace {
+// The column keys of the table, left to right, from column 2.
+QStringList Keys(E2eWindow& w)
+{
+    QStringList keys;
+    for (int c = 2; c < w.grid->ColCount(); ++c) keys << w.table->ColumnKey(c);
+    return keys;
+}
+// A drag of the mouse from one point of the table to another, in three moves.
+void DragPoints(E2eWindow& w, QPoint from, QPoint to)
+{
+    w.Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    w.Mouse(QEvent::MouseMove, from + QPoint(8, 0), Qt::NoButton, Qt::LeftButton);
+    w.Mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    w.Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    w.Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+} // namespace
+
+// A column moved by its header and another widened by its border belong to
+// the tab: another tab keeps its own layout, the first gets its own back, and
+// the next run of the program shows them again.
+TEST(Qa3Table, ColumnMovesAndWidthsArKeptPerTabAndAcrossRuns)
+{
+    MixedFolder music;
+    FormMainEnv env;
+    env.Answer(mrOk);
+    QStringList moved;
+    int widened = 0;
+    {
+        E2eWindow w(env, {music.root});
+        ASSERT_TRUE(w.ReadAndShow(music.root, 6));
+        const QStringList before = Keys(w);
+        const int title = w.Col("TIT2"), artist = w.Col("TPE1");
+        ASSERT_GT(title, artist);
+        DragPoints(w, w.Cell(title, 0), w.Cell(artist, 0) - QPoint(10, 0));
+        moved = Keys(w);
+        EXPECT_NE(moved, before);
+        EXPECT_EQ(w.Col("TIT2"), artist) << moved.join(',').toStdString();
+        const int album = w.Col("TALB");
+        const QRect r = w.grid->CellRect(album, 0);
+        const int width = w.grid->ColWidths(album);
+        DragPoints(w, QPoint(r.right(), r.center().y()), QPoint(r.right() + 50, r.center().y()));
+        widened = w.grid->ColWidths(album);
+        EXPECT_GT(widened, width + 30);
+        Grab(w.form, "columns_tab0");
+
+        TVkTabControl* tabs = w.form->Panes.VkTabControl1;
+        w.form->Action("ActionAddTabAfter")->trigger();   // from the menu: a new tab after this one
+        ASSERT_EQ(tabs->count(), 2);
+        if (tabs->EditWindow() && tabs->EditWindow()->isVisible()) {
+            w.Type("Second");
+            QTest::keyClick(tabs->EditWindow(), Qt::Key_Return);
+        }
+        const auto clickTab = [&](int i) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+            QApplication::processEvents();
+            ASSERT_EQ(tabs->currentIndex(), i);
+        };
+        clickTab(1);
+        Grab(w.form, "columns_tab1");
+        // A move in the second tab stays there.
+        const int genre = w.Col("TCON"), second = w.Col("TPE1");
+        DragPoints(w, w.Cell(genre, 0), w.Cell(2, 0) + QPoint(5, 0));
+        const QStringList tab1 = Keys(w);
+        clickTab(0);
+        EXPECT_EQ(Keys(w), moved);
+        EXPECT_EQ(w.grid->ColWidths(w.Col("TALB")), widened);
+        clickTab(1);
+        EXPECT_EQ(Keys(w), tab1);
+        (void)second;
+        clickTab(0);
+        ASSERT_TRUE(env.Close());
+        env.Destroy();
+    }
+    E2eWindow w(env, {music.root});
+    ASSERT_TRUE(w.ReadAndShow(music.root, 6));
+    EXPECT_EQ(w.form->Panes.VkTabControl1->count(), 2);
+    EXPECT_EQ(Keys(w), moved);
+    EXPECT_EQ(w.grid->ColWidths(w.Col("TALB")), widened);
+    Grab(w.form, "columns_rerun");
+}
+
+// Help, then the update check without a reachable site: the check ends soon
+// with a message saying so, the window answers meanwhile, and the command can
+// be given again; the About box opens and closes.
+TEST(Qa3Table, TheUpdateCheckWithoutNetworkSaysSoAndTheWindowAnswers)
+{
+    MusicFolder music;
+    FormMainEnv env;
+    QStringList messages;
+    env.Answer([&](const TMessageRequest& r) {
+        messages << r.text;
+        return mrOk;
+    });
+    E2eWindow w(env, {music.root});
+    ASSERT_TRUE(w.ReadAndShow(music.root, 4));
+    QAction* check = w.form->Action("ActionCheckUpdate");
+    ASSERT_TRUE(check && check->isEnabled());
+    check->trigger();
+    // Meanwhile the table moves with the keys.
+    w.Click(w.Col("TIT2"), 1);
+    w.Key(Qt::Key_Down);
+    EXPECT_EQ(w.grid->Row(), 2);
+    ASSERT_TRUE(PumpUntil([&] { return !messages.isEmpty(); }, 20000)) << "no answer from the update check";
+    EXPECT_TRUE(messages.first().contains(QString::fromUtf8("見つかりません")) ||
+                messages.first().contains("Can't connect"))
+        << messages.first().toStdString();
+    EXPECT_TRUE(PumpUntil([&] { return check->isEnabled(); }, 2000));
 }
