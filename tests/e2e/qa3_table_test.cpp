@@ -7,7 +7,9 @@
 #include "model/views/columnlayout.h"
 #include "ui/main/mainpanes.h"
 
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 
 namespace {
@@ -280,4 +282,40 @@ TEST(Qa3Table, TheUpdateCheckWithoutNetworkSaysSoAndTheWindowAnswers)
                 messages.first().contains("Can't connect"))
         << messages.first().toStdString();
     EXPECT_TRUE(PumpUntil([&] { return check->isEnabled(); }, 2000));
+}
+
+// Undo after a sort by another column puts the rows back in the order of the
+// column before; sorted by album, a value every file of the album shares is
+// shown once; the header's pop-up menu opens over a column.
+TEST(Qa3Table, UndoOfASortAlbumValuesAndTheHeaderMenu)
+{
+    MixedFolder music;
+    FormMainEnv env;
+    env.Answer(mrOk);
+    E2eWindow w(env, {music.root});
+    ASSERT_TRUE(w.ReadAndShow(music.root, 6));
+    ClickSortMark(w, w.Col("TRCK"));
+    ASSERT_EQ(Order(w), "dfabce");
+    ClickSortMark(w, w.Col("TIT2"));
+    ASSERT_EQ(Order(w), "dbfeac");
+    w.Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Order(w), "dfabce");
+    w.Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Order(w), "dbfeac");
+
+    ClickSortMark(w, w.Col("TALB"));
+    EXPECT_EQ(Order(w), "dabcef");
+    EXPECT_TRUE(w.table->IsCommonValueHiding());
+    Grab(w.form, "album_sort");
+    w.Click(w.Col("TIT2"), 4);
+    Grab(w.grid, "album_sort_row4");
+
+    QMenu* menu = w.form->Menu("PopupMenuCol");
+    ASSERT_NE(menu, nullptr);
+    const QPoint header = w.Cell(w.Col("TPE1"), 0);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, header, w.grid->viewport()->mapToGlobal(header));
+    QApplication::sendEvent(w.grid->viewport(), &e);
+    EXPECT_TRUE(PumpUntil([&] { return menu->isVisible(); }, 2000));
+    Grab(menu, "header_menu");
+    menu->hide();
 }
