@@ -171,6 +171,17 @@ TEST(Qa3Table, ADragPastTheBottomEdgeScrollsAndSelects)
     EXPECT_EQ(w.grid->Selection().Top, 1);
     EXPECT_EQ(w.grid->Selection().Bottom, 6);
     EXPECT_EQ(w.table->GetSelectedRows(false).size(), 6);
+
+    // And back up past the header.
+    const QPoint last = w.Cell(title, 6), above(last.x(), -15);
+    w.Mouse(QEvent::MouseButtonPress, last, Qt::LeftButton, Qt::LeftButton);
+    w.Mouse(QEvent::MouseMove, w.Cell(title, w.grid->TopRow()), Qt::NoButton, Qt::LeftButton);
+    w.Mouse(QEvent::MouseMove, above, Qt::NoButton, Qt::LeftButton);
+    PumpUntil([&] { return w.grid->Selection().Top == 1; }, 3000);
+    w.Mouse(QEvent::MouseButtonRelease, above, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(w.grid->TopRow(), 1);
+    EXPECT_EQ(w.grid->Selection().Top, 1);
+    EXPECT_EQ(w.grid->Selection().Bottom, 6);
 }
 
 namespace {
@@ -303,6 +314,11 @@ TEST(Qa3Table, UndoOfASortAlbumValuesAndTheHeaderMenu)
     w.Key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Order(w), "dbfeac");
 
+    ClickSortMark(w, w.Col("TALB"));
+    EXPECT_EQ(Order(w), "dabcef");
+    // The status column's mark: all files unchanged, so album, disc, track and name decide.
+    ClickSortMark(w, 0);
+    EXPECT_EQ(Order(w), "dabcef");
     ClickSortMark(w, w.Col("TALB"));
     EXPECT_EQ(Order(w), "dabcef");
     EXPECT_TRUE(w.table->IsCommonValueHiding());
