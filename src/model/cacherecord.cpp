@@ -107,40 +107,32 @@ bool TTagList::LoadFromCacheStream(TStream& stream, const TFileStamps* stamps)
         if (!IsCachedKind(kind) || !text.startsWith("\xEF\xBB\xBF")) return false;
         text = QByteArray::fromRawData(text.constData() + 3, text.size() - 3);
         if (!QByteArrayView(text).isValidUtf8()) return false;
+        // The lines are made when first asked for (FillLines): a folder of
+        // thousands of files shows at once, and files never looked at cost
+        // only their record. What describes the file on disk is taken now.
+        auto pending = std::make_unique<TPendingRecord>();
+        if (auto* memory = dynamic_cast<TMemoryStream*>(&stream)) {
+            pending->Record = memory->Bytes();   // shared, not copied
+            pending->TextAt = text.constData() - memory->Bytes().constData();
+        } else {
+            pending->Record = QByteArray(text.constData(), text.size());
+        }
+        pending->TagSize = tagSize;
+        pending->PadSize = padSize;
+        if (stamps) pending->Stamps = *stamps;
+        pending->HaveStamps = stamps || ReadFileStamps(FileName, pending->Stamps);
+        std::unique_lock lock(Lock);
+        Clear();
         PlayLength = playLength;
         Kind = kind;
         TrackCount = trackCount == 0 ? 1 : trackCount;
         Mp4FrameRate = frameRate;
-        // One vector per thread, reused: its room stays from record to record.
-        thread_local std::vector<QString> lines;
-        lines.clear();
-        ReadRecordLines(text, lines);
-        std::unique_lock lock(Lock);
-        Clear();
-        // Room for the file values added below as well.
-        Reserve(int(lines.size()) + 12);
-        for (const QString& line : lines) Add(line);
-        lock.unlock();
-        lines.clear();
+        {
+            std::lock_guard fillLock(FFillMutex);
+            FPending = std::move(pending);
+            FUnfilled.store(true, std::memory_order_release);
+        }
         FromCache = true;
-
-        const auto table = CurrentFrameTable();
-        const QString delimiter = CurrentOptions()->Delimiter;
-        if ((Kind & 0xFF) == 1)
-            replaceInValues(*this, table.get(), QStringLiteral("\r\n"), LineBreakMark,
-                            [](const TTagFrame& f) { return f.ValueKind == vkTextList; });
-        if (delimiter != LineBreakMark)
-            replaceInValues(*this, table.get(), LineBreakMark, delimiter,
-                            [](const TTagFrame& f) { return IsMultiValueFrame(f, nullptr); });
-        const QString apic = Values(QStringLiteral("APIC"));
-        if (!delimiter.isEmpty() && apic.contains(delimiter))
-            SetValues(QStringLiteral("APIC"), QString(apic).replace(delimiter, QStringLiteral("\n")));
-        SetFileInfoValues(stamps);
-        SetValues(QStringLiteral("Tag_Size"), QString::number(tagSize));
-        SetValues(QStringLiteral("Pad_Size"), QString::number(padSize));
-        MergeDateFrames(true);
-        ConvertOriginalYear();
-        ConvertPeopleList(QString());
     } catch (const std::exception&) {
         // An unreadable record is not an error: the caller reads the file instead.
     }
@@ -161,4 +153,72 @@ std::unique_ptr<TTagList> TTagList::CreateFromCache(const QString& fileName, TSt
         if (model->Kind != 0) model->ReadTags(false);
     }
     return model;
+}
+
+void TTagList::FillLines() const
+{
+    // The fill's own calls on this model pass through: its lines are being made.
+    thread_local const TTagList* filling = nullptr;
+    if (filling == this) return;
+    std::lock_guard lock(FFillMutex);
+    if (!FUnfilled.load(std::memory_order_relaxed)) return;   // made by another thread meanwhile
+    const TTagList* outer = filling;
+    filling = this;
+    try {
+        const_cast<TTagList*>(this)->fillFromRecord(*FPending);
+    } catch (const std::exception&) {
+        // What was made stays: a damaged record gives what it holds.
+    }
+    filling = outer;
+    FPending.reset();
+    FUnfilled.store(false, std::memory_order_release);
+}
+
+void TTagList::fillFromRecord(const TPendingRecord& record)
+{
+    // Made on a model of its own, as a model read from its record always was,
+    // then taken over line by line: this model's Lock stays untouched (the
+    // thread asking may hold it, shared or exclusively).
+    TTagList fresh;
+    fresh.FileName = FileName;
+    fresh.FileSize = FileSize;
+    fresh.FileAgeAtRead = FileAgeAtRead;
+    fresh.PlayLength = PlayLength;
+    fresh.Kind = Kind;
+    fresh.TrackCount = TrackCount;
+    fresh.Mp4FrameRate = Mp4FrameRate;
+    const QByteArray text = QByteArray::fromRawData(record.Record.constData() + record.TextAt,
+                                                    record.Record.size() - record.TextAt);
+    fresh.makeRecordLines(text, record.TagSize, record.PadSize, record.HaveStamps ? &record.Stamps : nullptr);
+    TStringList::operator=(fresh);
+}
+
+void TTagList::makeRecordLines(const QByteArray& text, quint32 tagSize, quint32 padSize, const TFileStamps* stamps)
+{
+    // One vector per thread, reused: its room stays from record to record.
+    thread_local std::vector<QString> lines;
+    lines.clear();
+    ReadRecordLines(text, lines);
+    // Room for the file values added below as well.
+    Reserve(int(lines.size()) + 12);
+    for (const QString& line : lines) Add(line);
+    lines.clear();
+
+    const auto table = CurrentFrameTable();
+    const QString delimiter = CurrentOptions()->Delimiter;
+    if ((Kind & 0xFF) == 1)
+        replaceInValues(*this, table.get(), QStringLiteral("\r\n"), LineBreakMark,
+                        [](const TTagFrame& f) { return f.ValueKind == vkTextList; });
+    if (delimiter != LineBreakMark)
+        replaceInValues(*this, table.get(), LineBreakMark, delimiter,
+                        [](const TTagFrame& f) { return IsMultiValueFrame(f, nullptr); });
+    const QString apic = Values(QStringLiteral("APIC"));
+    if (!delimiter.isEmpty() && apic.contains(delimiter))
+        SetValues(QStringLiteral("APIC"), QString(apic).replace(delimiter, QStringLiteral("\n")));
+    SetFileInfoValues(stamps);
+    SetValues(QStringLiteral("Tag_Size"), QString::number(tagSize));
+    SetValues(QStringLiteral("Pad_Size"), QString::number(padSize));
+    MergeDateFrames(true);
+    ConvertOriginalYear();
+    ConvertPeopleList(QString());
 }

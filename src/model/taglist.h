@@ -21,6 +21,12 @@
 //   and clears BeingWritten, in that order.
 // - A reload reads the file into a fresh model on the calling thread and hands
 //   it to the main thread, which takes it over keeping the edits made meanwhile.
+// - A model rebuilt from its tag cache record keeps the record and makes its
+//   lines when they are first asked for (FillLines), on whichever thread asks:
+//   the reader's lock rules hold as for any read, and a fill that runs makes
+//   every other thread that asks wait for it (the fill takes no Lock, so it
+//   cannot deadlock against a holder of Lock).
+#include "model/filetimes.h"
 #include "platform/datetime.h"
 #include "platform/stringlist.h"
 #include "platform/streams.h"
@@ -53,7 +59,6 @@ inline const QString& LineBreakMark = kLineBreakMark;
 // names unique (repeated names' values joined by ","); "a:b;c:d" is accepted.
 QString NormalizePeopleList(const QString& value);
 
-struct TFileStamps;
 class TVkTagID3v2;
 struct TPictureListItem;
 class TVkTagFLAC;
@@ -197,7 +202,25 @@ public:
     void SetEditFlag(int bit) { EditFlags.fetch_or(bit); }
     void ClearEditFlag(int bit) { EditFlags.fetch_and(~bit); }
 
+protected:
+    void FillLines() const override;
+
 private:
+    // A cache record whose lines are not made yet, with what making them needs.
+    struct TPendingRecord {
+        QByteArray Record;
+        qsizetype TextAt = 0;   // where the lines' text starts, after the byte-order mark
+        quint32 TagSize = 0, PadSize = 0;
+        bool HaveStamps = false;
+        TFileStamps Stamps;
+    };
+    mutable std::unique_ptr<TPendingRecord> FPending;   // guarded by FFillMutex
+    mutable std::mutex FFillMutex;
+    void fillFromRecord(const TPendingRecord& record);
+    // The lines of a record's text (after its byte-order mark), with the file
+    // values and the companions derived from them.
+    void makeRecordLines(const QByteArray& text, quint32 tagSize, quint32 padSize, const TFileStamps* stamps);
+
     // Keys edited since the last read, with the keys an edit changed along
     // with them (the date, original-year and people-list companions): a
     // reload puts their values back and takes every other value from the file.

@@ -5,8 +5,32 @@
 
 #include <algorithm>
 
+TStringList& TStringList::operator=(const TStringList& other)
+{
+    if (this != &other) {
+        fill();   // lines still to be made would otherwise come back over the copy
+        copyFrom(other);
+    }
+    return *this;
+}
+
+void TStringList::copyFrom(const TStringList& other)
+{
+    other.fill();
+    FItems = other.FItems;
+    FSorted = other.FSorted;
+    FCaseSensitive = other.FCaseSensitive;
+    FNameIndex = other.FNameIndex;
+    NameValueSeparator = other.NameValueSeparator;
+    Delimiter = other.Delimiter;
+    QuoteChar = other.QuoteChar;
+    StrictDelimiter = other.StrictDelimiter;
+    Duplicates = other.Duplicates;
+}
+
 void TStringList::checkIndex(int index) const
 {
+    fill();
     if (index < 0 || index >= FItems.size())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
 }
@@ -55,6 +79,7 @@ int TStringList::AddObject(const QString& s, void* obj)
 
 void TStringList::insertItem(int index, const QString& s, void* obj)
 {
+    fill();
     if (index == FItems.size()) {
         FItems.append(Item{s, obj});
         if (nameIndexUsable()) indexLine(index);
@@ -66,6 +91,7 @@ void TStringList::insertItem(int index, const QString& s, void* obj)
 
 void TStringList::AddStrings(const TStringList& other)
 {
+    other.fill();
     for (const auto& it : other.FItems) AddObject(it.s, it.obj);
 }
 
@@ -77,7 +103,7 @@ void TStringList::AddStrings(const QStringList& other)
 void TStringList::InsertObject(int index, const QString& s, void* obj)
 {
     if (FSorted) throw EListError(QStringLiteral("Operation not allowed on sorted list"));
-    if (index < 0 || index > FItems.size())
+    if (index < 0 || index > Count())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
     insertItem(index, s, obj);
 }
@@ -91,6 +117,7 @@ void TStringList::Delete(int index)
 
 void TStringList::Clear()
 {
+    fill();
     FItems.clear();
     dropNameIndex();
 }
@@ -180,6 +207,7 @@ int TStringList::IndexOfName(const QString& name) const
     // with the separator right after name.size() characters can match (a name
     // holding the separator matches no line). Testing that first spares the
     // scan for the separator and the comparison of every other line.
+    fill();
     const qsizetype n = name.size();
     if (name.contains(NameValueSeparator)) return -1;
     if (nameIndexUsable()) return indexedName(name);
@@ -192,6 +220,7 @@ int TStringList::IndexOfName(const QString& name) const
 
 void TStringList::IndexOfNames(std::span<const QStringView> names, std::span<int> indexes) const
 {
+    fill();
     if (nameIndexUsable()) {
         for (size_t k = 0; k < names.size(); ++k)
             indexes[k] = names[k].contains(NameValueSeparator) ? -1 : indexedName(names[k]);
@@ -393,6 +422,7 @@ void TStringList::SetValueFromIndex(int index, const QString& value)
 
 QString TStringList::Text() const
 {
+    fill();
     QString r;
     for (const auto& it : FItems) {
         r += it.s;
@@ -513,6 +543,7 @@ void TStringList::SetCaseSensitive(bool value)
 
 void TStringList::Sort()
 {
+    fill();
     std::stable_sort(FItems.begin(), FItems.end(),
                      [this](const Item& a, const Item& b) { return CompareStrings(a.s, b.s) < 0; });
     dropNameIndex();
@@ -533,6 +564,7 @@ void TStringList::CustomSort(const std::function<int(const TStringList&, int, in
 
 QStringList TStringList::ToQStringList() const
 {
+    fill();
     QStringList r;
     r.reserve(Count());
     for (const auto& it : FItems) r.append(it.s);

@@ -7,9 +7,12 @@
 //  - a line without the separator has an empty name;
 //  - setting a value to "" deletes the line;
 //  - Text joins with CR LF and splits at CR LF, LF or CR.
+// A subclass may make its lines on first use (FillLines): every member that
+// reads or changes the lines, or copies another list's, asks for them first.
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <atomic>
 #include <functional>
 #include <span>
 #include <vector>
@@ -19,14 +22,14 @@ enum TDuplicates { dupIgnore, dupAccept, dupError };
 class TStringList {
 public:
     TStringList() = default;
-    TStringList(const TStringList&) = default;
-    TStringList& operator=(const TStringList&) = default;
+    TStringList(const TStringList& other) { copyFrom(other); }
+    TStringList& operator=(const TStringList& other);
     virtual ~TStringList() = default;
 
-    int Count() const { return int(FItems.size()); }
-    bool IsEmpty() const { return FItems.isEmpty(); }
+    int Count() const { fill(); return int(FItems.size()); }
+    bool IsEmpty() const { fill(); return FItems.isEmpty(); }
     // Room for `count` lines, so that adding that many allocates once.
-    void Reserve(int count) { FItems.reserve(count); }
+    void Reserve(int count) { fill(); FItems.reserve(count); }
 
     const QString& operator[](int index) const;
     const QString& Strings(int index) const { return (*this)[index]; }
@@ -96,6 +99,18 @@ public:
     void LoadFromFile(const QString& fileName, bool defaultUtf8 = false);
     void SaveToFile(const QString& fileName, bool utf8WithBom = true) const;
 
+protected:
+    // Lines made on first use. While FUnfilled is set, the first member that
+    // touches the lines calls FillLines, which must add them, clear the flag
+    // (release) and make callers on other threads wait until it has; the
+    // calls the fill itself makes must pass through (the flag is still set).
+    void fill() const
+    {
+        if (FUnfilled.load(std::memory_order_acquire)) FillLines();
+    }
+    virtual void FillLines() const {}
+    mutable std::atomic<bool> FUnfilled{false};
+
 private:
     struct Item { QString s; void* obj = nullptr; };
     // Where each name's first line is, hashed by the name as this list compares
@@ -119,6 +134,7 @@ private:
     NameIndex FNameIndex;
 
     void checkIndex(int index) const;
+    void copyFrom(const TStringList& other);
     bool sameString(QStringView a, QStringView b) const;
     bool sameName(QStringView a, QStringView b) const;
     QString nameValueLine(const QString& name, const QString& value) const;

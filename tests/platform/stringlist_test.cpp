@@ -2,6 +2,7 @@
 #include "platform/stringlist.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <random>
 
 static QStringList items(const TStringList& l) { return l.ToQStringList(); }
@@ -210,4 +211,67 @@ TEST(StringList, ObjectsFollowTheirStrings)
     EXPECT_EQ(l.Objects(0), &a);
     EXPECT_EQ(l.IndexOfObject(&b), 1);
     EXPECT_THROW(l.Objects(5), EListError);
+}
+
+namespace {
+
+// Makes its two lines when they are first asked for, counting the fills.
+class LinesOnFirstUse : public TStringList {
+public:
+    mutable int Fills = 0;
+    LinesOnFirstUse() { FUnfilled.store(true); }
+
+protected:
+    void FillLines() const override
+    {
+        ++Fills;
+        FUnfilled.store(false);
+        auto* self = const_cast<LinesOnFirstUse*>(this);
+        self->Add("A=1");
+        self->Add("B=2");
+    }
+};
+
+} // namespace
+
+TEST(StringList, LinesMadeOnFirstUseAreThereForEveryMember)
+{
+    const std::function<QString(LinesOnFirstUse&)> asks[] = {
+        [](LinesOnFirstUse& l) { return QString::number(l.Count()); },
+        [](LinesOnFirstUse& l) { return QString::number(l.IsEmpty()); },
+        [](LinesOnFirstUse& l) { return l[1]; },
+        [](LinesOnFirstUse& l) { return l.Values("B"); },
+        [](LinesOnFirstUse& l) { return QString::number(l.IndexOf("b=2")); },
+        [](LinesOnFirstUse& l) {
+            const QStringView names[] = {u"B"};
+            int at[1];
+            l.IndexOfNames(names, at);
+            return QString::number(at[0]);
+        },
+        [](LinesOnFirstUse& l) { return l.Text(); },
+        [](LinesOnFirstUse& l) { return l.CommaText(); },
+        [](LinesOnFirstUse& l) { return TStringList(l).CommaText(); },
+        [](LinesOnFirstUse& l) { TStringList c; c = l; return c.CommaText(); },
+        [](LinesOnFirstUse& l) { TStringList c; c.AddStrings(l); return c.CommaText(); },
+        [](LinesOnFirstUse& l) { l.Add("C=3"); return l.CommaText(); },
+        [](LinesOnFirstUse& l) { l.SetValues("A", "9"); return l.CommaText(); },
+        [](LinesOnFirstUse& l) { l.Delete(0); return l.CommaText(); },
+        [](LinesOnFirstUse& l) { l.Insert(0, "Z"); return l.CommaText(); },
+        [](LinesOnFirstUse& l) { l.Exchange(0, 1); return l.CommaText(); },
+        [](LinesOnFirstUse& l) { l.SetSorted(true); return l.CommaText(); },
+        [](LinesOnFirstUse& l) { TStringList other; other = l; return QString::number(other.Equals(l)); },
+    };
+    const char* const expected[] = {"2", "0", "B=2", "2", "1", "1", "A=1\r\nB=2\r\n", "A=1,B=2", "A=1,B=2", "A=1,B=2",
+                                    "A=1,B=2", "A=1,B=2,C=3", "A=9,B=2", "B=2", "Z,A=1,B=2", "B=2,A=1", "A=1,B=2", "1"};
+    for (size_t i = 0; i < std::size(asks); ++i) {
+        LinesOnFirstUse l;
+        EXPECT_EQ(asks[i](l), QString(expected[i])) << i;
+        EXPECT_EQ(l.Fills, 1) << i;
+    }
+    // Lines assigned over them replace them: they never come back.
+    LinesOnFirstUse l;
+    TStringList other;
+    other.Add("X");
+    static_cast<TStringList&>(l) = other;
+    EXPECT_EQ(l.CommaText(), "X");
 }

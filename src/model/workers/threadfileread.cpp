@@ -260,10 +260,16 @@ void TThreadFileRead::readFile(const QString& path, qint64 size, double fileTime
     job->Replace = FEntry.Replace;
     job->IgnoreCache = FEntry.IgnoreCache;
     job->Entry = FEntrySerial;
-    // The cache is asked here, in walk order; rebuilding a model from its
-    // record, like parsing a file, is the decoders' work, several at a time.
-    takeCachedRecord(*job);
-    FPool->Submit(std::move(job));
+    // The cache is asked here, in walk order. A model rebuilt from its record
+    // keeps the record and makes its lines when first asked for, which costs
+    // less than handing the job to a decoder: it is rebuilt here. Parsing a
+    // file is the decoders' work, several at a time.
+    if (takeCachedRecord(*job)) {
+        rebuildFromCache(*job);
+        FPool->SubmitDone(std::move(job));
+    } else {
+        FPool->Submit(std::move(job));
+    }
     collect(false);
 }
 
@@ -321,10 +327,6 @@ void TThreadFileRead::rebuildFromCache(TDecodeJob& job) const
 
 void TThreadFileRead::parse(TDecodeJob& job) const
 {
-    if (job.Cached) {
-        rebuildFromCache(job);
-        return;
-    }
     if (stopping() || FShared->CancelledEntry.load() == job.Entry || FShared->Queue->IsCancelled(job.Parent)) return;
     try {
         // Files that must be parsed wait while a save run writes files.
