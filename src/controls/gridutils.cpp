@@ -9,11 +9,17 @@
 #include <QGuiApplication>
 #include <algorithm>
 
+int TextLineHeight(const QFont& font)
+{
+    const QFontMetrics fm(font);
+    return std::max(fm.height(), fm.boundingRect(QStringLiteral("あ漢アｶ")).height());
+}
+
 void SetGridDefaultRowHeight(TGridModel& grid, int space, const QFont* font)
 {
     if (font) grid.Font = *font;
     grid.Canvas.Font = grid.Font;
-    grid.SetDefaultRowHeight(QFontMetrics(grid.Canvas.Font).height() + space + 1);
+    grid.SetDefaultRowHeight(TextLineHeight(grid.Canvas.Font) + space + 1);
 }
 
 void SetGridEditing(TGridModel& grid, bool editing, bool alsoAlwaysShowEditor)

@@ -6,6 +6,10 @@
 #include "controls/gridmodel.h"
 #include "platform/stringlist.h"
 
+// The height a line of text takes in `font`. Japanese texts are drawn from a
+// fallback font when `font` has no such characters, and its glyphs may reach
+// beyond `font`'s own height: rows as high as `font` alone would cut them.
+int TextLineHeight(const QFont& font);
 void SetGridDefaultRowHeight(TGridModel& grid, int space, const QFont* font);
 void SetGridEditing(TGridModel& grid, bool editing, bool alsoAlwaysShowEditor);
 void GridCellsToLines(const TGridModel& grid, TStringList& lines, bool withFixedRows, bool withFixedCols,

@@ -2,6 +2,8 @@
 // helpers.
 #include "controls/vkgridmodel.h"
 
+#include "controls/gridutils.h"
+
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -262,7 +264,7 @@ void TVkGridModel::InvalidateRow(int ARow)
 void TVkGridModel::FontToDefaultRowHeight(int ASpace)
 {
     Canvas.Font = Font;
-    SetDefaultRowHeight(QFontMetrics(Font).height() + ASpace + 1);
+    SetDefaultRowHeight(TextLineHeight(Font) + ASpace + 1);
 }
 
 // ---------------------------------------------------------------- notifications

@@ -98,6 +98,10 @@ TEST(Qa3Table, HeaderClicksSortMixedValuesAndTheCurrentFileFollows)
     EXPECT_EQ(mirrored, down);
     // Latin titles before the Japanese ones, an empty title last.
     EXPECT_EQ(up, "dbfeac") << w.Column("TIT2").toStdString();
+    // Rows are high enough for the Japanese titles, whatever font draws them.
+    const QFontMetrics fm(w.grid->font());
+    EXPECT_GE(w.grid->RowHeights(w.Row("a.mp3")), fm.boundingRect(QString::fromUtf8("りんご")).height());
+    EXPECT_GE(w.grid->RowHeights(w.Row("e.mp3")), fm.boundingRect(QString::fromUtf8("あめ")).height());
     EXPECT_EQ(w.grid->Row(), w.Row("a.mp3"));
     Grab(w.form, "sort_title");
 }
@@ -322,6 +326,10 @@ TEST(Qa3Table, UndoOfASortAlbumValuesAndTheHeaderMenu)
     ClickSortMark(w, w.Col("TALB"));
     EXPECT_EQ(Order(w), "dabcef");
     EXPECT_TRUE(w.table->IsCommonValueHiding());
+    if (!qEnvironmentVariableIsEmpty("ORV_GRAB")) {
+        const QRect a = w.grid->CellRect(w.Col("TRCK"), 1).united(w.grid->CellRect(w.Col("TIT2"), 5));
+        w.grid->viewport()->grab(a).scaled(a.width() * 4, a.height() * 4).save(qEnvironmentVariable("ORV_GRAB") + "japanese_rows.png");
+    }
     Grab(w.form, "album_sort");
     w.Click(w.Col("TIT2"), 4);
     Grab(w.grid, "album_sort_row4");

@@ -129,5 +129,8 @@ TEST(GridUtils, EditingSwitchAndRowHeight)
     QFont f;
     f.setPixelSize(15);
     SetGridDefaultRowHeight(g, 2, &f);
-    EXPECT_EQ(g.DefaultRowHeight(), QFontMetrics(f).height() + 3);
+    EXPECT_EQ(g.DefaultRowHeight(), TextLineHeight(f) + 3);
+    // A line of Japanese text fits, whichever font draws it.
+    EXPECT_GE(TextLineHeight(f), QFontMetrics(f).height());
+    EXPECT_GE(TextLineHeight(f), QFontMetrics(f).boundingRect(QString::fromUtf8("りんご")).height());
 }

@@ -1,6 +1,7 @@
 // The window's own commands: options applied to the window, the commands that
 // depend on the shown columns, the font size, web help, the tree folding and
 // the action table itself.
+#include "controls/gridutils.h"
 #include "controls/vkstrgrid.h"
 #include "net/aboutbox.h"
 #include "ui/main/toolbarcustomize.h"
@@ -182,7 +183,7 @@ TEST(SmallCommands, FontSizeStopsAt36And7AndRowsFollowTheFont)
         else form.ActionFonuSizeDownExecute(nullptr);
         EXPECT_EQ(font.pointSize(), c.to) << c.from;
         EXPECT_EQ(form.Panes.StrGridMP3->DefaultRowHeight(),
-                  QFontMetrics(font).height() + CurrentOptions()->DeltaHeight + 1);
+                  TextLineHeight(font) + CurrentOptions()->DeltaHeight + 1);
     }
 }
 
