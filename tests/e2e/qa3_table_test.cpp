@@ -343,3 +343,32 @@ TEST(Qa3Table, UndoOfASortAlbumValuesAndTheHeaderMenu)
     Grab(menu, "header_menu");
     menu->hide();
 }
+
+// Ctrl+T adds a tab; its Ctrl is no "discard" gesture: the tab left behind
+// keeps the column move made in it.
+TEST(Qa3Table, CtrlTKeepsTheColumnChangesOfTheTabItLeaves)
+{
+    MixedFolder music;
+    FormMainEnv env;
+    env.Answer(mrOk);
+    E2eWindow w(env, {music.root});
+    ASSERT_TRUE(w.ReadAndShow(music.root, 6));
+    const int title = w.Col("TIT2"), artist = w.Col("TPE1");
+    ASSERT_GT(title, artist);
+    DragPoints(w, w.Cell(title, 0), w.Cell(artist, 0) - QPoint(10, 0));
+    const QStringList moved = Keys(w);
+    ASSERT_EQ(w.Col("TIT2"), artist);
+
+    TVkTabControl* tabs = w.form->Panes.VkTabControl1;
+    w.grid->setFocus();
+    QTest::keyClick(w.grid, Qt::Key_T, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(tabs->count(), 2);
+    if (tabs->EditWindow() && tabs->EditWindow()->isVisible()) QTest::keyClick(tabs->EditWindow(), Qt::Key_Escape);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QApplication::processEvents();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    QApplication::processEvents();
+    ASSERT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(Keys(w), moved);
+}

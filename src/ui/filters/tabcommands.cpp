@@ -75,6 +75,9 @@ void TFilterViews::ActionInsertTabExecute(int offset)
 {
     if (editorOpen()) return;
     TVkTabControl* tabs = FForm.Panes.VkTabControl1;
+    // The tab being left keeps its column changes: the Ctrl of the command's
+    // shortcut (Ctrl+T) is no "discard" gesture.
+    if (tabs->currentIndex() >= 0 && FForm.Hooks.CaptureCurrentTab) FForm.Hooks.CaptureCurrentTab(true);
     tabs->TabAdd(tabs->currentIndex() + offset, QString());
 }
 

@@ -108,8 +108,9 @@ struct TSearchSortState {
 struct TMainHooks {
     // Applies the selected tab's column layout to the table (a tab change without a sender).
     std::function<void()> ApplyCurrentTab;
-    // Captures the table's columns into the selected tab's layout (closing).
-    std::function<void()> CaptureCurrentTab;
+    // Captures the table's columns into the selected tab's layout (closing, a
+    // tab change). Unless `evenWithCtrl`, a held Ctrl discards the changes instead.
+    std::function<void(bool evenWithCtrl)> CaptureCurrentTab;
     // Creates and starts the worker that refreshes files changed on disk; returns it.
     std::function<TThread*()> StartAutoUpdate;
     // Sets the hint of filter combo `box` (0 to 2) from its chosen key.

@@ -376,7 +376,7 @@ void TFormMain::WriteTabsSettings()
 {
     TMemIniFile& ini = SettingsIni();
     TVkTabControl* tabs = Panes.VkTabControl1;
-    if (tabs->currentIndex() >= 0 && Hooks.CaptureCurrentTab) Hooks.CaptureCurrentTab();
+    if (tabs->currentIndex() >= 0 && Hooks.CaptureCurrentTab) Hooks.CaptureCurrentTab(false);
     if (ini.SectionExists(kUserColList)) ini.EraseSection(kUserColList);
     ini.WriteInteger(kUserColList, QStringLiteral("last"), tabs->currentIndex());
     TStringList captions;

@@ -22,11 +22,11 @@ bool actionOn(const TFormMain& form, const char* name)
 }
 } // namespace
 
-void TTagTable::CaptureColumnLayout(TUserTable* layout)
+void TTagTable::CaptureColumnLayout(TUserTable* layout, bool evenWithCtrl)
 {
     // With Ctrl held the tab keeps the layout it had: column changes made in
     // it are discarded by switching away.
-    if (!layout || (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier)) return;
+    if (!layout || (!evenWithCtrl && (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier))) return;
     syncFrameTable();
     TVkStrGrid& g = *FGrid;
     layout->Columns.clear();

@@ -25,15 +25,16 @@ void BindTagTable(TFormMain& form)
     actions.Bind(QStringLiteral("ActionAutoRowHeight"), [table](QObject*) { table->ActionAutoRowHeightExecute(nullptr); });
     actions.Bind(QStringLiteral("ActionSelectAll"), [table](QObject*) { table->SelectAll(); });
 
-    form.Hooks.CaptureCurrentTab = [table, &form] {
+    form.Hooks.CaptureCurrentTab = [table, &form](bool evenWithCtrl) {
         const int tab = form.Panes.VkTabControl1->currentIndex();
-        if (tab >= 0 && size_t(tab) < form.TabLayouts.size()) table->CaptureColumnLayout(form.TabLayouts[size_t(tab)].get());
+        if (tab >= 0 && size_t(tab) < form.TabLayouts.size())
+            table->CaptureColumnLayout(form.TabLayouts[size_t(tab)].get(), evenWithCtrl);
     };
     form.Hooks.ApplyCurrentTab = [table] { table->TabChanged(); };
     TVkTabControl* tabs = form.Panes.VkTabControl1;
     if (!tabs->OnChanging)
         tabs->OnChanging = [&form](TVkTabControl*, bool&) {
-            if (form.Hooks.CaptureCurrentTab) form.Hooks.CaptureCurrentTab();
+            if (form.Hooks.CaptureCurrentTab) form.Hooks.CaptureCurrentTab(false);
         };
     if (!tabs->OnChange) tabs->OnChange = [table](TVkTabControl*) { table->TabChanged(); };
 

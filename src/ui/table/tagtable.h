@@ -161,7 +161,7 @@ public:
     void SortRows(bool reverse, int prevCol, int col);
 
     // ---- column layouts ------------------------------------------------------------------
-    void CaptureColumnLayout(TUserTable* layout);
+    void CaptureColumnLayout(TUserTable* layout, bool evenWithCtrl = false);
     void ApplyColumnLayout(TUserTable* layout, const QString& previousSortKey);
     // What a tab switch does to the table: the new tab's layout, then a fresh sort.
     void TabChanged();
