@@ -2,6 +2,7 @@
 
 #include "platform/exceptions.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -17,19 +18,25 @@ const TEncoding* orUtf8(const TEncoding* encoding) { return encoding ? encoding 
 // CR or LF) made CR LF, and one final line break dropped.
 QString normalForm(const QString& text)
 {
+    // Most texts hold no NUL and no line break: they stay as they are.
+    const auto special = [](QChar c) { return c == u'\0' || c == u'\r' || c == u'\n'; };
+    if (std::none_of(text.cbegin(), text.cend(), special)) return text;
     qsizetype end = text.indexOf(QChar(u'\0'));
     if (end < 0) end = text.size();
     QString out;
     out.reserve(end + end / 16);
+    // The runs between line breaks are copied whole.
+    const QStringView view(text);
+    qsizetype run = 0;
     for (qsizetype i = 0; i < end; ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < end && text[i + 1] == u'\n') ++i;
-            out += QStringLiteral("\r\n");
-        } else {
-            out += c;
-        }
+        const QChar c = view[i];
+        if (c != u'\r' && c != u'\n') continue;
+        out += view.mid(run, i - run);
+        if (c == u'\r' && i + 1 < end && view[i + 1] == u'\n') ++i;
+        out += u"\r\n";
+        run = i + 1;
     }
+    out += view.mid(run, end - run);
     if (out.endsWith(QStringLiteral("\r\n"))) out.chop(2);
     return out;
 }

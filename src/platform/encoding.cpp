@@ -24,7 +24,7 @@ class Utf8Encoding : public TEncoding {
 public:
     QByteArray GetBytes(const QString& t) const override { return t.toUtf8(); }
     QString GetString(const QByteArray& b) const override { return QString::fromUtf8(b); }
-    QByteArray GetPreamble() const override { return QByteArray("\xEF\xBB\xBF"); }
+    QByteArray GetPreamble() const override { return QByteArrayLiteral("\xEF\xBB\xBF"); }
     int CodePage() const override { return 65001; }
 };
 

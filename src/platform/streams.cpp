@@ -142,10 +142,13 @@ TFileStream::TFileStream(const QString& fileName, unsigned mode) : FFileName(fil
         throw EFOpenError(msg);
     }
     struct stat st;
-    if (fstat(FFd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(FFd);
-        FFd = -1;
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". It is a folder.").arg(fileName));
+    if (fstat(FFd, &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            ::close(FFd);
+            FFd = -1;
+            throw EFOpenError(QStringLiteral("Cannot open file \"%1\". It is a folder.").arg(fileName));
+        }
+        if ((flags & O_ACCMODE) == O_RDONLY && S_ISREG(st.st_mode)) FReadOnlySize = st.st_size;
     }
 }
 
@@ -212,6 +215,7 @@ void TFileStream::Close()
 
 qint64 TFileStream::fileSize() const
 {
+    if (FReadOnlySize >= 0) return FReadOnlySize;
     struct stat st;
     if (fstat(FFd, &st) != 0) return 0;
     qint64 s = st.st_size;

@@ -110,6 +110,10 @@ private:
     QByteArray FRBuf;
     qint64 FRStart = 0;
     qint64 FRFill = 4 * 1024;
+    // The size of a file opened for reading only, taken when it was opened:
+    // parsers ask for it often and nothing changes it through this stream.
+    // -1 when the size is asked of the file each time.
+    qint64 FReadOnlySize = -1;
     // Write buffer: bytes to be written at FWStart.
     QByteArray FWBuf;
     qint64 FWStart = 0;

@@ -173,8 +173,10 @@ bool TStringList::sameName(QStringView a, QStringView b) const
         const QChar* pb = b.data();
         for (qsizetype i = 0, n = a.size(); i < n; ++i) {
             const char16_t ca = pa[i].unicode(), cb = pb[i].unicode();
+            // Equal characters are skipped (beyond ASCII too, as in MP4 item
+            // names), except the first half of a pair, which folds with its second.
+            if (ca == cb && !QChar::isHighSurrogate(ca)) continue;
             if (ca >= 0x80 || cb >= 0x80) return sameString(a.mid(i), b.mid(i));
-            if (ca == cb) continue;
             const auto lower = [](char16_t c) { return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c; };
             if (lower(ca) != lower(cb)) return false;
         }
@@ -201,7 +203,7 @@ int TStringList::IndexOfObject(const void* obj) const
     return -1;
 }
 
-int TStringList::IndexOfName(const QString& name) const
+int TStringList::IndexOfName(QStringView name) const
 {
     // A line's name is the text before its first separator, so only a line
     // with the separator right after name.size() characters can match (a name
@@ -370,6 +372,23 @@ QString TStringList::nameValueLine(const QString& name, const QString& value) co
 
 // Lists shorter than this are scanned: an index would not pay for itself.
 static constexpr int kNameIndexFrom = 8;
+
+void TStringList::IndexNames()
+{
+    if (!FSorted && !nameIndexUsable()) buildNameIndex();
+}
+
+bool TStringList::EveryLineUniquelyNamed()
+{
+    IndexNames();
+    if (!nameIndexUsable()) return false;
+    for (int i = 0; i < Count(); ++i) {
+        const QString& s = FItems[i].s;
+        const qsizetype p = s.indexOf(NameValueSeparator);
+        if (p <= 0 || p + 1 == s.size() || indexedName(QStringView(s).left(p)) != i) return false;
+    }
+    return true;
+}
 
 void TStringList::SetValues(const QString& name, const QString& value)
 {

@@ -54,7 +54,8 @@ public:
 
     int IndexOf(const QString& s) const;
     int IndexOfObject(const void* obj) const;
-    int IndexOfName(const QString& name) const;
+    int IndexOfName(const QString& name) const { return IndexOfName(QStringView(name)); }
+    int IndexOfName(QStringView name) const;
     // IndexOfName of each of `names` into `indexes` (same size), found in one
     // pass over the lines: for several names cheaper than a lookup of each.
     void IndexOfNames(std::span<const QStringView> names, std::span<int> indexes) const;
@@ -65,6 +66,13 @@ public:
     QString Names(int index) const;
     QString Values(const QString& name) const;
     void SetValues(const QString& name, const QString& value);
+    // Keeps a hashed index of the names from now on (as SetValues does on a
+    // long list), so that many lookups in a list that is read more than it is
+    // changed cost one comparison each.
+    void IndexNames();
+    // True when every line is name=value with a name and a value and no name
+    // repeats (as IndexOfName compares names). Keeps the index of IndexNames.
+    bool EveryLineUniquelyNamed();
     QString ValueFromIndex(int index) const;
     void SetValueFromIndex(int index, const QString& value);
     QChar NameValueSeparator = QChar('=');

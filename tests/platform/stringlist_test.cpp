@@ -167,6 +167,31 @@ TEST(StringList, NameLookupsOfLongListsAgreeWithAScan)
     }
 }
 
+// Joining repeated names is skipped when this holds, so it must be false for
+// any list that joining would change.
+TEST(StringList, EveryLineUniquelyNamed)
+{
+    const struct { QStringList lines; bool caseSensitive; bool expected; } cases[] = {
+        {{}, false, true},
+        {{"A=1", "B=2", "C=x=y"}, false, true},
+        {{"A=1", "B=2", "a=3"}, false, false},
+        {{"A=1", "B=2", "a=3"}, true, true},
+        {{QString::fromUtf8("Ärger=1"), QString::fromUtf8("ärger=2")}, false, false},
+        {{"A=1", "B="}, false, false},
+        {{"A=1", "=x"}, false, false},
+        {{"A=1", "novalue"}, false, false},
+    };
+    for (const auto& c : cases) {
+        TStringList l;
+        l.SetCaseSensitive(c.caseSensitive);
+        l.AddStrings(c.lines);
+        EXPECT_EQ(l.EveryLineUniquelyNamed(), c.expected) << c.lines.join('|').toStdString();
+        EXPECT_EQ(items(l), c.lines);
+        for (const QString& line : c.lines)   // the index it keeps finds what a scan finds
+            EXPECT_EQ(l.IndexOfName(line.section('=', 0, 0)), TStringList(l).IndexOfName(line.section('=', 0, 0)));
+    }
+}
+
 TEST(StringList, TextUsesCrLfAndSplitsAnyLineBreak)
 {
     TStringList l;

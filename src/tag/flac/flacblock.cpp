@@ -8,9 +8,8 @@ flacMETADATA_BLOCK::~flacMETADATA_BLOCK() = default;
 
 void flacMETADATA_BLOCK_DATA::Read(TStream& source, qint64 length)
 {
-    Payload.Clear();
-    if (length > 0) Payload.WriteBytes(source.ReadBytes(length));
-    Payload.SetPosition(0);
+    // The block's bytes become the payload as read, without a second copy.
+    Payload = length > 0 ? TMemoryStream(source.ReadBytes(length)) : TMemoryStream();
 }
 
 void flacMETADATA_BLOCK_DATA::Write(TStream& target)

@@ -110,13 +110,18 @@ QString flacMETADATA_BLOCK_VORBIS_COMMENT::GetValue(const QString& names, int tr
 
 QString flacMETADATA_BLOCK_VORBIS_COMMENT::GetFirstValue(const QString& names, const QString& trackPrefix) const
 {
-    QString result;
-    WalkNames(names, [&](const QString& name) {
-        if (!trackPrefix.isEmpty()) result = Comments.Values(TrackName(trackPrefix, name));
-        if (result.isEmpty()) result = Comments.Values(name);
-        return result.isEmpty();
-    });
-    return result;
+    // The first value found under the names of the "|"-separated list, in
+    // turn (an empty list names nothing), looked up without copying them.
+    if (names.isEmpty()) return QString();
+    for (qsizetype from = 0;;) {
+        const qsizetype bar = names.indexOf(QChar('|'), from);
+        const QStringView name = QStringView(names).mid(from, bar < 0 ? names.size() - from : bar - from);
+        QString result;
+        if (!trackPrefix.isEmpty()) result = Comments.Values(TrackName(trackPrefix, name.toString()));
+        if (result.isEmpty()) result = Comments.ValueFromIndex(Comments.IndexOfName(name));
+        if (!result.isEmpty() || bar < 0) return result;
+        from = bar + 1;
+    }
 }
 
 void flacMETADATA_BLOCK_VORBIS_COMMENT::SetValue(const QString& names, const QString& value, int track, int mode)
@@ -149,7 +154,12 @@ void flacMETADATA_BLOCK_VORBIS_COMMENT::SetOneValue(const QString& name, const Q
 
 void flacMETADATA_BLOCK_VORBIS_COMMENT::JoinMultiValues(const QString& joiner)
 {
+    // Nearly always each name has one comment with a value: then nothing
+    // joins, and the comments keep the index of their names for the lookups
+    // that follow.
+    if (Comments.EveryLineUniquelyNamed()) return;
     TStringList joined;
+    joined.IndexNames();
     for (int i = 0; i < Comments.Count(); ++i) {
         const QString name = Comments.Names(i);
         if (name.isEmpty()) continue;
@@ -167,6 +177,7 @@ void flacMETADATA_BLOCK_VORBIS_COMMENT::JoinMultiValues(const QString& joiner)
         else joined.SetStrings(j, joined.Names(j) + QChar('=') + now);
     }
     SetComments(joined);
+    Comments.IndexNames();
 }
 
 void flacMETADATA_BLOCK_VORBIS_COMMENT::SplitMultiValues(const QString& separator, const TStringList* keepList)

@@ -15,9 +15,7 @@ void TVkTagMP4::CopyMoov(TStream& file, qint64 start, TMemoryStream& moov)
     if (!ReadChildAtom(file, file.Size(), atom, &overran) || overran)
         throw EReadError(QStringLiteral("MP4: the \"moov\" atom runs past the end of the file \"%1\"").arg(FileName));
     file.SetPosition(start);
-    moov.Clear();
-    moov.CopyFrom(file, qint64(atom.Size));
-    moov.SetPosition(0);
+    moov = TMemoryStream(file.ReadBytes(qint64(atom.Size)));   // read once, straight into place
 }
 
 void TVkTagMP4::ReadTopLevelAtoms(int loadMode, TMemoryStream& moov, TStream& file)

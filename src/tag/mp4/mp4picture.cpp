@@ -69,9 +69,7 @@ void mp4METADATA_PICTURE::LoadFromStream(TStream& source, qint32 count)
         source.SetPosition(0);
         count = qint32(qMin<qint64>(source.Size(), INT32_MAX));
     }
-    const QByteArray bytes = source.ReadBytes(count);
-    Data.Clear();
-    Data.WriteBytes(bytes);
+    Data = TMemoryStream(source.ReadBytes(count));   // the bytes as read, not copied again
     setTypeFromBytes();
 }
 

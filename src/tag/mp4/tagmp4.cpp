@@ -91,16 +91,27 @@ void TVkTagMP4::DeletePictures()
 
 QString TVkTagMP4::GetFirstValue(const QString& names) const
 {
-    for (const QString& name : names.split(QLatin1Char('|'))) {
-        const QString v = Tags.Values(name);
-        if (!v.isEmpty()) return v;
+    // Each name of the "|"-separated list in turn (empty ones too), looked up
+    // without copying it.
+    for (qsizetype from = 0;;) {
+        const qsizetype bar = names.indexOf(QLatin1Char('|'), from);
+        const int i = Tags.IndexOfName(QStringView(names).mid(from, bar < 0 ? names.size() - from : bar - from));
+        if (i >= 0) {
+            QString v = Tags.ValueFromIndex(i);
+            if (!v.isEmpty()) return v;
+        }
+        if (bar < 0) return QString();
+        from = bar + 1;
     }
-    return QString();
 }
 
 void TVkTagMP4::JoinMultiValues(const QString& delimiter)
 {
+    // Nearly always each name has one line with a value: then nothing joins,
+    // and the list keeps the index of its names for the lookups that follow.
+    if (Tags.EveryLineUniquelyNamed()) return;
     TStringList joined;
+    joined.IndexNames();
     for (int i = 0; i < Tags.Count(); ++i) {
         const QString name = Tags.Names(i);
         if (name.isEmpty()) continue;
@@ -109,6 +120,7 @@ void TVkTagMP4::JoinMultiValues(const QString& delimiter)
         SetNameValue(joined, name, Tags.ValueFromIndex(i), delimiter, false);
     }
     Tags.Assign(joined);
+    Tags.IndexNames();
 }
 
 quint32 TVkTagMP4::GetPlayLength() const
