@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <atomic>
 
 static std::atomic<int> g_cp{-1};
@@ -30,11 +31,32 @@ static const char* codecName(TAnsiCodePage cp)
     return cp == TAnsiCodePage::CP932 ? "windows-31j" : "windows-1252";
 }
 
-QString DecodeCodePage(const QByteArray& bytes, TAnsiCodePage cp)
+static QString decodeWithConverter(const QByteArray& bytes, TAnsiCodePage cp)
 {
     QStringDecoder dec(codecName(cp));
     if (!dec.isValid()) dec = QStringDecoder(cp == TAnsiCodePage::CP932 ? "Shift_JIS" : "ISO-8859-1");
     return dec.decode(bytes);
+}
+
+// Whether the code page's converter decodes every ASCII byte to the same
+// character, asked once per code page.
+static bool asciiDecodesAsItself(TAnsiCodePage cp)
+{
+    static const auto check = [](TAnsiCodePage page) {
+        QByteArray ascii(128, Qt::Uninitialized);
+        for (int i = 0; i < 128; ++i) ascii[i] = char(i);
+        return decodeWithConverter(ascii, page) == QString::fromLatin1(ascii);
+    };
+    static const bool cp932 = check(TAnsiCodePage::CP932), cp1252 = check(TAnsiCodePage::CP1252);
+    return cp == TAnsiCodePage::CP932 ? cp932 : cp1252;
+}
+
+QString DecodeCodePage(const QByteArray& bytes, TAnsiCodePage cp)
+{
+    // Tag texts are mostly ASCII: they need no converter.
+    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
+    if (ascii && asciiDecodesAsItself(cp)) return QString::fromLatin1(bytes);
+    return decodeWithConverter(bytes, cp);
 }
 
 static QStringEncoder encoderFor(TAnsiCodePage cp)

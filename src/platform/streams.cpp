@@ -231,9 +231,9 @@ qint64 TFileStream::Read(void* buffer, qint64 count)
     qint64 done = 0;
     while (done < count) {
         // Serve from the read buffer when the position lies inside it.
-        if (FPos >= FRStart && FPos < FRStart + FRBuf.size()) {
+        if (FPos >= FRStart && FPos < FRStart + FRLen) {
             const qint64 off = FPos - FRStart;
-            const qint64 n = qMin<qint64>(count - done, FRBuf.size() - off);
+            const qint64 n = qMin<qint64>(count - done, FRLen - off);
             memcpy(out + done, FRBuf.constData() + off, size_t(n));
             done += n;
             FPos += n;
@@ -251,15 +251,16 @@ qint64 TFileStream::Read(void* buffer, qint64 count)
             FPos += n;
             continue;
         }
-        FRBuf.resize(FRFill);
+        // A larger fill takes a new buffer: the old bytes need no copying.
+        if (FRBuf.size() < FRFill) FRBuf = QByteArray(FRFill, Qt::Uninitialized);
+        FRLen = 0;
         ssize_t n;
         do { n = ::pread(FFd, FRBuf.data(), size_t(FRFill), FPos); } while (n < 0 && errno == EINTR);
         FRFill = qMin(FRFill * 2, BufSize);
         if (n < 0) {
-            FRBuf.clear();
             throw EReadError(QStringLiteral("Cannot read \"%1\". %2").arg(FFileName, SysErrorMessage(errno)));
         }
-        FRBuf.resize(n);
+        FRLen = n;
         FRStart = FPos;
         if (n == 0) break;
     }
@@ -269,7 +270,7 @@ qint64 TFileStream::Read(void* buffer, qint64 count)
 qint64 TFileStream::Write(const void* buffer, qint64 count)
 {
     if (count <= 0 || FFd < 0) return 0;
-    FRBuf.clear();
+    FRLen = 0;
     const char* in = static_cast<const char*>(buffer);
     if (!FWBuf.isEmpty() && (FWStart + FWBuf.size() != FPos || FWBuf.size() + count > BufSize)) Flush();
     if (count >= BufSize) {
@@ -297,7 +298,7 @@ qint64 TFileStream::Size() { return fileSize(); }
 void TFileStream::SetSize(qint64 newSize)
 {
     Flush();
-    FRBuf.clear();
+    FRLen = 0;
     if (::ftruncate(FFd, newSize) != 0)
         throw EWriteError(QStringLiteral("Cannot change the size of \"%1\". %2").arg(FFileName, SysErrorMessage(errno)));
     if (FPos > newSize) FPos = newSize;

@@ -107,7 +107,9 @@ private:
     // Read buffer: bytes of the file starting at FRStart. A stream starts
     // with small fills (a file is often opened just to look at its first
     // bytes) and doubles them with every refill, up to BufSize.
+    // FRLen bytes of FRBuf are valid; the buffer keeps its size between fills.
     QByteArray FRBuf;
+    qint64 FRLen = 0;
     qint64 FRStart = 0;
     qint64 FRFill = 4 * 1024;
     // The size of a file opened for reading only, taken when it was opened:

@@ -9,6 +9,7 @@ TVkID3Controller::TVkID3Controller() : FFrames(this), FHeader(this), FExtendedHe
 TVkID3Controller::~TVkID3Controller()
 {
     FDestroying = true;
+    FPendingNames.clear();   // nobody can ask for these names any more
     FFrames.Clear();
     FOwned.clear();
 }
@@ -40,6 +41,7 @@ void TVkID3Controller::DoOpen()
 
 void TVkID3Controller::DoClose()
 {
+    FPendingNames.clear();   // the names go with the frames: none is built
     FFrames.Clear();
     FOwned.clear();
     FComponentNames.clear();
@@ -136,7 +138,9 @@ TVkID3Frame* TVkID3Controller::AddFrame(TVkID3FrameID id, const QByteArray& idTe
     std::unique_ptr<TVkID3Frame> frame = CreateID3Frame(GetFrameClass(id), this);
     try {
         frame->Init(idText, id);
-        frame->SetName(CreateUniqueName(this, frame->GetFrameName(), frame->FrameClass()));
+        // A frame read from a tag is named later, and only if a name is asked for.
+        if (reading) frame->MarkNamePending();
+        else frame->SetName(CreateUniqueName(this, frame->GetFrameName(), frame->FrameClass()));
         TVkID3Frame* raw = frame.get();
         FOwned.emplace(raw, std::move(frame));
         try {
@@ -145,7 +149,10 @@ TVkID3Frame* TVkID3Controller::AddFrame(TVkID3FrameID id, const QByteArray& idTe
             FOwned.erase(raw);
             throw;
         }
-        FComponentNames.insert(raw->Name());
+        if (reading)
+            FPendingNames.push_back({raw, raw->FrameID(), raw->FrameID() == fiUnknownFrame ? raw->GetFrameName() : QByteArray()});
+        else
+            FComponentNames.insert(raw->Name());
         return raw;
     } catch (const EJvID3Error&) {
         if (reading) return nullptr;
@@ -153,8 +160,29 @@ TVkID3Frame* TVkID3Controller::AddFrame(TVkID3FrameID id, const QByteArray& idTe
     }
 }
 
+void TVkID3Controller::NamePendingFrames() const
+{
+    if (FPendingNames.empty()) return;
+    std::vector<TPendingName> pending;
+    pending.swap(FPendingNames);
+    auto* self = const_cast<TVkID3Controller*>(this);
+    for (const TPendingName& p : pending) {
+        if (!FOwned.count(p.Frame)) continue;
+        const QByteArray id = p.IdText.isEmpty() ? ID3_FrameIDToString(p.Id, 4) : p.IdText;
+        p.Frame->SetName(CreateUniqueName(this, id, p.Frame->FrameClass()));
+        self->FComponentNames.insert(p.Frame->Name());
+    }
+}
+
+bool TVkID3Controller::IsComponentNameUsed(const QString& name) const
+{
+    NamePendingFrames();
+    return FComponentNames.contains(name);
+}
+
 QString TVkID3Controller::FreeComponentName(const QString& prefix) const
 {
+    NamePendingFrames();
     const auto nameOf = [&prefix](int n) { return n == 1 ? prefix : prefix + QString::number(n); };
     int& n = FNameHints[prefix];
     if (n < 1) n = 1;
@@ -216,6 +244,7 @@ void TVkID3Controller::EnsureExists(const QVector<TVkID3FrameID>& ids)
 void TVkID3Controller::FreeFrame(TVkID3Frame* frame)
 {
     if (!frame) return;
+    NamePendingFrames();
     if (frame->Frames()) frame->Frames()->Remove(frame);
     FComponentNames.erase(frame->Name());
     const auto origin = FNameOrigins.find(frame->Name());

@@ -71,11 +71,16 @@ public:
     void EnsureExists(const QVector<TVkID3FrameID>& ids);
     // Takes a frame out of its list and destroys it.
     void FreeFrame(TVkID3Frame* frame);
-    bool IsComponentNameUsed(const QString& name) const { return FComponentNames.contains(name); }
+    bool IsComponentNameUsed(const QString& name) const;
     // The first of prefix, prefix2, prefix3 … that no frame of the controller
     // is named; remembers where the search ended, so that naming N frames of
     // one kind takes N steps, not N² (a freed name is found again).
     QString FreeComponentName(const QString& prefix) const;
+    // Names the frames a read added, in the order read, as they would have
+    // been named when added. A read is followed by a name only when something
+    // asks for one (a frame's name, a new name, a frame freed), so reading the
+    // values of a tag never builds them.
+    void NamePendingFrames() const;
 
     TVkID3Frames& Frames() { return FFrames; }
     const TVkID3Frames& Frames() const { return FFrames; }
@@ -136,6 +141,13 @@ private:
     TVkID3ControllerStates FState;
     std::unique_ptr<TVkID3Stream> FStream;
     std::unique_ptr<TVkID3Stream> FTempStream;
+    // Frames read and not named yet, with the id they had when added.
+    struct TPendingName {
+        TVkID3Frame* Frame;
+        TVkID3FrameID Id;
+        QByteArray IdText;   // the id's text for an unknown id
+    };
+    mutable std::vector<TPendingName> FPendingNames;
     // Every frame the controller made, also those taken out of the list.
     std::unordered_map<TVkID3Frame*, std::unique_ptr<TVkID3Frame>> FOwned;
     TVkID3Frames FFrames;

@@ -89,6 +89,12 @@ TVkID3Frame::~TVkID3Frame()
     if (FController && FFrames) FFrames->Remove(this);
 }
 
+const QString& TVkID3Frame::Name() const
+{
+    if (FNamePending && FController) FController->NamePendingFrames();
+    return FName;
+}
+
 void TVkID3Frame::Init(const QByteArray& frameIDStr, TVkID3FrameID frameID)
 {
     CheckFrameID(frameID);
@@ -224,7 +230,7 @@ void TVkID3Frame::Assign(const TVkID3Frame* source)
 void TVkID3Frame::Error(const QString& message) const
 {
     ID3ErrorFmt(QStringLiteral("Error in frame %0:s (%1:s), %2:s"),
-                {QString::fromLatin1(GetFrameName()), FName, message},
+                {QString::fromLatin1(GetFrameName()), Name(), message},
                 FController ? FController->Name() : QString());
 }
 
@@ -402,7 +408,7 @@ void TVkID3Frame::Write()
     const quint32 size = GetFrameSize(s.DestEncoding());
 
     if (IsUnsynchronisedIn(version)) {
-        if (size > 0xFFFFFFF) ID3Error(QStringLiteral("Frame size is too big"), FName);
+        if (size > 0xFFFFFFF) ID3Error(QStringLiteral("Frame size is too big"), Name());
         FController->BeginUseTempStream();
         TVkID3Stream& t = GetStream();
         t.SetSize(0);
@@ -454,7 +460,7 @@ void TVkID3Frame::WriteFrameHeader(quint32 size, bool unsynchronised)
     const bool grouped = FFlags.Contains(fhfContainsGroupInformation);
     switch (version) {
     case ive2_2:
-        if (size > 0xFFFFFF) ID3Error(QStringLiteral("Frame size is too big"), FName);
+        if (size > 0xFFFFFF) ID3Error(QStringLiteral("Frame size is too big"), Name());
         s.WriteFixedNumber3(size);
         break;
     case ive2_3: {
@@ -467,7 +473,7 @@ void TVkID3Frame::WriteFrameHeader(quint32 size, bool unsynchronised)
     case ive2_4: {
         const bool dli = FFlags.Contains(fhfDataLengthIndicator);
         const quint64 total = quint64(size) + (grouped ? 1 : 0) + (dli ? 4 : 0);
-        if (total > 0xFFFFFFF) ID3Error(QStringLiteral("Frame size is too big"), FName);
+        if (total > 0xFFFFFFF) ID3Error(QStringLiteral("Frame size is too big"), Name());
         s.WriteSyncSafeInteger(quint32(total));
         quint8 b2 = 0;
         if (grouped) b2 |= 0x40;

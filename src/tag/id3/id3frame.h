@@ -61,8 +61,14 @@ public:
     void SetFrameName(const QByteArray& name);
     QByteArray GetFrameIDStrForVersion(TVkID3Version version) const;
     QByteArray FrameIDStr() const { return FFrameIDStr; }
-    const QString& Name() const { return FName; }
-    void SetName(const QString& name) { FName = name; }
+    // A frame read from a tag is named when its name is first asked for.
+    const QString& Name() const;
+    void SetName(const QString& name)
+    {
+        FName = name;
+        FNamePending = false;
+    }
+    void MarkNamePending() { FNamePending = true; }
 
     TVkID3Controller* Controller() const { return FController; }
     TVkID3Frames* Frames() const { return FFrames; }
@@ -121,6 +127,7 @@ protected:
     TVkID3FrameHeaderFlags FFlags;
     quint8 FGroupID = 0;
     QString FName;
+    bool FNamePending = false;   // read from a tag and not named yet (see TVkID3Controller)
     // A compressed or encrypted frame is not decoded: its body is kept as read
     // and written back unchanged, with its header fields, in the version it came from.
     bool FOpaque = false;

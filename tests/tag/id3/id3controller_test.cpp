@@ -111,6 +111,42 @@ TEST(ID3Controller, FramesFindAndErrorTexts)
     EXPECT_EQ(comm->Language(), QByteArray("XXX"));
 }
 
+// Frames read from a tag are named only when a name is asked for, yet get the
+// names they would have got when read: in tag order, a freed name taken again.
+TEST(ID3Controller, FramesReadAreNamedAsWhenAdded)
+{
+    QTemporaryDir dir;
+    QString path;
+    {
+        TVkTagID3v2 tag;
+        path = OpenPlain(dir, tag);
+        for (const char* d : {"a", "b", "c"}) {
+            auto* user = static_cast<TVkID3UserFrame*>(tag.AddFrame(fiUserText));
+            user->SetDescription(d);
+            user->SetValue("v");
+        }
+        static_cast<TVkID3TextFrame*>(tag.AddFrame(fiTitle))->SetText("t");
+        tag.Commit();
+    }
+    const auto names = [](TVkTagID3v2& tag) {
+        QStringList n;
+        for (int i = 0; i < tag.GetFrameCount(); ++i) n << tag.Frames().GetFrame(i)->Name();
+        return n;
+    };
+    TVkTagID3v2 read;
+    read.SetFileName(path);
+    read.Open();
+    ASSERT_EQ(read.GetFrameCount(), 4);
+    EXPECT_EQ(names(read), QStringList({"TIT2", "TXXX", "TXXX2", "TXXX3"}));   // saved with TXXX last
+    // Freeing a frame before any name was asked for frees the name it had.
+    read.Close();
+    read.Open();
+    read.FreeFrame(read.Frames().GetFrame(1));
+    EXPECT_EQ(read.AddFrame(fiUserText)->Name(), QString("TXXX"));
+    EXPECT_TRUE(read.IsComponentNameUsed("TXXX3"));
+    EXPECT_EQ(names(read), QStringList({"TIT2", "TXXX2", "TXXX3", "TXXX"}));
+}
+
 TEST(ID3Controller, Checks)
 {
     struct Case { bool (*check)(TVkID3Frame*, QString&, TVkID3HandleError); const char* value; bool valid; const char* corrected; };
