@@ -180,13 +180,7 @@ void TTagList::fillFromRecord(const TPendingRecord& record)
     // then taken over line by line: this model's Lock stays untouched (the
     // thread asking may hold it, shared or exclusively).
     TTagList fresh;
-    fresh.FileName = FileName;
-    fresh.FileSize = FileSize;
-    fresh.FileAgeAtRead = FileAgeAtRead;
-    fresh.PlayLength = PlayLength;
-    fresh.Kind = Kind;
-    fresh.TrackCount = TrackCount;
-    fresh.Mp4FrameRate = Mp4FrameRate;
+    copyFileFieldsTo(fresh);
     const QByteArray text = QByteArray::fromRawData(record.Record.constData() + record.TextAt,
                                                     record.Record.size() - record.TextAt);
     fresh.makeRecordLines(text, record.TagSize, record.PadSize, record.HaveStamps ? &record.Stamps : nullptr);

@@ -34,18 +34,24 @@ TTagList::TTagList(const QString& fileName, bool infoMode, quint16 kind, qint64 
     ReadTags(infoMode);
 }
 
-bool TTagList::ReadTags(bool infoMode)
+void TTagList::copyFileFieldsTo(TTagList& fresh) const
 {
-    // The file is read into a fresh model and taken over in one step, so that a
-    // worker reading this model never sees it half-built and the lock is never
-    // held while the file is read.
-    TTagList fresh;
     fresh.FileName = FileName;
     fresh.FileSize = FileSize;
     fresh.FileAgeAtRead = FileAgeAtRead;
     fresh.PlayLength = PlayLength;
     fresh.Kind = Kind;
     fresh.TrackCount = TrackCount;
+    fresh.Mp4FrameRate = Mp4FrameRate;   // a read resets it; a record keeps it
+}
+
+bool TTagList::ReadTags(bool infoMode)
+{
+    // The file is read into a fresh model and taken over in one step, so that a
+    // worker reading this model never sees it half-built and the lock is never
+    // held while the file is read.
+    TTagList fresh;
+    copyFileFieldsTo(fresh);
     const bool ok = fresh.readTagsInPlace(infoMode);
     std::unique_lock lock(Lock);
     Assign(fresh);

@@ -233,6 +233,8 @@ private:
     qint64 FMTimeAfterSave = 0;
 
     bool readTagsInPlace(bool infoMode);
+    // Gives a fresh model, built to be taken over, this model's file fields.
+    void copyFileFieldsTo(TTagList& fresh) const;
     // `afterSave`: the re-read after a save (RereadAfterSave).
     bool reload(bool checkAge, bool byWriter, bool afterSave = false);
     bool takeOverReload(TTagList& fresh, bool readOk, quint64 generation, bool byWriter, bool afterSave);
