@@ -109,7 +109,19 @@ struct E2eWindow {
         view->scrollTo(index);
         const QRect r = view->visualRect(index);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
-        return PumpUntil([&] { return grid->RowCount() == rows + 1; });
+        // The table shows the folder when it holds `rows` files of it: the row
+        // count alone would pass at once for one file, as an empty table keeps
+        // one blank row below its header.
+        const auto under = [node](const TTreeNode* n) {
+            while (n && n != node) n = n->Parent();
+            return n != nullptr;
+        };
+        return PumpUntil([&] {
+            if (grid->RowCount() != rows + 1) return false;
+            for (int row = 1; row <= rows; ++row)
+                if (!under(table->RowNode(row))) return false;
+            return true;
+        });
     }
 
     int Col(const char* key) const { return table->ColumnOfKey(QString::fromLatin1(key)); }

@@ -188,8 +188,17 @@ void TFileBrowser::JvTreeView1SelectionChange()
 
 void TFileBrowser::JvTreeView1Click()
 {
-    if (FTree.StaleViewMark != 1 || !FSelectionAttached) return;
-    FView.ReadingEnded();   // forget the top selection: the same nodes count as a change
+    if (!FSelectionAttached) return;
+    if (FTree.StaleViewMark == 1) {
+        FView.ReadingEnded();   // forget the top selection: the same nodes count as a change
+    } else {
+        // A click on a selection the table already shows changes nothing; one
+        // on a folder selected while nothing listened (opening a file at
+        // start-up selects its folder) or forgotten when reading ended shows it.
+        QList<TNodeHandle> top;
+        for (const TTreeNode* n : TCurrentView::GetSelectedTopNodes(SelectedNodesInOrder())) top << n->Handle();
+        if (top.isEmpty() || top == FView.SelectedTopNodes()) return;
+    }
     JvTreeView1SelectionChange();
 }
 
