@@ -91,7 +91,7 @@ TEST(Qa2Convert, NamesAndFoldersFromTagsThenTagsFromThePaths)
         ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
         EXPECT_FALSE(QFile::exists(album.Path(album.names[i])));
         EXPECT_EQ(AlbumFolder::AudioBytesMd5(path), album.audio[album.names[i]]) << path.toStdString();
-        EXPECT_EQ(AlbumFolder::Pictures(path).section(':', 2), "320x240");
+        EXPECT_EQ(MutagenPictures(path).section(':', 2), "320x240");
     }
     EXPECT_EQ(Mutagen(moved + "/01 Song A.mp3", "TIT2"), "Song A");
     EXPECT_EQ(Mutagen(moved + "/02 Song B.flac", "title"), "Song B");

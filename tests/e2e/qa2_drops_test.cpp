@@ -91,9 +91,9 @@ TEST(Qa2Drops, FoldersOpenWhereverDroppedAndAPictureFileGoesToTheCurrentFile)
         QTest::mouseClick(d.JvFooterBtnAdd, Qt::LeftButton);
     });
     ASSERT_TRUE(shown);
-    ASSERT_TRUE(PumpUntil([&] { return AlbumFolder::Pictures(second.Path("b.flac")).count(',') == 1; }));
-    EXPECT_EQ(AlbumFolder::Pictures(second.Path("b.flac")).section(',', 1), "image/png:0:64x48");
-    EXPECT_EQ(AlbumFolder::Pictures(second.Path("a.mp3")).count(','), 0);
+    ASSERT_TRUE(PumpUntil([&] { return MutagenPictures(second.Path("b.flac")).count(',') == 1; }));
+    EXPECT_EQ(MutagenPictures(second.Path("b.flac")).section(',', 1), "image/png:0:64x48");
+    EXPECT_EQ(MutagenPictures(second.Path("a.mp3")).count(','), 0);
     ASSERT_TRUE(PumpUntil([&] { return !w.M(w.Row("b.flac")).IsBeingWritten(); }));
     EXPECT_EQ(AlbumFolder::AudioBytesMd5(second.Path("b.flac")), second.audio["b.flac"]);
 }

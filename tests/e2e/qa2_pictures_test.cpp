@@ -42,7 +42,7 @@ TEST(Qa2Pictures, AddReorderDeleteExportAndDeleteAllOverThreeFormats)
     const int title = w.Col("TIT2");
     TArtworkPanel* panel = TArtworkPanel::Of(*w.form);
     for (const QString& name : album.names)
-        EXPECT_EQ(AlbumFolder::Pictures(album.Path(name)).section(':', 2), "320x240") << name.toStdString();
+        EXPECT_EQ(MutagenPictures(album.Path(name)).section(':', 2), "320x240") << name.toStdString();
 
     // The first file's cover shows in the panel.
     w.Click(title, mp3);
@@ -75,12 +75,12 @@ TEST(Qa2Pictures, AddReorderDeleteExportAndDeleteAllOverThreeFormats)
         QTest::mouseClick(d.JvFooterBtnAdd, Qt::LeftButton);
     });
     ASSERT_TRUE(shown);
-    ASSERT_TRUE(PumpUntil([&] { return AlbumFolder::Pictures(album.Path("c.m4a")).count(',') == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return MutagenPictures(album.Path("c.m4a")).count(',') == 1; }));
     ASSERT_TRUE(WritesDone(w));
     EXPECT_TRUE(env.Asked.isEmpty());
-    EXPECT_EQ(AlbumFolder::Pictures(album.Path("a.mp3")), "image/jpeg:0:320x240,image/png:4:150x100");
-    EXPECT_EQ(AlbumFolder::Pictures(album.Path("b.flac")).section(',', 1), "image/png:4:150x100");
-    EXPECT_EQ(AlbumFolder::Pictures(album.Path("c.m4a")), "image/jpeg:0:320x240,image/png:0:150x100");
+    EXPECT_EQ(MutagenPictures(album.Path("a.mp3")), "image/jpeg:0:320x240,image/png:4:150x100");
+    EXPECT_EQ(MutagenPictures(album.Path("b.flac")).section(',', 1), "image/png:4:150x100");
+    EXPECT_EQ(MutagenPictures(album.Path("c.m4a")), "image/jpeg:0:320x240,image/png:0:150x100");
     const ProcessResult listed = RunProcess("metaflac", {"--list", "--block-type=PICTURE", album.Path("b.flac")});
     EXPECT_TRUE(listed.out.contains("type: 4 (Cover (back))")) << listed.out.toStdString();
     EXPECT_TRUE(listed.out.contains("width: 150")) << listed.out.toStdString();
@@ -99,7 +99,7 @@ TEST(Qa2Pictures, AddReorderDeleteExportAndDeleteAllOverThreeFormats)
     w.form->Action("ActionPicBwd")->trigger();
     EXPECT_EQ(panel->Position(), 1);
     ASSERT_TRUE(WritesDone(w));
-    EXPECT_EQ(AlbumFolder::Pictures(album.Path("a.mp3")), "image/png:4:150x100,image/jpeg:0:320x240");
+    EXPECT_EQ(MutagenPictures(album.Path("a.mp3")), "image/png:4:150x100,image/jpeg:0:320x240");
 
     // The FLAC file's first picture deleted.
     w.Click(title, flac);
@@ -107,7 +107,7 @@ TEST(Qa2Pictures, AddReorderDeleteExportAndDeleteAllOverThreeFormats)
     w.form->Panes.ScrollBarPic->setValue(0);
     w.form->Action("ActionPicDelete")->trigger();
     ASSERT_TRUE(WritesDone(w));
-    EXPECT_EQ(AlbumFolder::Pictures(album.Path("b.flac")), "image/png:4:150x100");
+    EXPECT_EQ(MutagenPictures(album.Path("b.flac")), "image/png:4:150x100");
     EXPECT_EQ(panel->PictureList.size(), 1);
 
     // The M4A file's new picture saved to a file: a name typed with ".jpg"
@@ -149,7 +149,7 @@ TEST(Qa2Pictures, AddReorderDeleteExportAndDeleteAllOverThreeFormats)
     ASSERT_EQ(env.Asked.size(), 1);
     ASSERT_TRUE(PumpUntil([&] {
         for (const QString& name : album.names)
-            if (!AlbumFolder::Pictures(album.Path(name)).isEmpty()) return false;
+            if (!MutagenPictures(album.Path(name)).isEmpty()) return false;
         return true;
     }));
     ASSERT_TRUE(WritesDone(w));
@@ -221,9 +221,9 @@ TEST(Qa2Pictures, ALargeJpegOpenedFromAFileReplacesTheShownPictureAndAllAreSaved
     });
     poll.stop();
     ASSERT_TRUE(shown);
-    ASSERT_TRUE(PumpUntil([&] { return AlbumFolder::Pictures(album.Path("c.m4a")).contains("500x375"); }));
+    ASSERT_TRUE(PumpUntil([&] { return MutagenPictures(album.Path("c.m4a")).contains("500x375"); }));
     ASSERT_TRUE(WritesDone(w));
-    EXPECT_EQ(AlbumFolder::Pictures(album.Path("c.m4a")), "image/jpeg:0:500x375");
+    EXPECT_EQ(MutagenPictures(album.Path("c.m4a")), "image/jpeg:0:500x375");
     EXPECT_GT(jpegBytes, 1000);
     EXPECT_EQ(RunPython("import mutagen,sys\nprint(len(bytes(mutagen.File(sys.argv[1])['covr'][0])))",
                         {album.Path("c.m4a")}).out.trimmed().toInt(), jpegBytes);

@@ -76,29 +76,6 @@ struct AlbumFolder {
             {path});
         return QString::fromUtf8(r.out).trimmed();
     }
-
-    // The pictures as mutagen reads them: "mime:type:WxH" joined by ",".
-    static QString Pictures(const QString& path)
-    {
-        const ProcessResult r = RunPython(
-            "import mutagen,sys,struct\n"
-            "f=mutagen.File(sys.argv[1])\n"
-            "def dims(d):\n"
-            "  if d[:8]==b'\\x89PNG\\r\\n\\x1a\\n': return '%dx%d'%struct.unpack('>II',d[16:24])\n"
-            "  i=2\n"
-            "  while i<len(d):\n"
-            "    m,n=d[i+1],struct.unpack('>H',d[i+2:i+4])[0]\n"
-            "    if m in (0xC0,0xC1,0xC2): h,w=struct.unpack('>HH',d[i+5:i+9]); return '%dx%d'%(w,h)\n"
-            "    i+=2+n\n"
-            "  return '?'\n"
-            "if hasattr(f,'pictures'): ps=[(p.mime,p.type,p.data) for p in f.pictures]\n"
-            "elif sys.argv[1].endswith('.m4a'):\n"
-            "  ps=[('image/png' if c.imageformat==14 else 'image/jpeg',0,bytes(c)) for c in f.tags.get('covr',[])]\n"
-            "else: ps=[(p.mime,p.type,p.data) for p in f.tags.getall('APIC')]\n"
-            "print(','.join('%s:%d:%s'%(m,t,dims(d)) for m,t,d in ps))\n",
-            {path});
-        return QString::fromUtf8(r.out).trimmed();
-    }
 };
 
 // Runs `inside` once the picture dialog shows (as the user meets it), while

@@ -28,6 +28,10 @@ ProcessResult RunProcess(const QString& program, const QStringList& args, const 
 ProcessResult RunPython(const QString& script, const QStringList& args = {});
 // MD5 of the decoded audio (ffmpeg -f md5): equal before and after a tag save.
 QString DecodedAudioMd5(const QString& path);
+// The embedded pictures of a file as mutagen reads them, "mime:type:measure"
+// joined by ","; the measure is the picture's pixel size "WxH" (JPEG or PNG),
+// or with `bytes` its length in bytes. MP4 covers have no type and show 0.
+QString MutagenPictures(const QString& path, bool bytes = false);
 
 QByteArray ReadAll(const QString& path);
 void WriteAll(const QString& path, const QByteArray& data);

@@ -99,26 +99,6 @@ struct DialogEnv {
         WithDialog([&] { result = panel->PictureDialog(request); }, act);
         return result;
     }
-
-    // The pictures of a file as mutagen reads them: "mime:type:width x height" each.
-    static QString MutagenPictures(const QString& path)
-    {
-        const ProcessResult r = RunPython(
-            "import mutagen,sys,struct\n"
-            "f=mutagen.File(sys.argv[1])\n"
-            "def dims(d):\n"
-            "  if d[:8]==b'\\x89PNG\\r\\n\\x1a\\n': return '%dx%d'%struct.unpack('>II',d[16:24])\n"
-            "  i=2\n"
-            "  while i<len(d):\n"
-            "    m,n=d[i+1],struct.unpack('>H',d[i+2:i+4])[0]\n"
-            "    if m in (0xC0,0xC1,0xC2): h,w=struct.unpack('>HH',d[i+5:i+9]); return '%dx%d'%(w,h)\n"
-            "    i+=2+n\n"
-            "  return '?'\n"
-            "ps=f.pictures if hasattr(f,'pictures') else f.tags.getall('APIC')\n"
-            "print(','.join('%s:%d:%s'%(p.mime,p.type,dims(p.data)) for p in ps))\n",
-            {path});
-        return QString::fromUtf8(r.out).trimmed();
-    }
 };
 
 // Moves the mouse over `w` to `p` with `buttons` held.

@@ -138,9 +138,9 @@ TEST(PictureDialog, ACroppedPictureReachesTheFileThroughPaste)
     });
     ASSERT_TRUE(shown);
     EXPECT_TRUE(d.TempPictureFile.endsWith(".png"));
-    ASSERT_TRUE(DialogEnv::WaitUntil([&] { return DialogEnv::MutagenPictures(path).split(',').size() == 2; }));
+    ASSERT_TRUE(DialogEnv::WaitUntil([&] { return MutagenPictures(path).split(',').size() == 2; }));
     ASSERT_TRUE(DialogEnv::WaitUntil([&] { return !node->Data()->IsBeingWritten(); }));
-    EXPECT_EQ(DialogEnv::MutagenPictures(path), "image/png:3:16x16,image/png:4:160x120");
+    EXPECT_EQ(MutagenPictures(path), "image/png:3:16x16,image/png:4:160x120");
     EXPECT_EQ(DecodedAudioMd5(path), audio);
     // The panel shows the file's pictures once its write has ended.
     ASSERT_TRUE(DialogEnv::WaitUntil([&] { return e.panel->PictureList.size() == 2 && !e.panel->Loading(); }));
@@ -356,7 +356,7 @@ TEST(PictureDialog, CopyAndPasteKeysWorkOnTheSourcePicture)
                      d.reject();
                  });
     EXPECT_FALSE(changed);
-    EXPECT_EQ(DialogEnv::MutagenPictures(path), "image/png:3:16x16");
+    EXPECT_EQ(MutagenPictures(path), "image/png:3:16x16");
 }
 
 TEST(PictureDialog, ThePasteOfATablePictureOpensTheDialog)

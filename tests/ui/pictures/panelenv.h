@@ -63,18 +63,5 @@ struct PanelEnv {
     {
         return WaitUntil([node] { return !node->Data()->IsBeingWritten(); });
     }
-    // The pictures of a file as mutagen reads them: "mime:type:size" each.
-    static QString MutagenPictures(const QString& path)
-    {
-        const ProcessResult r = RunPython(
-            "import mutagen,sys\n"
-            "from mutagen.mp4 import MP4Cover\n"
-            "p=sys.argv[1]; f=mutagen.File(p)\n"
-            "if hasattr(f,'pictures'): out=['%s:%d:%d'%(x.mime,x.type,len(x.data)) for x in f.pictures]\n"
-            "elif p.endswith('.m4a'): out=['%s:0:%d'%('image/jpeg' if c.imageformat==MP4Cover.FORMAT_JPEG else 'image/png',len(c)) for c in f.tags.get('covr',[])]\n"
-            "else: out=['%s:%d:%d'%(x.mime,x.type,len(x.data)) for x in f.tags.getall('APIC')]\n"
-            "print(','.join(out))\n",
-            {path});
-        return QString::fromUtf8(r.out).trimmed();
-    }
+    static QString MutagenPictures(const QString& path) { return ::MutagenPictures(path, true); }
 };
