@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QListWidget>
+#include <QStatusBar>
 #include <QMimeData>
 
 namespace {
@@ -69,7 +70,7 @@ TEST(Qa2Drops, FoldersOpenWhereverDroppedAndAPictureFileGoesToTheCurrentFile)
     ASSERT_TRUE(w.WaitRead(3));
     EXPECT_EQ(p.JvComboBoxIncSearch->currentText(), "");
     data = FileManagerDrag({second.root});
-    EXPECT_TRUE(DropAt(w.form, CentreOf(w.form, p.ListViewThumbnail), *data));
+    EXPECT_TRUE(DropAt(w.form, CentreOf(w.form, p.StatusBar1), *data));
     ASSERT_TRUE(w.WaitRead(6));
 
     // A PNG file dropped on the artwork panel goes to the current file

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -20,6 +21,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -204,21 +206,83 @@ void buildTableColumn(TMainPanes& p, QWidget* parent)
     p.BaseSplitter->setStretchFactor(1, 1);
 }
 
-void buildThumbnails(TMainPanes& p, QWidget* parent)
+// The thumbnail strip: the pictures in icon view over the size slider, which
+// sits under its caption at the strip's bottom.
+void buildThumbnailStrip(TMainPanes& p, QWidget* parent)
 {
     p.PanelThumbnail = new QWidget(parent);
     p.PanelThumbnail->setObjectName(QStringLiteral("PanelThumbnail"));
     QVBoxLayout* l = vbox(p.PanelThumbnail);
-    p.JvxSliderThumbSize = new QSlider(Qt::Horizontal, p.PanelThumbnail);
-    p.JvxSliderThumbSize->setObjectName(QStringLiteral("JvxSliderThumbSize"));
-    p.JvxSliderThumbSize->setRange(30, 300);
-    p.JvxSliderThumbSize->setValue(30);
     p.ListViewThumbnail = new QListWidget(p.PanelThumbnail);
     p.ListViewThumbnail->setObjectName(QStringLiteral("ListViewThumbnail"));
     p.ListViewThumbnail->setViewMode(QListView::IconMode);
     p.ListViewThumbnail->setResizeMode(QListView::Adjust);
-    l->addWidget(p.JvxSliderThumbSize);
+    p.ListViewThumbnail->setMovement(QListView::Static);
+    p.Panel4 = new QWidget(p.PanelThumbnail);
+    p.Panel4->setObjectName(QStringLiteral("Panel4"));
+    auto* sl = new QVBoxLayout(p.Panel4);
+    const int gap = p.Panel4->fontMetrics().height() / 6;
+    sl->setContentsMargins(gap, gap, gap, gap);
+    sl->setSpacing(gap);
+    auto* caption = new QLabel(QStringLiteral("サムネイルサイズ"), p.Panel4);
+    caption->setObjectName(QStringLiteral("LabelThumbSize"));
+    p.JvxSliderThumbSize = new QSlider(Qt::Horizontal, p.Panel4);
+    p.JvxSliderThumbSize->setObjectName(QStringLiteral("JvxSliderThumbSize"));
+    p.JvxSliderThumbSize->setRange(30, 300);
+    p.JvxSliderThumbSize->setValue(30);
+    sl->addWidget(caption);
+    sl->addWidget(p.JvxSliderThumbSize);
     l->addWidget(p.ListViewThumbnail, 1);
+    l->addWidget(p.Panel4);
+    // Narrow enough for any width the user gives the strip.
+    p.PanelThumbnail->setMinimumWidth(1);
+}
+
+// The details panel: a raised frame floating over the table, hidden until the
+// details command shows it; a caption line with a close button, and under it
+// the text beside the thumbnail strip.
+void buildDetailPanel(TMainPanes& p, QWidget* parent)
+{
+    p.PanelDetail = new QFrame(parent);
+    p.PanelDetail->setObjectName(QStringLiteral("PanelDetail"));
+    p.PanelDetail->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    p.PanelDetail->setAutoFillBackground(true);
+    QVBoxLayout* l = vbox(p.PanelDetail, 1);
+    p.PanelDetailCaption = new QFrame(p.PanelDetail);
+    p.PanelDetailCaption->setObjectName(QStringLiteral("PanelDetailCaption"));
+    p.PanelDetailCaption->setAutoFillBackground(true);
+    p.PanelDetailCaption->setBackgroundRole(QPalette::Highlight);
+    auto* cl = new QHBoxLayout(p.PanelDetailCaption);
+    cl->setContentsMargins(4, 0, 0, 0);
+    auto* title = new QLabel(QStringLiteral("タグ、ファイル情報の詳細"), p.PanelDetailCaption);
+    title->setForegroundRole(QPalette::HighlightedText);
+    p.SpeedButtonCloseDetail = new QToolButton(p.PanelDetailCaption);
+    p.SpeedButtonCloseDetail->setObjectName(QStringLiteral("SpeedButtonCloseDetail"));
+    p.SpeedButtonCloseDetail->setText(QStringLiteral("×"));
+    p.SpeedButtonCloseDetail->setAutoRaise(true);
+    p.SpeedButtonCloseDetail->setFocusPolicy(Qt::NoFocus);
+    cl->addWidget(title, 1);
+    cl->addWidget(p.SpeedButtonCloseDetail);
+
+    p.SplitterDetail = new QSplitter(Qt::Horizontal, p.PanelDetail);
+    p.SplitterDetail->setObjectName(QStringLiteral("SplitterDetail"));
+    p.MemoDetail = new QPlainTextEdit(p.SplitterDetail);
+    p.MemoDetail->setObjectName(QStringLiteral("MemoDetail"));
+    p.MemoDetail->setReadOnly(true);
+    p.MemoDetail->setLineWrapMode(QPlainTextEdit::NoWrap);
+    p.MemoDetail->setFrameStyle(QFrame::NoFrame);
+    buildThumbnailStrip(p, p.SplitterDetail);
+    p.SplitterDetail->addWidget(p.MemoDetail);
+    p.SplitterDetail->addWidget(p.PanelThumbnail);
+    // The text takes what the panel gains; dragging the strip to nothing hides it.
+    p.SplitterDetail->setStretchFactor(0, 1);
+    p.SplitterDetail->setStretchFactor(1, 0);
+    p.SplitterDetail->setCollapsible(0, false);
+    p.SplitterDetail->setCollapsible(1, true);
+    l->addWidget(p.PanelDetailCaption);
+    l->addWidget(p.SplitterDetail, 1);
+    p.PanelDetail->resize(223, 179);
+    p.PanelDetail->hide();
 }
 
 void buildToolBar(QMainWindow& window, TMainPanes& p)
@@ -282,6 +346,25 @@ void buildStatusBar(QMainWindow& window, TMainPanes& p)
 
 } // namespace
 
+int ThumbnailStripWidth(const TMainPanes& p)
+{
+    if (!p.PanelDetail->isVisible() || p.PanelThumbnail->isHidden()) return 0;
+    return p.SplitterDetail->sizes().value(1);
+}
+
+void SetThumbnailStripWidth(TMainPanes& p, int width)
+{
+    if (width <= 0) {
+        p.PanelThumbnail->hide();
+        return;
+    }
+    p.PanelThumbnail->show();
+    // The text gets the rest; a hidden panel is laid out again when shown, and
+    // the strip (which does not stretch) keeps its width then.
+    const int total = p.SplitterDetail->width() - p.SplitterDetail->handleWidth();
+    p.SplitterDetail->setSizes({std::max(1, total - width), width});
+}
+
 const TInfoLabelDef* InfoLabelDefs(int& count)
 {
     count = int(std::size(kInfoLabels));
@@ -295,13 +378,11 @@ void BuildMainPanes(QMainWindow& window, TMainPanes& p)
     p.MainSplitter->setChildrenCollapsible(false);
     buildLeftColumn(p, p.MainSplitter);
     buildTableColumn(p, p.MainSplitter);
-    buildThumbnails(p, p.MainSplitter);
+    buildDetailPanel(p, p.PanelBase);
     p.MainSplitter->addWidget(p.JvPanelTree);
     p.MainSplitter->addWidget(p.PanelBase);
-    p.MainSplitter->addWidget(p.PanelThumbnail);
     p.MainSplitter->setStretchFactor(0, 0);
     p.MainSplitter->setStretchFactor(1, 1);
-    p.MainSplitter->setStretchFactor(2, 0);
     window.setCentralWidget(p.MainSplitter);
 
     buildToolBar(window, p);

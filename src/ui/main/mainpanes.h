@@ -11,6 +11,7 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QMainWindow;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QScrollBar;
@@ -19,6 +20,7 @@ class QSplitter;
 class QStatusBar;
 class QTimer;
 class QToolBar;
+class QToolButton;
 class QTreeView;
 class QWidget;
 class TVkStrGrid;
@@ -36,7 +38,7 @@ struct TFoldingPanel {
 
 struct TMainPanes {
     // ---- left column: folder tree, artwork, file information -------------
-    QSplitter* MainSplitter = nullptr;    // left column | filter header and table | thumbnails
+    QSplitter* MainSplitter = nullptr;    // left column | filter header and table
     QWidget* JvPanelTree = nullptr;
     QTreeView* JvTreeView1 = nullptr;
     TFoldingPanel Picture;
@@ -47,11 +49,6 @@ struct TMainPanes {
     QWidget* PanelInfo = nullptr;         // Info.Content
     // Value labels of the information panel by key ("STAT_MTIME", "File_Size", ...).
     QHash<QString, QLabel*> InfoLabels;
-
-    // ---- thumbnails beside the table ------------------------------------
-    QWidget* PanelThumbnail = nullptr;
-    QListWidget* ListViewThumbnail = nullptr;
-    QSlider* JvxSliderThumbSize = nullptr;
 
     // ---- filter header and tag table --------------------------------------
     QWidget* PanelBase = nullptr;
@@ -67,6 +64,20 @@ struct TMainPanes {
     QWidget* PanelReadProgress = nullptr;
     QLabel* LabelReadProgress = nullptr;
     QPushButton* ButtonReadAbort = nullptr;
+
+    // ---- details panel floating over the table ----------------------------
+    // Hidden at start; its text on the left, the current file's thumbnails on
+    // the right, parted by a splitter. The strip's width 0 means hidden (see
+    // ThumbnailStripWidth); its Tag keeps the last width above 0.
+    QFrame* PanelDetail = nullptr;
+    QFrame* PanelDetailCaption = nullptr;
+    QToolButton* SpeedButtonCloseDetail = nullptr;
+    QSplitter* SplitterDetail = nullptr;
+    QPlainTextEdit* MemoDetail = nullptr;
+    QWidget* PanelThumbnail = nullptr;
+    QListWidget* ListViewThumbnail = nullptr;
+    QWidget* Panel4 = nullptr;            // the size slider under its caption, at the strip's bottom
+    QSlider* JvxSliderThumbSize = nullptr;
 
     // ---- tool bar with the incremental search ----------------------------
     QToolBar* ActionToolBar1 = nullptr;
@@ -89,6 +100,13 @@ struct TMainPanes {
 
 // Builds every pane of `window` (its central widget, tool bar and status bar).
 void BuildMainPanes(QMainWindow& window, TMainPanes& panes);
+
+// The width of the details panel's thumbnail strip as shown: 0 while the strip
+// or the panel is hidden.
+int ThumbnailStripWidth(const TMainPanes& panes);
+// Shows the strip `width` pixels wide beside the details text (the text gets
+// the rest of the panel), or hides it for a width of 0 or less.
+void SetThumbnailStripWidth(TMainPanes& panes, int width);
 
 // Keys of the information panel's value labels, in display order, with their captions.
 struct TInfoLabelDef {

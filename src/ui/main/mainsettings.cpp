@@ -288,9 +288,8 @@ void TFormMain::ReadTableSettings()
     Action(QStringLiteral("ActionAutoRowHeight"))->setChecked(ini.ReadBool(kStrGridMP3, QStringLiteral("AutoRowHeight"), true));
     Action(QStringLiteral("ActionTRCKthru"))->setChecked(ini.ReadBool(kStrGridMP3, QStringLiteral("TRCKthru"), false));
     Action(QStringLiteral("ActionTRCKautoXX"))->setChecked(ini.ReadBool(kStrGridMP3, QStringLiteral("TRCKautoXX"), true));
-    const int thumbWidth = ini.ReadInteger(kStrGridMP3, QStringLiteral("ThumbnailWidth"), Designed(109));
-    SetTagOf(Panes.PanelThumbnail, thumbWidth);
-    setPaneSize(Panes.MainSplitter, 2, thumbWidth);
+    // The details panel's thumbnail strip opens this wide.
+    SetTagOf(Panes.PanelThumbnail, ini.ReadInteger(kStrGridMP3, QStringLiteral("ThumbnailWidth"), Designed(109)));
     Panes.JvxSliderThumbSize->setValue(ini.ReadInteger(kStrGridMP3, QStringLiteral("ThumbSize"), Panes.JvxSliderThumbSize->value()));
     grid->Font = readFont(ini, kStrGridMP3, grid->Font);
     // Column 1 is a hidden fixed column.
@@ -355,7 +354,7 @@ void TFormMain::WriteSettings()
     ini.WriteBool(kStrGridMP3, QStringLiteral("AutoRowHeight"), Action(QStringLiteral("ActionAutoRowHeight"))->isChecked());
     ini.WriteBool(kStrGridMP3, QStringLiteral("TRCKthru"), Action(QStringLiteral("ActionTRCKthru"))->isChecked());
     ini.WriteBool(kStrGridMP3, QStringLiteral("TRCKautoXX"), Action(QStringLiteral("ActionTRCKautoXX"))->isChecked());
-    if (paneSize(Panes.MainSplitter, 2) > 0) SetTagOf(Panes.PanelThumbnail, paneSize(Panes.MainSplitter, 2));
+    if (ThumbnailStripWidth(Panes) > 0) SetTagOf(Panes.PanelThumbnail, ThumbnailStripWidth(Panes));
     ini.WriteInteger(kStrGridMP3, QStringLiteral("ThumbnailWidth"), TagOf(Panes.PanelThumbnail));
     ini.WriteInteger(kStrGridMP3, QStringLiteral("ThumbSize"), Panes.JvxSliderThumbSize->value());
 

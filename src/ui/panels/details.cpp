@@ -6,7 +6,11 @@
 #include "model/taglist.h"
 #include "platform/thread.h"
 #include "ui/main/formmain.h"
+#include "ui/main/objecttag.h"
+#include "ui/main/objecttag.h"
 #include "ui/panels/infopanel.h"
+#include "ui/pictures/artworkpanel.h"
+#include "ui/pictures/artworkpanel.h"
 #include "ui/table/tagtable.h"
 
 #include <QApplication>
@@ -17,6 +21,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSlider>
+#include <QSplitter>
+#include <QSlider>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -55,40 +63,47 @@ private:
 
 void TInfoPanel::buildDetailPanel()
 {
-    FPanelDetail = new QFrame(FForm.Panes.PanelBase);
-    FPanelDetail->setObjectName(QStringLiteral("PanelDetail"));
-    FPanelDetail->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    FPanelDetail->setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(FPanelDetail);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->setSpacing(0);
-    auto* caption = new QFrame(FPanelDetail);
-    caption->setObjectName(QStringLiteral("PanelDetailCaption"));
-    caption->setAutoFillBackground(true);
-    caption->setBackgroundRole(QPalette::Highlight);
-    auto* cl = new QHBoxLayout(caption);
-    cl->setContentsMargins(4, 0, 0, 0);
-    auto* title = new QLabel(QStringLiteral("タグ、ファイル情報の詳細"), caption);
-    title->setForegroundRole(QPalette::HighlightedText);
-    auto* close = new QToolButton(caption);
-    close->setObjectName(QStringLiteral("SpeedButtonCloseDetail"));
-    close->setText(QStringLiteral("×"));
-    close->setAutoRaise(true);
-    cl->addWidget(title, 1);
-    cl->addWidget(close);
-    FMemoDetail = new QPlainTextEdit(FPanelDetail);
-    FMemoDetail->setObjectName(QStringLiteral("MemoDetail"));
-    FMemoDetail->setReadOnly(true);
-    FMemoDetail->setLineWrapMode(QPlainTextEdit::NoWrap);
-    FMemoDetail->setFrameStyle(QFrame::NoFrame);
-    layout->addWidget(caption);
-    layout->addWidget(FMemoDetail, 1);
-    FPanelDetail->resize(223, 179);
-    FPanelDetail->hide();
+    TMainPanes& p = FForm.Panes;
+    FPanelDetail = p.PanelDetail;
+    FMemoDetail = p.MemoDetail;
     FMemoDetail->installEventFilter(this);
+    p.PanelThumbnail->hide();
     // The close button gives the focus back to the table, which hides the panel.
-    QObject::connect(close, &QToolButton::clicked, this, [this] { FForm.Panes.StrGridMP3->setFocus(); });
-    close->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(p.SpeedButtonCloseDetail, &QToolButton::clicked, this, [this] { FForm.Panes.StrGridMP3->setFocus(); });
+    QObject::connect(qApp, &QApplication::focusChanged, this,
+                     [this](QWidget* old, QWidget* now) { PanelDetailExit(old, now); });
+    // The strip keeps the width the user drags it to; dragged open again
+    // after it was closed, it shows the pictures anew.
+    QObject::connect(p.SplitterDetail, &QSplitter::splitterMoved, this, [this] {
+        const bool wasClosed = FStripWidth == 0;
+        FStripWidth = ThumbnailStripWidth(FForm.Panes);
+        if (FStripWidth <= 0) return;
+        SetTagOf(FForm.Panes.PanelThumbnail, FStripWidth);
+        if (wasClosed) JvxSliderThumbSizeChanged();
+    });
+}
+
+void TInfoPanel::PanelDetailExit(QWidget* old, QWidget* now)
+{
+    // Only a move of the focus to another control of the window counts: a
+    // menu or another window taking it leaves the panel as it is. A long
+    // operation's wait cursor keeps it too.
+    if (!FPanelDetail || !FPanelDetail->isVisible() || !old || !now) return;
+    if (!FPanelDetail->isAncestorOf(old) || FPanelDetail->isAncestorOf(now)) return;
+    if (now->window() != FPanelDetail->window() || QGuiApplication::overrideCursor()) return;
+    FPanelDetail->hide();
+}
+
+void TInfoPanel::setStripWidth(int width)
+{
+    TMainPanes& p = FForm.Panes;
+    // The panel grows or shrinks by the strip: the text keeps its width.
+    const int handle = p.SplitterDetail->handleWidth();
+    const int before = FStripWidth > 0 ? FStripWidth + handle : 0;
+    FStripWidth = std::max(0, width);
+    const int after = FStripWidth > 0 ? FStripWidth + handle : 0;
+    if (after != before) FPanelDetail->resize(std::max(1, FPanelDetail->width() - before + after), FPanelDetail->height());
+    SetThumbnailStripWidth(p, FStripWidth);
 }
 
 void TInfoPanel::placeDetail()
@@ -114,7 +129,12 @@ void TInfoPanel::ActionShowDetailExecute(QObject*)
     const int top = sel.Top, bottom = sel.Bottom;
     QWidget* parent = FPanelDetail->parentWidget();
     const QFontMetrics fm(FMemoDetail->font());
+    QWidget* strip = FForm.Panes.PanelThumbnail;
+    if (const int width = ThumbnailStripWidth(FForm.Panes); width > 0) SetTagOf(strip, width);
     if (top < bottom) {
+        FDetailFile = TNodeHandle();
+        ++FDetailGeneration;   // a file's lines still being read are not wanted now
+        setStripWidth(0);
         QList<TTotalsRow> rows;
         for (int r = top; r <= bottom; ++r) {
             TTreeNode* node = r >= grid.FixedRows() && r < grid.RowCount() ? table->RowNode(r) : nullptr;
@@ -129,33 +149,71 @@ void TInfoPanel::ActionShowDetailExecute(QObject*)
         TTreeNode* node = table->RowNode(grid.Row());
         TTagList* model = node ? node->Data() : nullptr;
         if (!model || model->IsBeingWritten()) return;
+        FDetailFile = node->Handle();
+        // The strip shows when the file holds pictures; while they are still
+        // being read it follows them when they arrive (ThumbnailsFollowPictures).
+        TArtworkPanel* artwork = TArtworkPanel::Of(FForm);
+        if (artwork) artwork->ShowFile(node);
+        const bool pictures = artwork && artwork->CurrentFile() == FDetailFile && !artwork->PictureList.isEmpty();
+        setStripWidth(pictures ? TagOf(strip) : 0);
         FMemoDetail->setPlainText(QString());
         const quint64 generation = ++FDetailGeneration;
         QPointer<TInfoPanel> self(this);
         new TThreadReadDetails(model->FileName, model->Kind, [self, generation, parent](const QStringList& lines) {
             if (!self || generation != self->FDetailGeneration) return;
-            const QFontMetrics m(self->FMemoDetail->font());
-            const int h = std::min(int(lines.size()) * (m.height() + 1) + 20 + 20, (parent->height() - 16) / 2);
-            const int w = std::min(m.horizontalAdvance(QLatin1Char('_')) * 80, parent->width() / 2);
-            self->FPanelDetail->resize(w, h);
             self->FMemoDetail->setPlainText(lines.join(QLatin1Char('\n')));
-            self->placeDetail();
+            self->fitDetail(int(lines.size()), parent);
         });
     }
     placeDetail();
     FPanelDetail->show();
     FPanelDetail->raise();
+    // Shown, the panel is laid out anew: the strip gets its width back.
+    SetThumbnailStripWidth(FForm.Panes, FStripWidth);
+    if (FStripWidth > 0) JvxSliderThumbSizeChanged();
     FMemoDetail->setFocus();
+}
+
+void TInfoPanel::fitDetail(int lineCount, QWidget* parent)
+{
+    TMainPanes& p = FForm.Panes;
+    const QFontMetrics m(FMemoDetail->font());
+    const int caption = p.PanelDetailCaption->sizeHint().height();
+    int height = lineCount * (m.height() + 1) + 20 + caption;
+    // With pictures beside the text: room for a row of thumbnails and the slider.
+    if (FStripWidth > 0)
+        height = std::max(height, caption + p.JvxSliderThumbSize->value() + 3 * m.height() + 16 +
+                                      p.Panel4->sizeHint().height());
+    height = std::min(height, (parent->height() - 16) / 2);
+    const int textWidth = std::min(m.horizontalAdvance(QLatin1Char('_')) * 80, parent->width() / 2);
+    const int frame = 2 * FPanelDetail->frameWidth() + 2;
+    const int strip = FStripWidth > 0 ? FStripWidth + p.SplitterDetail->handleWidth() : 0;
+    FPanelDetail->resize(textWidth + frame + strip, height);
+    SetThumbnailStripWidth(p, FStripWidth);
+    placeDetail();
+}
+
+void TInfoPanel::ThumbnailsFollowPictures()
+{
+    // Only a shown panel of one file follows that file's pictures.
+    const TArtworkPanel* artwork = TArtworkPanel::Of(FForm);
+    if (!artwork || !FPanelDetail || !FPanelDetail->isVisible() || !FDetailFile ||
+        artwork->CurrentFile() != FDetailFile || artwork->Loading())
+        return;
+    if (!artwork->PictureList.isEmpty()) {
+        if (FStripWidth == 0) setStripWidth(TagOf(FForm.Panes.PanelThumbnail));
+        JvxSliderThumbSizeChanged();
+    } else if (FStripWidth > 0) {
+        SetTagOf(FForm.Panes.PanelThumbnail, FStripWidth);
+        setStripWidth(0);
+    }
+    placeDetail();
 }
 
 bool TInfoPanel::detailEvent(QObject* watched, QEvent* e)
 {
     if (!FMemoDetail || !FPanelDetail || watched != FMemoDetail) return false;
-    if (e->type() == QEvent::FocusOut) {
-        // Hidden when the focus leaves, unless a long operation shows its wait cursor.
-        if (!QGuiApplication::overrideCursor() && !FPanelDetail->isAncestorOf(QApplication::focusWidget()))
-            FPanelDetail->hide();
-    } else if (e->type() == QEvent::KeyPress) {
+    if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) return false;
         switch (key->key()) {

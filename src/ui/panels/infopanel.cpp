@@ -125,7 +125,7 @@ void BindPanelsTheme(TFormMain& form)
     if (TArtworkPanel* artwork = TArtworkPanel::Of(form))
         artwork->PicturesChanged = [panel, previous = artwork->PicturesChanged] {
             if (previous) previous();
-            panel->JvxSliderThumbSizeChanged();
+            panel->ThumbnailsFollowPictures();
         };
     // A drag of the handle rebuilds once at its end; a key or a click on the
     // groove ends its change at once.

@@ -32,7 +32,12 @@ public:
     QString FittedCaption(const QString& path) const;
 
     // ---- thumbnails --------------------------------------------------------
+    // Rebuilds the strip's thumbnails at the slider's size (nothing while the
+    // strip is closed).
     void JvxSliderThumbSizeChanged();
+    // The current file's pictures changed: a panel showing that file opens
+    // or closes its strip to match and shows them.
+    void ThumbnailsFollowPictures();
 
     // ---- details -----------------------------------------------------------
     void ActionShowDetailExecute(QObject* sender);
@@ -50,10 +55,18 @@ private:
     QPointer<QFrame> FPanelDetail;
     QPointer<QPlainTextEdit> FMemoDetail;
     quint64 FDetailGeneration = 0;
+    TNodeHandle FDetailFile;   // the file of a one-file panel (empty: totals)
+    int FStripWidth = 0;       // the thumbnail strip's width while the panel shows; 0 closed
 
     void fillLabels(TTagList* model);
     void buildDetailPanel();
     void placeDetail();
+    // Hides the panel when the focus moved from it to another control of the window.
+    void PanelDetailExit(QWidget* old, QWidget* now);
+    // Opens the strip `width` wide (closes it for 0); the panel's width follows.
+    void setStripWidth(int width);
+    // Sizes a one-file panel for `lineCount` lines within `parent` and places it.
+    void fitDetail(int lineCount, QWidget* parent);
     bool detailEvent(QObject* watched, QEvent* e);
 };
 

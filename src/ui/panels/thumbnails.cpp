@@ -32,9 +32,8 @@ QImage ThumbnailImage(const QImage& picture, int s) { return thumbnailOf(picture
 
 void TInfoPanel::JvxSliderThumbSizeChanged()
 {
-    QWidget* strip = FForm.Panes.PanelThumbnail;
     QListWidget* list = FForm.Panes.ListViewThumbnail;
-    if (!strip || !list || strip->width() == 0) return;
+    if (!list || FStripWidth == 0) return;
     const TArtworkPanel* artwork = TArtworkPanel::Of(FForm);
     const int s = FForm.Panes.JvxSliderThumbSize->value();
     list->clear();

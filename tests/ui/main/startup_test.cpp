@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "platform/memini.h"
 #include "platform/version.h"
+#include "ui/main/objecttag.h"
 #include "ui/main/toolbarlayout.h"
 #include "ui/support/formmainenv.h"
 
@@ -172,13 +173,14 @@ TEST(StartUp, WindowBoundsAndPanelSizesAreRestored)
     QApplication::processEvents();
     EXPECT_EQ(form.geometry(), QRect(10, 20, 700, 500));
     EXPECT_EQ(form.Panes.MainSplitter->sizes().value(0), 180);
-    EXPECT_EQ(form.Panes.MainSplitter->sizes().value(2), 90);
+    EXPECT_EQ(TagOf(form.Panes.PanelThumbnail), 90);   // the details panel's strip opens this wide
     EXPECT_EQ(form.Panes.SplitterIncSearch->sizes().value(1), 250);
     ASSERT_TRUE(env.Close());
     const TMemIniFile& ini = SettingsIni();
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("SubPanel"), QStringLiteral("Width"), 0), 180);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("FormMain"), QStringLiteral("Width"), 0), 700);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("FormMain"), QStringLiteral("IncSearchWidth"), 0), 250);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("StrGridMP3"), QStringLiteral("ThumbnailWidth"), 0), 90);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "controls/vkstrgrid.h"
 #include "model/taglist.h"
 #include "ui/files/filebrowser.h"
+#include "ui/main/objecttag.h"
 #include "ui/panels/infopanel.h"
 #include "ui/pictures/artworkpanel.h"
 #include "ui/support/formmainenv.h"
@@ -19,6 +20,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QSplitter>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -165,20 +167,117 @@ TEST(Thumbnails, PicturesFitTheSquareCentred)
     EXPECT_EQ(ThumbnailImage(QImage(), 30).pixelColor(15, 15), QColor(Qt::white));   // undecodable: white
 }
 
-TEST(Thumbnails, TheStripFollowsTheCurrentFile)
+// A copy of tagged.flac holding its own picture and two more of other shapes.
+TTreeNode* OpenWithThreePictures(PanelsEnv& e, const QString& name)
+{
+    QImage wide(300, 200, QImage::Format_RGB32), tall(60, 120, QImage::Format_RGB32);
+    wide.fill(QColor(40, 120, 200));
+    tall.fill(QColor(220, 160, 40));
+    const QString widePath = e.dir.filePath("wide.png"), tallPath = e.dir.filePath("tall.jpg");
+    wide.save(widePath);
+    tall.save(tallPath);
+    const QString path = e.dir.filePath(name);
+    QFile::copy(FixturePath("tagged.flac"), path);
+    QFile(path).setPermissions(QFile(path).permissions() | QFile::WriteOwner);
+    const ProcessResult r = RunProcess("metaflac", {"--import-picture-from=4||Back||" + widePath,
+                                                    "--import-picture-from=8||Artist||" + tallPath, path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    TTreeNode* folder = e.tree->FindOrAddFolderNode(e.tree->RootNode(), e.dir.path());
+    TTreeNode* node = e.tree->InsertFileNode(folder, name, std::make_unique<TTagList>(path, false, 0, 0), false);
+    e.nodes << node;
+    return node;
+}
+
+// Shows the details of the current row and waits for its lines and pictures.
+void ShowDetails(PanelsEnv& e, int pictures)
+{
+    e.form->Action("ActionShowDetail")->trigger();
+    ASSERT_TRUE(PanelsEnv::WaitUntil([&] {
+        return !e.info->MemoDetail()->toPlainText().isEmpty() && e.form->Panes.ListViewThumbnail->count() == pictures &&
+               !TArtworkPanel::Of(*e.form)->Loading();
+    }));
+    QApplication::processEvents();
+}
+
+TEST(Thumbnails, TheDetailsOfOneFileShowItsPicturesOnTheRight)
 {
     PanelsEnv e;
-    e.Open("tagged.flac", "one.flac");
+    OpenWithThreePictures(e, "three.flac");
+    e.Open("plain.mp3", "none.mp3");
     e.Show();
-    e.form->Panes.JvxSliderThumbSize->setValue(120);
+    const TMainPanes& p = e.form->Panes;
+    p.JvxSliderThumbSize->setValue(120);
     e.Click(2, 1);
-    QListWidget* list = e.form->Panes.ListViewThumbnail;
-    ASSERT_TRUE(PanelsEnv::WaitUntil([&] { return list->count() == 1; }));
-    const TPictureListItem& item = TArtworkPanel::Of(*e.form)->PictureList[0];
-    EXPECT_EQ(list->item(0)->text(), QString("%1,\n%2bytes,\n%3x%4")
-                                         .arg(item.MimeText).arg(item.ByteSize)
-                                         .arg(item.Picture.width()).arg(item.Picture.height()));
+    ShowDetails(e, 3);
+    const int remembered = TagOf(p.PanelThumbnail);
+    ASSERT_GT(remembered, 0);
+    EXPECT_EQ(ThumbnailStripWidth(p), remembered);
+    EXPECT_TRUE(p.PanelThumbnail->isVisible());
+    EXPECT_TRUE(p.PanelDetail->isAncestorOf(p.PanelThumbnail));
+    // The strip stands right of the text; under the pictures the caption
+    // stands over the slider.
+    const QRect memo(p.MemoDetail->mapTo(p.PanelDetail, QPoint()), p.MemoDetail->size());
+    const QRect strip(p.PanelThumbnail->mapTo(p.PanelDetail, QPoint()), p.PanelThumbnail->size());
+    EXPECT_GE(strip.left(), memo.right());
+    EXPECT_GT(memo.width(), remembered);   // the panel grew by the strip
+    auto* caption = p.Panel4->findChild<QLabel*>("LabelThumbSize");
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->text(), "サムネイルサイズ");
+    EXPECT_LT(caption->mapTo(p.PanelThumbnail, QPoint()).y(), p.JvxSliderThumbSize->mapTo(p.PanelThumbnail, QPoint()).y());
+    EXPECT_GE(p.Panel4->mapTo(p.PanelThumbnail, QPoint()).y(),
+              p.ListViewThumbnail->mapTo(p.PanelThumbnail, QPoint()).y() + p.ListViewThumbnail->height());
+    QListWidget* list = p.ListViewThumbnail;
+    const TPictureListItem& item = TArtworkPanel::Of(*e.form)->PictureList[1];
+    EXPECT_EQ(list->item(1)->text(), QString("%1,\n%2bytes,\n300x200").arg(item.MimeText).arg(item.ByteSize));
     EXPECT_EQ(list->iconSize(), QSize(120, 120));
+
+    if (!qEnvironmentVariableIsEmpty("ORV_GRAB"))
+        e.form->grab().save(qEnvironmentVariable("ORV_GRAB") + "thumbs_detail.png");
+
+    // Several rows: no strip, and the slider rebuilds nothing.
+    e.table->Grid().SetSelection({2, 1, 2, 2});
+    e.form->Action("ActionShowDetail")->trigger();
+    EXPECT_EQ(ThumbnailStripWidth(p), 0);
+    EXPECT_FALSE(p.PanelThumbnail->isVisible());
+    p.JvxSliderThumbSize->setValue(60);
+    EXPECT_EQ(list->iconSize(), QSize(120, 120));
+
+    // A file without pictures has none either; the strip's width is kept for the next.
+    e.table->Grid().SetSelection({2, 2, 2, 2});
+    e.Click(2, 2);
+    PanelsEnv::WaitUntil([&] { return !TArtworkPanel::Of(*e.form)->Loading(); });
+    e.form->Action("ActionShowDetail")->trigger();
+    ASSERT_TRUE(PanelsEnv::WaitUntil([&] { return !e.info->MemoDetail()->toPlainText().isEmpty(); }));
+    EXPECT_EQ(ThumbnailStripWidth(p), 0);
+    EXPECT_EQ(TagOf(p.PanelThumbnail), remembered);
+}
+
+TEST(Thumbnails, TheStripKeepsTheWidthTheUserGivesIt)
+{
+    PanelsEnv e;
+    OpenWithThreePictures(e, "three.flac");
+    e.Show();
+    e.Click(2, 1);
+    ShowDetails(e, 3);
+    const TMainPanes& p = e.form->Panes;
+    const int panel = p.PanelDetail->width();
+    QList<int> sizes = p.SplitterDetail->sizes();
+    sizes = {sizes[0] - 40, sizes[1] + 40};
+    p.SplitterDetail->setSizes(sizes);
+    emit p.SplitterDetail->splitterMoved(sizes[0], 1);
+    const int widened = ThumbnailStripWidth(p);
+    EXPECT_EQ(TagOf(p.PanelThumbnail), widened);
+    // A wider panel gives the text the room; the strip keeps its width.
+    p.PanelDetail->resize(panel + 50, p.PanelDetail->height());
+    QApplication::processEvents();
+    EXPECT_EQ(ThumbnailStripWidth(p), widened);
+
+    // Hidden and shown again, it opens as wide as it last was.
+    e.form->Panes.StrGridMP3->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(p.PanelDetail->isVisible());
+    ShowDetails(e, 3);
+    EXPECT_EQ(ThumbnailStripWidth(p), widened);
 }
 
 TEST(Thumbnails, CaptionsShowWholeAndTheSliderRebuildsByKeyToo)
@@ -187,16 +286,31 @@ TEST(Thumbnails, CaptionsShowWholeAndTheSliderRebuildsByKeyToo)
     e.Open("tagged.flac", "one.flac");
     e.Show();
     e.Click(2, 1);
+    ShowDetails(e, 1);
     QListWidget* list = e.form->Panes.ListViewThumbnail;
     QSlider* slider = e.form->Panes.JvxSliderThumbSize;
-    ASSERT_TRUE(PanelsEnv::WaitUntil([&] { return list->count() == 1; }));
     ASSERT_EQ(slider->value(), 30);
     for (const QString& line : list->item(0)->text().split('\n'))
         EXPECT_LT(list->fontMetrics().horizontalAdvance(line), list->gridSize().width()) << line.toStdString();
+    // The slider lies in the panel: taking the focus to it keeps the panel.
     slider->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(e.info->PanelDetail()->isVisible());
     QTest::keyClick(slider, Qt::Key_PageUp);
     EXPECT_GT(slider->value(), 30);
     EXPECT_EQ(list->iconSize(), QSize(slider->value(), slider->value()));
+    EXPECT_EQ(slider->toolTip(), QString::number(slider->value()));
+
+    // Leaving the panel hides it, unless a long operation shows its wait cursor.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    e.form->Panes.StrGridMP3->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(e.info->PanelDetail()->isVisible());
+    QApplication::restoreOverrideCursor();
+    slider->setFocus();
+    e.form->Panes.StrGridMP3->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(e.info->PanelDetail()->isVisible());
 }
 
 } // namespace
