@@ -42,6 +42,9 @@ void place(QMessageBox& box, const TMessageRequest& r)
 int showMessageBox(const TMessageRequest& r)
 {
     QMessageBox box(qobject_cast<QWidget*>(r.owner) ? qobject_cast<QWidget*>(r.owner) : QApplication::activeWindow());
+    // Messages hold file names, tag values and text read from the network:
+    // shown as they are, never taken as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(r.text);
     box.setWindowTitle(r.caption.isEmpty() ? QApplication::applicationDisplayName() : r.caption);
     switch (r.type) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -77,6 +78,27 @@ TEST_F(MessageBoxHandler, WithoutTimeOutTheCaptionStaysAndUserAnswers)
               mrRetry);
     EXPECT_EQ(w.text, QStringLiteral("Again?"));
     EXPECT_EQ(w.captions, QStringList{QApplication::applicationDisplayName()});
+}
+
+// Messages carry file names, tag values and text from the network: they are
+// shown as they are, never read as markup (a name with "<" stays whole).
+TEST_F(MessageBoxHandler, TheTextIsShownAsItIsNeverAsMarkup)
+{
+    const QString text = QStringLiteral("<b>Live</b> & <i>Loud</i>.mp3\n<img src=\"/etc/x.png\">");
+    DialogWatcher w;
+    bool drawnAsText = false;
+    w.act = [&drawnAsText, text](QMessageBox* box) {
+        // What the box draws is what a label showing the text as plain text draws.
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            const QImage drawn = label->grab().toImage();
+            label->setTextFormat(Qt::PlainText);
+            label->setText(text);
+            drawnAsText = label->grab().toImage() == drawn;
+        }
+        box->button(QMessageBox::Ok)->click();
+    };
+    MessageDlgTimeout(text, mtError, mbOK, mbOK, nullptr, 0, false);
+    EXPECT_TRUE(drawnAsText);
 }
 
 TEST_F(MessageBoxHandler, CentredOverItsOwner)
