@@ -4,13 +4,16 @@
 //  - files handed over, seconds, files per second, how many came from the cache;
 //  - the longest stall of the main thread (the largest gap between the ticks of
 //    a 1 ms timer, less the 1 ms) and how many gaps exceeded 16 ms;
-//  - the resident size the open files added, per file.
+//  - the processor time the process spent meanwhile (every thread);
+//  - the resident size the open files added, per file;
+//  - the time the first view of every file takes (a sort of all of them).
 // Usage: openfolder [--cache DIR] [--cold] [--ignore-cache] [--threads N] folder...
 // --threads sets the decoder threads beside the walk (0: none; default: by machine).
 // With --cache the tag cache kept in DIR is used: the first run fills it (it is
 // written when the run ends), later runs take unchanged files from it. --cold
 // first drops the audio and cache files from the system's file cache.
 #include "model/frames/frametable.h"
+#include "model/table/sortkeys.h"
 #include "model/tagdatabase.h"
 #include "model/taglist.h"
 #include "model/tree/folderhistory.h"
@@ -29,6 +32,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +43,14 @@ void DropFromFileCache(const QString& path)
     if (fd < 0) return;
     posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     ::close(fd);
+}
+
+// Processor time of this process (every thread), in seconds.
+double CpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // Resident bytes of this process.
@@ -139,22 +151,45 @@ int main(int argc, char** argv)
     });
 
     const qint64 rssBefore = ResidentBytes();
+    const double cpuBefore = CpuSeconds();
     clock.start();
     ticker.start();
     for (const QString& f : folders) opening.OpenPath(f, false, false, ignoreCache);
     while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double secs = clock.nsecsElapsed() / 1e9;
+    const double cpu = CpuSeconds() - cpuBefore;
     ticker.stop();
     const qint64 rssAfter = ResidentBytes();
 
     std::printf("%d files (%d from the cache) in %.3f s: %.0f files/s\n", stats.Files, stats.FromCache, secs,
                 secs > 0 ? stats.Files / secs : 0.0);
     std::printf("tree: %d file nodes\n", tree.FileCount());
+    // Less disturbed by other programs than the time on the clock: the work
+    // itself, on every thread of the process.
+    std::printf("processor time: %.3f s\n", cpu);
     std::printf("longest main-thread stall: %.1f ms (%lld gaps over 16 ms)\n", std::max<qint64>(0, maxGap - 1'000'000) / 1e6,
                 static_cast<long long>(longGaps));
     if (stats.Files > 0)
         std::printf("resident size: +%.1f MB, %.0f bytes per open file\n", (rssAfter - rssBefore) / 1048576.0,
                     double(rssAfter - rssBefore) / stats.Files);
+    // The first view of every file: the table sorts its rows when it shows
+    // them (here by title), which reads a value of every file on the main
+    // thread and its sorting helpers, making the lines of models rebuilt from
+    // the cache. Sorted a second time, the lines are there already.
+    QList<TTreeNode*> nodes;
+    tree.CollectChildFileNodes(tree.RootNode(), nodes);
+    QVector<const TTagList*> models;
+    for (TTreeNode* n : nodes) models << n->Data();
+    TSortColumn title;
+    title.Frame = FindTagFrameById(QStringLiteral("TIT2"));
+    QElapsedTimer view;
+    view.start();
+    SortOrder(models, title, TSortColumn(), *CurrentOptions());
+    const double firstView = view.nsecsElapsed() / 1e6;
+    view.restart();
+    SortOrder(models, title, TSortColumn(), *CurrentOptions());
+    std::printf("first full view (sorting every file by title): %.1f ms, again %.1f ms\n", firstView,
+                view.nsecsElapsed() / 1e6);
     if (stats.BadNames || stats.Unreadable)
         std::printf("skipped: %d names not valid UTF-8, %d unreadable\n", stats.BadNames, stats.Unreadable);
     db.reset();   // closing stores the records of the files read from disk

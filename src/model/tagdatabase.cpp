@@ -136,9 +136,19 @@ void TTagDatabase::SortKeys()
 int TTagDatabase::FindKey(const QString& path) const
 {
     if (path.isEmpty()) return -1;
+    // A folder's files are asked for in name order, which is nearly always
+    // the order of the keys: the entry after the last one found is tried
+    // before searching.
+    const size_t next = FLastFound + 1;
+    if (next < FKeys.size() && FKeys[next].Key == path) {
+        FLastFound = next;
+        return int(next);
+    }
     const auto it = std::lower_bound(FKeys.begin(), FKeys.end(), path,
                                      [](const TTagDatabaseEntry& e, const QString& k) { return e.Key < k; });
-    return it != FKeys.end() && it->Key == path ? int(it - FKeys.begin()) : -1;
+    if (it == FKeys.end() || it->Key != path) return -1;
+    FLastFound = size_t(it - FKeys.begin());
+    return int(FLastFound);
 }
 
 void TTagDatabase::MakeDead(int index)

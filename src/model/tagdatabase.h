@@ -174,6 +174,8 @@ private:
     // written at closing, so lookups need not ask the system for it each time.
     qint64 FDataSize = 0;
     std::vector<TTagDatabaseEntry> FKeys;
+    // Where FindKey found its last key: only a hint, checked before use.
+    mutable size_t FLastFound = 0;
     bool FChanged = false;
     int FIndexVersion = 0;
     std::unique_ptr<TThreadPackDB> FPackThread;

@@ -236,8 +236,10 @@ TTreeNode* TFolderTree::InsertFileNode(TTreeNode* folder, const QString& relativ
 {
     if (!folder || !model || folder->IsFileNode()) return nullptr;
     try {
-        const QStringList parts = relativeName.split(kSep, Qt::SkipEmptyParts);
-        if (parts.isEmpty()) return nullptr;
+        // A file of the folder itself (the common case) needs no splitting.
+        const QStringList parts = relativeName.contains(kSep) ? relativeName.split(kSep, Qt::SkipEmptyParts)
+                                                              : QStringList{relativeName};
+        if (parts.isEmpty() || parts[0].isEmpty()) return nullptr;
         TTreeNode* n = folder;
         for (int k = 0; k < parts.size(); ++k) {
             const QString& part = parts[k];

@@ -26,12 +26,17 @@ private:
     TDecodePool& FPool;
 };
 
-TDecodePool::TDecodePool(int threads, TDecode decode) : FDecode(std::move(decode))
+TDecodePool::TDecodePool(int threads, TDecode decode) : FDecode(std::move(decode)), FWanted(std::max(threads, 0)) {}
+
+void TDecodePool::startDecoders()
 {
-    for (int i = 0; i < threads; ++i) {
+    // Called with FMutex held, before the first job is queued: a decoder
+    // waits for that mutex before it looks at the queue.
+    for (int i = 0; i < FWanted; ++i) {
         FThreads.push_back(std::make_unique<TDecoder>(*this));
         FThreads.back()->Start();
     }
+    FStarted = true;
 }
 
 TDecodePool::~TDecodePool()
@@ -74,6 +79,7 @@ void TDecodePool::Submit(std::unique_ptr<TDecodeJob> job)
     auto slot = std::make_shared<TSlot>();
     slot->Job = std::move(job);
     std::unique_lock lock(FMutex);
+    if (!FStarted) startDecoders();
     FOrder.push_back(slot);
     FTodo.push_back(slot);
     if (FThreads.empty()) {

@@ -42,7 +42,9 @@ struct TDecodeJob {
 class TDecodePool {
 public:
     using TDecode = std::function<void(TDecodeJob& job)>;
-    // `threads` 0 decodes each job in Submit, on the caller's thread.
+    // `threads` 0 decodes each job in Submit, on the caller's thread. The
+    // decoders start with the first job submitted: a folder whose files all
+    // come from the tag cache (SubmitDone) starts and joins no thread.
     TDecodePool(int threads, TDecode decode);
     // Stops and joins the decoders; jobs not taken are dropped.
     ~TDecodePool();
@@ -66,6 +68,7 @@ private:
         bool Done = false;
     };
     bool runOne(std::unique_lock<std::mutex>& lock);
+    void startDecoders();
 
     TDecode FDecode;
     std::mutex FMutex;
@@ -76,5 +79,7 @@ private:
     bool FQuit = false;
     int FIdle = 0;               // decoders waiting for work
     bool FTakerWaiting = false;  // TakeDone waits for a job to finish
+    int FWanted = 0;             // decoder threads to start with the first job
+    bool FStarted = false;
     std::vector<std::unique_ptr<TDecoder>> FThreads;
 };

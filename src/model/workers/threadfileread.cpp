@@ -116,6 +116,13 @@ void FileReadyBatches(const std::shared_ptr<const TReadHost>& host,
                                   Qt::QueuedConnection);
 }
 
+bool IsAscii(const QByteArray& bytes)
+{
+    for (const char c : bytes)
+        if (uchar(c) >= 0x80) return false;
+    return true;
+}
+
 // The folder part of a path with its trailing "/".
 QString BaseFolderOf(const QString& path)
 {
@@ -179,7 +186,7 @@ void TThreadFileRead::Execute()
         }
     }
     if (!stopping()) collect(true);
-    FPool.reset();   // decoders joined; what they read after a stop is dropped
+    FPool.reset();
     if (stopping()) FShared->Queue->End();
     else flush(true);
     FBatch.reset();
@@ -211,10 +218,15 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
     while (const dirent* e = readdir(dir)) {
         if (e->d_name[0] == '.') continue;
         const QByteArray raw(e->d_name);
-        QString name = QFile::decodeName(raw);
-        if (QFile::encodeName(name) != raw) {
-            ++FShared->BadNames;   // could not be opened again by its name
-            continue;
+        QString name;
+        if (IsAscii(raw)) {
+            name = QString::fromLatin1(raw);   // the same text in every encoding
+        } else {
+            name = QFile::decodeName(raw);
+            if (QFile::encodeName(name) != raw) {
+                ++FShared->BadNames;   // could not be opened again by its name
+                continue;
+            }
         }
         names.emplace_back(std::move(name), raw);
     }

@@ -402,7 +402,9 @@ TEST(TagCache, APackStoppedMidwayLeavesTheCacheWhole)
             db->StopPacking();
         }
         db->WaitForPackThread();
-        if (duringScan) EXPECT_FALSE(QFile::exists(packData));
+        if (duringScan) {
+            EXPECT_FALSE(QFile::exists(packData));
+        }
         db.reset();
         EXPECT_FALSE(QFile::exists(packData)) << duringScan;
         EXPECT_FALSE(QFile::exists(TagCacheIndexPath(packData))) << duringScan;
@@ -411,7 +413,9 @@ TEST(TagCache, APackStoppedMidwayLeavesTheCacheWhole)
         for (int i = 0; i < n; ++i) {
             const bool live = i % 3 != 0;
             ASSERT_EQ(reopened->ReadCachedRecord(path(i), kDay + i, 1, record) >= 0, live) << i << " " << duringScan;
-            if (live) ASSERT_EQ(record, ("record of " + path(i)).toUtf8()) << i;
+            if (live) {
+                ASSERT_EQ(record, ("record of " + path(i)).toUtf8()) << i;
+            }
         }
     }
 }
