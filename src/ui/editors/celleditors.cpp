@@ -51,6 +51,17 @@ struct TCloseGuard {
     ~TCloseGuard() { Close(); }
 };
 
+// A one-line editor holds a line break only when text was pasted into it. The
+// line break that ends every copied cell and row is no part of the value: kept,
+// it would become an empty last value, or a line break at the end of a name.
+QString withoutFinalLineBreaks(QString text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1] == u'\n' || text[end - 1] == u'\r')) --end;
+    text.truncate(end);
+    return text;
+}
+
 } // namespace
 
 TCellEditors::TCellEditors(TFormMain& form, TTagTable& table, TCellEditing& editing)
@@ -354,7 +365,7 @@ QString TCellEditors::takeValue()
     const auto options = CurrentOptions();
     QString v;
     switch (FChoice.Kind) {
-    case TCellEditorKind::Edit: v = options->ReplaceWithDelimiter(Edit1->text(), kCrLf); break;
+    case TCellEditorKind::Edit: v = options->ReplaceWithDelimiter(withoutFinalLineBreaks(Edit1->text()), kCrLf); break;
     case TCellEditorKind::Memo: {
         const QString text = Memo1->toPlainText().replace(QChar('\n'), kCrLf);
         const TTagFrame* frame = FTable.GetColumnFrame(FForm.Edit.EditCol);
@@ -365,8 +376,9 @@ QString TCellEditors::takeValue()
     case TCellEditorKind::Bool: v = QString::number(ComboBoxBool->currentIndex()); break;
     case TCellEditorKind::Spin: {
         bool number = false;
-        JvSpinEdit1->text().toLongLong(&number);
-        v = number ? JvSpinEdit1->text() : QString::number(FChoice.Number);   // no number: no change
+        const QString text = withoutFinalLineBreaks(JvSpinEdit1->text());
+        text.toLongLong(&number);
+        v = number ? text : QString::number(FChoice.Number);   // no number: no change
         break;
     }
     case TCellEditorKind::Stars: v = QString::number(StarCountToPopmRating(JvTrackBarPOPM->value())); break;
@@ -374,7 +386,7 @@ QString TCellEditors::takeValue()
     case TCellEditorKind::DateTime: v = TakeDateTimeValue(MaskEditDateTime->EditText(), FStartText); break;
     case TCellEditorKind::Genre: {
         // A completed name takes the list's spelling ("ja" completed to "Jazz").
-        v = JvComboBoxGenre->currentText();
+        v = withoutFinalLineBreaks(JvComboBoxGenre->currentText());
         const int item = JvComboBoxGenre->findText(v, Qt::MatchFixedString);
         if (item >= 0) v = JvComboBoxGenre->itemText(item);
         break;
