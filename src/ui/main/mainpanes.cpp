@@ -315,6 +315,13 @@ void buildToolBar(QMainWindow& window, TMainPanes& p)
     p.ComboBoxKeys->setObjectName(QStringLiteral("ComboBoxKeys"));
     p.ComboBoxKeys->addItems({QStringLiteral("すべて"), QStringLiteral("選択列のみ")});
     p.ComboBoxKeys->setCurrentIndex(1);
+    // The two choice boxes are always as wide as their longest item; only the
+    // search text gives up room, and no less than a few characters.
+    for (QComboBox* box : {p.ComboBoxAndOr, p.ComboBoxKeys}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    p.JvComboBoxIncSearch->setMinimumContentsLength(6);
     sl->addWidget(p.LabelIncSearch);
     sl->addWidget(p.JvComboBoxIncSearch, 1);
     sl->addWidget(p.ComboBoxAndOr);
@@ -323,7 +330,9 @@ void buildToolBar(QMainWindow& window, TMainPanes& p)
     p.SplitterIncSearch->addWidget(p.PanelIncSearch);
     p.SplitterIncSearch->setStretchFactor(0, 1);
     p.SplitterIncSearch->setStretchFactor(1, 0);
-    p.PanelIncSearch->setMinimumWidth(p.LabelIncSearch->sizeHint().width() * 4);
+    // The panel is never narrower than its boxes need (its layout's minimum):
+    // a window too narrow for it and the buttons moves the panel into the
+    // tool bar's overflow menu instead of squeezing the boxes unreadable.
     p.SplitterIncSearch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 

@@ -166,7 +166,7 @@ TEST(Closing, StoredSwitchesAndSizesSurviveAStartAndClose)
 
 TEST(StartUp, WindowBoundsAndPanelSizesAreRestored)
 {
-    const QByteArray bytes = kBom + "[FormMain]\r\nLeft=10\r\nTop=20\r\nWidth=700\r\nHeight=500\r\nIncSearchWidth=250\r\n"
+    const QByteArray bytes = kBom + "[FormMain]\r\nLeft=10\r\nTop=20\r\nWidth=700\r\nHeight=500\r\nIncSearchWidth=320\r\n"
                                     "[SubPanel]\r\nWidth=180\r\n[StrGridMP3]\r\nThumbnailWidth=90\r\n";
     FormMainEnv env(&bytes);
     TFormMain& form = env.Create();
@@ -174,12 +174,12 @@ TEST(StartUp, WindowBoundsAndPanelSizesAreRestored)
     EXPECT_EQ(form.geometry(), QRect(10, 20, 700, 500));
     EXPECT_EQ(form.Panes.MainSplitter->sizes().value(0), 180);
     EXPECT_EQ(TagOf(form.Panes.PanelThumbnail), 90);   // the details panel's strip opens this wide
-    EXPECT_EQ(form.Panes.SplitterIncSearch->sizes().value(1), 250);
+    EXPECT_EQ(form.Panes.SplitterIncSearch->sizes().value(1), 320);
     ASSERT_TRUE(env.Close());
     const TMemIniFile& ini = SettingsIni();
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("SubPanel"), QStringLiteral("Width"), 0), 180);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("FormMain"), QStringLiteral("Width"), 0), 700);
-    EXPECT_EQ(ini.ReadInteger(QStringLiteral("FormMain"), QStringLiteral("IncSearchWidth"), 0), 250);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("FormMain"), QStringLiteral("IncSearchWidth"), 0), 320);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("StrGridMP3"), QStringLiteral("ThumbnailWidth"), 0), 90);
 }
 
