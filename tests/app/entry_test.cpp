@@ -1,11 +1,13 @@
 // The program from start to end: settings file, main window, message loop,
 // and the settings on disk afterwards.
+#include "net/aboutbox.h"
 #include "platform/dialogs.h"
 #include "support/envguard.h"
 #include "support/testsupport.h"
 #include "ui/main/formmain.h"
 #include "ui/main/programentry.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -28,9 +30,19 @@ TEST(ProgramEntry, RunsTheWindowAndKeepsTheSettingsOnDisk)
     WriteAll(ini, "[option]\r\nUpdateCheck=0\r\n[UserColList]\r\nCount=1\r\n0=Jazz\r\n");
 
     bool shown = false;
-    QTimer::singleShot(200, [&shown] {
+    QPixmap aboutIcon;
+    QTimer::singleShot(200, [&shown, &aboutIcon] {
         shown = FormMain() && FormMain()->isVisible() && FormMain()->Shown();
-        if (FormMain()) FormMain()->close();
+        if (!FormMain()) return;
+        // The About box shows the program's icon.
+        QTimer::singleShot(0, [&aboutIcon] {
+            if (auto* box = dynamic_cast<TAboutBox*>(QApplication::activeModalWidget())) {
+                aboutIcon = box->ProgramIcon->pixmap();
+                box->reject();
+            }
+        });
+        FormMain()->Action(QStringLiteral("ActionAbout"))->trigger();
+        FormMain()->close();
     });
     const TMessageHandler previous = SetMessageHandler([](const TMessageRequest& r) { return DefaultResultOf(r); });
     const int code = RunProgram(*qApp);
@@ -38,6 +50,7 @@ TEST(ProgramEntry, RunsTheWindowAndKeepsTheSettingsOnDisk)
 
     EXPECT_EQ(code, ecNormal);
     EXPECT_TRUE(shown);
+    EXPECT_FALSE(aboutIcon.isNull());
     EXPECT_EQ(FormMain(), nullptr);
     const QString text = QString::fromUtf8(ReadAll(ini));
     EXPECT_TRUE(ReadAll(ini).startsWith("\xEF\xBB\xBF"));   // rewritten as UTF-8 with its mark

@@ -70,6 +70,9 @@ void showFatal(const QString& text)
 int RunProgram(QApplication& app)
 {
     InstallIconTheme();
+    // The program's icon (window frames, task bar, About box): the desktop
+    // theme's icon of audio files.
+    if (app.windowIcon().isNull()) app.setWindowIcon(ThemeIcon(QStringLiteral("audio-x-generic")));
     try {
         PrepareSettingsFile(ProgramSettingsIniPath());
         if (RunStartupUpdateCheck(SettingsIni())) {
