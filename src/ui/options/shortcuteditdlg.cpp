@@ -17,7 +17,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -94,8 +97,19 @@ TShortCutEditDlg::TShortCutEditDlg(const QList<QAction*>& actions, std::function
     // The category list is at least as wide as its longest category.
     const int listWidth = qMax(designed(this, 115), ListBoxCategory->sizeHintForColumn(0) + 2 * ListBoxCategory->frameWidth() +
                                                         fontMetrics().height());
-    splitter->setSizes({listWidth, designed(this, 348)});
-    resize(listWidth + designed(this, 356), height());
+    // The command column is as wide as the longest command name, unless the
+    // dialog would then be wider than its screen: the column keeps what fits
+    // and a name cut short shows whole in its hint (ListBoxCategoryClick).
+    int longest = 0;
+    for (const QAction* a : std::as_const(FActions)) longest = qMax(longest, nameWidth(a));
+    const int besides = designed(this, 348) - designed(this, 240);   // the key column, scroll bar and frame
+    const int rest = designed(this, 356) - designed(this, 348);      // the splitter's handle and the borders
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    const int widest = screen ? screen->availableGeometry().width() * 9 / 10 : 1024;
+    const int column = qMax(designed(this, 240), qMin(longest, widest - listWidth - rest - besides));
+    ListView1->setColumnWidth(0, column);
+    splitter->setSizes({listWidth, column + besides});
+    resize(listWidth + column + besides + rest, height());
     splitter->setStretchFactor(1, 1);
     outer->addWidget(splitter, 1);
 
@@ -186,8 +200,24 @@ void TShortCutEditDlg::ListBoxCategoryClick()
     for (QAction* a : FCategories.value(row)) {
         auto* item = new QTreeWidgetItem(ListView1, {a->text(), ShortCutToText(ActionShortCut(a))});
         item->setIcon(0, a->icon());
+        if (nameWidth(a) > ListView1->columnWidth(0)) item->setToolTip(0, a->text());
         item->setData(0, Qt::UserRole, QVariant::fromValue(a));
     }
+}
+
+int TShortCutEditDlg::nameWidth(const QAction* action) const
+{
+    // What the list's rows need for the command's icon and name.
+    QStyleOptionViewItem opt;
+    opt.initFrom(ListView1);
+    opt.font = ListView1->font();
+    opt.fontMetrics = QFontMetrics(opt.font);
+    opt.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    const int icon = ListView1->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, ListView1);
+    opt.decorationSize = ListView1->iconSize().isValid() ? ListView1->iconSize() : QSize(icon, icon);
+    opt.icon = action->icon();
+    opt.text = action->text();
+    return ListView1->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), ListView1).width();
 }
 
 void TShortCutEditDlg::ListView1Change(QTreeWidgetItem* item)

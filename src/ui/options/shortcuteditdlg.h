@@ -63,6 +63,8 @@ private:
     bool FClosingByBox = false;
 
     void buildCategories();
+    // The width a row of the list needs to show the command's icon and name whole.
+    int nameWidth(const QAction* action) const;
     void ListView1Change(QTreeWidgetItem* item);
     void readShortCuts(const QString& section);
 };

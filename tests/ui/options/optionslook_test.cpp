@@ -39,4 +39,15 @@ TEST(OptionsLook, GrabsTheShortcutEditor)
     d.ListView1->setCurrentItem(d.ListView1->topLevelItem(1));
     QApplication::processEvents();
     d.grab().save(prefix + QStringLiteral("shortcuts.png"));
+    // Every command, at the longest name.
+    d.ListBoxCategory->setCurrentRow(d.ListBoxCategory->count() - 1);
+    QTreeWidgetItem* longest = d.ListView1->topLevelItem(0);
+    for (int i = 0; i < d.ListView1->topLevelItemCount(); ++i)
+        if (d.fontMetrics().horizontalAdvance(d.ListView1->topLevelItem(i)->text(0)) >
+            d.fontMetrics().horizontalAdvance(longest->text(0)))
+            longest = d.ListView1->topLevelItem(i);
+    d.ListView1->setCurrentItem(longest);
+    d.ListView1->scrollToItem(longest);
+    QApplication::processEvents();
+    d.grab().save(prefix + QStringLiteral("shortcuts_all.png"));
 }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 
 namespace {
@@ -208,4 +209,19 @@ TEST(ShortCutStart, StoredKeysAreAppliedAndTheSectionsReadBack)
     EXPECT_EQ(names.Count(), actions.All().size());
     EXPECT_EQ(ini.ReadInteger(kSectionShortCut, "ActionTabMoveLeft", -1), 24613);
     EXPECT_EQ(ini.ReadInteger(kSectionShortCut, "ActionCopy", -1), 16451);
+}
+
+TEST(ShortCutEditor, EveryCommandNameShowsWhole)
+{
+    ShortCutEnv e;
+    QTreeWidget* list = e.Dlg->ListView1;
+    e.Dlg->ListBoxCategory->setCurrentRow(e.Dlg->ListBoxCategory->count() - 1);
+    QApplication::processEvents();
+    // The rows' own measure: the widest icon and name of the column.
+    const int needed = static_cast<QAbstractItemView*>(list)->sizeHintForColumn(0);
+    EXPECT_GE(list->columnWidth(0), needed);
+    EXPECT_LE(e.Dlg->width(), e.Dlg->screen()->availableGeometry().width());
+    for (int i = 0; i < list->topLevelItemCount(); ++i) EXPECT_TRUE(list->topLevelItem(i)->toolTip(0).isEmpty());
+    // The key column and the list are not squeezed for it.
+    EXPECT_EQ(list->columnWidth(0) + list->columnWidth(1) <= list->viewport()->width(), true);
 }
