@@ -4,7 +4,9 @@
 #include "controls/vkstrgrid.h"
 #include "model/pictures/infotexts.h"
 #include "model/taglist.h"
+#include "platform/graphics.h"
 #include "platform/thread.h"
+#include "settings/optionstore.h"
 #include "ui/main/formmain.h"
 #include "ui/main/objecttag.h"
 #include "ui/main/objecttag.h"
@@ -166,6 +168,9 @@ void TInfoPanel::ActionShowDetailExecute(QObject*)
         });
     }
     placeDetail();
+    QPalette colours = FMemoDetail->palette();
+    colours.setColor(QPalette::Base, ColorToQColor(CurrentOptions()->DetailColor));
+    FMemoDetail->setPalette(colours);
     FPanelDetail->show();
     FPanelDetail->raise();
     // Shown, the panel is laid out anew: the strip gets its width back.

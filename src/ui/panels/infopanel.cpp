@@ -8,11 +8,13 @@
 #include "ui/table/tagtable.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QSlider>
 #include <QStyle>
+#include <QToolTip>
 
 namespace {
 const char* const kPanelProperty = "orvInfoPanel";
@@ -129,9 +131,12 @@ void BindPanelsTheme(TFormMain& form)
         };
     // A drag of the handle rebuilds once at its end; a key or a click on the
     // groove ends its change at once.
+    // While the handle moves, its hint shows the value at the handle.
     QObject::connect(form.Panes.JvxSliderThumbSize, &QSlider::valueChanged, panel, [&form, panel](int v) {
-        form.Panes.JvxSliderThumbSize->setToolTip(QString::asprintf("%i", v));
-        if (!form.Panes.JvxSliderThumbSize->isSliderDown()) panel->JvxSliderThumbSizeChanged();
+        QSlider* slider = form.Panes.JvxSliderThumbSize;
+        slider->setToolTip(QString::asprintf("%i", v));
+        if (slider->isSliderDown()) QToolTip::showText(QCursor::pos(), slider->toolTip(), slider);
+        else panel->JvxSliderThumbSizeChanged();
     });
     QObject::connect(form.Panes.JvxSliderThumbSize, &QSlider::sliderReleased, panel,
                      [panel] { panel->JvxSliderThumbSizeChanged(); });

@@ -2,6 +2,8 @@
 // details panel's totals and file lines, and the thumbnails.
 #include "controls/vkstrgrid.h"
 #include "model/taglist.h"
+#include "platform/graphics.h"
+#include "settings/optionstore.h"
 #include "ui/files/filebrowser.h"
 #include "ui/main/objecttag.h"
 #include "ui/panels/infopanel.h"
@@ -119,8 +121,13 @@ TEST(DetailPanel, TotalsOfSeveralRowsAndLinesOfOne)
     PanelsEnv e;
     for (const char* f : {"tagged.flac", "id3v23.mp3", "tagged.m4a"}) e.Open(f, QString("x.") + QString(f).section('.', 1));
     e.Show();
+    const TOptions saved = *CurrentOptions();
+    TOptions options = saved;
+    options.DetailColor = QColorToColor(QColor(255, 240, 200));   // the options' colour of the details text
+    PublishOptions(options);
     e.table->Grid().SetSelection({2, 1, 2, 3});
     e.form->Action("ActionShowDetail")->trigger();
+    PublishOptions(saved);
     qint64 bytes = 0, secs = 0;
     for (TTreeNode* n : e.nodes) bytes += n->Data()->FileSize, secs += n->Data()->PlayLength;
     const QStringList lines = e.info->MemoDetail()->toPlainText().split('\n');
@@ -129,6 +136,7 @@ TEST(DetailPanel, TotalsOfSeveralRowsAndLinesOfOne)
     EXPECT_EQ(lines[1], "Count=3");
     EXPECT_EQ(lines[4], "Size(bytes)=" + QLocale().toString(bytes));
     EXPECT_TRUE(e.info->PanelDetail()->isVisible());
+    EXPECT_EQ(e.info->MemoDetail()->palette().color(QPalette::Base), QColor(255, 240, 200));
     // The status bar's totals of the shown files use the same texts.
     EXPECT_EQ(e.form->Panes.StatusPanels[2]->text(),
               " Total: 3 files [" + lines[2].mid(5) + "] " + lines[3].mid(5));
@@ -208,6 +216,8 @@ TEST(Thumbnails, TheDetailsOfOneFileShowItsPicturesOnTheRight)
     const TMainPanes& p = e.form->Panes;
     p.JvxSliderThumbSize->setValue(120);
     e.Click(2, 1);
+    // Shown at once, before the pictures have arrived: the strip opens when they do.
+    ASSERT_TRUE(TArtworkPanel::Of(*e.form)->Loading());
     ShowDetails(e, 3);
     const int remembered = TagOf(p.PanelThumbnail);
     ASSERT_GT(remembered, 0);
@@ -299,7 +309,14 @@ TEST(Thumbnails, CaptionsShowWholeAndTheSliderRebuildsByKeyToo)
     QTest::keyClick(slider, Qt::Key_PageUp);
     EXPECT_GT(slider->value(), 30);
     EXPECT_EQ(list->iconSize(), QSize(slider->value(), slider->value()));
-    EXPECT_EQ(slider->toolTip(), QString::number(slider->value()));
+    // A drag shows its value in the hint as it goes and rebuilds once at its end.
+    const QSize before = list->iconSize();
+    slider->setSliderDown(true);
+    slider->setValue(120);
+    EXPECT_EQ(slider->toolTip(), "120");
+    EXPECT_EQ(list->iconSize(), before);
+    slider->setSliderDown(false);
+    EXPECT_EQ(list->iconSize(), QSize(120, 120));
 
     // Leaving the panel hides it, unless a long operation shows its wait cursor.
     QApplication::setOverrideCursor(Qt::WaitCursor);
