@@ -20,6 +20,28 @@
 #include "tag/mp4/tagmp4.h"
 
 #include <QFileInfo>
+#include <memory>
+
+namespace {
+
+// The "N/A" lines of the frame table's pseudo keys that every read starts
+// from, made once per table (and thread) instead of once per file: a model
+// taking them over shares their texts.
+const TStringList& pseudoKeyPresets(const std::shared_ptr<const TFrameTable>& table)
+{
+    thread_local std::weak_ptr<const TFrameTable> madeFor;
+    thread_local TStringList lines;
+    // The weak pointer keeps the table's identity: a later table never
+    // compares equal to one that is gone.
+    if (madeFor.owner_before(table) || table.owner_before(madeFor)) {
+        lines.Clear();
+        for (int r = 1; r <= table->PseudoFrameCount; ++r) lines.SetValues(table->Row(r).Key, QStringLiteral("N/A"));
+        madeFor = table;
+    }
+    return lines;
+}
+
+} // namespace
 
 TTagList::TTagList(const QString& fileName, bool infoMode, quint16 kind, qint64 fileSize)
 {
@@ -74,9 +96,7 @@ bool TTagList::readTagsInPlace(bool infoMode)
     Clear();
     EditFlags = 0;
     Mp4FrameRate = 0;
-    const auto table = CurrentFrameTable();
-    if (table)
-        for (int r = 1; r <= table->PseudoFrameCount; ++r) SetValues(table->Row(r).Key, QStringLiteral("N/A"));
+    if (const auto table = CurrentFrameTable()) AddStrings(pseudoKeyPresets(table));
     const bool fileOk = SetFileInfoValues(haveStamps ? &stamps : nullptr);
     const bool formatOk = ReadFormatTags(infoMode);
     if (!infoMode) {
