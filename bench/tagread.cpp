@@ -98,7 +98,8 @@ int main(int argc, char** argv)
             QString p = path;
             const quint16 kind = DetectFileKind(p, true);
             if (kind == 0) return;
-            model = std::make_unique<TTagList>(p, false, kind, size);
+            const bool same = p == path;   // not a cue sheet's FLAC file
+            model = std::make_unique<TTagList>(p, false, kind, size, same ? &stamps : nullptr);
             model->FileAgeAtRead = age;
         }
         ++files;

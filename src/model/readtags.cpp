@@ -43,7 +43,7 @@ const TStringList& pseudoKeyPresets(const std::shared_ptr<const TFrameTable>& ta
 
 } // namespace
 
-TTagList::TTagList(const QString& fileName, bool infoMode, quint16 kind, qint64 fileSize)
+TTagList::TTagList(const QString& fileName, bool infoMode, quint16 kind, qint64 fileSize, const TFileStamps* stamps)
 {
     FileName = fileName;
     FileSize = fileSize;
@@ -53,7 +53,10 @@ TTagList::TTagList(const QString& fileName, bool infoMode, quint16 kind, qint64 
         Kind = DetectFileKind(FileName, true);
         if (Kind == 0) return;
     }
-    ReadTags(infoMode);
+    // No other thread knows this model yet: it is read in place, without the
+    // fresh model a re-read takes over.
+    readTagsInPlace(infoMode, stamps);
+    ++FGeneration;
 }
 
 void TTagList::copyFileFieldsTo(TTagList& fresh) const
@@ -85,11 +88,12 @@ bool TTagList::ReadTags(bool infoMode)
     return ok;
 }
 
-bool TTagList::readTagsInPlace(bool infoMode)
+bool TTagList::readTagsInPlace(bool infoMode, const TFileStamps* known)
 {
-    // One query of the file gives its read time and its time-stamp values.
+    // One query of the file gives its read time and its time-stamp values; a
+    // caller that has made it already (the folder walk) hands it in.
     TFileStamps stamps;
-    const bool haveStamps = ReadFileStamps(FileName, stamps);
+    const bool haveStamps = known ? (stamps = *known, true) : ReadFileStamps(FileName, stamps);
     TDateTime age;
     if (haveStamps) FileAgeAtRead = UnixTimeToDateTime(stamps.MTime);
     else if (FileAgeDateTime(FileName, age)) FileAgeAtRead = age;

@@ -69,8 +69,10 @@ public:
     TTagList() = default;
     // A model of the file: kind 0 detects the kind (a cue sheet with a FLAC
     // file beside it becomes that FLAC file); then the file is read. An empty
-    // name or an unhandled file gives an empty model.
-    TTagList(const QString& fileName, bool infoMode, quint16 kind, qint64 fileSize);
+    // name or an unhandled file gives an empty model. `stamps`: the file's time
+    // stamps as the caller queried them with its size (null: the file is asked).
+    TTagList(const QString& fileName, bool infoMode, quint16 kind, qint64 fileSize,
+             const TFileStamps* stamps = nullptr);
     TTagList(const TTagList&) = delete;
     TTagList& operator=(const TTagList&) = delete;
     ~TTagList() override = default;
@@ -232,7 +234,8 @@ private:
     // sets on the file; 0 when none was asked for.
     qint64 FMTimeAfterSave = 0;
 
-    bool readTagsInPlace(bool infoMode);
+    // `stamps`: as for the constructor.
+    bool readTagsInPlace(bool infoMode, const TFileStamps* stamps = nullptr);
     // Gives a fresh model, built to be taken over, this model's file fields.
     void copyFileFieldsTo(TTagList& fresh) const;
     // `afterSave`: the re-read after a save (RereadAfterSave).

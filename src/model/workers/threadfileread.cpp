@@ -347,7 +347,10 @@ void TThreadFileRead::parse(TDecodeJob& job) const
         QString p = job.Path;
         const quint16 kind = DetectFileKind(p, true, FExtensions);
         if (kind == 0) return;
-        job.Model = std::make_unique<TTagList>(p, false, kind, p == job.Path ? job.Size : 0);
+        // The walk's size and stamps are the file's unless the kind test chose another file.
+        const bool same = p == job.Path;
+        job.Model = std::make_unique<TTagList>(p, false, kind, same ? job.Size : 0,
+                                               same && job.HaveStamps ? &job.Stamps : nullptr);
     } catch (...) {
         job.Model.reset();
         ++FShared->Unreadable;
