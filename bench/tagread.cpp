@@ -96,10 +96,11 @@ int main(int argc, char** argv)
             if (model->FromCache) ++hits;
         } else {
             QString p = path;
-            const quint16 kind = DetectFileKind(p, true);
+            std::unique_ptr<TFileStream> opened;
+            const quint16 kind = DetectFileKind(p, true, CurrentOptions()->Extension, &opened);
             if (kind == 0) return;
             const bool same = p == path;   // not a cue sheet's FLAC file
-            model = std::make_unique<TTagList>(p, false, kind, size, same ? &stamps : nullptr);
+            model = std::make_unique<TTagList>(p, false, kind, size, same ? &stamps : nullptr, opened.get());
             model->FileAgeAtRead = age;
         }
         ++files;

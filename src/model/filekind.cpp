@@ -8,6 +8,7 @@
 #include "tag/id3/id3v1.h"
 
 #include <QFileInfo>
+#include <cstring>
 
 namespace {
 
@@ -52,21 +53,13 @@ bool isAudioCueSheet(const QString& path)
            text.contains(QLatin1String("INDEX ")) && text.contains(QLatin1String(" AUDIO"));
 }
 
-quint16 probeContent(const QString& path, const QString& ext)
+// The kind the first bytes of a file (up to 10) tell.
+quint16 kindOfHead(const char* head, qint64 size, const QString& path, const QString& ext)
 {
-    // One read of the first bytes answers the MP4, FLAC and ID3v2 tests.
-    QByteArray head;
+    if (size >= 8 && std::memcmp(head + 4, "ftyp", 4) == 0) return fkMP4;
+    if (size >= 4 && std::memcmp(head, "fLaC", 4) == 0) return fkFLAC;
     try {
-        TFileStream f(path, fmOpenRead | fmShareDenyWrite);
-        head.resize(10);
-        head.resize(f.Read(head.data(), 10));
-    } catch (const std::exception&) {
-        return fkNone;   // unreadable: no test below could read it either
-    }
-    if (head.size() >= 8 && head.mid(4, 4) == "ftyp") return fkMP4;
-    if (head.size() >= 4 && head.left(4) == "fLaC") return fkFLAC;
-    try {
-        const bool hasTag = head.size() == 10 && head.startsWith("ID3");
+        const bool hasTag = size == 10 && std::memcmp(head, "ID3", 3) == 0;
         const TVkID3Version version = hasTag ? MajorToVersion(quint8(head[3])) : iveLowerThan2_2;
         if (hasTag) {
             switch (version) {
@@ -82,6 +75,24 @@ quint16 probeContent(const QString& path, const QString& ext)
         return fkNone;
     }
     return fkNone;
+}
+
+// `keep`: receives the open file when a kind was found.
+quint16 probeContent(const QString& path, const QString& ext, std::unique_ptr<TFileStream>* keep)
+{
+    // One read of the first bytes answers the MP4, FLAC and ID3v2 tests.
+    std::unique_ptr<TFileStream> f;
+    char head[10];
+    qint64 got = 0;
+    try {
+        f = std::make_unique<TFileStream>(path, fmOpenRead | fmShareDenyWrite);
+        got = f->Read(head, 10);
+    } catch (const std::exception&) {
+        return fkNone;   // unreadable: no test below could read it either
+    }
+    const quint16 kind = kindOfHead(head, got, path, ext);
+    if (kind != fkNone && keep) *keep = std::move(f);
+    return kind;
 }
 
 } // namespace
@@ -102,6 +113,12 @@ bool FindSiblingFile(QString& path, const QString& ext)
 }
 
 quint16 DetectFileKind(QString& path, bool contentTest, const QStringList& extensionLines)
+{
+    return DetectFileKind(path, contentTest, extensionLines, nullptr);
+}
+
+quint16 DetectFileKind(QString& path, bool contentTest, const QStringList& extensionLines,
+                       std::unique_ptr<TFileStream>* opened)
 {
     const QString ext = extensionOf(path).toLower();
     if (!contentTest) {
@@ -126,7 +143,7 @@ quint16 DetectFileKind(QString& path, bool contentTest, const QStringList& exten
             return fkCueSheet;
         }
     }
-    return probeContent(probe, extensionOf(probe).toLower());
+    return probeContent(probe, extensionOf(probe).toLower(), opened);
 }
 
 quint16 DetectFileKind(QString& path, bool contentTest)

@@ -4,6 +4,9 @@
 // kind the ID3v2 major version (a file without an ID3v2 tag counts as 3).
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class TFileStream;
 
 enum : quint16 {
     fkNone = 0x0000,
@@ -26,3 +29,8 @@ bool FindSiblingFile(QString& path, const QString& ext);
 // a FLAC file beside it gives the FLAC kind and `path` becomes the FLAC file.
 quint16 DetectFileKind(QString& path, bool contentTest);
 quint16 DetectFileKind(QString& path, bool contentTest, const QStringList& extensionLines);
+// As above; when the first bytes decided the kind, `opened` receives the file
+// they were read from, still open, so that the model reads it without opening
+// it again (TTagList's `opened`).
+quint16 DetectFileKind(QString& path, bool contentTest, const QStringList& extensionLines,
+                       std::unique_ptr<TFileStream>* opened);

@@ -43,7 +43,8 @@ const TStringList& pseudoKeyPresets(const std::shared_ptr<const TFrameTable>& ta
 
 } // namespace
 
-TTagList::TTagList(const QString& fileName, bool infoMode, quint16 kind, qint64 fileSize, const TFileStamps* stamps)
+TTagList::TTagList(const QString& fileName, bool infoMode, quint16 kind, qint64 fileSize, const TFileStamps* stamps,
+                   TFileStream* opened)
 {
     FileName = fileName;
     FileSize = fileSize;
@@ -52,10 +53,11 @@ TTagList::TTagList(const QString& fileName, bool infoMode, quint16 kind, qint64 
     if (Kind == 0) {
         Kind = DetectFileKind(FileName, true);
         if (Kind == 0) return;
+        opened = nullptr;   // it was opened for the name given
     }
     // No other thread knows this model yet: it is read in place, without the
     // fresh model a re-read takes over.
-    readTagsInPlace(infoMode, stamps);
+    readTagsInPlace(infoMode, stamps, opened);
     ++FGeneration;
 }
 
@@ -88,7 +90,7 @@ bool TTagList::ReadTags(bool infoMode)
     return ok;
 }
 
-bool TTagList::readTagsInPlace(bool infoMode, const TFileStamps* known)
+bool TTagList::readTagsInPlace(bool infoMode, const TFileStamps* known, TFileStream* opened)
 {
     // One query of the file gives its read time and its time-stamp values; a
     // caller that has made it already (the folder walk) hands it in.
@@ -102,7 +104,7 @@ bool TTagList::readTagsInPlace(bool infoMode, const TFileStamps* known)
     Mp4FrameRate = 0;
     if (const auto table = CurrentFrameTable()) AddStrings(pseudoKeyPresets(table));
     const bool fileOk = SetFileInfoValues(haveStamps ? &stamps : nullptr);
-    const bool formatOk = ReadFormatTags(infoMode);
+    const bool formatOk = ReadFormatTags(infoMode, opened);
     if (!infoMode) {
         // An ID3v2.2/2.3 tag whose date stands only in a TDRC frame (several
         // taggers write one there) keeps that date: the year parts are derived
@@ -158,13 +160,13 @@ bool TTagList::SetFileInfoValues(const TFileStamps* stamps)
     return ok;
 }
 
-bool TTagList::ReadFormatTags(bool infoMode)
+bool TTagList::ReadFormatTags(bool infoMode, TFileStream* opened)
 {
     try {
         switch (Kind & 0xFF) {
-        case 1: return readId3(infoMode);
-        case 2: return readFlac(infoMode);
-        case 4: return readMp4(infoMode);
+        case 1: return readId3(infoMode, opened);
+        case 2: return readFlac(infoMode, opened);
+        case 4: return readMp4(infoMode, opened);
         case 8: return readCueSheet(infoMode);
         default: return true;
         }
@@ -175,11 +177,12 @@ bool TTagList::ReadFormatTags(bool infoMode)
     }
 }
 
-bool TTagList::readId3(bool infoMode)
+bool TTagList::readId3(bool infoMode, TFileStream* opened)
 {
     TVkTagID3v2 id3;
     id3.SetFileName(FileName);
-    id3.Open();
+    if (opened) id3.OpenFrom(*opened);
+    else id3.Open();
     bool found = id3.GetVersion() != iveLowerThan2_2;
     if (!found && id3.CopyFromID3v1(true)) {
         id3.SetVersion(ive2_3);
@@ -195,11 +198,11 @@ bool TTagList::readId3(bool infoMode)
     return found;
 }
 
-bool TTagList::readFlac(bool infoMode)
+bool TTagList::readFlac(bool infoMode, TFileStream* opened)
 {
     TVkTagFLAC flac;
     flac.SetFileName(FileName);
-    if (flac.LoadFromFile(0)) {
+    if (flac.LoadFromFile(0, opened)) {
         FlacToTagList(*this, flac, infoMode);
         SetTagInfoValues(flac);
         PlayLength = qint32((quint64(flac.GetDuration()) + 500) / 1000);
@@ -208,12 +211,12 @@ bool TTagList::readFlac(bool infoMode)
     return true;
 }
 
-bool TTagList::readMp4(bool infoMode)
+bool TTagList::readMp4(bool infoMode, TFileStream* opened)
 {
     TVkTagMP4 mp4;
     mp4.SetFileName(FileName);
     const bool preferApple = CurrentOptions()->MP4Read == 0;
-    if (mp4.LoadFromFile(0, preferApple)) {
+    if (mp4.LoadFromFile(0, preferApple, opened)) {
         Mp4ToTagList(*this, mp4, infoMode);
         SetTagInfoValues(mp4);
         PlayLength = qint32(mp4.GetPlayLength());

@@ -71,8 +71,10 @@ public:
     // file beside it becomes that FLAC file); then the file is read. An empty
     // name or an unhandled file gives an empty model. `stamps`: the file's time
     // stamps as the caller queried them with its size (null: the file is asked).
+    // `opened`: the file, opened by the kind detection, read instead of opening
+    // it again (only during the constructor).
     TTagList(const QString& fileName, bool infoMode, quint16 kind, qint64 fileSize,
-             const TFileStamps* stamps = nullptr);
+             const TFileStamps* stamps = nullptr, TFileStream* opened = nullptr);
     TTagList(const TTagList&) = delete;
     TTagList& operator=(const TTagList&) = delete;
     ~TTagList() override = default;
@@ -137,7 +139,8 @@ public:
     // from elsewhere goes through ReloadKeepingEdits.
     bool ReadTags(bool infoMode);
     bool SetFileInfoValues(const TFileStamps* stamps = nullptr);
-    bool ReadFormatTags(bool infoMode);
+    // `opened`: the model's file, opened already, or null.
+    bool ReadFormatTags(bool infoMode, TFileStream* opened = nullptr);
     // APIC, Tag_Size, Pad_Size, File_Size from a tag object that just read or
     // wrote the file; without one, from KeptFormatObject.
     void SetTagInfoValues(TVkTagID3v2& id3);
@@ -234,8 +237,8 @@ private:
     // sets on the file; 0 when none was asked for.
     qint64 FMTimeAfterSave = 0;
 
-    // `stamps`: as for the constructor.
-    bool readTagsInPlace(bool infoMode, const TFileStamps* stamps = nullptr);
+    // `stamps`, `opened`: as for the constructor.
+    bool readTagsInPlace(bool infoMode, const TFileStamps* stamps = nullptr, TFileStream* opened = nullptr);
     // Gives a fresh model, built to be taken over, this model's file fields.
     void copyFileFieldsTo(TTagList& fresh) const;
     // `afterSave`: the re-read after a save (RereadAfterSave).
@@ -255,8 +258,8 @@ private:
     void writeFlac(int resultCode);
     void writeMp4(int resultCode);
     void writeCueSheet(int resultCode);
-    bool readId3(bool infoMode);
-    bool readFlac(bool infoMode);
-    bool readMp4(bool infoMode);
+    bool readId3(bool infoMode, TFileStream* opened);
+    bool readFlac(bool infoMode, TFileStream* opened);
+    bool readMp4(bool infoMode, TFileStream* opened);
     bool readCueSheet(bool infoMode);
 };

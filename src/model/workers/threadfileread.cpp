@@ -345,12 +345,13 @@ void TThreadFileRead::parse(TDecodeJob& job) const
         while (FHost->SaveRunning && FHost->SaveRunning() && !stopping()) msleep(20);
         if (stopping()) return;
         QString p = job.Path;
-        const quint16 kind = DetectFileKind(p, true, FExtensions);
+        std::unique_ptr<TFileStream> opened;   // the kind test's open file, read on by the model
+        const quint16 kind = DetectFileKind(p, true, FExtensions, &opened);
         if (kind == 0) return;
         // The walk's size and stamps are the file's unless the kind test chose another file.
         const bool same = p == job.Path;
         job.Model = std::make_unique<TTagList>(p, false, kind, same ? job.Size : 0,
-                                               same && job.HaveStamps ? &job.Stamps : nullptr);
+                                               same && job.HaveStamps ? &job.Stamps : nullptr, opened.get());
     } catch (...) {
         job.Model.reset();
         ++FShared->Unreadable;

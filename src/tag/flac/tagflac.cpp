@@ -52,18 +52,24 @@ bool TVkTagFLAC::SetFileName(const QString& fileName)
     return true;
 }
 
-bool TVkTagFLAC::LoadFromFile(int readMode)
+bool TVkTagFLAC::LoadFromFile(int readMode, TFileStream* opened)
 {
     if (FileName.isEmpty()) return false;
-    std::unique_ptr<TFileStream> file;
+    std::unique_ptr<TFileStream> own;
+    TFileStream* file = opened;
     try {
-        file = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+        if (!file) {
+            own = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+            file = own.get();
+        }
         FileSize = file->Size();
+        file->SetPosition(0);
     } catch (const EStreamError&) {
         if (readMode != flacReadPictures) return false;
         // A pictures-only read may meet a file that a rewrite has moved away.
         try {
-            file = std::make_unique<TFileStream>(FileName + QStringLiteral(".new_flac"), fmOpenRead | fmShareDenyNone);
+            own = std::make_unique<TFileStream>(FileName + QStringLiteral(".new_flac"), fmOpenRead | fmShareDenyNone);
+            file = own.get();
         } catch (const EStreamError&) {
             return false;
         }

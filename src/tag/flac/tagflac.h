@@ -33,8 +33,9 @@ public:
     // opened or is not a FLAC file. A damaged FLAC file (a block running past
     // the end, metadata without its last block, no STREAMINFO first, audio that
     // does not start with a frame) raises EFormatError naming the file; the file
-    // itself is never changed by reading.
-    bool LoadFromFile(int readMode);
+    // itself is never changed by reading. `opened`: the file, opened by the
+    // caller already (it looked at the first bytes), read instead of opening it.
+    bool LoadFromFile(int readMode, TFileStream* opened = nullptr);
 
     flacMETADATA_BLOCK* AddBlock(int blockType);
     void DeleteBlock(int index);              // EListError for a bad index

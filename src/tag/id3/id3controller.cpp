@@ -30,10 +30,26 @@ void TVkID3Controller::SetActive(bool value)
         if (callback) callback(this, value);
 }
 
+void TVkID3Controller::OpenFrom(TStream& file)
+{
+    FOpenedFile = &file;
+    try {
+        SetActive(true);
+    } catch (...) {
+        FOpenedFile = nullptr;
+        throw;
+    }
+    FOpenedFile = nullptr;
+}
+
 void TVkID3Controller::DoOpen()
 {
-    TFileStream file(FFileName, fmOpenRead | fmShareDenyWrite);
-    LoadFromStream(file);
+    if (FOpenedFile) {
+        LoadFromStream(*FOpenedFile);
+    } else {
+        TFileStream file(FFileName, fmOpenRead | fmShareDenyWrite);
+        LoadFromStream(file);
+    }
     FActive = true;
     if (FReadVersionAs != ifvDontCare) FFrames.ChangeToVersion(ForceVersionToVersion(FReadVersionAs));
     FModified = false;

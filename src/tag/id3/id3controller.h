@@ -44,6 +44,9 @@ public:
 
     // Opening and closing.
     void Open() { SetActive(true); }
+    // Opens reading `file`, which the caller opened on FileName() already (it
+    // looked at the first bytes); the stream is read only during the call.
+    void OpenFrom(TStream& file);
     void Close() { SetActive(false); }
     bool Active() const { return FActive; }
     void SetActive(bool value);
@@ -141,6 +144,7 @@ private:
     TVkID3ControllerStates FState;
     std::unique_ptr<TVkID3Stream> FStream;
     std::unique_ptr<TVkID3Stream> FTempStream;
+    TStream* FOpenedFile = nullptr;   // what DoOpen reads instead of opening the file, during OpenFrom
     // Frames read and not named yet, with the id they had when added.
     struct TPendingName {
         TVkID3Frame* Frame;

@@ -36,18 +36,23 @@ bool TVkTagMP4::SetFileName(const QString& name)
     return true;
 }
 
-bool TVkTagMP4::LoadFromFile(int LoadMode, bool PreferApple)
+bool TVkTagMP4::LoadFromFile(int LoadMode, bool PreferApple, TFileStream* opened)
 {
     if (FileName.isEmpty()) return false;
-    std::unique_ptr<TFileStream> file;
+    std::unique_ptr<TFileStream> own;
+    TFileStream* file = opened;
     try {
-        file = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+        if (!file) {
+            own = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+            file = own.get();
+        }
     } catch (const EFOpenError&) {
         if (LoadMode != 2) return false;
         // While the writer swaps files the original may be gone for a moment;
         // the new file beside it holds the same pictures.
         try {
-            file = std::make_unique<TFileStream>(FileName + QStringLiteral(".new_mp4"), fmOpenRead | fmShareDenyNone);
+            own = std::make_unique<TFileStream>(FileName + QStringLiteral(".new_mp4"), fmOpenRead | fmShareDenyNone);
+            file = own.get();
         } catch (const EFOpenError&) {
             return false;
         }
@@ -55,7 +60,10 @@ bool TVkTagMP4::LoadFromFile(int LoadMode, bool PreferApple)
     FileSize = file->Size();
     TMemoryStream moov;
     ReadTopLevelAtoms(LoadMode, moov, *file);
-    if (LoadMode == 2) file.reset();
+    if (LoadMode == 2) {
+        own.reset();   // closed before the pictures are decoded
+        file = nullptr;
+    }
 
     ReadItemList(moov, LoadMode == 2);
     if (LoadMode == 2) return true;
@@ -68,8 +76,8 @@ bool TVkTagMP4::LoadFromFile(int LoadMode, bool PreferApple)
     // chapter list and the Nero tag atom from the tag lines alone, so all of
     // them are read in full here too. A save that changes only the pictures
     // keeps them.
-    ReadTracks(moov, file.get());
-    file.reset();
+    ReadTracks(moov, file);
+    own.reset();
     ReadNeroData(moov, PreferApple);
     return true;
 }

@@ -55,7 +55,9 @@ public:
     bool SetFileName(const QString& name);
     // False when there is no name or the file cannot be opened. A damaged file
     // raises EReadError or EFormatError with a message naming the fault.
-    bool LoadFromFile(int LoadMode, bool PreferApple);
+    // `opened`: the file, opened by the caller already (it looked at the first
+    // bytes), read instead of opening it.
+    bool LoadFromFile(int LoadMode, bool PreferApple, TFileStream* opened = nullptr);
     void Close() { FileName.clear(); }
 
     void DeletePictures();
