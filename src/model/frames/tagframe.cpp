@@ -133,6 +133,7 @@ TTagFrame::TTagFrame(const QString& id, const QString& description, const QStrin
 
 QString FrameDisplayName(const TTagFrame& frame)
 {
-    if (frame.Id.mid(1, 3) == QLatin1String("XXX")) return frame.Id + QChar(';') + frame.Description;
+    // Looked at without a copy: the readers ask for the name of every frame of the table for every file.
+    if (QStringView(frame.Id).mid(1, 3) == QLatin1String("XXX")) return frame.Id + QChar(';') + frame.Description;
     return frame.Id;
 }
