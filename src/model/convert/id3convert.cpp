@@ -129,8 +129,11 @@ void ReadModelLines(TTagList& model, const TFrameTable& table, TVkID3Controller&
         } else if (auto it = joined.find(key); it != joined.end()) {
             it->second.Text += kCrLf + text;
             it->second.Grown = true;
-        } else if (SetNameValue(model, key, text, kCrLf, false)) {
-            joined.emplace(key, TJoined{model.Values(key), false});
+        } else {
+            // A new line's value is this text: it is kept without copying it out of the line.
+            const bool newLine = model.IndexOfName(key) < 0 && !key.contains(model.NameValueSeparator);
+            if (SetNameValue(model, key, text, kCrLf, false))
+                joined.emplace(key, TJoined{newLine ? text : model.Values(key), false});
         }
     }
     // Only texts that grew differ from their line (no other branch sets these keys).
