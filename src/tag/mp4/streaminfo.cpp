@@ -7,6 +7,7 @@
 #include "tag/mp4/tagmp4.h"
 
 #include <QLocale>
+#include <QtEndian>
 #include <cstring>
 
 namespace {
@@ -28,9 +29,13 @@ quint64 Sum32(TMemoryStream& s, quint64 count)
     const qint64 available = qMax<qint64>(0, s.Size() - pos);
     const quint64 whole = qMin<quint64>(count, quint64(available) / 4);
     const auto* p = reinterpret_cast<const unsigned char*>(s.Memory()) + pos;
-    quint64 total = 0;
-    for (quint64 i = 0; i < whole; ++i, p += 4)
-        total += (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+    // Four sums side by side keep the additions of neighbouring entries independent.
+    quint64 sums[4] = {};
+    quint64 i = 0;
+    for (; i + 4 <= whole; i += 4, p += 16)
+        for (int k = 0; k < 4; ++k) sums[k] += qFromBigEndian<quint32>(p + 4 * k);
+    for (; i < whole; ++i, p += 4) sums[0] += qFromBigEndian<quint32>(p);
+    const quint64 total = sums[0] + sums[1] + sums[2] + sums[3];
     s.SetPosition(pos + qMin<qint64>(available, qint64(count) * 4));
     return total;
 }
