@@ -10,7 +10,7 @@ TVkID3Controller::~TVkID3Controller()
 {
     FDestroying = true;
     FPendingNames.clear();   // nobody can ask for these names any more
-    FFrames.Clear();
+    FFrames.DetachAll();
     FOwned.clear();
 }
 
@@ -58,7 +58,9 @@ void TVkID3Controller::DoOpen()
 void TVkID3Controller::DoClose()
 {
     FPendingNames.clear();   // the names go with the frames: none is built
-    FFrames.Clear();
+    // Every frame goes: the names, hints and owners are dropped as a whole
+    // instead of frame by frame.
+    FFrames.DetachAll();
     FOwned.clear();
     FComponentNames.clear();
     FNameHints.clear();
@@ -158,11 +160,12 @@ TVkID3Frame* TVkID3Controller::AddFrame(TVkID3FrameID id, const QByteArray& idTe
         if (reading) frame->MarkNamePending();
         else frame->SetName(CreateUniqueName(this, frame->GetFrameName(), frame->FrameClass()));
         TVkID3Frame* raw = frame.get();
-        FOwned.emplace(raw, std::move(frame));
+        raw->SetOwnerSlot(int(FOwned.size()));
+        FOwned.push_back(std::move(frame));
         try {
             FFrames.Add(raw);
         } catch (...) {
-            FOwned.erase(raw);
+            FOwned.pop_back();
             throw;
         }
         if (reading)
@@ -182,8 +185,9 @@ void TVkID3Controller::NamePendingFrames() const
     std::vector<TPendingName> pending;
     pending.swap(FPendingNames);
     auto* self = const_cast<TVkID3Controller*>(this);
+    // Every pending frame is alive: FreeFrame names the pending frames before
+    // it frees one, and closing drops the pending list before the frames.
     for (const TPendingName& p : pending) {
-        if (!FOwned.count(p.Frame)) continue;
         const QByteArray id = p.IdText.isEmpty() ? ID3_FrameIDToString(p.Id, 4) : p.IdText;
         p.Frame->SetName(CreateUniqueName(this, id, p.Frame->FrameClass()));
         self->FComponentNames.insert(p.Frame->Name());
@@ -268,7 +272,19 @@ void TVkID3Controller::FreeFrame(TVkID3Frame* frame)
         int& hint = FNameHints[origin->second.first];
         hint = std::min(hint, origin->second.second);
     }
-    FOwned.erase(frame);
+    destroyOwned(frame);
+}
+
+void TVkID3Controller::destroyOwned(TVkID3Frame* frame)
+{
+    const int slot = frame->OwnerSlot();
+    if (slot < 0 || slot >= int(FOwned.size()) || FOwned[size_t(slot)].get() != frame) return;
+    std::unique_ptr<TVkID3Frame> doomed = std::move(FOwned[size_t(slot)]);
+    if (size_t(slot) + 1 != FOwned.size()) {
+        FOwned[size_t(slot)] = std::move(FOwned.back());
+        FOwned[size_t(slot)]->SetOwnerSlot(slot);
+    }
+    FOwned.pop_back();
 }
 
 // ---- versions and encodings ----

@@ -152,8 +152,9 @@ private:
         QByteArray IdText;   // the id's text for an unknown id
     };
     mutable std::vector<TPendingName> FPendingNames;
-    // Every frame the controller made, also those taken out of the list.
-    std::unordered_map<TVkID3Frame*, std::unique_ptr<TVkID3Frame>> FOwned;
+    // Every frame the controller made, also those taken out of the list; each
+    // frame knows its slot (OwnerSlot), so none needs a node of its own.
+    std::vector<std::unique_ptr<TVkID3Frame>> FOwned;
     TVkID3Frames FFrames;
     TVkID3Header FHeader;
     TVkID3ExtendedHeader FExtendedHeader;
@@ -176,6 +177,8 @@ private:
     mutable std::unordered_map<QString, std::pair<QString, int>, TStringHash> FNameOrigins;   // name -> prefix and number
 
     void CheckActive() const;
+    // Destroys an owned frame (one this controller did not make stays).
+    void destroyOwned(TVkID3Frame* frame);
     void WriteTagToStream();
 };
 

@@ -76,6 +76,9 @@ public:
     // Where the list last saw the frame (checked before it is trusted).
     int ListIndexHint() const { return FListIndexHint; }
     void SetListIndexHint(int index) const { FListIndexHint = index; }
+    // Where the controller that owns the frame keeps it (-1: not owned).
+    int OwnerSlot() const { return FOwnerSlot; }
+    void SetOwnerSlot(int slot) { FOwnerSlot = slot; }
     int GetIndex() const;
     void SetIndex(int index);
 
@@ -117,6 +120,7 @@ protected:
     TVkID3Controller* FController = nullptr;
     TVkID3Frames* FFrames = nullptr;
     mutable int FListIndexHint = -1;
+    int FOwnerSlot = -1;
     TVkID3FrameID FFrameID = fiUnknownFrame;
     QByteArray FFrameIDStr;
     quint32 FFrameSize = 0;

@@ -56,6 +56,16 @@ void TVkID3Frames::Clear()
     if (!wasEmpty) Changed();
 }
 
+void TVkID3Frames::DetachAll()
+{
+    if (FList.isEmpty()) return;
+    for (TVkID3Frame* f : FList) f->SetFramesList(nullptr);
+    FList.clear();
+    FMembers.clear();
+    FKindCount.fill(0);
+    Changed();
+}
+
 void TVkID3Frames::FreeMarked(const std::vector<bool>& doomed)
 {
     QVector<TVkID3Frame*> kept, gone;

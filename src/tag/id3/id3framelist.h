@@ -24,6 +24,9 @@ public:
     void Add(TVkID3Frame* frame);
     void Remove(TVkID3Frame* frame);
     void Clear();
+    // Takes every frame out of the list without freeing it: for the
+    // controller, which frees all its frames at once right after.
+    void DetachAll();
     int GetCount() const { return int(FList.size()); }
     TVkID3Frame* GetFrame(int index) const;
     int IndexOf(const TVkID3Frame* frame) const;
