@@ -44,28 +44,38 @@ QString ListFrameText(const TVkID3SimpleListFrame& frame, const TVkID3Controller
 
 QString RealFrameText(TVkID3Frame* f, const TVkID3Controller& controller, bool restoreAcDc, const QString& delimiter)
 {
-    if (auto* t = dynamic_cast<TVkID3TextFrame*>(f)) {
-        QString text = t->GetText();
+    // Each frame class answers one FrameClass value (the frame factory makes
+    // the class from it): a switch instead of a chain of type casts, which
+    // costs little for every frame of every file read.
+    using C = TVkID3FrameClass;
+    switch (f->FrameClass()) {
+    case C::Text: {
+        QString text = static_cast<TVkID3TextFrame*>(f)->GetText();
         // ID3v2.4 separates several values with a null character.
         if (controller.GetVersion() == ive2_4) text.replace(QChar(0), delimiter);
         return text;
     }
-    if (auto* n = dynamic_cast<TVkID3NumberFrame*>(f)) return QString::number(n->Value());
-    if (auto* u = dynamic_cast<TVkID3UserFrame*>(f)) {
-        QString text = u->Value();
+    case C::Number: return QString::number(static_cast<TVkID3NumberFrame*>(f)->Value());
+    case C::User: {
+        QString text = static_cast<TVkID3UserFrame*>(f)->Value();
         if (controller.GetVersion() == ive2_4) text.replace(QChar(0), delimiter);
         return text;
     }
-    if (auto* p = dynamic_cast<TVkID3PictureFrame*>(f)) return p->GetInfoString();
-    if (auto* ts = dynamic_cast<TVkID3TimestampFrame*>(f)) return ts->GetText();
-    if (auto* c = dynamic_cast<TVkID3ContentFrame*>(f)) return c->Text();
-    if (auto* url = dynamic_cast<TVkID3URLFrame*>(f)) return QString::fromLatin1(url->URL());
-    if (auto* uu = dynamic_cast<TVkID3URLUserFrame*>(f)) return QString::fromLatin1(uu->URL());
-    if (auto* l = dynamic_cast<TVkID3SimpleListFrame*>(f)) return ListFrameText(*l, controller, restoreAcDc, delimiter);
-    if (auto* d = dynamic_cast<TVkID3DoubleListFrame*>(f)) return d->List().Text().chopped(d->List().Count() ? 2 : 0);
-    if (auto* pc = dynamic_cast<TVkID3PlayCounterFrame*>(f)) return QString::number(pc->Counter());
-    if (auto* pm = dynamic_cast<TVkID3PopularimeterFrame*>(f)) return QString::number(pm->Rating());
-    return {};
+    case C::Picture: return static_cast<TVkID3PictureFrame*>(f)->GetInfoString();
+    case C::Timestamp: return static_cast<TVkID3TimestampFrame*>(f)->GetText();
+    case C::Content: return static_cast<TVkID3ContentFrame*>(f)->Text();
+    case C::URL: return QString::fromLatin1(static_cast<TVkID3URLFrame*>(f)->URL());
+    case C::URLUser: return QString::fromLatin1(static_cast<TVkID3URLUserFrame*>(f)->URL());
+    case C::SimpleList:
+        return ListFrameText(*static_cast<TVkID3SimpleListFrame*>(f), controller, restoreAcDc, delimiter);
+    case C::DoubleList: {
+        const auto* d = static_cast<TVkID3DoubleListFrame*>(f);
+        return d->List().Text().chopped(d->List().Count() ? 2 : 0);
+    }
+    case C::PlayCounter: return QString::number(static_cast<TVkID3PlayCounterFrame*>(f)->Counter());
+    case C::Popularimeter: return QString::number(static_cast<TVkID3PopularimeterFrame*>(f)->Rating());
+    default: return {};
+    }
 }
 
 QString ChannelModeText(TVkMPEGChannelMode mode)
