@@ -18,10 +18,10 @@
 #include <unistd.h>
 #include <vector>
 
-static double Now()
+static double Now(clockid_t clock = CLOCK_MONOTONIC)
 {
     timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
+    clock_gettime(clock, &t);
     return t.tv_sec + t.tv_nsec / 1e9;
 }
 
@@ -52,7 +52,7 @@ int main(int argc, char** argv)
         closedir(dir);
     };
     // The walk is timed together with the reads, as in tagread.
-    const double start = Now();
+    const double start = Now(), cpuStart = Now(CLOCK_PROCESS_CPUTIME_ID);
     std::vector<std::string> roots;
     for (std::string f : folders) {
         if (f.back() != '/') f += '/';
@@ -70,6 +70,7 @@ int main(int argc, char** argv)
         files.clear();
     }
     const double t0 = cold ? Now() : start;
+    const double cpu0 = cold ? Now(CLOCK_PROCESS_CPUTIME_ID) : cpuStart;
     for (const std::string& r : roots) walk(r);
     int read = 0;
     size_t values = 0;
@@ -82,6 +83,8 @@ int main(int argc, char** argv)
         if (ref.audioProperties()) values += size_t(ref.audioProperties()->lengthInMilliseconds() > 0);
     }
     const double secs = Now() - t0;
-    std::printf("%d files in %.3f s: %.0f files/s (%zu values)\n", read, secs, secs > 0 ? read / secs : 0.0, values);
+    const double cpu = Now(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
+    std::printf("%d files in %.3f s: %.0f files/s (%zu values) (cpu %.3f s)\n", read, secs,
+                secs > 0 ? read / secs : 0.0, values, cpu);
     return 0;
 }

@@ -26,8 +26,16 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <memory>
+
+static double ProcessCpuSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
 
 // Asks the system to forget the cached pages of a file (clean pages only).
 static void dropFromFileCache(const QString& path)
@@ -99,9 +107,12 @@ int main(int argc, char** argv)
             std::unique_ptr<TFileStream> opened;
             const quint16 kind = DetectFileKind(p, true, CurrentOptions()->Extension, &opened);
             if (kind == 0) return;
-            const bool same = p == path;   // not a cue sheet's FLAC file
-            model = std::make_unique<TTagList>(p, false, kind, size, same ? &stamps : nullptr, opened.get());
-            model->FileAgeAtRead = age;
+            // As the folder reader does: the walk's size and stamps only
+            // describe the file read when the kind test kept the name (a cue
+            // sheet's FLAC file is another file).
+            const bool same = p == path;
+            model = std::make_unique<TTagList>(p, false, kind, same ? size : 0, same ? &stamps : nullptr,
+                                               opened.get());
         }
         ++files;
         if (dump) {
@@ -143,17 +154,21 @@ int main(int argc, char** argv)
             while (it.hasNext()) dropFromFileCache(it.next());
         }
     }
+    // The processor time is printed beside the wall time: on a loaded machine
+    // it varies far less between runs.
     QElapsedTimer timer;
     timer.start();
+    const double cpu0 = ProcessCpuSeconds();
     for (QString folder : folders) {
         folder = QFileInfo(folder).absoluteFilePath();
         if (!folder.endsWith(QChar('/'))) folder += QChar('/');
         walk(folder);
     }
     const double secs = timer.nsecsElapsed() / 1e9;
+    const double cpu = ProcessCpuSeconds() - cpu0;
     if (!dump)
-        std::printf("%d files (%d from the cache) in %.3f s: %.0f files/s\n", files, hits, secs,
-                    secs > 0 ? files / secs : 0.0);
+        std::printf("%d files (%d from the cache) in %.3f s: %.0f files/s (cpu %.3f s)\n", files, hits, secs,
+                    secs > 0 ? files / secs : 0.0, cpu);
     db.reset();   // closing stores the records of the files read from disk
     return 0;
 }
