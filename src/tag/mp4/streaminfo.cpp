@@ -29,13 +29,18 @@ quint64 Sum32(TMemoryStream& s, quint64 count)
     const qint64 available = qMax<qint64>(0, s.Size() - pos);
     const quint64 whole = qMin<quint64>(count, quint64(available) / 4);
     const auto* p = reinterpret_cast<const unsigned char*>(s.Memory()) + pos;
-    // Four sums side by side keep the additions of neighbouring entries independent.
-    quint64 sums[4] = {};
+    // Four sums side by side (in registers) keep the additions of neighbouring
+    // entries independent.
+    quint64 s0 = 0, s1 = 0, s2 = 0, s3 = 0;
     quint64 i = 0;
-    for (; i + 4 <= whole; i += 4, p += 16)
-        for (int k = 0; k < 4; ++k) sums[k] += qFromBigEndian<quint32>(p + 4 * k);
-    for (; i < whole; ++i, p += 4) sums[0] += qFromBigEndian<quint32>(p);
-    const quint64 total = sums[0] + sums[1] + sums[2] + sums[3];
+    for (; i + 4 <= whole; i += 4, p += 16) {
+        s0 += qFromBigEndian<quint32>(p);
+        s1 += qFromBigEndian<quint32>(p + 4);
+        s2 += qFromBigEndian<quint32>(p + 8);
+        s3 += qFromBigEndian<quint32>(p + 12);
+    }
+    for (; i < whole; ++i, p += 4) s0 += qFromBigEndian<quint32>(p);
+    const quint64 total = s0 + s1 + s2 + s3;
     s.SetPosition(pos + qMin<qint64>(available, qint64(count) * 4));
     return total;
 }
