@@ -92,6 +92,19 @@ void TStringList::insertItem(int index, const QString& s, void* obj)
 void TStringList::AddStrings(const TStringList& other)
 {
     other.fill();
+    // Into an empty list under the same rules the lines are shared and the
+    // other list's name index comes along: a list started from a template
+    // (every file read starts from the same lines) need not hash them again.
+    if (Count() == 0 && !FSorted && other.nameIndexUsable() && other.NameValueSeparator == NameValueSeparator &&
+        other.FCaseSensitive == FCaseSensitive) {
+        FItems = other.FItems;
+        FNameIndex.cells = other.FNameIndex.cells;
+        FNameIndex.used = other.FNameIndex.used;
+        FNameIndex.separator = NameValueSeparator;
+        FNameIndex.caseSensitive = FCaseSensitive;
+        FNameIndex.valid = true;
+        return;
+    }
     for (const auto& it : other.FItems) AddObject(it.s, it.obj);
 }
 

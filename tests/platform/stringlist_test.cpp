@@ -192,6 +192,29 @@ TEST(StringList, EveryLineUniquelyNamed)
     }
 }
 
+// A list started from an indexed list shares its lines and its name index:
+// lookups and later changes must give what a list that scans gives.
+TEST(StringList, AddStringsIntoAnEmptyListKeepsLookupsRight)
+{
+    TStringList source;
+    for (int i = 0; i < 12; ++i) source.SetValues(QStringLiteral("Key%1").arg(i), QStringLiteral("v%1").arg(i));
+    source.Add(QStringLiteral("key3=again"));   // a repeated name: the first line is the one found
+    for (const bool caseSensitive : {false, true}) {
+        TStringList l;
+        l.SetCaseSensitive(caseSensitive);
+        l.AddStrings(source);
+        EXPECT_EQ(items(l), items(source));
+        l.SetValues(QStringLiteral("KEY5"), QStringLiteral("changed"));
+        l.SetValues(QStringLiteral("Key7"), QString());   // deleted
+        l.SetValues(QStringLiteral("New"), QStringLiteral("added"));
+        EXPECT_EQ(source.Values(QStringLiteral("Key5")), QStringLiteral("v5"));   // the source kept its lines
+        const TStringList scanned(l);   // a copy scans until it is indexed
+        for (const char* name : {"Key0", "key3", "KEY3", "Key5", "KEY5", "Key7", "Key11", "New", "missing"})
+            EXPECT_EQ(l.IndexOfName(QString::fromLatin1(name)), scanned.IndexOfName(QString::fromLatin1(name)))
+                << name << (caseSensitive ? " case-sensitive" : "");
+    }
+}
+
 TEST(StringList, TextUsesCrLfAndSplitsAnyLineBreak)
 {
     TStringList l;
