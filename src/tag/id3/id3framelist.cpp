@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <utility>
 
 TVkID3Frames::~TVkID3Frames()
 {
@@ -24,7 +25,7 @@ void TVkID3Frames::Add(TVkID3Frame* frame)
                     {QString::fromLatin1(ID3_FrameIDToString(frame->FrameID(), 4))});
     frame->SetListIndexHint(int(FList.size()));
     FList.append(frame);
-    FMembers.insert(frame);
+    if (FMembers) FMembers->insert(frame);
     ++FKindCount[frame->FrameID()];
     frame->SetFramesList(this);
     Changed();
@@ -36,7 +37,7 @@ void TVkID3Frames::Remove(TVkID3Frame* frame)
     const int i = IndexOf(frame);
     if (i >= 0) {
         FList.remove(i);
-        FMembers.remove(frame);
+        if (FMembers) FMembers->remove(frame);
         --FKindCount[frame->FrameID()];
     }
     frame->SetFramesList(nullptr);
@@ -48,7 +49,7 @@ void TVkID3Frames::Clear()
     const bool wasEmpty = FList.isEmpty();
     while (!FList.isEmpty()) {
         TVkID3Frame* f = FList.takeLast();
-        FMembers.remove(f);
+        if (FMembers) FMembers->remove(f);
         --FKindCount[f->FrameID()];
         f->SetFramesList(nullptr);
         FController->FreeFrame(f);
@@ -61,7 +62,7 @@ void TVkID3Frames::DetachAll()
     if (FList.isEmpty()) return;
     for (TVkID3Frame* f : FList) f->SetFramesList(nullptr);
     FList.clear();
-    FMembers.clear();
+    if (FMembers) FMembers->clear();
     FKindCount.fill(0);
     Changed();
 }
@@ -74,7 +75,7 @@ void TVkID3Frames::FreeMarked(const std::vector<bool>& doomed)
     if (gone.isEmpty()) return;
     SetOrder(kept);
     for (TVkID3Frame* f : gone) {
-        FMembers.remove(f);
+        if (FMembers) FMembers->remove(f);
         --FKindCount[f->FrameID()];
         f->SetFramesList(nullptr);
         FController->FreeFrame(f);
@@ -219,11 +220,19 @@ void TVkID3Frames::ChangeToVersion(TVkID3Version version)
     // A frame's conversion may add frames (at the end) or fill others; walk a
     // copy so that added frames are not converted again.
     const QVector<TVkID3Frame*> before = FList;
-    for (int i = int(before.size()) - 1; i >= 0; --i) {
-        // A conversion may free or take out other frames: a frame no longer in
-        // the list is not touched.
-        if (FMembers.contains(before[i])) before[i]->ChangeToVersion(version);
+    QSet<const TVkID3Frame*> members(FList.cbegin(), FList.cend());
+    QSet<const TVkID3Frame*>* const outer = std::exchange(FMembers, &members);
+    try {
+        for (int i = int(before.size()) - 1; i >= 0; --i) {
+            // A conversion may free or take out other frames: a frame no longer
+            // in the list is not touched.
+            if (members.contains(before[i])) before[i]->ChangeToVersion(version);
+        }
+    } catch (...) {
+        FMembers = outer;
+        throw;
     }
+    FMembers = outer;
     std::vector<bool> unsupported(size_t(FList.size()));
     for (int i = 0; i < FList.size(); ++i) unsupported[size_t(i)] = !FList[i]->IsOpaque() && !FList[i]->SupportsVersion(version);
     FreeMarked(unsupported);

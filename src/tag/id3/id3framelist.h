@@ -47,7 +47,10 @@ public:
 private:
     QVector<TVkID3Frame*> FList;
     std::array<int, 256> FKindCount{};   // frames of each kind in the list
-    QSet<const TVkID3Frame*> FMembers;    // the frames in the list, asked without touching a frame
+    // While ChangeToVersion walks the frames: the frames in the list, asked
+    // without touching a frame (a conversion may free others). Only kept
+    // then, so that reading a tag allocates nothing per frame for it.
+    QSet<const TVkID3Frame*>* FMembers = nullptr;
     void Changed();
     void SortForWriting();
     // Takes the frames marked in `doomed` (by position) out of the list in one
