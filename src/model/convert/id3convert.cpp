@@ -33,13 +33,18 @@ struct TFrameKeyParts {
 TFrameKeyParts KeyPartsOf(const TVkID3Frame& f)
 {
     TFrameKeyParts parts{QString::fromLatin1(f.GetFrameName()), {}, {}};
-    if (auto* c = dynamic_cast<const TVkID3ContentFrame*>(&f)) {
-        parts.Description = c->Description();
-        parts.Language = QString::fromLatin1(c->Language());
-    } else if (auto* u = dynamic_cast<const TVkID3UserFrame*>(&f)) {
-        parts.Description = u->Description();
-    } else if (auto* uu = dynamic_cast<const TVkID3URLUserFrame*>(&f)) {
-        parts.Description = uu->Description();
+    // Each frame class answers one FrameClass value: no type casts to try
+    // for every frame read.
+    switch (f.FrameClass()) {
+    case TVkID3FrameClass::Content: {
+        const auto& c = static_cast<const TVkID3ContentFrame&>(f);
+        parts.Description = c.Description();
+        parts.Language = QString::fromLatin1(c.Language());
+        break;
+    }
+    case TVkID3FrameClass::User: parts.Description = static_cast<const TVkID3UserFrame&>(f).Description(); break;
+    case TVkID3FrameClass::URLUser: parts.Description = static_cast<const TVkID3URLUserFrame&>(f).Description(); break;
+    default: break;
     }
     return parts;
 }
@@ -123,7 +128,9 @@ void ReadModelLines(TTagList& model, const TFrameTable& table, TVkID3Controller&
         if (text.isEmpty()) continue;
         if (isComment) {
             comments.Store(model, key, f->FrameID(), parts.Language, text);
-        } else if (auto* popm = dynamic_cast<TVkID3PopularimeterFrame*>(f)) {
+        } else if (auto* popm = f->FrameClass() == TVkID3FrameClass::Popularimeter
+                                    ? static_cast<TVkID3PopularimeterFrame*>(f)
+                                    : nullptr) {
             // The first rating stays unless the preferred owner's comes later.
             if (model.IndexOfName(key) < 0 || popm->EMailAddress() == popmOwner) model.SetValues(key, text);
         } else if (auto it = joined.find(key); it != joined.end()) {
@@ -167,7 +174,9 @@ void ReadInfoListing(TTagList& model, TVkID3Controller& controller)
         } else if (def.FrameID == fiYear) {
             if (text.size() >= 5) text.insert(4, QLatin1Char('-'));
             if (text.size() >= 8) text.insert(7, QLatin1Char('-'));
-        } else if (auto* popm = dynamic_cast<TVkID3PopularimeterFrame*>(f)) {
+        } else if (auto* popm = f->FrameClass() == TVkID3FrameClass::Popularimeter
+                                    ? static_cast<TVkID3PopularimeterFrame*>(f)
+                                    : nullptr) {
             key += QLatin1Char(';') + QString::fromLatin1(popm->EMailAddress());
         }
         SetNameValue(model, key, text, QStringLiteral(";"), false);
