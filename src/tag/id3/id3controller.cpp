@@ -149,13 +149,13 @@ TVkID3FrameClass TVkID3Controller::GetFrameClass(TVkID3FrameID id) const
     return ID3FrameClassOf(id);
 }
 
-TVkID3Frame* TVkID3Controller::AddFrame(TVkID3FrameID id, const QByteArray& idText)
+TVkID3Frame* TVkID3Controller::AddFrame(TVkID3FrameID id, const QByteArray& idText, bool idFromText)
 {
     const bool reading = FState.Contains(icsReading);
     if (!FActive && !reading) ID3Error(id3msg::NotActive, FName);
     std::unique_ptr<TVkID3Frame> frame = CreateID3Frame(GetFrameClass(id), this);
     try {
-        frame->Init(idText, id);
+        frame->Init(idText, id, idFromText);
         // A frame read from a tag is named later, and only if a name is asked for.
         if (reading) frame->MarkNamePending();
         else frame->SetName(CreateUniqueName(this, frame->GetFrameName(), frame->FrameClass()));

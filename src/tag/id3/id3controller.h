@@ -63,7 +63,8 @@ public:
     TVkID3FrameClass GetFrameClass(TVkID3FrameID id) const;
     // Creates a frame of the kind's class and appends it; while reading a
     // failure gives nullptr instead of an error.
-    TVkID3Frame* AddFrame(TVkID3FrameID id, const QByteArray& idText = QByteArray());
+    // `idFromText`: `id` was looked up from `idText` (a frame read from a tag).
+    TVkID3Frame* AddFrame(TVkID3FrameID id, const QByteArray& idText = QByteArray(), bool idFromText = false);
     bool CanAddFrame(TVkID3FrameID id) const;
     void CheckFrameClass(TVkID3FrameClass cls, TVkID3FrameID id) const;
     bool FindFirstFrame(TVkID3FrameID id, TVkID3Frame*& frame) const;

@@ -4,6 +4,8 @@
 #include "tag/id3/id3controller.h"
 #include "tag/id3/id3framelist.h"
 
+#include <algorithm>
+
 const char* FrameClassName(TVkID3FrameClass cls)
 {
     switch (cls) {
@@ -95,11 +97,18 @@ const QString& TVkID3Frame::Name() const
     return FName;
 }
 
-void TVkID3Frame::Init(const QByteArray& frameIDStr, TVkID3FrameID frameID)
+void TVkID3Frame::Init(const QByteArray& frameIDStr, TVkID3FrameID frameID, bool idFromText)
 {
     CheckFrameID(frameID);
     FFrameID = frameID;
-    SetFrameName(frameIDStr);
+    const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+    if (idFromText && !frameIDStr.isEmpty() && std::none_of(frameIDStr.cbegin(), frameIDStr.cend(), lower)) {
+        // What SetFrameName would find: the text names `frameID`, whose class
+        // CheckFrameID has just checked; only an unknown id keeps its text.
+        FFrameIDStr = frameID == fiUnknownFrame ? frameIDStr : QByteArray();
+    } else {
+        SetFrameName(frameIDStr);
+    }
     FEncoding = ienISO_8859_1;
 }
 

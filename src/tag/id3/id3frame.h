@@ -22,7 +22,9 @@ public:
     virtual ~TVkID3Frame();
     // Second step of construction: checks that the kind belongs to this class,
     // then takes the kind and the identifier text.
-    void Init(const QByteArray& frameIDStr, TVkID3FrameID frameID);
+    // `idFromText`: the caller found `frameID` by looking up `frameIDStr` (a
+    // read from a tag), so an id text already in upper case is not looked up again.
+    void Init(const QByteArray& frameIDStr, TVkID3FrameID frameID, bool idFromText = false);
     TVkID3Frame(const TVkID3Frame&) = delete;
     TVkID3Frame& operator=(const TVkID3Frame&) = delete;
 

@@ -263,7 +263,7 @@ void TVkID3Frames::Read()
         s.Seek(idLength, soCurrent);
         const TVkID3FrameID kind = ID3_StringToFrameID(id);
         if (kind == fiErrorFrame || kind == fiPaddingFrame) break;
-        TVkID3Frame* frame = FController->AddFrame(kind, id);
+        TVkID3Frame* frame = FController->AddFrame(kind, id, true);
         if (frame) frame->Read();
     }
 }
