@@ -5,7 +5,9 @@
 #include "tag/id3/id3error.h"
 
 #include <QVarLengthArray>
+#include <QtEndian>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -302,16 +304,19 @@ int TVkID3Stream::ReadStringW(QString& text)
     qint64 q = pos;
     bool terminated = false;
     while (q + 2 <= limit) {
-        if (p[q] == 0 && p[q + 1] == 0) { terminated = true; break; }
+        quint16 unit;
+        std::memcpy(&unit, p + q, 2);   // zero in either byte order
+        if (unit == 0) { terminated = true; break; }
         q += 2;
     }
     const qsizetype units = qsizetype((q - pos) / 2);
     if (units > 0) {
         text = QString(units, Qt::Uninitialized);
         char16_t* out = reinterpret_cast<char16_t*>(text.data());
-        for (qsizetype i = 0; i < units; ++i) {
-            const quint8* b = p + pos + 2 * i;
-            out[i] = bigEndian ? char16_t(b[0] << 8 | b[1]) : char16_t(b[1] << 8 | b[0]);
+        if (bigEndian) {
+            for (qsizetype i = 0; i < units; ++i) out[i] = qFromBigEndian<quint16>(p + pos + 2 * i);
+        } else {
+            for (qsizetype i = 0; i < units; ++i) out[i] = qFromLittleEndian<quint16>(p + pos + 2 * i);
         }
     }
     consumed += int(q - pos);
