@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -28,16 +29,52 @@ QString changeExtension(const QString& path, const QString& ext)
 
 bool fileExists(const QString& path) { return QFileInfo(path).isFile(); }
 
-bool passesExtensionGate(const QString& path, const QStringList& lines)
+// One mask of the extension gate: "*" and a tail. A tail without "*" and
+// "[" (plain characters and "?") can only match the path's last characters.
+struct TGateMask {
+    QString Mask;
+    bool PlainTail = false;
+};
+
+// The masks of the option's extension lines ("mp3", "flac|fla", ".m4?"),
+// made once per list of lines (and thread) rather than for every file.
+const std::vector<TGateMask>& gateMasks(const QStringList& lines)
 {
+    thread_local QStringList madeFrom;
+    thread_local std::vector<TGateMask> masks;
+    thread_local bool made = false;
+    if (made && madeFrom == lines) return masks;
+    masks.clear();
     for (const QString& raw : lines) {
         const QString line = Trim(raw);
         if (line.isEmpty()) continue;
         for (const QString& ext : line.split(QChar('|'))) {
-            const QString mask = ext.startsWith(QChar('.')) ? QChar('*') + ext : QStringLiteral("*.") + ext;
-            if (MatchesMask(path, mask)) return true;
+            TGateMask m;
+            m.Mask = ext.startsWith(QChar('.')) ? QChar('*') + ext : QStringLiteral("*.") + ext;
+            m.PlainTail = !ext.contains(QChar('*')) && !ext.contains(QChar('['));
+            masks.push_back(std::move(m));
         }
     }
+    madeFrom = lines;
+    made = true;
+    return masks;
+}
+
+// MatchesMask for "*" and a plain tail: the tail against the path's end, a
+// character at a time as the mask matcher compares them.
+bool matchesPlainTail(const QString& path, QStringView tail)
+{
+    if (path.size() < tail.size()) return false;
+    const qsizetype at = path.size() - tail.size();
+    for (qsizetype i = 0; i < tail.size(); ++i)
+        if (tail[i] != QChar('?') && tail[i].toCaseFolded() != path[at + i].toCaseFolded()) return false;
+    return true;
+}
+
+bool passesExtensionGate(const QString& path, const QStringList& lines)
+{
+    for (const TGateMask& m : gateMasks(lines))
+        if (m.PlainTail ? matchesPlainTail(path, QStringView(m.Mask).mid(1)) : MatchesMask(path, m.Mask)) return true;
     return false;
 }
 

@@ -108,3 +108,29 @@ TEST_F(SetValue, FileKindsByExtensionAndContent)
     QString gated = dir.filePath("plain.mp3");
     EXPECT_EQ(DetectFileKind(gated, true, {"flac|fla"}), fkNone);   // outside the extension list
 }
+
+// The extension list decides before the content: masks of plain characters
+// and "?" are matched against the name's end, others as full masks; the
+// letters compare without case; a changed list takes effect at once.
+TEST_F(SetValue, TheExtensionListGatesFileKinds)
+{
+    QTemporaryDir dir;
+    const QString source = CopyFixture("id3v24_v1.mp3", dir.path());
+    const struct { const char* name; QStringList lines; bool passes; } cases[] = {
+        {"a.MP3", {"mp3"}, true},
+        {"b.m4b", {"mp4", "m4?"}, true},
+        {"c.m4", {"m4?"}, false},
+        {"d.flac.bak", {"flac|fla"}, false},
+        {"e.fla", {" flac|fla "}, true},
+        {"f.ogg", {"o[gq]g"}, true},
+        {"g.ogx", {".og*"}, true},
+        {"h.mp3", {"", "cue"}, false},
+        {"i.\u00c4", {"\u00e4"}, true},
+        {"j.mp3", {"cue"}, false},   // the same file as a.MP3's content, under a list without mp3
+    };
+    for (const auto& c : cases) {
+        QString path = dir.filePath(QString::fromUtf8(c.name));
+        ASSERT_TRUE(QFile::copy(source, path)) << c.name;
+        EXPECT_EQ(DetectFileKind(path, true, c.lines), c.passes ? fkID3v24 : fkNone) << c.name;
+    }
+}
