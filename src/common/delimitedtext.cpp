@@ -93,7 +93,13 @@ bool SetNameValue(TStringList& list, const QString& name, const QString& value, 
     const int index = list.IndexOfName(name);
     if (index < 0) {
         if (value.isEmpty() && !force) return false;
-        list.Add(name + list.NameValueSeparator + value);
+        // Built in one piece: readers add a line like this for every value of every file.
+        QString line;
+        line.reserve(name.size() + 1 + value.size());
+        line += name;
+        line += list.NameValueSeparator;
+        line += value;
+        list.Add(line);
         return true;
     }
     const QString old = list.ValueFromIndex(index);
