@@ -68,7 +68,13 @@ void TVkTagMP4::ReadItemList(TMemoryStream& moov, bool picturesOnly)
                 if (child.Is("data") && child.Size >= 17) {
                     const quint32 dataClass = quint32(ReadStreamInt(moov, 4, true)) & 0xFFFFFFu;
                     moov.Seek(4, soCurrent);   // locale
-                    Tags.Add(name + QLatin1Char('=') + ReadItemValue(moov, name, dataClass, child.End));
+                    const QString value = ReadItemValue(moov, name, dataClass, child.End);
+                    QString line;   // in one piece, not through a temporary
+                    line.reserve(name.size() + 1 + value.size());
+                    line += name;
+                    line += QLatin1Char('=');
+                    line += value;
+                    Tags.Add(line);
                 } else if ((child.Is("mean") || child.Is("name")) && child.Size >= 13) {
                     moov.Seek(4, soCurrent);   // version and flags
                     name += QLatin1Char(':') + ReadText(moov, child.End - moov.Position(), Latin1Encoding, child.End);
