@@ -129,8 +129,10 @@ QString EncodingText(const TVkID3Controller& controller)
     if (!table) return QStringLiteral("UTF-16");
     const TVkID3Frames& frames = controller.Frames();
     for (int i = 0; i < frames.GetCount(); ++i) {
-        const auto* f = dynamic_cast<const TVkID3TextFrame*>(frames.GetFrame(i));
-        if (!f || ignored.contains(f->FrameID())) continue;
+        const TVkID3Frame* any = frames.GetFrame(i);
+        if (any->FrameClass() != TVkID3FrameClass::Text) continue;   // the class of TVkID3TextFrame alone
+        const auto* f = static_cast<const TVkID3TextFrame*>(any);
+        if (ignored.contains(f->FrameID())) continue;
         const TTagFrame* def = table->FindTagFrameById(QString::fromLatin1(f->GetFrameName()));
         if (!def || !IsFrameEditableFor(*def, nullptr, false)) continue;
         switch (f->Encoding()) {
