@@ -1,0 +1,134 @@
+// A week of editing a real, messy collection: files tagged by many other
+// programs (ID3v1 only, ID3v2.2, v2.3 in UTF-16, v2.4 in UTF-8, Shift-JIS
+// bytes in Latin-1 frames, both ID3 versions, FLAC with several values and
+// pictures, M4A with freeform items), every kind of column typed into as a
+// Japanese user does it, saved, checked by independent readers, and read
+// back by the next start of the program.
+#include "qa6env.h"
+
+namespace {
+
+// The columns this user works with besides the default ones.
+const char* const kExtraColumns[] = {"USLT", "TBPM", "WOAR", "POPM", "TXXX;PERFORMER", "TSOP", "TCMP"};
+
+// A Japanese user's machine: 8-bit tag texts are Shift-JIS.
+struct JapaneseCodePage {
+    TAnsiCodePage saved = AnsiCodePage();
+    JapaneseCodePage() { SetAnsiCodePage(TAnsiCodePage::CP932); }
+    ~JapaneseCodePage() { SetAnsiCodePage(saved); }
+};
+
+struct Typed {
+    const char* file;
+    const char* key;
+    QStringList lines;   // typed, a line break between lines
+    QString shown;       // the cell's text afterwards, and after the next start
+};
+
+} // namespace
+
+TEST(Qa6Week, TypedValuesOfEveryColumnKindReachEachFormatAndComeBack)
+{
+    JapaneseCodePage cp;
+    MessyWeek week;
+    FormMainEnv env;
+    env.Answer(mrOk);
+    const QString nl = "\r\n", delim = QString::fromUtf8("⏎");
+    const QList<Typed> typed = {
+        {"b v22.mp3", "TIT2", {QString::fromUtf8("Ünïcode ☕ 𝄞 שלום")}, QString::fromUtf8("Ünïcode ☕ 𝄞 שלום")},
+        {"a v1only.mp3", "TRCK", {"3/12"}, "3/12"},
+        {"a v1only.mp3", "TCON", {"Jazz"}, "(8)"},
+        {"c v23.mp3", "COMM", {"new first", QString::fromUtf8("二行目 😀")}, "new first" + nl + QString::fromUtf8("二行目 😀")},
+        {"c v23.mp3", "USLT", {QString::fromUtf8("歌 one"), "", "two"}, QString::fromUtf8("歌 one") + nl + nl + "two"},
+        {"c v23.mp3", "TBPM", {"128"}, "128"},
+        {"c v23.mp3", "WOAR", {"https://example.org/new"}, "https://example.org/new"},
+        {"c v23.mp3", "POPM", {"255"}, "255"},
+        {"c v23.mp3", "TCON", {"Rock"}, "(17)"},
+        {"d v24.mp3", "TPE1", {"Alpha", "Beta", QString::fromUtf8("Γάμμα")}, "Alpha" + delim + "Beta" + delim + QString::fromUtf8("Γάμμα")},
+        {"d v24.mp3", "TSOP", {"Beta, Alpha"}, "Beta, Alpha"},
+        {"e sjis.mp3", "TALB", {QString::fromUtf8("週末")}, QString::fromUtf8("週末")},
+        {"f both.mp3", "TIT2", {"Both Edited"}, "Both Edited"},
+        {"g multi.flac", "TCON", {"Rock", "Jazz", "Blues"}, "Rock" + delim + "Jazz" + delim + "Blues"},
+        {"g multi.flac", "COMM", {"new one", "new two"}, "new one" + nl + "new two"},
+        {"g multi.flac", "TRCK", {"4/9"}, "4/9"},
+        {"h free.m4a", "TRCK", {"5/9"}, "5/9"},
+        {"h free.m4a", "TXXX;PERFORMER", {"Ensemble"}, "Ensemble"},
+        {"h free.m4a", "TSOP", {QString::fromUtf8("Bänd, Mp4")}, QString::fromUtf8("Bänd, Mp4")},
+        {"h free.m4a", "USLT", {"one", "two"}, "one" + nl + "two"},
+    };
+    {
+        E2eWindow w(env, {week.root});
+        ASSERT_TRUE(w.ReadAndShow(week.root, 8));
+        for (const char* key : kExtraColumns) ASSERT_TRUE(ShowColumn(w, key)) << key;
+        for (const Typed& t : typed) {
+            EditCell(w, t.file, t.key, t.lines);
+            EXPECT_EQ(CellOf(w, t.file, t.key), t.shown) << t.file << " " << t.key;
+        }
+        // The date typed into the date editor of the ID3v2.3 file: its year and day-month follow.
+        EditCell(w, "c v23.mp3", "TDRC", "20210304");
+        EXPECT_EQ(CellOf(w, "c v23.mp3", "TDRC"), "2021-03-04");
+        // The performer of the ID3v2.3 file cleared with Delete.
+        ASSERT_TRUE(ClickCell(w, "c v23.mp3", "TXXX;PERFORMER"));
+        w.Key(Qt::Key_Delete);
+        EXPECT_EQ(CellOf(w, "c v23.mp3", "TXXX;PERFORMER"), "");
+        EXPECT_EQ(w.form->Files.ModifiedFiles.size(), 8);
+
+        w.Key(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(w.SaveDone());
+        ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.isEmpty(); }, 10000));
+        EXPECT_TRUE(env.Asked.isEmpty()) << AskedTexts(env).toStdString();
+        // What the table shows after the save is what the files now hold.
+        for (const Typed& t : typed) EXPECT_EQ(CellOf(w, t.file, t.key), t.shown) << "saved " << t.file << " " << t.key;
+        ASSERT_TRUE(env.Close());
+        env.Destroy();
+    }
+
+    for (const QString& name : week.names) EXPECT_EQ(MessyWeek::AudioMd5(week.Path(name)), week.audio[name]) << name.toStdString();
+    const auto frames = [&](const char* name) { return Id3Frames(week.Path(name)); };
+    const QString b = frames("b v22.mp3");
+    EXPECT_TRUE(b.contains(QString::fromUtf8("TIT2=Ünïcode ☕ 𝄞 שלום\n"))) << b.toStdString();
+    EXPECT_TRUE(b.contains(QString::fromUtf8("TPE1=Band ２２\n"))) << b.toStdString();
+    const QString a = frames("a v1only.mp3");
+    for (const char* f : {"TIT2=Old Song\n", "TRCK=3/12\n", "TCON=(8)\n", "TALB=Old Album\n"})
+        EXPECT_TRUE(a.contains(f)) << f << a.toStdString();
+    EXPECT_EQ(Id3v1(week.Path("a v1only.mp3")), "Old Song|Old Band|Old Album|1999|v1 comment|3|8");
+    const QString c = frames("c v23.mp3");
+    for (const QString& f : {QString::fromUtf8("COMM::eng=new first\\r\\n二行目 😀\n"), QString("COMM:iTunNORM:eng= 0000 0001\n"),
+                             QString::fromUtf8("USLT::jpn=歌 one\\r\\n\\r\\ntwo\n"), QString("TBPM=128\n"),
+                             QString("WOAR:https://example.org/new=https://example.org/new\n"),
+                             QString("POPM:Windows Media Player 9 Series=Windows Media Player 9 Series 255\n"),
+                             QString("TCON=(17)\n"), QString("TYER=2021\n"), QString("TDAT=0403\n")})
+        EXPECT_TRUE(c.contains(f)) << f.toStdString() << "\n" << c.toStdString();
+    EXPECT_FALSE(c.contains("TXXX:PERFORMER")) << c.toStdString();
+    EXPECT_FALSE(c.contains("WOAR:http://example.com/artist")) << c.toStdString();
+    const QString d = frames("d v24.mp3");
+    EXPECT_TRUE(d.startsWith("v2.4 enc=3")) << d.toStdString();
+    EXPECT_TRUE(d.contains(QString::fromUtf8("TPE1=Alpha|Beta|Γάμμα\n"))) << d.toStdString();
+    EXPECT_TRUE(d.contains("TSOP=Beta, Alpha\n")) << d.toStdString();
+    EXPECT_TRUE(d.contains("TIT2=Long " + QString(1000, 'x') + "\n")) << d.toStdString();
+    EXPECT_TRUE(d.contains("TXXX:replaygain_track_gain=-6.50 dB")) << d.toStdString();
+    // The Shift-JIS file's texts, read right, are written in Unicode now.
+    const QString e = frames("e sjis.mp3");
+    EXPECT_TRUE(e.startsWith("v2.3 enc=1")) << e.toStdString();
+    for (const QString& f : {QString::fromUtf8("TIT2=テスト曲\n"), QString::fromUtf8("TPE1=歌手\n"), QString::fromUtf8("TALB=週末\n")})
+        EXPECT_TRUE(e.contains(f)) << f.toStdString() << "\n" << e.toStdString();
+    EXPECT_EQ(Id3v1(week.Path("f both.mp3")), "Both Edited|Both Band|Week|||2|17");
+    const QString g = FlacComments(week.Path("g multi.flac"));
+    for (const char* f : {"ARTIST=First\nARTIST=Second\n", "GENRE=Rock\nGENRE=Jazz\nGENRE=Blues\n", "TRACKNUMBER=4/9\n"})
+        EXPECT_TRUE(g.contains(f)) << f << "\n" << g.toStdString();
+    EXPECT_EQ(MutagenPictures(week.Path("g multi.flac")), "image/png:3:16x16,image/jpeg:4:16x16");
+    const QString h = Mp4Items(week.Path("h free.m4a"));
+    for (const QString& f : {QString("trkn=(5, 9)"), QString("disk=(1, 2)"), QString("cpil=True"), QString("tmpo=128"),
+                             QString("----:com.apple.iTunes:PERFORMER=Ensemble"), QString("----:com.apple.iTunes:MOOD=calm"),
+                             QString::fromUtf8("soar=Bänd, Mp4"), QString("covr=1 covers"), QString::fromUtf8("\xc2\xa9lyr=one\\r\\ntwo")})
+        EXPECT_TRUE(h.contains(f)) << f.toStdString() << "\n" << h.toStdString();
+
+    // The next start reads the files again and shows every value as typed.
+    QDir(env.Path("VELKOR")).removeRecursively();
+    E2eWindow w(env, {week.root});
+    ASSERT_TRUE(w.ReadAndShow(week.root, 8));
+    for (const char* key : kExtraColumns) ASSERT_TRUE(ShowColumn(w, key)) << key;
+    for (const Typed& t : typed) EXPECT_EQ(CellOf(w, t.file, t.key), t.shown) << "reopened " << t.file << " " << t.key;
+    EXPECT_EQ(CellOf(w, "c v23.mp3", "TDRC"), "2021-03-04");
+    EXPECT_EQ(CellOf(w, "c v23.mp3", "TXXX;PERFORMER"), "");
+}
