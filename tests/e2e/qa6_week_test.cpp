@@ -132,3 +132,121 @@ TEST(Qa6Week, TypedValuesOfEveryColumnKindReachEachFormatAndComeBack)
     EXPECT_EQ(CellOf(w, "c v23.mp3", "TDRC"), "2021-03-04");
     EXPECT_EQ(CellOf(w, "c v23.mp3", "TXXX;PERFORMER"), "");
 }
+
+// Whole columns at once: one value pasted into a selected column, a value
+// filled down, titles pasted as lines, the tracks numbered with their total;
+// undone and redone, saved, and every format holds the column as the table
+// showed it.
+TEST(Qa6Week, ColumnsPastedFilledAndNumberedReachEveryFormat)
+{
+    JapaneseCodePage cp;
+    MessyWeek week;
+    FormMainEnv env;
+    env.Answer(mrOk);
+    E2eWindow w(env, {week.root});
+    ASSERT_TRUE(w.ReadAndShow(week.root, 8));
+    const int rows = 8;
+    const auto selectColumn = [&](const char* key) {
+        // From the last row up with a Shift+click, as a click on the current
+        // cell would open its editor.
+        ASSERT_TRUE(ClickCell(w, w.table->RowNode(rows)->Text, key));
+        ASSERT_TRUE(ClickCell(w, w.table->RowNode(1)->Text, key, Qt::ShiftModifier));
+        const int col = w.Col(key);
+        ASSERT_EQ(w.grid->Selection().Top, 1);
+        ASSERT_EQ(w.grid->Selection().Bottom, rows);
+        ASSERT_EQ(w.grid->Selection().Left, col);
+    };
+    const auto namesInRows = [&] {
+        QStringList s;
+        for (int r = 1; r <= rows; ++r) s << w.table->RowNode(r)->Text;
+        return s;
+    };
+    const QStringList order = namesInRows();
+
+    // One album artist pasted into the whole column; the disc number too.
+    selectColumn("TPE2");
+    QApplication::clipboard()->setText(QString::fromUtf8("Various ✦ Artists"));
+    w.Key(Qt::Key_V, Qt::ControlModifier);
+    selectColumn("TPOS");
+    QApplication::clipboard()->setText("1/1");
+    w.Key(Qt::Key_V, Qt::ControlModifier);
+    // The first album typed, then filled down.
+    EditCell(w, order[0], "TALB", "Week Two");
+    selectColumn("TALB");
+    w.Key(Qt::Key_D, Qt::ControlModifier);
+    // Titles pasted as lines from the first row on.
+    QStringList titles;
+    for (int i = 1; i <= rows; ++i) titles << QString::fromUtf8("曲 %1 ・ Song").arg(i);
+    ASSERT_TRUE(ClickCell(w, order[0], "TIT2"));
+    QApplication::clipboard()->setText(titles.join("\r\n") + "\r\n");
+    w.Key(Qt::Key_V, Qt::ControlModifier);
+    // The tracks numbered "n/total" from the convert menu, from the first
+    // row's number, which the user sets to 1 first.
+    EditCell(w, order[0], "TRCK", "1");
+    w.form->Action("ActionTRCKslashXX")->trigger();
+    QStringList tracks;
+    for (int i = 1; i <= rows; ++i) tracks << QStringLiteral("%1/8").arg(i);
+    const auto column = [&](const char* key) {
+        QStringList s;
+        for (const QString& name : order) s << CellOf(w, name, key);
+        return s;
+    };
+    EXPECT_EQ(column("TPE2"), QStringList(rows, QString::fromUtf8("Various ✦ Artists")));
+    EXPECT_EQ(column("TALB"), QStringList(rows, "Week Two"));
+    EXPECT_EQ(column("TIT2"), titles);
+    EXPECT_EQ(column("TRCK"), tracks);
+
+    // The numbering and the titles undone, then done again.
+    const QStringList trackBefore = {"1", "7/10", "3/12", "1", "", "2", "4", "3/12"};
+    w.Key(Qt::Key_Z, Qt::ControlModifier);
+    QStringList oldTracks;
+    for (const QString& name : order) oldTracks << trackBefore[week.names.indexOf(name)];
+    EXPECT_EQ(column("TRCK"), oldTracks);
+    w.Key(Qt::Key_Z, Qt::ControlModifier);   // the 1 typed into the first track
+    w.Key(Qt::Key_Z, Qt::ControlModifier);   // the pasted titles
+    for (const QString& name : order) EXPECT_NE(CellOf(w, name, "TIT2"), titles[order.indexOf(name)]);
+    for (int i = 0; i < 3; ++i) w.Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(column("TIT2"), titles);
+    EXPECT_EQ(column("TRCK"), tracks);
+    ASSERT_EQ(w.form->Files.ModifiedFiles.size(), rows);
+
+    w.Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(w.SaveDone());
+    ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.isEmpty(); }, 10000));
+    EXPECT_TRUE(env.Asked.isEmpty()) << AskedTexts(env).toStdString();
+    // Undo has nothing left to take back from the saved files.
+    w.Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(column("TRCK"), tracks);
+    EXPECT_TRUE(w.form->Files.ModifiedFiles.isEmpty());
+
+    for (int i = 0; i < rows; ++i) {
+        const QString& name = order[i];
+        const QString path = week.Path(name);
+        EXPECT_EQ(MessyWeek::AudioMd5(path), week.audio[name]) << name.toStdString();
+        QStringList want;
+        if (name.endsWith(".mp3")) {
+            const QString got = Id3Frames(path);
+            want = {"TPE2=" + QString::fromUtf8("Various ✦ Artists"), "TALB=Week Two", "TPOS=1/1", "TIT2=" + titles[i], "TRCK=" + tracks[i]};
+            for (const QString& f : want) EXPECT_TRUE(got.contains(f + "\n")) << name.toStdString() << " " << f.toStdString() << "\n" << got.toStdString();
+        } else if (name.endsWith(".flac")) {
+            const QString got = FlacComments(path);
+            want = {"ALBUMARTIST=" + QString::fromUtf8("Various ✦ Artists"), "ALBUM=Week Two", "DISCNUMBER=1/1", "TITLE=" + titles[i], "TRACKNUMBER=" + tracks[i]};
+            for (const QString& f : want) EXPECT_TRUE(got.contains(f + "\n") || got.endsWith(f)) << f.toStdString() << "\n" << got.toStdString();
+        } else {
+            const QString got = Mp4Items(path);
+            want = {"aART=" + QString::fromUtf8("Various ✦ Artists"), QString::fromUtf8("\xc2\xa9" "alb=Week Two"), "disk=(1, 1)",
+                    QString::fromUtf8("\xc2\xa9" "nam=") + titles[i], QStringLiteral("trkn=(%1, 8)").arg(i + 1)};
+            for (const QString& f : want) EXPECT_TRUE(got.contains(f)) << f.toStdString() << "\n" << got.toStdString();
+        }
+    }
+    // The ID3v1 tags follow their ID3v2 tags (Shift-JIS in 8 bits).
+    for (const char* name : {"a v1only.mp3", "f both.mp3"}) {
+        const int i = order.indexOf(name);
+        const QStringList v1 = Id3v1(week.Path(name)).split('|');
+        ASSERT_EQ(v1.size(), 7) << name;
+        EXPECT_EQ(v1[2], "Week Two") << name;
+        EXPECT_EQ(v1[5], QString::number(i + 1)) << name;
+        const QByteArray raw = ReadAll(week.Path(name)).right(128).mid(3, 30);
+        EXPECT_EQ(DecodeCodePage(raw.left(raw.indexOf('\0') < 0 ? 30 : raw.indexOf('\0')), TAnsiCodePage::CP932), titles[i]) << name;
+    }
+}
