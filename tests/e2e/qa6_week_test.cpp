@@ -6,6 +6,13 @@
 // back by the next start of the program.
 #include "qa6env.h"
 
+#include "ui/convert/id3convertdlg.h"
+#include "ui/convert/radiogroup.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
 namespace {
 
 // The columns this user works with besides the default ones.
@@ -249,4 +256,109 @@ TEST(Qa6Week, ColumnsPastedFilledAndNumberedReachEveryFormat)
         const QByteArray raw = ReadAll(week.Path(name)).right(128).mid(3, 30);
         EXPECT_EQ(DecodeCodePage(raw.left(raw.indexOf('\0') < 0 ? 30 : raw.indexOf('\0')), TAnsiCodePage::CP932), titles[i]) << name;
     }
+}
+
+namespace {
+
+// Runs the ID3 conversion command over all rows with the given items chosen.
+bool ConvertId3(E2eWindow& w, int version, int encoding, int unsync, int v1)
+{
+    TID3ConvertDlg* d = TID3ConvertDlg::Of(*w.form);
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (shown || !d->isVisible()) return;
+        shown = true;
+        poll.stop();
+        const auto click = [](TRadioGroup* g, int i) {
+            QAbstractButton* b = g->Button(i);
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+        };
+        click(d->RadioGroupVersion2, version);
+        click(d->RadioGroupEncode, encoding);
+        click(d->RadioGroupUnsync, unsync);
+        click(d->RadioGroupV1tag, v1);
+        QTest::mouseClick(d->JvFooterBtnAll, Qt::LeftButton);
+    });
+    poll.start();
+    w.form->Action("ActionID3v2Conv")->trigger();
+    w.Activate();
+    return shown;
+}
+
+} // namespace
+
+// The ID3 conversion over every kind of MP3 the collection holds: first to
+// ID3v2.4 in UTF-8, unsynchronised, without ID3v1 tags; then back to ID3v2.3
+// in ISO-8859-1 with ID3v1 tags. Every text survives both (texts that 8 bits
+// cannot hold are written in UTF-16), the other formats are not touched, and
+// the table shows what the files hold.
+TEST(Qa6Week, Id3ConversionsKeepEveryTextOfEveryKindOfMp3)
+{
+    JapaneseCodePage cp;
+    MessyWeek week;
+    FormMainEnv env;
+    env.Answer(mrOk);
+    E2eWindow w(env, {week.root});
+    ASSERT_TRUE(w.ReadAndShow(week.root, 8));
+    for (const char* key : {"ID3v2_Encoding", "ID3v2_Unsync"}) ASSERT_TRUE(ShowColumn(w, key)) << key;
+    const QByteArray flac = ReadAll(week.Path("g multi.flac")), m4a = ReadAll(week.Path("h free.m4a"));
+    const QStringList mp3s = week.names.filter(".mp3");
+    // The texts of each MP3 as the table shows them before any conversion.
+    const char* const keys[] = {"TIT2", "TPE1", "TALB", "TRCK", "TCON", "COMM", "TDRC"};
+    QMap<QString, QStringList> before;
+    for (const QString& name : mp3s)
+        for (const char* key : keys) before[name] << CellOf(w, name, key);
+    // The files are written at once and read again in the background: the
+    // table shows their new style when that is done.
+    const auto waitWritten = [&](const QString& style) {
+        return PumpUntil([&] {
+            for (const QString& name : mp3s)
+                if (CellOf(w, name, "Tag_Style") != style) return false;
+            return true;
+        });
+    };
+
+    using D = TID3ConvertDlg;
+    ASSERT_TRUE(ConvertId3(w, D::Version24, D::EncodeUtf8, D::UnsyncSet, D::V1Remove));
+    ASSERT_TRUE(waitWritten("ID3v2.4"));
+    EXPECT_TRUE(env.Asked.isEmpty()) << AskedTexts(env).toStdString();
+    for (const QString& name : mp3s) {
+        const QString path = week.Path(name);
+        const QString got = Id3Frames(path);
+        EXPECT_TRUE(got.startsWith("v2.4 enc=3")) << name.toStdString() << "\n" << got.toStdString();
+        EXPECT_EQ(Id3v1(path), "-") << name.toStdString();
+        EXPECT_EQ(quint8(ReadAll(path)[5]) & 0x80, 0x80) << name.toStdString();   // the unsynchronisation flag
+        EXPECT_EQ(CellOf(w, name, "ID3v2_Encoding"), "UTF-8") << name.toStdString();
+        QStringList now;
+        for (const char* key : keys) now << CellOf(w, name, key);
+        EXPECT_EQ(now, before[name]) << name.toStdString();
+        EXPECT_EQ(MessyWeek::AudioMd5(path), week.audio[name]) << name.toStdString();
+    }
+    EXPECT_TRUE(Id3Frames(week.Path("c v23.mp3")).contains(QString::fromUtf8("TIT2=雨の日 🎵\n")));
+    EXPECT_TRUE(Id3Frames(week.Path("e sjis.mp3")).contains(QString::fromUtf8("TIT2=テスト曲\n")));
+
+    ASSERT_TRUE(ConvertId3(w, D::Version23, D::EncodeLatin1, D::UnsyncClear, D::V1Add));
+    ASSERT_TRUE(waitWritten("ID3v2.3;v1"));
+    EXPECT_TRUE(env.Asked.isEmpty()) << AskedTexts(env).toStdString();
+    for (const QString& name : mp3s) {
+        const QString path = week.Path(name);
+        const QString got = Id3Frames(path);
+        EXPECT_TRUE(got.startsWith("v2.3")) << name.toStdString() << "\n" << got.toStdString();
+        EXPECT_EQ(quint8(ReadAll(path)[5]) & 0x80, 0) << name.toStdString();
+        EXPECT_NE(Id3v1(path), "-") << name.toStdString();
+        QStringList now;
+        for (const char* key : keys) now << CellOf(w, name, key);
+        EXPECT_EQ(now, before[name]) << name.toStdString();
+        EXPECT_EQ(MessyWeek::AudioMd5(path), week.audio[name]) << name.toStdString();
+    }
+    const QString c = Id3Frames(week.Path("c v23.mp3"));
+    for (const QString& f : {QString::fromUtf8("TIT2=雨の日 🎵\n"), QString::fromUtf8("TPE1=مرحبا بالعالم\n"), QString("TYER=1998\n"),
+                             QString("TDAT=2503\n"), QString("TCON=(13)\n")})
+        EXPECT_TRUE(c.contains(f)) << f.toStdString() << "\n" << c.toStdString();
+    EXPECT_EQ(Id3v1(week.Path("f both.mp3")), "Both Tags|Both Band|Week|||2|17");
+    EXPECT_EQ(Id3v1(week.Path("a v1only.mp3")), "Old Song|Old Band|Old Album|1999|v1 comment|5|17");
+    EXPECT_EQ(ReadAll(week.Path("g multi.flac")), flac);
+    EXPECT_EQ(ReadAll(week.Path("h free.m4a")), m4a);
 }
