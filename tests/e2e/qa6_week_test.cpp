@@ -7,9 +7,13 @@
 #include "qa6env.h"
 
 #include "ui/convert/id3convertdlg.h"
+#include "ui/editors/celleditors.h"
 #include "ui/convert/radiogroup.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -361,4 +365,115 @@ TEST(Qa6Week, Id3ConversionsKeepEveryTextOfEveryKindOfMp3)
     EXPECT_EQ(Id3v1(week.Path("a v1only.mp3")), "Old Song|Old Band|Old Album|1999|v1 comment|5|17");
     EXPECT_EQ(ReadAll(week.Path("g multi.flac")), flac);
     EXPECT_EQ(ReadAll(week.Path("h free.m4a")), m4a);
+}
+
+// The editors that are not plain text: the rating as stars, the yes/no list,
+// the date and time of an ID3v2.4 file, several genres in the genre list; and
+// a BPM for an ID3v2.2 file. What each shows is what the file gets.
+TEST(Qa6Week, TheChoosingEditorsWriteWhatTheyShow)
+{
+    JapaneseCodePage cp;
+    MessyWeek week;
+    const QByteArray ini = "[option]\r\nPOPMedit=1\r\n";   // ratings edited as stars
+    FormMainEnv env(&ini);
+    env.Answer(mrOk);
+    E2eWindow w(env, {week.root});
+    ASSERT_TRUE(w.ReadAndShow(week.root, 8));
+    for (const char* key : {"POPM", "TCMP", "TBPM"}) ASSERT_TRUE(ShowColumn(w, key)) << key;
+    TCellEditors* editors = TCellEditors::Of(*w.form);
+
+    // Four stars (196) down to three.
+    ASSERT_TRUE(OpenEditor(w, "c v23.mp3", "POPM"));
+    ASSERT_EQ(editors->ActiveEditor(), editors->JvTrackBarPOPM);
+    EXPECT_EQ(editors->JvTrackBarPOPM->value(), 4);
+    w.Key(Qt::Key_Left);
+    w.Key(Qt::Key_Return);
+    EXPECT_EQ(CellOf(w, "c v23.mp3", "POPM"), "128");
+    // The compilation flag of the M4A file switched off ("いいえ" writes nothing).
+    ASSERT_TRUE(OpenEditor(w, "h free.m4a", "TCMP"));
+    ASSERT_EQ(editors->ActiveEditor(), editors->ComboBoxBool);
+    EXPECT_EQ(editors->ComboBoxBool->currentIndex(), 1);
+    w.Key(Qt::Key_Up);
+    w.Key(Qt::Key_Return);
+    EXPECT_EQ(CellOf(w, "h free.m4a", "TCMP"), "");
+    // A date and time typed as digits into the date editor of the ID3v2.4 file.
+    ASSERT_TRUE(OpenEditor(w, "d v24.mp3", "TDRC"));
+    ASSERT_EQ(editors->ActiveEditor(), editors->PanelDateTime);
+    TypeText("20200229101112");
+    w.Key(Qt::Key_Return);
+    EXPECT_EQ(CellOf(w, "d v24.mp3", "TDRC"), "2020-02-29T10:11:12");
+    // Two genres in the genre list (Ctrl+Enter adds one more).
+    ASSERT_TRUE(OpenEditor(w, "d v24.mp3", "TCON"));
+    ASSERT_EQ(editors->ActiveEditor(), editors->JvComboBoxGenre);
+    TypeText("Rock");
+    w.Key(Qt::Key_Return, Qt::ControlModifier);
+    TypeText("Pop");
+    w.Key(Qt::Key_Return);
+    EXPECT_EQ(CellOf(w, "d v24.mp3", "TCON"), QString::fromUtf8("Rock⏎Pop"));
+    // A BPM typed into the ID3v2.2 file.
+    ASSERT_TRUE(OpenEditor(w, "b v22.mp3", "TBPM"));
+    TypeText("96");
+    w.Key(Qt::Key_Return);
+    EXPECT_EQ(CellOf(w, "b v22.mp3", "TBPM"), "96");
+
+    w.Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(w.SaveDone());
+    ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.isEmpty(); }, 10000));
+    EXPECT_TRUE(env.Asked.isEmpty()) << AskedTexts(env).toStdString();
+    const QString c = Id3Frames(week.Path("c v23.mp3")), d = Id3Frames(week.Path("d v24.mp3")),
+                  b = Id3Frames(week.Path("b v22.mp3")), h = Mp4Items(week.Path("h free.m4a"));
+    EXPECT_TRUE(c.contains("POPM:Windows Media Player 9 Series=Windows Media Player 9 Series 128\n")) << c.toStdString();
+    EXPECT_TRUE(d.contains("TDRC=2020-02-29 10:11:12\n")) << d.toStdString();
+    EXPECT_TRUE(d.contains("TCON=Rock|Pop\n")) << d.toStdString();
+    EXPECT_TRUE(b.startsWith("v2.2")) << b.toStdString();
+    EXPECT_TRUE(b.contains("TBPM=96\n")) << b.toStdString();
+    EXPECT_FALSE(h.contains("cpil")) << h.toStdString();
+    EXPECT_TRUE(h.contains("trkn=(3, 12)")) << h.toStdString();
+    for (const QString& name : week.names) EXPECT_EQ(MessyWeek::AudioMd5(week.Path(name)), week.audio[name]) << name.toStdString();
+}
+
+// An MP3 without any tag gets an ID3v2.3 tag in UTF-16 for the title typed
+// into it; then the ID3v2 tags of every MP3 are removed, after a question,
+// and the ID3v1 tags stay as they were.
+TEST(Qa6Week, AnUntaggedMp3GetsATagAndRemovedTagsLeaveTheAudioAndId3v1)
+{
+    JapaneseCodePage cp;
+    MessyWeek week;
+    CopyFixtureTo("plain.mp3", week.Path("i plain.mp3"));
+    const QString plainAudio = MessyWeek::AudioMd5(week.Path("i plain.mp3"));
+    const QString bothV1 = Id3v1(week.Path("f both.mp3"));
+    FormMainEnv env;
+    env.Answer(mrOk);
+    E2eWindow w(env, {week.root});
+    ASSERT_TRUE(w.ReadAndShow(week.root, 9));
+    EditCell(w, "i plain.mp3", "TIT2", QString::fromUtf8("初めての曲"));
+    w.Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(w.SaveDone());
+    ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.isEmpty(); }, 10000));
+    EXPECT_TRUE(env.Asked.isEmpty()) << AskedTexts(env).toStdString();
+    const QString tagged = Id3Frames(week.Path("i plain.mp3"));
+    EXPECT_TRUE(tagged.startsWith("v2.3 enc=1")) << tagged.toStdString();
+    EXPECT_TRUE(tagged.contains(QString::fromUtf8("TIT2=初めての曲\n"))) << tagged.toStdString();
+    EXPECT_EQ(MessyWeek::AudioMd5(week.Path("i plain.mp3")), plainAudio);
+    EXPECT_TRUE(PumpUntil([&] { return CellOf(w, "i plain.mp3", "Tag_Style") == "ID3v2.3"; }));
+
+    using D = TID3ConvertDlg;
+    ASSERT_TRUE(ConvertId3(w, D::VersionRemove, D::EncodeKeep, D::UnsyncKeep, D::V1Keep));
+    ASSERT_EQ(env.Asked.size(), 1);   // the removal is confirmed first
+    const QStringList mp3s = week.names.filter(".mp3") << "i plain.mp3";
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const QString& name : mp3s)
+            if (ReadAll(week.Path(name)).startsWith("ID3")) return false;
+        return true;
+    })) << AskedTexts(env).toStdString();
+    PumpUntil([] { return false; }, 300);   // the ID3v1 tags are handled after the ID3v2 ones
+    for (const QString& name : mp3s) {
+        const QString path = week.Path(name);
+        EXPECT_FALSE(ReadAll(path).startsWith("ID3")) << name.toStdString();
+        EXPECT_EQ(MessyWeek::AudioMd5(path), name == "i plain.mp3" ? plainAudio : week.audio[name]) << name.toStdString();
+    }
+    EXPECT_EQ(Id3v1(week.Path("f both.mp3")), bothV1);
+    EXPECT_EQ(Id3v1(week.Path("a v1only.mp3")), "Old Song|Old Band|Old Album|1999|v1 comment|5|17");
+    EXPECT_EQ(Id3v1(week.Path("c v23.mp3")), "-");
+    EXPECT_EQ(env.Asked.size(), 1) << AskedTexts(env).toStdString();
 }
