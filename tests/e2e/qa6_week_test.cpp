@@ -477,3 +477,47 @@ TEST(Qa6Week, AnUntaggedMp3GetsATagAndRemovedTagsLeaveTheAudioAndId3v1)
     EXPECT_EQ(Id3v1(week.Path("c v23.mp3")), "-");
     EXPECT_EQ(env.Asked.size(), 1) << AskedTexts(env).toStdString();
 }
+
+// The modification times of an album set in the table: the first typed, the
+// rest filled down one second apart, saved together with a tag edit and an
+// album; the files end with exactly those times.
+TEST(Qa6Week, FileTimesFilledDownOneSecondApartAreTheFilesTimesAfterTheSave)
+{
+    MessyWeek week;
+    const QByteArray ini = "[option]\r\neditMTIME=1\r\nUseHistory=0\r\n";   // file times may be edited
+    FormMainEnv env(&ini);
+    env.Answer(mrOk);
+    E2eWindow w(env, {week.root});
+    ASSERT_TRUE(w.ReadAndShow(week.root, 8));
+    ASSERT_TRUE(ShowColumn(w, "STAT_MTIME"));
+    const int rows = 8;
+    QStringList order;
+    for (int r = 1; r <= rows; ++r) order << w.table->RowNode(r)->Text;
+    const auto fillDown = [&](const char* key) {
+        ASSERT_TRUE(ClickCell(w, order[rows - 1], key));
+        ASSERT_TRUE(ClickCell(w, order[0], key, Qt::ShiftModifier));
+        w.Key(Qt::Key_D, Qt::ControlModifier);
+    };
+    // One album for all: the times then step through it.
+    EditCell(w, order[0], "TALB", "Week");
+    fillDown("TALB");
+    EditCell(w, order[0], "STAT_MTIME", "20200102030405");
+    ASSERT_EQ(CellOf(w, order[0], "STAT_MTIME"), "2020/01/02 03:04:05");
+    EditCell(w, order[3], "TIT2", "Touched");
+    fillDown("STAT_MTIME");
+    QMap<QString, QString> want;
+    for (int i = 0; i < rows; ++i) want[order[i]] = QStringLiteral("2020/01/02 03:04:%1").arg(5 + i, 2, 10, QChar('0'));
+    for (const QString& name : order) EXPECT_EQ(CellOf(w, name, "STAT_MTIME"), want[name]) << name.toStdString();
+
+    w.Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(w.SaveDone());
+    ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.isEmpty(); }, 10000));
+    EXPECT_TRUE(env.Asked.isEmpty()) << AskedTexts(env).toStdString();
+    PumpUntil([] { return false; }, 300);
+    for (const QString& name : order) {
+        const QString got = QFileInfo(week.Path(name)).lastModified().toString("yyyy/MM/dd hh:mm:ss");
+        EXPECT_EQ(got, want[name]) << name.toStdString();
+        EXPECT_EQ(CellOf(w, name, "STAT_MTIME"), want[name]) << name.toStdString();
+    }
+    EXPECT_EQ(MutagenTitle(week.Path(order[3])), "Touched");
+}
