@@ -11,6 +11,16 @@ if(ORV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# A build of the libFuzzer harnesses under fuzz/ (clang only): every library is
+# instrumented for coverage and checked by AddressSanitizer and
+# UndefinedBehaviorSanitizer; the harnesses add the fuzzer's own main.
+option(ORV_FUZZ "Build the libFuzzer harnesses of fuzz/ instead of the program (clang)" OFF)
+if(ORV_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer -O1 -g)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # orv_library(<name> <folder> DEPS <targets...>)
 function(orv_library name folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
