@@ -1,6 +1,7 @@
 #include "tag/id3/id3stream.h"
 
 #include "platform/codepage.h"
+#include "platform/exceptions.h"
 #include "platform/strutils.h"
 #include "tag/id3/id3error.h"
 
@@ -91,7 +92,11 @@ void TVkID3Stream::ReadFromStream(TStream& source, qint64 size)
         CopyFrom(source, size);   // 0 copies the whole source; raises on a short read
     } else {
         // Straight into this stream's buffer: the tag is copied once, not
-        // through a bounce buffer grown piece by piece.
+        // through a bounce buffer grown piece by piece. The size comes from a
+        // header that may be damaged: it is held against what the source has
+        // before any memory is taken for it.
+        if (size > source.Remaining())
+            throw EReadError(QStringLiteral("Stream read error: %1 bytes asked, %2 remain").arg(size).arg(source.Remaining()));
         SetSize(size);
         try {
             source.ReadBuffer(Memory(), size);   // raises on a short read
