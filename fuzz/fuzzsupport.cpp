@@ -2,6 +2,7 @@
 
 #include "model/filekind.h"
 #include "model/frames/frametable.h"
+#include "model/pictures.h"
 #include "model/taglist.h"
 #include "platform/codepage.h"
 #include "platform/memini.h"
@@ -71,5 +72,10 @@ void OpenAsTagModel(const QString& path, qint64 size)
         }
         if (kind == fkNone) continue;
         TTagList model(name, infoMode, kind, size, nullptr, opened.get());
+        // The picture panel reads and decodes the embedded pictures on its own.
+        if (!infoMode) {
+            QList<TPictureListItem> pictures;
+            model.GetPictures(pictures);
+        }
     }
 }
