@@ -178,5 +178,10 @@ try:
     put("net", "ok", b"\x07HTTP/1.0 200 OK\r\nContent-Length: %d\r\n\r\n" % len(body) + body)
     put("net", "short", b"\x01HTTP/1.1 200 OK\r\ncontent-length: 999\r\n\r\n" + body)
     put("net", "notfound", b"\x03HTTP/1.0 404 Not Found\r\n\r\nnothing")
+
+    # Tag cache: the first byte chooses an index (odd) or a data record (even).
+    put("tagcache", "index_head", b"\x01" + b"\x04" + bytes(15))
+    record = struct.pack("<iIIHHi", 125, 2048, 512, 0x0301, 1, 0)
+    put("tagcache", "record", b"\x00" + record + b"\xef\xbb\xbf[ID3v2]\r\nTIT2=Title\r\nTPE1=Artist\r\n")
 finally:
     shutil.rmtree(tmp)
