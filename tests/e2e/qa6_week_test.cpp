@@ -7,6 +7,7 @@
 #include "qa6env.h"
 
 #include "ui/convert/id3convertdlg.h"
+#include "ui/edit/celledit.h"
 #include "ui/editors/celleditors.h"
 #include "ui/convert/radiogroup.h"
 
@@ -520,4 +521,49 @@ TEST(Qa6Week, FileTimesFilledDownOneSecondApartAreTheFilesTimesAfterTheSave)
         EXPECT_EQ(CellOf(w, name, "STAT_MTIME"), want[name]) << name.toStdString();
     }
     EXPECT_EQ(MutagenTitle(week.Path(order[3])), "Touched");
+}
+
+// A user quicker than the disk: right after each file's save has ended, and
+// before the program has read the file again, the next value is typed into
+// it. Nothing typed is lost: the running save or the next one writes it, and
+// the file then holds both.
+TEST(Qa6Week, AValueTypedRightAfterASaveEndedIsKeptAndSavedNext)
+{
+    MessyWeek week;
+    FormMainEnv env;
+    env.Answer(mrOk);
+    E2eWindow w(env, {week.root});
+    ASSERT_TRUE(w.ReadAndShow(week.root, 8));
+    const QStringList names = {"c v23.mp3", "g multi.flac", "h free.m4a"};
+    for (const QString& name : names) EditCell(w, name, "TIT2", "Saved " + name);
+    w.Key(Qt::Key_S, Qt::ControlModifier);
+    QStringList typed;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const QString& name : names) {
+            // No edit flag left: the save of this file has ended (its title is
+            // in the file); its re-read may not have come yet.
+            if (typed.contains(name) || w.M(w.Row(name)).EditFlags.load() != 0) continue;
+            EXPECT_TRUE(TCellEditing::Of(*w.form)->SetCellValue(w.Col("TPE1"), w.Row(name), "Quick " + name));
+            typed << name;
+        }
+        return typed.size() == names.size();
+    }));
+    ASSERT_TRUE(w.SaveDone());
+    PumpUntil([] { return false; }, 1000);   // every re-read has come
+    for (const QString& name : names) {
+        EXPECT_EQ(CellOf(w, name, "TPE1"), "Quick " + name) << name.toStdString();
+        EXPECT_EQ(CellOf(w, name, "TIT2"), "Saved " + name) << name.toStdString();
+    }
+    // The running save may have taken them again; what it left is saved now.
+    if (!w.form->Files.ModifiedFiles.isEmpty()) {
+        w.Key(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(w.SaveDone());
+    }
+    ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.isEmpty(); }, 10000));
+    EXPECT_TRUE(env.Asked.isEmpty()) << AskedTexts(env).toStdString();
+    for (const QString& name : names) {
+        EXPECT_EQ(MutagenTitle(week.Path(name)), "Saved " + name);
+        const ProcessResult r = RunPython("import sys,mutagen\nprint(mutagen.File(sys.argv[1],easy=True)['artist'][0])", {week.Path(name)});
+        EXPECT_EQ(QString::fromUtf8(r.out).trimmed(), "Quick " + name);
+    }
 }
