@@ -9,6 +9,7 @@
 #include "model/frames/framevalueclass.h"
 #include "model/frames/frametable.h"
 #include "model/recordlines.h"
+#include "model/tagdatabase.h"
 #include "model/taglist.h"
 #include "platform/encoding.h"
 #include "platform/strutils.h"
@@ -81,11 +82,12 @@ void TTagList::SaveToCacheStream(TStream& stream) const
     if (copy.Count() > 0) stream.WriteBytes(CrlfLineBreaks(copy.CommaText()).toUtf8());
 }
 
-bool TTagList::LoadFromCacheStream(TStream& stream, const TFileStamps* stamps)
+bool TTagList::LoadFromCacheStream(TStream& stream, const TFileStamps* stamps, const TTagCacheRecordPlace* place)
 {
     try {
         // A record shorter than its head is unreadable: the file is read instead.
         if (stream.Remaining() < 20) return false;
+        const qint64 start = stream.Position();
         const qint32 playLength = qint32(ReadStreamInt(stream, 4, false));
         const quint32 tagSize = quint32(ReadStreamInt(stream, 4, false));
         const quint32 padSize = quint32(ReadStreamInt(stream, 4, false));
@@ -112,8 +114,20 @@ bool TTagList::LoadFromCacheStream(TStream& stream, const TFileStamps* stamps)
         // only their record. What describes the file on disk is taken now.
         auto pending = std::make_unique<TPendingRecord>();
         if (auto* memory = dynamic_cast<TMemoryStream*>(&stream)) {
-            pending->Record = memory->Bytes();   // shared, not copied
-            pending->TextAt = text.constData() - memory->Bytes().constData();
+            const QByteArray& bytes = memory->Bytes();
+            if (place && place->File) {
+                // Read again when the lines are made: a model waiting for its
+                // first view holds no copy of its record.
+                const QByteArrayView record(bytes.constData() + start, bytes.size() - start);
+                pending->TextAt = text.constData() - record.data();
+                pending->File = place->File;
+                pending->FileAt = place->At;
+                pending->Length = record.size();
+                pending->Hash = qHash(record);
+            } else {
+                pending->Record = bytes;   // shared, not copied
+                pending->TextAt = text.constData() - bytes.constData();
+            }
         } else {
             pending->Record = QByteArray(text.constData(), text.size());
         }
@@ -140,14 +154,15 @@ bool TTagList::LoadFromCacheStream(TStream& stream, const TFileStamps* stamps)
 }
 
 std::unique_ptr<TTagList> TTagList::CreateFromCache(const QString& fileName, TStream& stream, TDateTime fileAge,
-                                                    qint64 fileSize, const TFileStamps* stamps)
+                                                    qint64 fileSize, const TFileStamps* stamps,
+                                                    const TTagCacheRecordPlace* place)
 {
     auto model = std::make_unique<TTagList>();
     model->FileName = fileName;
     model->FileSize = fileSize;
     model->FileAgeAtRead = fileAge;
     model->FromCache = false;
-    model->LoadFromCacheStream(stream, stamps);
+    model->LoadFromCacheStream(stream, stamps, place);
     if (!model->FromCache) {
         model->Kind = DetectFileKind(model->FileName, true);
         if (model->Kind != 0) model->ReadTags(false);
@@ -181,8 +196,21 @@ void TTagList::fillFromRecord(const TPendingRecord& record)
     // thread asking may hold it, shared or exclusively).
     TTagList fresh;
     copyFileFieldsTo(fresh);
-    const QByteArray text = QByteArray::fromRawData(record.Record.constData() + record.TextAt,
-                                                    record.Record.size() - record.TextAt);
+    // A record kept in the data file is read into this thread's buffer, which
+    // keeps its room from model to model.
+    thread_local QByteArray again;
+    const QByteArray* bytes = &record.Record;
+    if (record.File) {
+        if (!record.File->Read(record.FileAt, record.Length, again) || qHash(QByteArrayView(again)) != record.Hash) {
+            // The bytes there are no longer the record: the file is read instead.
+            fresh.Kind = DetectFileKind(fresh.FileName, true);
+            if (fresh.Kind != 0) fresh.readTagsInPlace(false);
+            TStringList::operator=(fresh);
+            return;
+        }
+        bytes = &again;
+    }
+    const QByteArray text = QByteArray::fromRawData(bytes->constData() + record.TextAt, bytes->size() - record.TextAt);
     fresh.makeRecordLines(text, record.TagSize, record.PadSize, record.HaveStamps ? &record.Stamps : nullptr);
     TStringList::operator=(fresh);
 }

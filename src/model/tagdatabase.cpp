@@ -14,7 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +45,25 @@ bool SwapInPackedPair(const QString& dataPath)
     if (QFileInfo::exists(packData) && ::rename(QFile::encodeName(packData), QFile::encodeName(dataPath)) != 0)
         return false;
     return ::rename(QFile::encodeName(packIndex), QFile::encodeName(TagCacheIndexPath(dataPath))) == 0;
+}
+
+TTagCacheRecordFile::~TTagCacheRecordFile()
+{
+    ::close(FFd);
+}
+
+bool TTagCacheRecordFile::Read(qint64 offset, qsizetype length, QByteArray& bytes) const
+{
+    if (offset < 0 || length < 0) return false;
+    bytes.resize(length);
+    qsizetype done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(FFd, bytes.data() + done, size_t(length - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
 }
 
 TTagDatabase::TTagDatabase() = default;
@@ -87,6 +109,8 @@ void TTagDatabase::Open(const QString& folder)
         try {
             FData = std::make_unique<TFileStream>(dataPath, fmOpenRead | fmShareDenyWrite);
             FDataSize = FData->Size();
+            const int again = ::fcntl(FData->Handle(), F_DUPFD_CLOEXEC, 0);
+            if (again >= 0) FRecordFile = std::make_shared<const TTagCacheRecordFile>(again);
             // Damaged entries are left out as the index is read (entries that
             // point past the end of the data file among them); the rest stay.
             ReadIndex(indexPath);
@@ -97,13 +121,8 @@ void TTagDatabase::Open(const QString& folder)
         }
     }
     if (!FData) {
-        try {
-            FData = std::make_unique<TFileStream>(dataPath, fmCreate);
-            FDataSize = 0;
-        } catch (const Exception&) {
-            FData.reset();
-            return;
-        }
+        CreateDataFile(dataPath);
+        if (!FData) return;
     }
     try {
         CheckMapping();
@@ -116,10 +135,17 @@ void TTagDatabase::Open(const QString& folder)
 void TTagDatabase::DiscardCache(const QString& dataPath)
 {
     FKeys.clear();
-    FData.reset();
-    FDataSize = 0;
     FChanged = true;
     FIndexVersion = TagCacheIndexVersion;
+    CreateDataFile(dataPath);
+}
+
+void TTagDatabase::CreateDataFile(const QString& dataPath)
+{
+    FData.reset();
+    FRecordFile.reset();
+    FDataSize = 0;
+    QFile::remove(dataPath);
     try {
         FData = std::make_unique<TFileStream>(dataPath, fmCreate);
     } catch (const Exception&) {
@@ -236,7 +262,7 @@ bool TTagDatabase::ReadRecordAt(const QString& key, TTagDatabaseItem& item, QByt
 
 bool TTagDatabase::readRecordLocked(QByteArray& record)
 {
-    record.clear();
+    record.resize(0);   // keeps its room: a reader passes one buffer for every record
     const qint64 at = FData->Position();
     if (at < 0 || FDataSize - at < 4) return false;
     try {
@@ -258,18 +284,22 @@ bool TTagDatabase::readRecordLocked(QByteArray& record)
         return true;
     } catch (const Exception&) {
         // The file was cut short behind our back.
-        record.clear();
+        record.resize(0);
         return false;
     }
 }
 
-int TTagDatabase::ReadCachedRecord(const QString& path, TDateTime fileTime, qint64 fileSize, QByteArray& record)
+int TTagDatabase::ReadCachedRecord(const QString& path, TDateTime fileTime, qint64 fileSize, QByteArray& record,
+                                   TTagCacheRecordPlace* place)
 {
     std::lock_guard lock(FMutex);
-    record.clear();
+    record.resize(0);
     const int i = LookupLocked(path, fileTime, fileSize);
     if (i < 0) return -1;
-    if (readRecordLocked(record)) return i;
+    if (readRecordLocked(record)) {
+        if (place) *place = {FRecordFile, qint64(FKeys[size_t(i)].Item.DataOffset) + 4};
+        return i;
+    }
     MakeDead(i);
     return -1;
 }
@@ -350,6 +380,7 @@ void TTagDatabase::Close()
         FPackThread.reset();
     }
     std::lock_guard lock(FMutex);
+    FRecordFile.reset();
     if (!FData) {
         FKeys.clear();
         return;

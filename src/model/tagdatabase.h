@@ -29,6 +29,32 @@ class TTagList;
 class TMemIniFile;
 class TThreadPackDB;
 
+// The cache's data file as it was opened, kept open to read records again
+// later: a model rebuilt from the cache keeps only where its record lies and
+// reads it once more when its lines are first made, so thousands of files
+// opened from the cache hold no record bytes meanwhile. The bytes read here do
+// not change while the file is open: records are only appended, and a packed
+// or new data file takes the data file's name as a file of its own.
+class TTagCacheRecordFile {
+public:
+    // Takes ownership of the descriptor.
+    explicit TTagCacheRecordFile(int fd) : FFd(fd) {}
+    ~TTagCacheRecordFile();
+    TTagCacheRecordFile(const TTagCacheRecordFile&) = delete;
+    TTagCacheRecordFile& operator=(const TTagCacheRecordFile&) = delete;
+    // The `length` bytes at `offset`; false when they cannot all be read.
+    bool Read(qint64 offset, qsizetype length, QByteArray& bytes) const;
+
+private:
+    int FFd;
+};
+
+// Where a record read from the cache lies in its data file.
+struct TTagCacheRecordPlace {
+    std::shared_ptr<const TTagCacheRecordFile> File;
+    qint64 At = 0;   // the record's first byte, after its length field
+};
+
 class TTagDatabaseItem {
 public:
     TTagDatabaseItem() = default;
@@ -131,7 +157,9 @@ public:
     // Lookup and record read in one step, under the lock: the record bytes
     // (without the length field) of a valid entry, and its index; -1 on a miss.
     // An entry whose length field does not fit the data file is dropped.
-    int ReadCachedRecord(const QString& path, TDateTime fileTime, qint64 fileSize, QByteArray& record);
+    // `place`, when given, receives where the record lies, for reading it again.
+    int ReadCachedRecord(const QString& path, TDateTime fileTime, qint64 fileSize, QByteArray& record,
+                         TTagCacheRecordPlace* place = nullptr);
     bool StoreFileTags(TTagList& model, TStream& data);
     // Stores one record for a path (the core of StoreFileTags).
     bool StoreRecord(const QString& path, TDateTime fileTime, qint64 fileSize, const QByteArray& record,
@@ -166,9 +194,14 @@ private:
     bool readRecordLocked(QByteArray& record);
     void Close();
     void StoreOpenFiles(quint16 flags);
+    // A new, empty data file. An old one is removed first rather than cut
+    // short, so that records still being read from it stay as they were.
+    void CreateDataFile(const QString& dataPath);
 
     mutable std::recursive_mutex FMutex;
     std::unique_ptr<TFileStream> FData;
+    // The data file opened for reading records again (null while none is open).
+    std::shared_ptr<const TTagCacheRecordFile> FRecordFile;
     QString FDataPath;
     // Size of the data file while it is open for reading: the file is only
     // written at closing, so lookups need not ask the system for it each time.

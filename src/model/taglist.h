@@ -61,6 +61,8 @@ QString NormalizePeopleList(const QString& value);
 
 class TVkTagID3v2;
 struct TPictureListItem;
+class TTagCacheRecordFile;
+struct TTagCacheRecordPlace;
 class TVkTagFLAC;
 class TVkTagMP4;
 
@@ -122,11 +124,16 @@ public:
     // Loading never raises; it returns FromCache (false: the record was unusable).
     void SaveToCacheStream(TStream& stream) const;
     // `stamps`: the file's time stamps as the caller queried them with its size
-    // and age (null: the file is asked).
-    bool LoadFromCacheStream(TStream& stream, const TFileStamps* stamps = nullptr);
+    // and age (null: the file is asked). `place`: where the record, the whole
+    // of a memory stream, lies in the cache's data file; the model then keeps
+    // only that and reads the record again when it makes its lines (should the
+    // bytes there no longer be the record, it reads its file instead).
+    bool LoadFromCacheStream(TStream& stream, const TFileStamps* stamps = nullptr,
+                             const TTagCacheRecordPlace* place = nullptr);
     // A model rebuilt from a record, or read from the file when the record is unusable.
     static std::unique_ptr<TTagList> CreateFromCache(const QString& fileName, TStream& stream, TDateTime fileAge,
-                                                     qint64 fileSize, const TFileStamps* stamps = nullptr);
+                                                     qint64 fileSize, const TFileStamps* stamps = nullptr,
+                                                     const TTagCacheRecordPlace* place = nullptr);
 
     // Stores an edited value (see setvalue.cpp). `value` receives the
     // normalised text. True when the model changed.
@@ -213,8 +220,14 @@ protected:
 private:
     // A cache record whose lines are not made yet, with what making them needs.
     struct TPendingRecord {
-        QByteArray Record;
+        QByteArray Record;      // empty when it is read again from File
         qsizetype TextAt = 0;   // where the lines' text starts, after the byte-order mark
+        // Where the record lies in the cache's data file, its length and a
+        // hash of its bytes that tells they are still the record.
+        std::shared_ptr<const TTagCacheRecordFile> File;
+        qint64 FileAt = 0;
+        qsizetype Length = 0;
+        size_t Hash = 0;
         quint32 TagSize = 0, PadSize = 0;
         bool HaveStamps = false;
         TFileStamps Stamps;

@@ -26,9 +26,6 @@ struct TDecodeJob {
     // Its time stamps from the walk's query, when it made one.
     TFileStamps Stamps;
     bool HaveStamps = false;
-    // Its tag cache record, when the cache holds one for this size and time.
-    QByteArray Record;
-    bool Cached = false;
     // The queue entry it belongs to.
     TNodeHandle Parent;
     QString BaseFolder;

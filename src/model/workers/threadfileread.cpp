@@ -309,32 +309,33 @@ void TThreadFileRead::collect(bool all)
     }
 }
 
-bool TThreadFileRead::takeCachedRecord(TDecodeJob& job) const
+bool TThreadFileRead::takeCachedRecord(const TDecodeJob& job)
 {
     TTagDatabase* db = FHost->Database;
-    if (!db || db->ReadCachedRecord(job.Path, job.Time, job.Size, job.Record) < 0) return false;
+    if (!db || db->ReadCachedRecord(job.Path, job.Time, job.Size, FRecord, &FRecordPlace) < 0) return false;
     if (job.IgnoreCache) {
-        job.Record.clear();
         db->DeleteEntry(job.Path);
         return false;
     }
-    job.Cached = true;
     return true;
 }
 
-void TThreadFileRead::rebuildFromCache(TDecodeJob& job) const
+void TThreadFileRead::rebuildFromCache(TDecodeJob& job)
 {
     TTagDatabase* db = FHost->Database;
     try {
-        TMemoryStream stream(job.Record);
-        job.Model = TTagList::CreateFromCache(job.Path, stream, job.Time, job.Size, job.HaveStamps ? &job.Stamps : nullptr);
+        // The stream shares the buffer for as long as it lives; the model
+        // keeps where its record lies, not the record.
+        TMemoryStream stream(FRecord);
+        job.Model = TTagList::CreateFromCache(job.Path, stream, job.Time, job.Size, job.HaveStamps ? &job.Stamps : nullptr,
+                                              &FRecordPlace);
         if (job.Model->FromCache) ++FShared->FromCache;
         else db->DeleteEntry(job.Path);   // unusable record: the file was read instead
     } catch (...) {
         job.Model.reset();
         ++FShared->Unreadable;
     }
-    job.Record.clear();
+    FRecordPlace = {};
 }
 
 void TThreadFileRead::parse(TDecodeJob& job) const

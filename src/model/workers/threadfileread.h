@@ -15,6 +15,7 @@
 // dangling link, a file that vanished or cannot be read, a name that is not
 // valid UTF-8 is skipped (counted in the statistics); a folder reached a second
 // time through links is not walked again, so link loops end.
+#include "model/tagdatabase.h"
 #include "model/workers/readqueue.h"
 #include "platform/thread.h"
 
@@ -90,12 +91,13 @@ private:
     // `stamps`: the time stamps the walk read with the size and time (null: none).
     void readFile(const QString& path, qint64 size, double fileTime, bool fromWalk,
                   const TFileStamps* stamps = nullptr);
-    // Takes the file's record from the tag cache into the job; false when the
+    // Takes the file's record from the tag cache into FRecord; false when the
     // cache has none (or the read ignores the cache).
-    bool takeCachedRecord(TDecodeJob& job) const;
-    // Decoder threads: the file's model rebuilt from its record, or read from the file.
+    bool takeCachedRecord(const TDecodeJob& job);
+    // The file's model rebuilt from FRecord (on the walking thread).
+    void rebuildFromCache(TDecodeJob& job);
+    // Decoder threads: the file's model read from the file.
     void parse(TDecodeJob& job) const;
-    void rebuildFromCache(TDecodeJob& job) const;
     // Hands the files decoded so far to the batch, in walk order.
     void collect(bool all);
     int DecodeThreads() const;
@@ -116,4 +118,10 @@ private:
     struct TVisited;
     std::unique_ptr<TVisited> FVisited;
     std::unique_ptr<TDecodePool> FPool;
+    // The record of the file being rebuilt from the cache and where it lies in
+    // the cache's data file. One buffer serves every record: the models keep
+    // only the place, so a folder opened from the cache allocates no memory
+    // for its records.
+    QByteArray FRecord;
+    TTagCacheRecordPlace FRecordPlace;
 };

@@ -2,12 +2,14 @@
 // asked for: whoever asks first, and whatever it asks, sees the same lines as
 // a model that made them at once.
 #include "model/filekind.h"
+#include "model/tagdatabase.h"
 #include "model/support/modelenv.h"
 #include "model/taglist.h"
 #include "support/testsupport.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <fcntl.h>
 #include <QTemporaryDir>
 #include <functional>
 #include <shared_mutex>
@@ -128,4 +130,44 @@ TEST_F(PendingLines, TheFilesStampsAreThoseOfTheReadNotOfTheFirstLook)
     // The file is touched after the read: the model still shows what was read.
     ASSERT_TRUE(SetFileModificationTime(file, 86400000LL * 365 * 20));
     EXPECT_EQ(m->Values("STAT_MTIME"), mtime);
+}
+
+TEST_F(PendingLines, ARecordLeftInTheDataFileIsReadThereOrTheFileReadInstead)
+{
+    // A record whose title differs from the file's, stored after a length
+    // field as the cache's data file holds it.
+    auto edited = FromRecord();
+    const QString fileTitle = edited->Values("TIT2");
+    edited->SetValues("TIT2", "From the record");
+    TMemoryStream s;
+    edited->SaveToCacheStream(s);
+    const QByteArray stored = s.Bytes();
+    const QString dataPath = dir.path() + "/history.dat";
+    const auto modelAt = [&] {
+        TTagCacheRecordPlace place{std::make_shared<const TTagCacheRecordFile>(
+                                       ::open(QFile::encodeName(dataPath).constData(), O_RDONLY | O_CLOEXEC)),
+                                   4};
+        TMemoryStream r(stored);
+        auto m = TTagList::CreateFromCache(file, r, 45000.5, QFileInfo(file).size(), nullptr, &place);
+        EXPECT_TRUE(m->FromCache);
+        return m;
+    };
+    WriteAll(dataPath, QByteArray(4, 'n') + stored);
+    auto kept = modelAt();
+    TMemoryStream inMemory(stored);
+    auto reference = TTagList::CreateFromCache(file, inMemory, 45000.5, QFileInfo(file).size());
+    EXPECT_EQ(kept->ToQStringList(), reference->ToQStringList());
+    EXPECT_EQ(kept->Values("TIT2"), "From the record");
+
+    // Bytes that changed after the record was read, or a file cut short, are
+    // not taken for it: the lines are the audio file's.
+    auto changed = modelAt();
+    auto cut = modelAt();
+    QByteArray other = stored;
+    other.replace("From the record", "From elsewhere!");
+    WriteAll(dataPath, QByteArray(4, 'n') + other);
+    EXPECT_EQ(changed->Values("TIT2"), fileTitle);
+    WriteAll(dataPath, QByteArray(4, 'n') + stored.left(stored.size() - 1));
+    EXPECT_EQ(cut->Values("TIT2"), fileTitle);
+    EXPECT_TRUE(cut->ToQStringList().join('\n').contains("File_Ext=.flac"));
 }

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -150,6 +151,30 @@ TEST(TagCache, RoundTripOfManyRecordsAndTheTimeTolerance)
     auto again = c.OpenDb();
     EXPECT_EQ(again->Entries().size(), 500u);
     EXPECT_TRUE(again->Entries()[1].Key.isEmpty());
+}
+
+TEST(TagCache, ARecordStaysReadableWhereItLayAfterTheCacheStartsANewDataFile)
+{
+    Cache c;
+    c.Fill(3);
+    auto db = c.OpenDb();
+    const QString path = "/music/folder1/Track 1:\\x.flac";
+    QByteArray record;
+    TTagCacheRecordPlace place;
+    ASSERT_GE(db->ReadCachedRecord(path, kDay + 1, 1001, record, &place), 0);
+    ASSERT_TRUE(place.File);
+    QByteArray again;
+    ASSERT_TRUE(place.File->Read(place.At, record.size(), again));
+    EXPECT_EQ(again, record);
+    EXPECT_FALSE(place.File->Read(place.At, record.size() + 4096, again));   // past the end
+    db.reset();
+    // Without its index the cache starts over with an empty data file; the
+    // records already read keep their bytes all the same.
+    ASSERT_TRUE(QFile::remove(c.IndexPath()));
+    auto fresh = c.OpenDb();
+    EXPECT_EQ(QFileInfo(c.DataPath()).size(), 0);
+    ASSERT_TRUE(place.File->Read(place.At, record.size(), again));
+    EXPECT_EQ(again, record);
 }
 
 TEST(TagCache, OnlyUntouchedModelsAreStoredAtClosing)
