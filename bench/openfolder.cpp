@@ -12,6 +12,19 @@
 // With --cache the tag cache kept in DIR is used: the first run fills it (it is
 // written when the run ends), later runs take unchanged files from it. --cold
 // first drops the audio and cache files from the system's file cache.
+//
+// Measured on the shared 8-core machine under a load of about 25, the median
+// of 5 runs each (parse: --ignore-cache, warm file cache; cache: a second run
+// with --cache). The processor time is the steadier figure there.
+//
+//   files   parse s (cpu)   cache s (cpu)   ratio wall (cpu)   stall parse/cache   bytes/file parse/cache
+//   1,000   0.304 (0.289)   0.042 (0.028)    7.2 (10.3)        19 / 9 ms           9,904 / 1,323
+//   3,000   0.577 (0.635)   0.117 (0.070)    4.9 ( 9.1)        16 / 34 ms          7,963 / 998
+//  30,000   9.080 (7.891)   0.838 (0.721)   10.8 (10.9)       126 / 21 ms          7,056 / 832
+//
+// Models from the cache make their lines at their first view: sorting every
+// file then takes 0.19 s (1,000), 0.88 s (3,000) and 4.2 s (30,000) against
+// 0.03, 0.07 and 0.7 s for parsed files.
 #include "model/frames/frametable.h"
 #include "model/table/sortkeys.h"
 #include "model/tagdatabase.h"
