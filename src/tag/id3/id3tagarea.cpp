@@ -11,12 +11,23 @@
 
 namespace {
 
+// The size of the file's tag area. A tag area said to run past the end of the
+// file leaves no telling where the audio starts: rewriting or removing it
+// would take the audio along, so such a file is not written.
+quint32 CheckedTagArea(TStream& file)
+{
+    file.SetPosition(0);
+    const quint32 area = ReadTagSize(file);
+    if (qint64(area) > file.Size()) ID3Error(QStringLiteral("The ID3v2 tag runs past the end of the file"));
+    return area;
+}
+
 // Writes `area` followed by the file's bytes after its old tag area into a new
 // file that then replaces the old one.
 void RewriteWithArea(const QString& fileName, const QByteArray& area)
 {
     TFileStream source(fileName, fmOpenRead | fmShareDenyWrite);
-    const quint32 oldArea = ReadTagSize(source);
+    const quint32 oldArea = CheckedTagArea(source);
     TAtomicFileWriter writer(fileName);
     TFileStream& target = writer.Stream();
     target.WriteBuffer(area.constData(), area.size());
@@ -61,7 +72,7 @@ void ResizeTagArea(const QString& fileName, quint32 newArea)
     quint32 oldArea;
     {
         TFileStream f(fileName, fmOpenRead | fmShareDenyWrite);
-        oldArea = ReadTagSize(f);
+        oldArea = CheckedTagArea(f);
     }
     if (newArea == oldArea) return;
     RewriteWithArea(fileName, QByteArray(int(newArea), '\0'));
@@ -97,7 +108,7 @@ void TVkID3Controller::SaveToFile(const QString& fileName)
         quint32 oldArea;
         {
             TFileStream probe(fileName, fmOpenRead | fmShareDenyWrite);
-            oldArea = ReadTagSize(probe);
+            oldArea = CheckedTagArea(probe);
         }
         const auto paddingFor = [oldArea](quint32 tag) {
             const qint64 rest = qint64(oldArea) - tag;
