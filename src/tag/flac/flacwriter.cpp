@@ -96,6 +96,11 @@ qint64 EncodeBlocks(TVkTagFLAC& tag)
     for (const auto& b : tag.Blocks) {
         if (!b->Data && !b->RawKept)
             throw EWriteError(QStringLiteral("The metadata was read for its pictures only and cannot be saved"));
+        // A stream has one stream information block, the first: another one is
+        // a damaged block that other readers take for the stream's, and
+        // writing it back would hand them a file they cannot read.
+        if (b->BlockType == flacSTREAMINFO && b != tag.Blocks.front())
+            throw EWriteError(QStringLiteral("%1 has a second stream information block").arg(tag.FileName));
         if (b->Data) b->Data->Encode();
         const qint64 size = b->Data ? b->Data->Payload.Size() : b->RawPayload.size();
         if (size > flacMaxBlockLength)

@@ -117,6 +117,10 @@ void TVkTagFLAC::ReadBlocks(TStream& file, int readMode)
         // written back could be played.
         if (index == 0 && (item->BlockType != flacSTREAMINFO || item->Length < 18))
             throw damaged(QStringLiteral("the first block is not a stream information block"));
+        // Type 127 is never a block: its header reads like a frame sync code,
+        // so the walk has run into the audio (a last-block flag is missing).
+        // Written back as a block, the audio would stop being audio.
+        if (item->BlockType == 127) throw damaged(QStringLiteral("block %1 has the invalid type 127").arg(index));
         const bool skip = readMode == flacReadPictures && item->BlockType != flacPICTURE;
         if (skip) {
             file.Seek(item->Length, soCurrent);
