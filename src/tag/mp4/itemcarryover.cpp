@@ -27,7 +27,10 @@ void TMP4FileWriteThread::CopyItemList(TMemoryStream& oldMoov, TStringList& free
     if (size == 0) return;
     const qint64 end = start + qint64(size);
     TAtomSpan item;
+    qint64 last = oldMoov.Position();
     while (ReadChildAtom(oldMoov, end, item)) {
+        CheckWholeAtom(oldMoov, item);
+        last = item.End;
         const QString name = MP4AtomNameFromBytes(item.Type);
         bool keep = false;
         if (name == QLatin1String("----")) {
@@ -58,12 +61,10 @@ void TMP4FileWriteThread::CopyItemList(TMemoryStream& oldMoov, TStringList& free
         } else {
             keep = GetMP4AtomDataType(name) < 0;
         }
-        if (keep) {
-            oldMoov.SetPosition(item.Start);
-            kept.WriteBytes(oldMoov.ReadBytes(item.End - item.Start));
-        }
+        if (keep) kept.WriteBytes(CopyWholeAtom(oldMoov, item));
         oldMoov.SetPosition(item.End);
     }
+    CheckChildrenFill(oldMoov, last, end);
 }
 
 int TMP4FileWriteThread::WriteFreeformItem(const QString& name, const TStringList& freeformTypes,

@@ -13,8 +13,7 @@ namespace {
 
 QByteArray Span(TMemoryStream& s, const TAtomSpan& a)
 {
-    s.SetPosition(a.Start);
-    return s.ReadBytes(a.End - a.Start);
+    return CopyWholeAtom(s, a);
 }
 
 QByteArray Wrap(const char* type, const QByteArray& body)
@@ -31,10 +30,15 @@ QVector<TAtomSpan> Children(TMemoryStream& s, const TAtomSpan& parent)
     QVector<TAtomSpan> list;
     s.SetPosition(parent.Payload);
     TAtomSpan child;
+    qint64 last = parent.Payload;
     while (ReadChildAtom(s, parent.End, child)) {
+        CheckWholeAtom(s, child);
         list << child;
+        last = child.End;
         s.SetPosition(child.End);
     }
+    // The children are copied one by one: none may be lost behind damage.
+    CheckChildrenFill(s, last, parent.End);
     return list;
 }
 

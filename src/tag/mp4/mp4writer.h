@@ -11,6 +11,19 @@
 #include <QString>
 
 class TVkTagMP4;
+struct TAtomSpan;
+
+// The bytes of an atom of the old movie atom that a save copies whole; raises
+// EFormatError when the atom's size field does not say those bytes (it ran
+// past its parent or says "to the end"): copied elsewhere it would corrupt
+// the new file.
+QByteArray CopyWholeAtom(TStream& stream, const TAtomSpan& atom);
+// The same check alone, for the atoms of a list the save rebuilds: one that
+// swallowed its siblings would drop them. Keeps the stream's position.
+void CheckWholeAtom(TStream& stream, const TAtomSpan& atom);
+// Raises EFormatError unless the children of a parent ending at `parentEnd`,
+// walked up to `lastEnd`, fill it: no more than a few zero bytes may follow.
+void CheckChildrenFill(TStream& stream, qint64 lastEnd, qint64 parentEnd);
 
 class TMP4FileWriteThread : public TThread {
 public:

@@ -124,14 +124,15 @@ void TMP4FileWriteThread::WriteNeroData(const TStringList* neroItems, TMemoryStr
     const quint64 udtaSize = FindAtom(*oldMoov, "moov.udta", 0, &udtaStart);
     if (udtaSize == 0) return;
     TAtomSpan child;
+    qint64 last = oldMoov->Position();
     while (ReadChildAtom(*oldMoov, udtaStart + qint64(udtaSize), child)) {
+        CheckWholeAtom(*oldMoov, child);
         static const char* const rebuilt[] = {"meta", "trak", "mvhd", "tags", "chpl"};
         bool skip = false;
         for (const char* type : rebuilt) skip = skip || child.Is(type);
-        if (!skip) {
-            oldMoov->SetPosition(child.Start);
-            output.WriteBytes(oldMoov->ReadBytes(child.End - child.Start));
-        }
+        if (!skip) output.WriteBytes(CopyWholeAtom(*oldMoov, child));
+        last = child.End;
         oldMoov->SetPosition(child.End);
     }
+    CheckChildrenFill(*oldMoov, last, udtaStart + qint64(udtaSize));
 }
