@@ -22,6 +22,14 @@ bool IsFileLine(const QString& norm)
     return norm.startsWith(kFile);
 }
 
+// The disc part of a sheet ends at its first FILE line; in a sheet whose FILE
+// line is missing or damaged, at its first TRACK line, so that the tracks'
+// own lines are still read and written as theirs.
+bool EndsDiscPart(const QString& norm)
+{
+    return IsFileLine(norm) || norm.startsWith(kTrack);
+}
+
 // Track number of an audio TRACK line, or -1 for any other line (data tracks
 // included). The number is the word after "TRACK ", so one-digit numbers work
 // too. A number that is not one, or lies beyond what a sheet can number, gives
@@ -146,7 +154,7 @@ QString TVkCueList::GetCommandValues(const QString& tagName, bool disc, TStringL
         const QString& line = Strings(i);
         const QString norm = Normalise(line);
         const bool fileLine = IsFileLine(norm);
-        if (fileLine) inDisc = false;
+        if (EndsDiscPart(norm)) inDisc = false;
         if (fileLine && isFile && disc) {
             // The file name is what stands before the last blank (the file type follows it).
             QString name = Trim(line).mid(cmd.size());
@@ -234,7 +242,7 @@ void TVkCueList::SetCommandValue(const QString& tagName, const QString& value, b
         const QString line = Strings(pos);
         const QString norm = Normalise(line);
         const bool fileLine = IsFileLine(norm);
-        if (fileLine) inDisc = false;
+        if (EndsDiscPart(norm)) inDisc = false;
         if (fileLine && isFile && disc) {
             if (fileCounter < values.Count()) {
                 const QString& name = values[fileCounter++];

@@ -136,6 +136,19 @@ TEST(CueList, SetPerTrackValuesWritesUnderTrackLinesWithDoubledIndent)
     EXPECT_EQ(list.ToQStringList(), QStringList({"a", "b", "c", ""}));
 }
 
+TEST(CueList, TrackLinesOfASheetWithoutFileLineAreTheTracksOwn)
+{
+    // A damaged FILE line: the title written for the track must not vanish.
+    TVkCueList cue = Sheet({"PERFORMER \"P\"", "FILE(\"a.wav\" WAVE", "  TRACK 01 AUDIO", "    INDEX 01 00:00:00"});
+    cue.SetCommandValue("TITLE", "New", false);
+    EXPECT_EQ(Lines(cue), QStringList({"PERFORMER \"P\"", "FILE(\"a.wav\" WAVE", "  TRACK 01 AUDIO", "    TITLE \"New\"",
+                                       "    INDEX 01 00:00:00"}));
+    TStringList list;
+    EXPECT_EQ(cue.GetCommandValues("TITLE", false, &list), "New" + CRLF);
+    EXPECT_EQ(cue.GetCommandValues("TITLE", true), QString());
+    EXPECT_EQ(cue.GetCommandValues("PERFORMER", true), "P");
+}
+
 TEST(CueList, UnindentedTrackGetsUnindentedLinesAndReplayGainIsUnquoted)
 {
     TVkCueList cue = Sheet({"FILE \"a.wav\" WAVE", "TRACK 01 AUDIO"});
