@@ -20,6 +20,7 @@
 #include "ui/edit/celledit.h"
 #include "ui/editors/maskedit.h"
 #include "ui/main/formmain.h"
+#include "ui/options/colourpanel.h"
 #include "ui/table/tagtable.h"
 
 #include <QAction>
@@ -244,6 +245,7 @@ void TCellEditors::ActionEditCellExecute(QObject*)
     for (QWidget* w : std::initializer_list<QWidget*>{Edit1, Memo1, MaskEdit4, MaskEditDateTime, JvSpinEdit1, Edit2, Memo2, SubTimeEdit}) {
         QPalette pal = w->palette();
         pal.setColor(QPalette::Base, background);
+        pal.setColor(QPalette::Text, ReadableOn(background, pal.color(QPalette::Text)));
         w->setPalette(pal);
     }
     StrGridMP3TopLeftChanged();

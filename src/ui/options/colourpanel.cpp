@@ -38,7 +38,10 @@ void TColourPanel::applyColours()
 {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ColorToQColor(FColor));
-    pal.setColor(QPalette::WindowText, ColorToQColor(FFontColor));
+    // A caption in the system's text colour, which a dark desktop makes light,
+    // is shown black on a light panel colour so that it stays readable.
+    const QColor text = ColorToQColor(FFontColor);
+    pal.setColor(QPalette::WindowText, FFontColor == clWindowText ? ReadableOn(ColorToQColor(FColor), text) : text);
     setPalette(pal);
     FLabel->setPalette(pal);
 }
@@ -49,12 +52,18 @@ void TColourPanel::mouseReleaseEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit Clicked();
 }
 
-int ColorLuminance(TColor color)
+int ColorLuminance(TColor color) { return ColorLuminance(ColorToQColor(color)); }
+
+int ColorLuminance(const QColor& c)
 {
-    const QColor c = ColorToQColor(color);
     const int hi = std::max({c.red(), c.green(), c.blue()});
     const int lo = std::min({c.red(), c.green(), c.blue()});
     return ((hi + lo) * 240 + 255) / 510;
 }
 
 TColor ReadableTextColor(TColor background) { return ColorLuminance(background) < 120 ? clWhite : clBlack; }
+
+QColor ReadableOn(const QColor& background, const QColor& text)
+{
+    return ColorLuminance(text) >= 120 && ColorLuminance(background) >= 120 ? QColor(Qt::black) : text;
+}

@@ -35,5 +35,9 @@ private:
 // Lightness of a colour on the 0 to 240 scale of the HLS model:
 // ((largest + smallest of red, green, blue) * 240 + 255) / 510, truncated.
 int ColorLuminance(TColor color);
+int ColorLuminance(const QColor& color);
 // White text on a dark colour (luminance below 120), black otherwise.
 TColor ReadableTextColor(TColor background);
+// The text colour `text` on `background`, or black where both are light: the
+// light text of a dark desktop on a light colour of the options.
+QColor ReadableOn(const QColor& background, const QColor& text);

@@ -10,6 +10,7 @@
 #include "ui/main/formmain.h"
 #include "ui/main/objecttag.h"
 #include "ui/main/objecttag.h"
+#include "ui/options/colourpanel.h"
 #include "ui/panels/infopanel.h"
 #include "ui/pictures/artworkpanel.h"
 #include "ui/pictures/artworkpanel.h"
@@ -170,6 +171,7 @@ void TInfoPanel::ActionShowDetailExecute(QObject*)
     placeDetail();
     QPalette colours = FMemoDetail->palette();
     colours.setColor(QPalette::Base, ColorToQColor(CurrentOptions()->DetailColor));
+    colours.setColor(QPalette::Text, ReadableOn(colours.color(QPalette::Base), colours.color(QPalette::Text)));
     FMemoDetail->setPalette(colours);
     FPanelDetail->show();
     FPanelDetail->raise();

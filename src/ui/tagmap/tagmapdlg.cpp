@@ -17,6 +17,7 @@
 #include "settings/settingsini.h"
 #include "ui/main/formmain.h"
 #include "ui/main/objecttag.h"
+#include "ui/options/colourpanel.h"
 #include "ui/table/tagtable.h"
 
 #include <QComboBox>
@@ -239,6 +240,8 @@ void TTagMapDlg::FormShow()
         QPalette pal = w->palette();
         pal.setColor(QPalette::Base, background);
         pal.setColor(QPalette::Button, background);
+        pal.setColor(QPalette::Text, ReadableOn(background, pal.color(QPalette::Text)));
+        pal.setColor(QPalette::ButtonText, ReadableOn(background, pal.color(QPalette::ButtonText)));
         w->setPalette(pal);
     }
     setStatus(StatusText);
