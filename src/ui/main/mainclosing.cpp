@@ -10,6 +10,7 @@
 #include "platform/thread.h"
 #include "ui/main/formmain.h"
 #include "ui/main/objecttag.h"
+#include "ui/options/colourpanel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -60,6 +61,7 @@ QDialog* TFormMain::ShowInfoBox(QWidget* owner, const QString& text, const QColo
     box->setWindowTitle(windowTitle());
     QPalette pal = box->palette();
     pal.setColor(QPalette::Window, color);
+    pal.setColor(QPalette::WindowText, ReadableOn(color, pal.color(QPalette::WindowText)));
     box->setPalette(pal);
     box->setAutoFillBackground(true);
     auto* layout = new QHBoxLayout(box);

@@ -128,7 +128,9 @@ void buildLeftColumn(TMainPanes& p, QWidget* parent)
     buildFoldingPanel(p.Info, p.JvPanelTree, QStringLiteral("PanelInfo"), QStringLiteral("ファイル情報"), info);
     p.Picture.Arrow->setObjectName(QStringLiteral("LabelPictureArrow"));
     p.Info.Arrow->setObjectName(QStringLiteral("LabelInfoArrow"));
-    l->addWidget(p.Picture.Base);
+    // The artwork takes the height it wants (up to its maximum) before the
+    // tree grows; both give way when the column is short.
+    l->addWidget(p.Picture.Base, 1000);
     l->addWidget(p.Info.Base);
 }
 

@@ -60,10 +60,13 @@ void TFormMain::ActionShowPictureExecute(QObject* sender)
     const int h = Panes.Picture.Header->sizeHint().height() + 2;
     if (a->isChecked()) {
         Panes.Picture.Arrow->setText(QStringLiteral("▽"));
-        // The artwork area is about square: as high as the column is wide.
+        // The artwork area is about square: as high as the column is wide. In
+        // a column too short for it beside the tree and the file information
+        // it gives way, down to its header, instead of running over them.
         const int side = qMax(Panes.JvPanelTree->width() - 4, FPicHeight);
         Panes.Picture.Content->show();
-        Panes.Picture.Base->setFixedHeight(h + side);
+        Panes.Picture.Base->setMinimumHeight(h);
+        Panes.Picture.Base->setMaximumHeight(h + side);
     } else {
         Panes.Picture.Arrow->setText(QStringLiteral("△"));
         Panes.Picture.Content->hide();

@@ -65,7 +65,9 @@ TToolBarCustomizeDlg::TToolBarCustomizeDlg(QWidget* owner, const QList<QToolBar*
     grid->addWidget(ListAvailable, 1, 0);
     grid->addLayout(buttons, 1, 1);
     grid->addWidget(ListItems, 1, 2);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    // The program's own word for closing, as its other dialogs have it.
+    auto* box = new QDialogButtonBox(this);
+    ButtonClose = box->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::close);
     grid->addWidget(box, 2, 0, 1, 3);
     connect(ComboBoxBars, &QComboBox::currentIndexChanged, this, [this] { fillItems(); });

@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QListWidget;
+class QPushButton;
 class QToolBar;
 class TMainActions;
 
@@ -18,6 +19,7 @@ public:
     QComboBox* ComboBoxBars;
     QListWidget* ListAvailable;
     QListWidget* ListItems;
+    QPushButton* ButtonClose;
 
     void AddSelected();
     void AddSeparator();

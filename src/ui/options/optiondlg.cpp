@@ -106,6 +106,18 @@ TOptionDlg::TOptionDlg(TOptionDlgHost host, QWidget* parent) : QDialog(parent), 
     for (QWidget* page : std::as_const(FPages)) PageControl1->addWidget(page);
     buildTree();
     connectHandlers();
+    // The designed minimum grows where a page needs more, so that no page's
+    // controls are squeezed over each other (a rule grid keeps all its rows).
+    PageControl1->setMinimumSize(PageControl1->minimumSize().expandedTo(PageControl1->minimumSizeHint()));
+    setMinimumSize(minimumSize().expandedTo(outer->totalMinimumSize()));
+    // Tab goes from the page tree through the shown page's controls to the
+    // footer's buttons (the pages were built after the footer): the buttons
+    // follow the last control that can take the focus.
+    QWidget* last = previousInFocusChain();
+    while (last != this && last->focusPolicy() == Qt::NoFocus) last = last->previousInFocusChain();
+    QWidget::setTabOrder(last, ButtonHelp);
+    QWidget::setTabOrder(ButtonHelp, ButtonOK);
+    QWidget::setTabOrder(ButtonOK, ButtonCancel);
 
     // The settings file may be kept beside the program only where its folder is writable.
     const QString exe = FHost.ExePath ? FHost.ExePath() : GetExePath();

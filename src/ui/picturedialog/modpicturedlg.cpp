@@ -24,6 +24,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QSlider>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -41,6 +45,26 @@ QSlider* horizontalSlider(int min, int max, int step, int value, QWidget* parent
     s->setPageStep(step);
     s->setValue(value);
     return s;
+}
+
+// The side panel in a box that scrolls it up and down: on a small screen the
+// dialog stays within its designed minimum height and the panel's groups keep
+// their sizes. A scroll bar, while one is needed, stands beside the panel.
+QScrollArea* scrollingSide(QWidget* panel, QWidget* parent)
+{
+    auto* box = new QScrollArea(parent);
+    box->setObjectName(QStringLiteral("ScrollBoxSide"));
+    box->setFrameShape(QFrame::NoFrame);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setWidgetResizable(true);
+    box->setWidget(panel);
+    const int width = panel->minimumWidth();
+    box->setFixedWidth(width);
+    QScrollBar* bar = box->verticalScrollBar();
+    QObject::connect(bar, &QScrollBar::rangeChanged, box, [box, bar, width](int min, int max) {
+        box->setFixedWidth(width + (max > min ? bar->sizeHint().width() : 0));
+    });
+    return box;
 }
 
 } // namespace
@@ -101,7 +125,7 @@ void TModPictureDlg::buildControls()
     JvPanelBack->setToolTip(QStringLiteral("マウス押している間は編集後イメージを表示"));
     JvPanelBack->setContextMenuPolicy(Qt::CustomContextMenu);
     top->addWidget(JvPanelBack, 1);
-    top->addWidget(buildSidePanel());
+    top->addWidget(scrollingSide(buildSidePanel(), this));
     main->addLayout(top, 1);
     main->addWidget(buildBottomPanel());
 
@@ -130,8 +154,9 @@ void TModPictureDlg::buildControls()
     main->addLayout(footer);
     main->addWidget(StatusBar1);
     // The designed minimum grows where the controls need more (the side
-    // panel's groups stand one above the other and must not overlap).
+    // panel scrolls, so its height does not count).
     setMinimumSize(minimumSize().expandedTo(main->totalMinimumSize()));
+    FWholeHeight = main->totalMinimumSize().height() - top->minimumSize().height() + Panel3->minimumSizeHint().height();
 
     connect(JvFooterBtnAdd, &QPushButton::clicked, this, [this] { done(1); });
     connect(JvFooterBtnReplace, &QPushButton::clicked, this, [this] { done(6); });
@@ -273,8 +298,13 @@ void TModPictureDlg::readSettings()
     }
     connect(JvxSliderCropC, &QSlider::valueChanged, this, [this] { ActionAutoCropExecute(); });
     connect(JvxSliderCropR, &QSlider::valueChanged, this, [this] { ActionAutoCropExecute(); });
-    // A stored size below the minimum is raised to it.
-    resize(std::max(read("Width", 360), minimumWidth()), std::max(read("Height", 360), minimumHeight()));
+    // A stored size below the minimum is raised to it, and where the screen
+    // has room, to the height that shows the side panel whole.
+    const QScreen* screen = FForm.screen();
+    const int room = screen ? screen->availableGeometry().height() - style()->pixelMetric(QStyle::PM_TitleBarHeight)
+                            : FWholeHeight;
+    resize(std::max(read("Width", 360), minimumWidth()),
+           std::max({read("Height", 360), minimumHeight(), std::min(FWholeHeight, room)}));
     const int mime = read("MIMEItemIndex", 1);
     if (QAbstractButton* b = RadioGroupMIME->button(mime == 0 ? 0 : 1)) b->setChecked(true);
     RadioGroupMIMEClick(false);
