@@ -153,10 +153,14 @@ void TModPictureDlg::buildControls()
     footer->addWidget(JvFooterBtnCancel);
     main->addLayout(footer);
     main->addWidget(StatusBar1);
-    // The designed minimum grows where the controls need more (the side
-    // panel scrolls, so its height does not count).
-    setMinimumSize(minimumSize().expandedTo(main->totalMinimumSize()));
-    FWholeHeight = main->totalMinimumSize().height() - top->minimumSize().height() + Panel3->minimumSizeHint().height();
+    // The designed minimum grows where the controls need more: up to the
+    // height that shows the side panel whole, as far as the screen allows
+    // (below that the panel scrolls).
+    const int whole = main->totalMinimumSize().height() - top->minimumSize().height() + Panel3->minimumSizeHint().height();
+    const QScreen* screen = FForm.screen();
+    const int room = screen ? screen->availableGeometry().height() - style()->pixelMetric(QStyle::PM_TitleBarHeight)
+                            : whole;
+    setMinimumSize(minimumSize().expandedTo(main->totalMinimumSize()).expandedTo(QSize(0, std::min(whole, room))));
 
     connect(JvFooterBtnAdd, &QPushButton::clicked, this, [this] { done(1); });
     connect(JvFooterBtnReplace, &QPushButton::clicked, this, [this] { done(6); });
@@ -298,13 +302,8 @@ void TModPictureDlg::readSettings()
     }
     connect(JvxSliderCropC, &QSlider::valueChanged, this, [this] { ActionAutoCropExecute(); });
     connect(JvxSliderCropR, &QSlider::valueChanged, this, [this] { ActionAutoCropExecute(); });
-    // A stored size below the minimum is raised to it, and where the screen
-    // has room, to the height that shows the side panel whole.
-    const QScreen* screen = FForm.screen();
-    const int room = screen ? screen->availableGeometry().height() - style()->pixelMetric(QStyle::PM_TitleBarHeight)
-                            : FWholeHeight;
-    resize(std::max(read("Width", 360), minimumWidth()),
-           std::max({read("Height", 360), minimumHeight(), std::min(FWholeHeight, room)}));
+    // A stored size below the minimum is raised to it.
+    resize(std::max(read("Width", 360), minimumWidth()), std::max(read("Height", 360), minimumHeight()));
     const int mime = read("MIMEItemIndex", 1);
     if (QAbstractButton* b = RadioGroupMIME->button(mime == 0 ? 0 : 1)) b->setChecked(true);
     RadioGroupMIMEClick(false);

@@ -135,7 +135,6 @@ private:
     TEncodeRunner* FEncoder = nullptr;
     bool FEncodedValid = false;
     int FCloseResult = 0;        // Add or Replace waiting for the last encoding
-    int FWholeHeight = 0;        // the height that shows the side panel without scrolling
     int FGrabbedEdges = 0;       // the edges a drag moves
     bool FPressPreview = false;  // the trimmed result is shown in the frame's place
     QRect FSavedBounds;          // the preview's bounds during the press preview
