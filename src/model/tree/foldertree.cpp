@@ -251,8 +251,13 @@ TTreeNode* TFolderTree::InsertFileNode(TTreeNode* folder, const QString& relativ
             }
             if (!found) return insertNode(n, fileRow(n, part), newNode(part, std::move(model)));
             if (!found->IsFileNode()) return nullptr;   // a folder of that name
-            // A model a writer is still using is never freed under it: it stays.
-            if (replace && !found->FData->IsBeingWritten()) {
+            // A model a writer is still using is never freed under it, and one
+            // edited since this reading began (a reload reads files again
+            // after their edits were given up) keeps its edits: it stays. A
+            // model being written itself (a save re-filing its file) always
+            // takes the node.
+            const int flags = found->FData->EditFlags.load();
+            if (replace && !(flags & BeingWritten) && (flags == 0 || model->IsBeingWritten())) {
                 std::unique_ptr<TTagList> old = std::move(found->FData);
                 found->FData = std::move(model);
                 found->FData->FileNode = found;

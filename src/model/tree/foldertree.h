@@ -70,8 +70,10 @@ public:
 
     // Files the model under `folder` at the relative name (components joined
     // with "/"), making the folder nodes between. When a file node of that name
-    // exists, `replace` gives it the new model (the old one is freed), otherwise
-    // the new model is freed and the node keeps its own with its edits. The
+    // exists, `replace` gives it the new model (the old one is freed) unless the
+    // old one is being written or has unsaved edits (a new model that is being
+    // written replaces one with edits); otherwise the new model is freed and
+    // the node keeps its own with its edits. The
     // model is taken in every case. Returns the file node, or null (no folder,
     // an empty name, a file standing where a folder is needed).
     TTreeNode* InsertFileNode(TTreeNode* folder, const QString& relativeName, std::unique_ptr<TTagList> model,

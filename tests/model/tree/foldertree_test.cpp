@@ -115,6 +115,10 @@ TEST(FolderTree, ReadingAgainKeepsOrReplacesTheModel)
 
     edited->ClearEditFlag(BeingWritten);
     EXPECT_EQ(Read(t, "/m", "/m/x.mp3", true), n);
+    EXPECT_EQ(n->Data(), edited) << "edits made while the file was read again are kept";
+
+    edited->ClearEditFlag(TagEdited);
+    EXPECT_EQ(Read(t, "/m", "/m/x.mp3", true), n);
     EXPECT_NE(n->Data(), edited);
     EXPECT_EQ(n->Data()->FileNode, n);
     EXPECT_EQ(t.FileCount(), 1);
