@@ -293,15 +293,19 @@ bool BuildFilterItems(const std::vector<TFilterSource>& files, const QString& ke
     return true;
 }
 
-QList<int> DropFilterFile(TFilterItems& items, TNodeHandle file)
+QList<int> DropFilterFile(TFilterItems& items, TNodeHandle file) { return DropFilterFiles(items, {file.Id}); }
+
+QList<int> DropFilterFiles(TFilterItems& items, const QSet<quint64>& files)
 {
     QList<int> removed;
     bool changed = false;
+    if (files.isEmpty()) return removed;
+    const auto gone = [&files](const TNodeHandle& h) { return files.contains(h.Id); };
     for (int i = 0; i < items.size(); ++i) {
         TFilterItem& item = items[i];
-        if (!item.Files || !item.Files->contains(file)) continue;
+        if (!item.Files || std::none_of(item.Files->cbegin(), item.Files->cend(), gone)) continue;
         THandleList rest = *item.Files;
-        rest.removeAll(file);
+        rest.removeIf(gone);
         changed = true;
         if (rest.isEmpty() && !IsFilterAllItem(i)) removed << i;
         item.Files = std::make_shared<const THandleList>(std::move(rest));

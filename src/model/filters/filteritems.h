@@ -10,6 +10,7 @@
 #include "model/tree/treenode.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -59,11 +60,13 @@ QString FilterListItemText(const QString& value, const QStringList* baseValues, 
 bool BuildFilterItems(const std::vector<TFilterSource>& files, const QString& key, const TOptions& options,
                       TFilterItems& items, const std::function<bool()>& stop = {});
 
-// Takes a deleted file out of a filter list: out of every item's files (a
+// Takes a deleted or closed file out of a filter list: out of every item's files (a
 // changed list is a new one: the old may be shared), value items left without
 // files go, and the all item's text counts the values left. Returns the rows
 // removed, ascending; the all item always stays.
 QList<int> DropFilterFile(TFilterItems& items, TNodeHandle file);
+// The same for several files at once (by handle id): one pass over the items.
+QList<int> DropFilterFiles(TFilterItems& items, const QSet<quint64>& files);
 
 // The files behind the selected items (`selected` ascending), each once, in
 // order of first appearance; a selected item 0 stands for all files and ends the walk.

@@ -180,12 +180,15 @@ void TFilterViews::FillFilterListBox(int box, TFilterItems items, const QStringL
     list->setUpdatesEnabled(true);
 }
 
-void TFilterViews::DropDeletedFile(TNodeHandle file)
+void TFilterViews::DropRemovedFiles(const QList<TNodeHandle>& files)
 {
+    QSet<quint64> ids;
+    for (const TNodeHandle& h : files) ids.insert(h.Id);
+    if (ids.isEmpty()) return;
     for (int box = 0; box < 3; ++box) {
         TFilterItems& items = FItems[size_t(box)];
         const qsizetype before = items.size();
-        const QList<int> removed = DropFilterFile(items, file);
+        const QList<int> removed = DropFilterFiles(items, ids);
         QListWidget* list = FForm.Panes.ListBoxFilter[box];
         const QSignalBlocker block(list);
         if (list->count() == before) {

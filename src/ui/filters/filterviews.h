@@ -49,9 +49,10 @@ public:
     void ListBoxFilterClick(int box);
     void UpdateFilterList(THandleList files, int box);
     void FillFilterListBox(int box, TFilterItems items, const QStringList* remembered);
-    // A file deleted from disk leaves every filter list (its values' counts,
-    // items left empty, the all item's count); the cascade does not run again.
-    void DropDeletedFile(TNodeHandle file);
+    // Files deleted from disk or closed leave every filter list (their values'
+    // counts, items left empty, the all item's count); the cascade does not run again.
+    void DropDeletedFile(TNodeHandle file) { DropRemovedFiles({file}); }
+    void DropRemovedFiles(const QList<TNodeHandle>& files);
     void TimerUpdateFilterTimer();
     void ActionShowHeaderExecute(QObject* sender);
     // Another frame table is in effect: the key combos list its keys, each

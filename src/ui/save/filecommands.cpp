@@ -177,6 +177,12 @@ void TSaveCommands::ActionCloseExecute(QObject*)
         removeFromModified(modified);
     }
     TFolderTree& tree = browser->Tree();
+    // The closed files leave the filter lists, as deleted ones do.
+    if (TFilterViews* filters = TFilterViews::Of(FForm)) {
+        QList<TTreeNode*> closed;
+        for (TTreeNode* top : tops) tree.CollectChildFileNodes(top, closed);
+        filters->DropRemovedFiles(handlesOf(closed));
+    }
     TTagTable* table = TTagTable::Of(FForm);
     if (table) table->Grid().BeginUpdate();
     // A removal may take another selected node along (a folder it empties):
@@ -206,7 +212,7 @@ void TSaveCommands::ActionDeleteFileExecute(QObject*)
     if (table) table->Grid().BeginUpdate();
     int failures = 0;
     QList<TTreeNode*> unmodified;
-    TFilterViews* filters = TFilterViews::Of(FForm);
+    QList<TNodeHandle> deleted;
     for (const TNodeHandle h : handlesOf(files)) {
         TTreeNode* n = tree.Find(h);
         if (!n) continue;
@@ -216,9 +222,10 @@ void TSaveCommands::ActionDeleteFileExecute(QObject*)
         }
         if (n->Data() && n->Data()->EditFlags.load() != 0) unmodified << n;
         if (FForm.Workers.ReadThread && n->Parent() && n->Parent()->IsRoot()) browser->Opening().CancelNode(n);
-        if (filters) filters->DropDeletedFile(h);
+        deleted << h;
         tree.RemoveNodeTree(n, false, true);
     }
+    if (TFilterViews* filters = TFilterViews::Of(FForm)) filters->DropRemovedFiles(deleted);
     // The removal has taken the deleted files out of the window's lists already.
     if (!unmodified.isEmpty()) updateSaveEnabled();
     if (table) table->Grid().EndUpdate();
