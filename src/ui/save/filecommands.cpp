@@ -129,26 +129,35 @@ void TSaveCommands::ActionReLoadExecute(QObject*)
         showModifiedCount();
     }
     TFolderTree& tree = browser->Tree();
-    QList<TNodeHandle> selected = handlesOf(browser->SelectedNodesInOrder());
+    QList<TTreeNode*> selected = browser->SelectedNodesInOrder();
     if (QItemSelectionModel* sm = FForm.Panes.JvTreeView1->selectionModel())
         for (const QModelIndex& i : sm->selectedIndexes())
-            if (TTreeNode* n = browser->Model()->NodeOf(i); n && !selected.contains(n->Handle())) selected << n->Handle();
-    // Files that no longer exist leave the tree, with the folders they empty.
-    for (const TNodeHandle h : handlesOf(files))
-        if (TTreeNode* n = tree.Find(h); n && !QFileInfo::exists(tree.GetNodePath(n))) tree.RemoveNodeTree(n, false, true);
-    const bool fromDisk = (ModifierMask() & 2) != 0;
-    QItemSelectionModel* selection = FForm.Panes.JvTreeView1->selectionModel();
-    for (const TNodeHandle h : selected) {
-        TTreeNode* n = tree.Find(h);
-        if (!n) continue;
+            if (TTreeNode* n = browser->Model()->NodeOf(i); n && !selected.contains(n)) selected << n;
+    // The paths to read again are taken first: dropping vanished files may
+    // take a selected folder along (all its files renamed), and that folder
+    // is still read again.
+    QStringList paths;
+    for (TTreeNode* n : selected) {
         if (n->IsRoot()) {
-            for (int i = 0; i < n->ChildCount(); ++i) browser->OpenPath(n->Child(i)->Text, true, false, fromDisk);
+            for (int i = 0; i < n->ChildCount(); ++i) paths << n->Child(i)->Text;
         } else {
-            browser->OpenPath(tree.GetNodePath(n), true, false, fromDisk);
+            paths << tree.GetNodePath(n);
         }
-        if (selection) selection->select(browser->Model()->IndexOf(n), QItemSelectionModel::Deselect);
-        tree.StaleViewMark = 1;
     }
+    QItemSelectionModel* selection = FForm.Panes.JvTreeView1->selectionModel();
+    if (selection)
+        for (TTreeNode* n : selected) selection->select(browser->Model()->IndexOf(n), QItemSelectionModel::Deselect);
+    // Files that no longer exist leave the tree, with the folders they empty,
+    // and the filter lists.
+    QList<TNodeHandle> vanished;
+    for (const TNodeHandle h : handlesOf(files))
+        if (TTreeNode* n = tree.Find(h); n && !QFileInfo::exists(tree.GetNodePath(n))) vanished << h;
+    if (TFilterViews* filters = TFilterViews::Of(FForm)) filters->DropRemovedFiles(vanished);
+    for (const TNodeHandle h : std::as_const(vanished))
+        if (TTreeNode* n = tree.Find(h)) tree.RemoveNodeTree(n, false, true);
+    const bool fromDisk = (ModifierMask() & 2) != 0;
+    for (const QString& path : std::as_const(paths)) browser->OpenPath(path, true, false, fromDisk);
+    if (!paths.isEmpty()) tree.StaleViewMark = 1;
 }
 
 void TSaveCommands::ActionEditCancelExecute(QObject*)
