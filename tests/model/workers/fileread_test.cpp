@@ -204,6 +204,11 @@ TEST_F(FileRead, OpeningAgainKeepsEditsUnlessReplacing)
     OpenAndWait(root);
     EXPECT_EQ(node->Data(), first);
     EXPECT_EQ(Files(tree), (QStringList{root + "/a.mp3", root + "/new.mp3"}));
+    // Replacing takes a model without edits; edits made after a reload gave
+    // the old ones up stay.
+    OpenAndWait(root, true);
+    EXPECT_EQ(node->Data(), first);
+    first->ClearEditFlag(TagEdited);
     OpenAndWait(root, true);
     EXPECT_NE(node->Data(), first);
     EXPECT_EQ(tree.FileCount(), 2);
