@@ -131,12 +131,22 @@ void TVkTagFLAC::ReadBlocks(TStream& file, int readMode)
             FlacBlockFactory(*item);
             item->Data->Read(file, item->Length);
         }
+        if (item->BlockType == flacVORBIS_COMMENT && item->Data) {
+            auto* comments = static_cast<flacMETADATA_BLOCK_VORBIS_COMMENT*>(item->Data.get());
+            if (VorbisComment) {
+                // A stream holds one comment block. Other readers take the
+                // first, so that one is edited; the comments of any further
+                // block join it and the save writes a single block.
+                VorbisComment->MergeComments(*comments);
+                Modified = true;
+                continue;
+            }
+            VorbisComment = comments;
+        }
         Blocks.push_back(std::move(item));
         flacMETADATA_BLOCK* b = Blocks.back().get();
         if (b->BlockType == flacSTREAMINFO && b->Data) StreamInfo = static_cast<flacMETADATA_BLOCK_STREAMINFO*>(b->Data.get());
         if (b->BlockType == flacPADDING) PaddingTotal += (b->Data ? b->Data->Payload.Size() : b->Length) + 4;
-        if (b->BlockType == flacVORBIS_COMMENT && b->Data)
-            VorbisComment = static_cast<flacMETADATA_BLOCK_VORBIS_COMMENT*>(b->Data.get());
     }
     AudioOffset = file.Position();
     // Zero bytes between the metadata and the first frame count as padding.

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <functional>
 
 namespace {
@@ -200,6 +201,30 @@ void flacMETADATA_BLOCK_VORBIS_COMMENT::SplitMultiValues(const QString& separato
         for (int p = 0; p < parts.Count(); ++p) result.Add(name + QChar('=') + Trim(parts[p]));
     }
     SetComments(result);
+}
+
+void flacMETADATA_BLOCK_VORBIS_COMMENT::MergeComments(const flacMETADATA_BLOCK_VORBIS_COMMENT& other)
+{
+    // Field names are ASCII and compared ignoring case.
+    const auto key = [](const QString& line) {
+        const qsizetype eq = line.indexOf(QChar('='));
+        return eq < 0 ? line : line.left(eq).toUpper() + line.mid(eq);
+    };
+    QSet<QString> held;
+    for (int i = 0; i < Comments.Count(); ++i) held.insert(key(Comments[i]));
+    const bool hadSheet = Comments.IndexOfName(kCueSheet) >= 0;
+    for (int i = 0; i < other.Comments.Count(); ++i) {
+        const QString& line = other.Comments[i];
+        if (SameText(other.Comments.Names(i), kCueSheet)) {
+            // One sheet per file: a save keeps a single "cueSheet" comment.
+            if (hadSheet || Comments.IndexOfName(kCueSheet) >= 0) continue;
+            CueList = std::make_unique<TVkCueList>();
+            CueList->SetText(other.Comments.ValueFromIndex(i));
+        }
+        if (held.contains(key(line))) continue;
+        held.insert(key(line));
+        Comments.Add(line);
+    }
 }
 
 void flacMETADATA_BLOCK_VORBIS_COMMENT::SetComments(const TStringList& list)

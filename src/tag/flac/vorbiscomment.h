@@ -38,6 +38,12 @@ public:
     // Splits every entry at `separator` into one comment per value, sorted.
     // Line breaks become separators except in the names of `keepList`.
     void SplitMultiValues(const QString& separator, const TStringList* keepList);
+    // Takes in the comments of a second VORBIS_COMMENT block of the same file
+    // (damaged: a stream may hold only one). Every comment this block does not
+    // hold yet (names compared ignoring case, values exactly) is appended in
+    // order, so that a save writing one block loses none of them. The other
+    // block's cue sheet is taken only when this block has none embedded.
+    void MergeComments(const flacMETADATA_BLOCK_VORBIS_COMMENT& other);
     // Replaces the comments, keeping the "cueSheet" entry alive.
     void SetComments(const TStringList& list);
     // true: the sheet is kept in the cue file beside the audio file; false: it

@@ -278,9 +278,6 @@ for line in sys.stdin.read().splitlines():
     # mutagen gives up on a movie whose tracks it cannot walk and sees no tags.
     if fmt == 'mp4' and b.get('title') == [] and b.get('pictures') == 0 and b'udta' in open(before, 'rb').read():
         r['readBefore'] = False
-    # Of two comment blocks (a damaged file) other readers take the first, this program the last.
-    if fmt == 'flac' and r['readBefore']:
-        r['readBefore'] = sum(1 for b in FLAC(before).metadata_blocks if b.code == 4) < 2
     print(json.dumps(r))
 )";
     QList<TSaveOutcome*> saved;

@@ -246,6 +246,54 @@ TEST(FlacWriter, UnmodelledBlocksAreKeptByteForByte)
     s.ExpectAudioIntact();
 }
 
+// The fixture with `block` placed right behind its comment block.
+QByteArray FixtureWithBlockAfterComments(const QByteArray& block)
+{
+    QByteArray bytes = ReadAll(FixturePath("tagged.flac"));
+    for (int pos = 4;;) {
+        const int len = (quint8(bytes[pos + 1]) << 16) | (quint8(bytes[pos + 2]) << 8) | quint8(bytes[pos + 3]);
+        const int type = quint8(bytes[pos]) & 0x7F;
+        pos += 4 + len;
+        if (type == 4) return bytes.insert(pos, block);
+    }
+}
+
+TEST(FlacWriter, ASecondCommentBlockJoinsTheFirstAndTheSaveWritesOne)
+{
+    // Other readers take the first block (metaflac, mutagen) or add up both
+    // (ffprobe): the file's values are the first block's plus what only the
+    // second holds, and after a save every reader sees the same single block.
+    Saved s(FixtureWithBlockAfterComments(FlacBlock(
+        4, VorbisPayload("other", {"TITLE=Second", "album=Fixture Album", "ALBUM=Only here", "ARTIST=Fixture Artist"}))));
+    EXPECT_EQ(s.tag->VorbisComment->VendorString, QString("reference libFLAC 1.4.2 20221022"));
+    EXPECT_TRUE(s.tag->Modified);
+    s.tag->VorbisComment->JoinMultiValues("; ");
+    EXPECT_EQ(s.tag->VorbisComment->GetValue("TITLE", 0), QString("Fixture Title; Second"));
+    EXPECT_EQ(s.tag->VorbisComment->GetValue("ALBUM", 0), QString("Fixture Album; Only here"));
+    EXPECT_EQ(s.tag->VorbisComment->GetValue("ARTIST", 0), QString("Fixture Artist"));
+    s.tag->VorbisComment->SetValue("GENRE", "Jazz", 0, 0);
+    ASSERT_TRUE(WriteFlacFile(*s.tag));
+    s.ExpectAudioIntact();
+    EXPECT_EQ(s.Metaflac({"--list", "--block-type=VORBIS_COMMENT"}).count("type: 4"), 1);
+    EXPECT_EQ(Mutagen("print('|'.join(f['title'] + f['album'] + f['genre']))", s.path),
+              QString("Fixture Title; Second|Fixture Album; Only here|Jazz"));
+
+    // A block repeated whole adds nothing, and a save leaves one.
+    const QByteArray first = [] {
+        TVkTagFLAC t;
+        QTemporaryDir d;
+        QFile::copy(FixturePath("tagged.flac"), d.filePath("a.flac"));
+        t.SetFileName(d.filePath("a.flac"));
+        t.LoadFromFile(flacReadTags);
+        return FlacBlock(4, t.VorbisComment->Payload.Bytes());
+    }();
+    Saved twice(FixtureWithBlockAfterComments(first));
+    EXPECT_EQ(twice.tag->VorbisComment->Comments.Count(), 8);
+    ASSERT_TRUE(WriteFlacFile(*twice.tag));
+    twice.ExpectAudioIntact();
+    EXPECT_EQ(twice.Metaflac({"--list", "--block-type=VORBIS_COMMENT"}).count("type: 4"), 1);
+}
+
 TEST(FlacWriter, FileChangedSinceReadIsLeftAlone)
 {
     Saved s;
