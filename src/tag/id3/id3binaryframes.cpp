@@ -194,9 +194,8 @@ void TVkID3PictureFrame::ReadFrame()
         s.ReadStringA(FMIMEType);
         if (s.GetBytesTillEndOfFrame() <= 0) return;
     }
-    quint8 type = 0;
-    s.ReadByte(type);
-    FPictureType = type > ptPublisherLogotype ? ptOther : TVkID3PictureType(type);
+    FPictureType = ptOther;
+    s.ReadByte(FPictureType);
     s.ReadStringEnc(FDescription);
     if (FMIMEType == LinkMIME) s.ReadStringA(FURL);
     else ReadData(s.GetBytesTillEndOfFrame());
@@ -215,7 +214,7 @@ void TVkID3PictureFrame::WriteFrame()
         s.WriteStringA(FullMIMEType(FMIMEType));
         s.WriteTerminatorA();
     }
-    s.WriteByte(quint8(FPictureType));
+    s.WriteByte(FPictureType);
     s.WriteStringEnc(FDescription);
     s.WriteTerminatorEnc();
     if (GetHasOnlyURL()) s.WriteStringA(FURL);
@@ -291,7 +290,7 @@ TVkID3PictureFrame* TVkID3PictureFrame::FindOrCreate(TVkID3Controller* c, TVkID3
     if (!c) ID3Error(id3msg::NoController);
     if (auto* f = Find(c, type)) return f;
     auto* f = AddFrameOf<TVkID3PictureFrame>(c, fiPicture);
-    f->FPictureType = type;
+    f->SetPictureType(type);
     return f;
 }
 

@@ -62,8 +62,14 @@ public:
     TVkID3FrameClass FrameClass() const override { return TVkID3FrameClass::Picture; }
     const QByteArray& MIMEType() const { return FMIMEType; }
     void SetMIMEType(const QByteArray& mime);
-    TVkID3PictureType PictureType() const { return FPictureType; }
-    void SetPictureType(TVkID3PictureType t) { FPictureType = t; }
+    // The type as named; a byte above the named ones reads as ptOther.
+    TVkID3PictureType PictureType() const
+    {
+        return FPictureType > ptPublisherLogotype ? ptOther : TVkID3PictureType(FPictureType);
+    }
+    // The type byte as the frame holds it, written back unchanged.
+    quint8 PictureTypeByte() const { return FPictureType; }
+    void SetPictureType(TVkID3PictureType t) { FPictureType = quint8(t); }
     const QString& Description() const { return FDescription; }
     void SetDescription(const QString& d);
     const QByteArray& URL() const { return FURL; }
@@ -88,7 +94,9 @@ public:
 
 private:
     QByteArray FMIMEType;
-    TVkID3PictureType FPictureType = ptOther;
+    // The byte as read, also one above the named types, so that a save that
+    // does not change the picture keeps it.
+    quint8 FPictureType = ptOther;
     QString FDescription;
     QByteArray FURL;
 };

@@ -3,6 +3,7 @@
 #include "support/testsupport.h"
 #include "tag/id3/id3binaryframes.h"
 #include "tag/id3/id3controller.h"
+#include "tag/id3/id3framefind.h"
 #include "tag/id3/id3textframes.h"
 #include "tag/id3/id3v1.h"
 
@@ -195,5 +196,42 @@ TEST(ID3Save, FooterIsCountedInTheAreaAndNotWrittenAgain)
         EXPECT_FALSE(written.left(int(area)).contains("3DI"));
         const ProcessResult r = RunPython("import sys\nfrom mutagen.id3 import ID3\nprint(ID3(sys.argv[1])['TIT2'].text[0])", {path});
         EXPECT_EQ(r.out.trimmed(), QByteArray(titleLength, 'b')) << r.err.constData();
+    }
+}
+
+TEST(ID3Save, PictureTypeByteAboveTheNamedOnesSurvivesASave)
+{
+    // Pictures of the type bytes 0 and 48: the unnamed type reads as "Other",
+    // yet its byte outlives a title change in every version.
+    QTemporaryDir dir;
+    const QString path = CopyFixture("plain.mp3", dir.path());
+    const ProcessResult made = RunPython(
+        "import sys\nfrom mutagen.id3 import ID3, APIC, TIT2\nt = ID3()\nt.add(TIT2(encoding=3, text='old'))\n"
+        "for k in (0, 48):\n    t.add(APIC(encoding=0, mime='image/png', type=k, desc='d%d' % k, data=b'\\x89PNG'))\n"
+        "t.save(sys.argv[1], v2_version=3)",
+        {path});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QByteArray audio = AudioHash(path);
+    for (const TVkID3ForceVersion version : {ifv2_3, ifv2_4, ifv2_2, ifv2_3}) {
+        SCOPED_TRACE(int(version));
+        TVkTagID3v2 tag;
+        tag.SetFileName(path);
+        tag.SetWriteVersionAs(version);
+        tag.Open();
+        QList<int> named, bytes;
+        for (TVkID3PictureFrame* f : FramesOf<TVkID3PictureFrame>(&tag, fiPicture)) {
+            named << int(f->PictureType());
+            bytes << f->PictureTypeByte();
+        }
+        EXPECT_EQ(named, QList<int>({0, 0}));
+        EXPECT_EQ(bytes, QList<int>({0, 48}));
+        TVkID3TextFrame::FindOrCreate(&tag, fiTitle)->SetText(QStringLiteral("new %1").arg(int(version)));
+        tag.Commit();
+        EXPECT_EQ(AudioHash(path), audio);
+        const ProcessResult m = RunPython(
+            "import sys\nfrom mutagen.id3 import ID3\nt = ID3(sys.argv[1])\n"
+            "print(sorted(int(p.type) for p in t.getall('APIC') + t.getall('PIC')), t['TIT2'].text[0])",
+            {path});
+        EXPECT_EQ(QString::fromUtf8(m.out).trimmed(), QStringLiteral("[0, 48] new %1").arg(int(version)));
     }
 }
