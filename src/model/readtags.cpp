@@ -230,7 +230,7 @@ bool TTagList::readMp4(bool infoMode, TFileStream* opened)
 bool TTagList::readCueSheet(bool infoMode)
 {
     TVkCueList sheet;
-    const TTextFileContent text = ReadTextFile(FileName, TTextEncoding::Ansi);
+    const TTextFileContent text = ReadCueFile(FileName);
     sheet.SetText(text.text);
     const QString style = QStringLiteral("CueSheet(external)");
     SetValues(QStringLiteral("Tag_Style"), style);

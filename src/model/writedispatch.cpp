@@ -92,7 +92,7 @@ void TTagList::writeMp4(int resultCode)
 
 void TTagList::writeCueSheet(int resultCode)
 {
-    const TTextFileContent text = ReadTextFile(FileName, TTextEncoding::Ansi);
+    const TTextFileContent text = ReadCueFile(FileName);
     TVkCueList sheet;
     sheet.SetText(text.text);
     TagListToCue(*this, sheet);

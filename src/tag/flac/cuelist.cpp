@@ -123,9 +123,14 @@ QString CueCommandForTag(const QString& tagName)
     return cmd;
 }
 
+TTextFileContent ReadCueFile(const QString& fileName)
+{
+    return ReadTextFile(fileName, TTextEncoding::Ansi, false, true);
+}
+
 void TVkCueList::LoadCueFile(const QString& fileName)
 {
-    const TTextFileContent content = ReadTextFile(fileName, TTextEncoding::Ansi);
+    const TTextFileContent content = ReadCueFile(fileName);
     SetText(content.text);
     Encoding = content.encoding;
     HadBom = content.hadBom;

@@ -23,8 +23,8 @@ public:
     TTextEncoding Encoding = TTextEncoding::Ansi;
     bool HadBom = false;
 
-    // Reads a cue file: a byte-order mark selects the encoding, else the system
-    // code page. Raises EFOpenError when the file cannot be read.
+    // Reads a cue file (ReadCueFile) and keeps its encoding for a later save.
+    // Raises EFOpenError when the file cannot be read.
     void LoadCueFile(const QString& fileName);
     // Number of track slots the sheet's audio TRACK lines give: the highest
     // track number (0 without tracks).
@@ -45,6 +45,13 @@ public:
     // old ones of that level.
     void SetCommandValue(const QString& tagName, const QString& value, bool disc);
 };
+
+// Reads a cue file's text: a byte-order mark selects the encoding. Without
+// one, text beyond ASCII that is valid UTF-8 is read as UTF-8 (the system
+// encoding of Linux desktops, and what programs here write); anything else is
+// read in the system code page, as sheets made on other systems are. Raises
+// EFOpenError when the file cannot be read.
+TTextFileContent ReadCueFile(const QString& fileName);
 
 // The cue file that belongs to an audio file: "<name>.cue" beside it when such a
 // file exists, else the audio file name with its extension replaced by ".cue".

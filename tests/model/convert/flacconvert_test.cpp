@@ -146,6 +146,7 @@ TEST_F(FlacConvert, AnExternalSheetKeepsItsEncodingUnderTheSameAsOriginalOption)
         {"utf16be", "\xFE\xFF" + utf16be(sheet), "\xFE\xFF", utf16be(title)},
         {"utf8bom", "\xEF\xBB\xBF" + sheet.toUtf8(), "\xEF\xBB\xBF", title.toUtf8()},
         {"cp1252", sheet.toLatin1(), "PERFORMER", title.toLatin1()},
+        {"utf8", sheet.toUtf8(), "PERFORMER", title.toUtf8()},
     };
     for (const Case& c : cases) {
         const QString path = Make(QString(c.name) + ".flac", {"ARTIST=A"});

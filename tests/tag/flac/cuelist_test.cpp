@@ -1,4 +1,5 @@
 #include "tag/flac/cuelist.h"
+#include "platform/codepage.h"
 #include "support/testsupport.h"
 
 #include <QTemporaryDir>
@@ -178,4 +179,38 @@ TEST(CueList, EmptyDiscValueRemovesTheCommand)
     // A longer word is another command.
     TVkCueList titles = Sheet({"TITLES \"x\""});
     EXPECT_EQ(titles.GetCommandValues("TITLE", true), QString());
+}
+
+TEST(CueList, CueFileWithoutMarkIsUtf8WhenValidElseTheCodePage)
+{
+    const TAnsiCodePage oldPage = AnsiCodePage();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.cue");
+    const QString japanese = QString::fromUtf8("TITLE \"Café 日本\"");
+    struct Case {
+        TAnsiCodePage page;
+        QByteArray bytes;
+        QString text;
+        TTextEncoding encoding;
+        bool bom;
+    };
+    const Case cases[] = {
+        {TAnsiCodePage::CP1252, japanese.toUtf8(), japanese, TTextEncoding::UTF8, false},
+        {TAnsiCodePage::CP932, japanese.toUtf8(), japanese, TTextEncoding::UTF8, false},
+        {TAnsiCodePage::CP1252, "\xEF\xBB\xBF" + japanese.toUtf8(), japanese, TTextEncoding::UTF8, true},
+        // Sheets made on other systems: not valid UTF-8, read in the code page.
+        {TAnsiCodePage::CP1252, "TITLE \"Caf\xE9\"", QString::fromUtf8("TITLE \"Café\""), TTextEncoding::Ansi, false},
+        {TAnsiCodePage::CP932, "TITLE \"\x93\xfa\x96\x7b\x82\xcc\"", QString::fromUtf8("TITLE \"日本の\""), TTextEncoding::Ansi, false},
+        {TAnsiCodePage::CP932, "TITLE \"X\"", QString("TITLE \"X\""), TTextEncoding::Ansi, false},
+    };
+    for (const Case& c : cases) {
+        SetAnsiCodePage(c.page);
+        WriteAll(path, c.bytes);
+        TVkCueList sheet;
+        sheet.LoadCueFile(path);
+        EXPECT_EQ(sheet.Text(), c.text + "\r\n") << c.bytes.toHex().constData();
+        EXPECT_EQ(sheet.Encoding, c.encoding) << c.bytes.toHex().constData();
+        EXPECT_EQ(sheet.HadBom, c.bom) << c.bytes.toHex().constData();
+    }
+    SetAnsiCodePage(oldPage);
 }
