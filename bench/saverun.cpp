@@ -7,7 +7,12 @@
 // Two rounds over copies of the test fixtures (MP3, FLAC, M4A in turn): values
 // that fit the room in the files (written in place), then values that do not
 // (every FLAC and M4A file written anew).
-// Usage: saverun [--files N] [--limit L] [fixtures folder]
+// With --window the same happens in the main window as a user does it: the
+// folder of N copies is read and picked in the folder tree, one title is
+// filled down over every row (an undo item per file), Save is pressed, and the
+// run is timed until every saved file has been read again and its row shown.
+// Besides seconds it reports the processor time of the main thread.
+// Usage: saverun [--files N] [--limit L] [--window] [fixtures folder]
 #include "model/frames/frametable.h"
 #include "model/save/saverun.h"
 #include "model/taglist.h"
@@ -17,8 +22,20 @@
 #include "settings/optionstore.h"
 #include "tag/flac/flacwriter.h"
 #include "tag/mp4/writerlimit.h"
+#include "support/benchwindow.h"
+#include "ui/edit/celledit.h"
+#include "ui/files/filebrowser.h"
+#include "ui/files/foldertreemodel.h"
+#include "ui/main/formmain.h"
+#include "ui/save/savecommands.h"
+#include "ui/table/tagtable.h"
+#include "controls/vkstrgrid.h"
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QTreeView>
+#include <ctime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -103,16 +120,117 @@ void round(const QString& fixtures, int files, bool rewrite)
     SetMainWindowTarget(nullptr);
 }
 
+double mainThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Pumps the event loop until `done` or `ms` have passed; false on timeout.
+bool pumpUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+int windowRound(const QString& fixtures, int files)
+{
+    TBenchWindow bench(QSize(1200, 760), [](const TMessageRequest&) { return mrOk; });
+    TFormMain& form = *bench.form;
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("music"));
+    QDir().mkpath(root);
+    const char* kinds[] = {"id3v23.mp3", "tagged.flac", "tagged.m4a"};
+    for (int i = 0; i < files; ++i) {
+        const QString name = QStringLiteral("%1/%2_%3").arg(root).arg(i, 6, 10, QLatin1Char('0')).arg(QLatin1String(kinds[i % 3]));
+        QFile::copy(fixtures + QLatin1Char('/') + QLatin1String(kinds[i % 3]), name);
+        QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    TFileBrowser& browser = *FileBrowserOf(form);
+    browser.AddPaths({root}, false);
+    if (!pumpUntil([&] { return browser.Tree().FileCount() == files && !browser.Opening().IsReading(); }, 600000)) {
+        std::printf("the folder was not read\n");
+        return 1;
+    }
+    // The folder picked in the tree, as a click does.
+    TTreeNode* folder = nullptr;
+    std::function<void(TTreeNode*)> find = [&](TTreeNode* n) {
+        for (int i = 0; i < n->ChildCount() && !folder; ++i) {
+            if (n->Child(i)->Text.endsWith(QLatin1String("music"))) folder = n->Child(i);
+            else find(n->Child(i));
+        }
+    };
+    find(browser.Tree().RootNode());
+    QTreeView* view = form.Panes.JvTreeView1;
+    view->selectionModel()->setCurrentIndex(browser.Model()->IndexOf(folder), QItemSelectionModel::ClearAndSelect);
+    TTagTable& table = *bench.table;
+    TVkStrGrid& grid = table.Grid();
+    if (!pumpUntil([&] { return grid.RowCount() == files + 1; }, 600000)) {
+        std::printf("the table did not show the folder (%d rows)\n", grid.RowCount());
+        return 1;
+    }
+    // One title over every row: typed into the first, filled down.
+    const int title = table.ColumnOfKey(QStringLiteral("TIT2"));
+    TCellEditing::Of(form)->SetCellValue(title, 1, QStringLiteral("Everyone"));
+    table.ClearSelectionLists();
+    table.SelectCellRange(title, title, 1, files);
+    QElapsedTimer fillClock;
+    fillClock.start();
+    form.Action(QStringLiteral("ActionFill"))->trigger();
+    const double fillSeconds = double(fillClock.elapsed()) / 1000.0;
+    if (form.Files.ModifiedFiles.size() < files - 1) {
+        std::printf("the fill left %lld files modified\n", qlonglong(form.Files.ModifiedFiles.size()));
+        return 1;
+    }
+    QApplication::processEvents();
+
+    Stalls stalls;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { stalls.tick(); });
+    TSaveCommands& save = *TSaveCommands::Of(form);
+    const double cpu0 = mainThreadSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    stalls.clock.start();
+    ticker.start();
+    form.Action(QStringLiteral("ActionSave"))->trigger();
+    const bool ended = pumpUntil([&] {
+        return form.Workers.SaveThread == nullptr && form.Files.ModifiedFiles.isEmpty() && save.RereadsPending() == 0;
+    }, 1800000);
+    const double seconds = double(wall.elapsed()) / 1000.0;
+    const double cpu = mainThreadSeconds() - cpu0;
+    ticker.stop();
+    std::printf("window    %5d files  fill %5.2f s  save %6.2f s  main thread %6.2f s  %s  longest stall %lld ms  "
+                "stalls over 50 ms %d\n",
+                files, fillSeconds, seconds, cpu, ended ? "ended" : "NOT ENDED", stalls.longest, stalls.over50);
+    return ended ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    const bool inWindow = [&] {
+        for (int i = 1; i < argc; ++i)
+            if (QByteArray(argv[i]) == "--window") return true;
+        return false;
+    }();
+    if (inWindow && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app =
+        inWindow ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     int files = 1000, limit = 3;
     QString fixtures = QStringLiteral(ORV_FIXTURES_DIR);
-    const QStringList args = app.arguments();
+    const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--files") && i + 1 < args.size()) files = args[++i].toInt();
+        else if (args[i] == QLatin1String("--window")) continue;
         else if (args[i] == QLatin1String("--limit") && i + 1 < args.size()) limit = args[++i].toInt();
         else fixtures = args[i];
     }
@@ -124,6 +242,7 @@ int main(int argc, char** argv)
     SetFlacWriterLimit(limit);
     SetMP4WriterLimit(limit);
     std::printf("writer limit %d\n", limit);
+    if (inWindow) return windowRound(fixtures, files);
     round(fixtures, files, false);
     round(fixtures, files, true);
     return 0;

@@ -4,12 +4,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <string_view>
+#include <vector>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -103,18 +107,67 @@ void PrepareFileWrite(const QString& fileName)
 
 namespace {
 
-// Whether `entry` is a temporary name that a replace of the file `name` uses.
+// Whether `entry` is a temporary name that a replace of some file uses.
 // Called for every entry of a folder, so it allocates nothing.
-bool isTempNameOf(std::string_view entry, std::string_view name)
+bool isTempName(std::string_view entry)
 {
     const std::string_view suffix(kTempSuffix);
-    if (entry.size() != 1 + name.size() + 1 + kRandomLength + suffix.size()) return false;
-    if (entry[0] != '.' || entry.substr(1, name.size()) != name || entry[1 + name.size()] != '.') return false;
+    if (entry.size() < 1 + 1 + 1 + kRandomLength + suffix.size() || entry[0] != '.') return false;
     if (entry.substr(entry.size() - suffix.size()) != suffix) return false;
-    for (const char c : entry.substr(name.size() + 2, kRandomLength))
+    const size_t dot = entry.size() - suffix.size() - kRandomLength - 1;
+    if (entry[dot] != '.') return false;
+    for (const char c : entry.substr(dot + 1, kRandomLength))
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
     return true;
 }
+
+// Whether the temporary name `entry` belongs to the file `name`.
+bool isTempNameOf(std::string_view entry, std::string_view name)
+{
+    return entry.size() == 1 + name.size() + 1 + kRandomLength + std::string_view(kTempSuffix).size() &&
+           entry.substr(1, name.size()) == name && isTempName(entry);
+}
+
+// Removes the temporary file `entry` of the folder `dirFd` when a stopped
+// replace left it: a plain file of this user (or of the target's owner, which
+// a replace gives its new file) that no running replace holds locked. True
+// when the entry is gone or can be passed over from now on; false when it
+// stays a temporary file to look at again (a running replace holds it).
+bool removeIfStale(int dirFd, const char* entry, const struct stat* target)
+{
+    const int fd = ::openat(dirFd, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return true;   // gone, or a link: never a leftover
+    struct stat st;
+    const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+    const bool ours = plain && (st.st_uid == ::geteuid() || (target && st.st_uid == target->st_uid));
+    bool gone = !plain;
+    if (ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0) gone = ::unlinkat(dirFd, entry, 0) == 0;
+    ::close(fd);
+    return gone;
+}
+
+// What the last look through a folder found. Looking through a folder costs
+// time in proportion to its entries, and every save in it asks for its
+// leftovers, so a save run over a folder of n files would cost n looks of n
+// entries. A folder is therefore looked through again only when it is another
+// folder under the same path, or once enough saves have asked since the last
+// look (a share of its entries, kSavesPerEntries): in between, the temporary
+// names the last look found are all that is checked. A small folder is looked
+// through at every save, as before; in a folder of many entries, a leftover
+// that appears after a look is found by one of the next looks.
+struct TFolderLook {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    qsizetype Entries = 0;
+    qsizetype AsksSinceLook = 0;
+    std::vector<std::string> TempNames;   // found by the look and not removed since
+};
+
+constexpr qsizetype kSavesPerEntries = 32;   // a look per (entries / 32) saves
+constexpr qsizetype kRememberedFolders = 1024;
+
+QMutex g_looksLock;
+QHash<QByteArray, TFolderLook> g_looks;
 
 } // namespace
 
@@ -122,25 +175,48 @@ void RemoveStaleTempFiles(const QString& fileName)
 {
     const QFileInfo fi(fileName);
     const QByteArray name = QFile::encodeName(fi.fileName());
+    const std::string_view nameView(name.constData(), size_t(name.size()));
     const QByteArray folder = QFile::encodeName(fi.absolutePath());
     struct stat target;
     const bool haveTarget = ::stat(QFile::encodeName(fileName).constData(), &target) == 0;
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir) return;
-    const int dirFd = ::dirfd(dir);
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return;
+    struct stat folderStat;
+    if (::fstat(dirFd, &folderStat) != 0) {
+        ::close(dirFd);
+        return;
+    }
+
+    QMutexLocker lock(&g_looksLock);
+    auto it = g_looks.find(folder);
+    const bool known = it != g_looks.end() && it->Device == folderStat.st_dev && it->Inode == folderStat.st_ino;
+    if (known && ++it->AsksSinceLook * kSavesPerEntries < it->Entries) {
+        std::erase_if(it->TempNames, [&](const std::string& entry) {
+            return isTempNameOf(entry, nameView) && removeIfStale(dirFd, entry.c_str(), haveTarget ? &target : nullptr);
+        });
+        ::close(dirFd);
+        return;
+    }
+
+    TFolderLook look;
+    look.Device = folderStat.st_dev;
+    look.Inode = folderStat.st_ino;
+    DIR* dir = ::fdopendir(dirFd);   // takes over dirFd
+    if (!dir) {
+        ::close(dirFd);
+        return;
+    }
     while (const struct dirent* e = ::readdir(dir)) {
-        if (!isTempNameOf(e->d_name, std::string_view(name.constData(), size_t(name.size())))) continue;
-        const int fd = ::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        // Only a plain file of this user (or of the target's owner, which a
-        // replace gives its new file) that no running replace holds locked.
-        struct stat st;
-        const bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-                          (st.st_uid == ::geteuid() || (haveTarget && st.st_uid == target.st_uid));
-        if (ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlinkat(dirFd, e->d_name, 0);
-        ::close(fd);
+        ++look.Entries;
+        const std::string_view entry(e->d_name);
+        if (!isTempName(entry)) continue;
+        if (isTempNameOf(entry, nameView) && removeIfStale(dirfd(dir), e->d_name, haveTarget ? &target : nullptr))
+            continue;
+        look.TempNames.emplace_back(entry);
     }
     ::closedir(dir);
+    if (!known && g_looks.size() >= kRememberedFolders) g_looks.clear();
+    g_looks.insert(folder, std::move(look));
 }
 
 void SyncFolder(const QString& folder)

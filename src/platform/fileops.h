@@ -27,7 +27,11 @@ bool MayWriteFile(const QString& fileName, QString* reason = nullptr);
 // temporary files that an interrupted replace of this file left beside it.
 void PrepareFileWrite(const QString& fileName);
 // Removes the temporary files ".<name>.XXXXXXXX.tmp" of `fileName` that no
-// running replace holds (their writer was stopped before it finished).
+// running replace holds (their writer was stopped before it finished). Safe
+// from any thread. A folder of many entries is not looked through at every
+// call, so that saving all its files costs time in proportion to their number:
+// the temporary names found by the last look are checked, and a leftover that
+// appeared since is removed at a save after one of the next looks.
 void RemoveStaleTempFiles(const QString& fileName);
 // Puts a folder's entries (a new, renamed or removed file) on the disk.
 // Raises EWriteError when the system reports a write error.

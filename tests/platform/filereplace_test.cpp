@@ -257,3 +257,32 @@ TEST(FileReplace, TheNextReplaceRemovesOnlyTheTemporaryFilesOfStoppedReplacesOfT
     running.Commit();
     EXPECT_EQ(ReadAll(file), QByteArray("running"));
 }
+
+// A folder of many files is not looked through at every save: a leftover found
+// by the save of another file goes at the save of its own file, and one that
+// appears later goes within the next few saves of its file.
+TEST(FileReplace, InAFolderOfManyFilesTheLeftoversOfStoppedReplacesStillGo)
+{
+    QTemporaryDir dir;
+    constexpr int files = 200;
+    const auto file = [&](int i) { return dir.filePath(QStringLiteral("f%1.mp3").arg(i, 3, 10, QLatin1Char('0'))); };
+    for (int i = 0; i < files; ++i) WriteAll(file(i), "old");
+    const QString early = dir.filePath(".f005.mp3.Ab3dE5gH.tmp");
+    WriteAll(early, "data");
+
+    PrepareFileWrite(file(0));
+    EXPECT_TRUE(QFileInfo::exists(early));   // another file's
+    PrepareFileWrite(file(5));
+    EXPECT_FALSE(QFileInfo::exists(early));
+
+    const QString late = dir.filePath(".f007.mp3.00000000.tmp");
+    WriteAll(late, "data");
+    int saves = 0;
+    while (QFileInfo::exists(late) && saves < files) {
+        PrepareFileWrite(file(7));
+        ++saves;
+    }
+    EXPECT_FALSE(QFileInfo::exists(late));
+    EXPECT_LE(saves, files / 32 + 1);
+    for (int i = 0; i < files; ++i) ASSERT_EQ(ReadAll(file(i)), QByteArray("old")) << i;
+}

@@ -21,7 +21,8 @@ TThreadRereadSaved::~TThreadRereadSaved()
 bool TThreadRereadSaved::Add(TTagList* model)
 {
     QMutexLocker lock(&FMutex);
-    if (FQueue.contains(model)) return false;
+    if (FQueued.contains(model)) return false;
+    FQueued.insert(model);
     FQueue.append(model);
     FAdded.wakeOne();
     return true;
@@ -43,6 +44,7 @@ void TThreadRereadSaved::Execute()
             if (FQueue.isEmpty()) FAdded.wait(&FMutex, 100);
             if (FQueue.isEmpty() || Terminated()) continue;
             model = FQueue.takeFirst();
+            FQueued.remove(model);
         }
         try {
             model->RereadAfterSave();

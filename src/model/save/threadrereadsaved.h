@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QWaitCondition>
 #include <functional>
 
@@ -38,4 +39,7 @@ private:
     mutable QMutex FMutex;
     QWaitCondition FAdded;
     QList<TTagList*> FQueue;
+    // The models of FQueue: whether one is queued costs no search of the queue,
+    // which grows to thousands while a long save run outpaces the re-reads.
+    QSet<TTagList*> FQueued;
 };
