@@ -234,4 +234,21 @@ TEST(ID3Save, PictureTypeByteAboveTheNamedOnesSurvivesASave)
             {path});
         EXPECT_EQ(QString::fromUtf8(m.out).trimmed(), QStringLiteral("[0, 48] new %1").arg(int(version)));
     }
+    // A picture alike to another but for its unnamed type byte is no duplicate.
+    {
+        TVkTagID3v2 tag;
+        tag.SetFileName(path);
+        tag.Open();
+        const QVector<TVkID3PictureFrame*> pictures = FramesOf<TVkID3PictureFrame>(&tag, fiPicture);
+        auto* twin = static_cast<TVkID3PictureFrame*>(tag.AddFrame(fiPicture));
+        twin->Assign(pictures[1]);
+        twin->SetDescription(pictures[0]->Description());
+        tag.Commit();
+    }
+    TVkTagID3v2 back;
+    back.SetFileName(path);
+    back.Open();
+    QList<int> bytes;
+    for (TVkID3PictureFrame* f : FramesOf<TVkID3PictureFrame>(&back, fiPicture)) bytes << f->PictureTypeByte();
+    EXPECT_EQ(bytes, QList<int>({0, 48, 48}));
 }
