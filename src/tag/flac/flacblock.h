@@ -80,8 +80,17 @@ class flacMETADATA_BLOCK_PADDING : public flacMETADATA_BLOCK_DATA {
 class flacMETADATA_BLOCK_APPLICATION : public flacMETADATA_BLOCK_DATA {
     using flacMETADATA_BLOCK_DATA::flacMETADATA_BLOCK_DATA;
 };
+// Seek points of 18 bytes each, carried as they are. A table whose length is
+// no whole number of points is damaged: libFLAC reads the whole points and
+// takes the bytes left over for the next block's header, so such a table is
+// readable only as the last block. Encode drops the part point, as libFLAC
+// and mutagen do when they write a table, so the file reads wherever the
+// table stands.
 class flacMETADATA_BLOCK_SEEKTABLE : public flacMETADATA_BLOCK_DATA {
+public:
     using flacMETADATA_BLOCK_DATA::flacMETADATA_BLOCK_DATA;
+    static constexpr qint64 PointLength = 18;
+    void Encode() override { Payload.SetSize(Payload.Size() - Payload.Size() % PointLength); }
 };
 class flacMETADATA_BLOCK_CUESHEET : public flacMETADATA_BLOCK_DATA {
     using flacMETADATA_BLOCK_DATA::flacMETADATA_BLOCK_DATA;

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -246,16 +247,33 @@ TEST(FlacWriter, UnmodelledBlocksAreKeptByteForByte)
     s.ExpectAudioIntact();
 }
 
-// The fixture with `block` placed right behind its comment block.
+// The fixture with its metadata blocks (type, payload) changed by `change`.
+QByteArray FixtureWithBlocks(const std::function<void(QList<QPair<int, QByteArray>>&)>& change)
+{
+    const QByteArray bytes = ReadAll(FixturePath("tagged.flac"));
+    QList<QPair<int, QByteArray>> blocks;
+    int pos = 4;
+    for (bool last = false; !last;) {
+        const int len = (quint8(bytes[pos + 1]) << 16) | (quint8(bytes[pos + 2]) << 8) | quint8(bytes[pos + 3]);
+        last = quint8(bytes[pos]) & 0x80;
+        blocks.append({quint8(bytes[pos]) & 0x7F, bytes.mid(pos + 4, len)});
+        pos += 4 + len;
+    }
+    change(blocks);
+    QByteArray out = "fLaC";
+    for (int i = 0; i < blocks.size(); ++i) out += FlacBlock(blocks[i].first, blocks[i].second, i == blocks.size() - 1);
+    return out + bytes.mid(pos);
+}
+
 QByteArray FixtureWithBlockAfterComments(const QByteArray& block)
 {
-    QByteArray bytes = ReadAll(FixturePath("tagged.flac"));
-    for (int pos = 4;;) {
-        const int len = (quint8(bytes[pos + 1]) << 16) | (quint8(bytes[pos + 2]) << 8) | quint8(bytes[pos + 3]);
-        const int type = quint8(bytes[pos]) & 0x7F;
-        pos += 4 + len;
-        if (type == 4) return bytes.insert(pos, block);
-    }
+    return FixtureWithBlocks([&](QList<QPair<int, QByteArray>>& blocks) {
+        for (int i = 0; i < blocks.size(); ++i)
+            if (blocks[i].first == 4) {
+                blocks.insert(i + 1, {quint8(block[0]) & 0x7F, block.mid(4)});
+                return;
+            }
+    });
 }
 
 TEST(FlacWriter, ASecondCommentBlockJoinsTheFirstAndTheSaveWritesOne)
@@ -344,4 +362,24 @@ TEST(FlacWriter, ThreadPostsResultAndLimitOneAdmitsEveryWriterInTurn)
     SetFlacWriterLimit(3);
     SetMainWindowTarget(nullptr);
     QCoreApplication::processEvents();   // lets the finished threads free themselves
+}
+
+TEST(FlacWriter, ASeekTableWithAPartPointLosesItSoOtherReadersStillReadTheFile)
+{
+    // Such a table is readable to libFLAC only as the last block; the save
+    // puts the padding last, so the part point goes.
+    const QByteArray points = Be(0, 4) + Be(0, 4) + Be(0, 4) + Be(0, 4) + Be(4096, 2);
+    Saved s(FixtureWithBlocks([&](QList<QPair<int, QByteArray>>& blocks) {
+        for (int i = blocks.size() - 1; i >= 0; --i)
+            if (blocks[i].first == 1 || blocks[i].first == 3) blocks.removeAt(i);
+        blocks.append({3, points + "part point"});
+    }));
+    ASSERT_EQ(RunProcess("metaflac", {"--list", s.path}).exitCode, 0);
+    s.tag->VorbisComment->SetValue("TITLE", "x", 0, 0);
+    ASSERT_TRUE(WriteFlacFile(*s.tag));
+    s.ExpectAudioIntact();
+    const ProcessResult list = RunProcess("metaflac", {"--list", "--block-type=SEEKTABLE", s.path});
+    EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
+    EXPECT_TRUE(list.out.contains("seek points: 1")) << list.out.toStdString();
+    EXPECT_TRUE(ReadAll(s.path).contains(FlacBlock(3, points)));
 }
