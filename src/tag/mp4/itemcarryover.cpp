@@ -17,6 +17,27 @@ bool LineCanHold(quint32 dataClass, qint64 valueBytes)
     return dataClass == 1 || (dataClass == 21 && valueBytes >= 1 && valueBytes <= 8);
 }
 
+bool IsPictureClass(quint32 dataClass)
+{
+    return dataClass == 12 || dataClass == 13 || dataClass == 14 || dataClass == 27;
+}
+
+// Whether an item other than the cover holds picture data: the reader gives it
+// no value, and such an item could only be written back as it is.
+bool HoldsPictureData(TMemoryStream& moov, const TAtomSpan& item)
+{
+    bool found = false;
+    TAtomSpan child;
+    moov.SetPosition(item.Payload);
+    while (ReadChildAtom(moov, item.End, child)) {
+        if (child.Is("data") && child.End - child.Payload >= 8 && IsPictureClass(quint32(ReadStreamInt(moov, 4, true)) & 0xFFFFFFu))
+            found = true;
+        moov.SetPosition(child.End);
+    }
+    moov.SetPosition(item.Payload);
+    return found;
+}
+
 } // namespace
 
 void TMP4FileWriteThread::CopyItemList(TMemoryStream& oldMoov, TStringList& freeformTypes, TMemoryStream& kept)
@@ -59,7 +80,9 @@ void TMP4FileWriteThread::CopyItemList(TMemoryStream& oldMoov, TStringList& free
             keep = !expressible || code < 0;
             freeformTypes.Add(fullName + QLatin1Char('=') + QString::number(keep ? -1 : code));
         } else {
-            keep = GetMP4AtomDataType(name) < 0;
+            // A damaged item the tag lines show empty stays unless a value replaces it.
+            keep = GetMP4AtomDataType(name) < 0 ||
+                   (name != QLatin1String("covr") && TagObject->Tags.Values(name).isEmpty() && HoldsPictureData(oldMoov, item));
         }
         if (keep) kept.WriteBytes(CopyWholeAtom(oldMoov, item));
         oldMoov.SetPosition(item.End);

@@ -116,6 +116,10 @@ QString TVkTagMP4::ReadItemValue(TMemoryStream& moov, const QString& name, quint
     case 13:   // JPEG
     case 14:   // PNG
     case 27: { // BMP: every cover class is a picture, so a rewrite of the list keeps it
+        // Only the cover item holds pictures. Picture data under another item
+        // is a damaged item that the line cannot show; a save keeps it as it
+        // is unless its value is given anew (see CopyItemList).
+        if (name != QLatin1String("covr")) return QString();
         auto picture = std::make_unique<mp4METADATA_PICTURE>(&moov, qint32(length));
         const QString info = picture->GetInfoText();
         Pictures.push_back(std::move(picture));

@@ -8,6 +8,7 @@
 #include "support/testsupport.h"
 #include "tag/mp4/atomtable.h"
 #include "tag/mp4/mp4writer.h"
+#include "tag/mp4/writerlimit.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -393,6 +394,41 @@ print(json.dumps(out))
     EXPECT_EQ(j[C + "gen"].toString(), "Rock");
     EXPECT_EQ(j[C + "ART"].toVariant().toStringList(), (QStringList{"A1", "A2"}));
     EXPECT_EQ(j["covr"].toVariant().toList().size(), 2);
+}
+
+TEST(Mp4WriteUserData, PictureDataOutsideTheCoverIsNoPictureAndIsKept)
+{
+    // A text item whose data class reads as JPEG (a damaged file): no reader
+    // takes it for a cover; a save keeps it as it is until its value is given.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("d.m4a");
+    const ProcessResult made = RunProcess("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                                     "sine=frequency=440:sample_rate=8000:duration=1", "-c:a", "aac",
+                                                     path});
+    ASSERT_EQ(made.exitCode, 0);
+    const QByteArray damaged = Item("\xA9too", 13, "Lavf59");
+    const QByteArray jpeg = ReadAll(FixturePath("cover.jpg"));
+    WriteAll(path, WithUdta(ReadAll(path), Udta(Item("\xA9nam", 1, "Old") + damaged + Atom("covr", DataAtom(13, jpeg)))));
+    const auto covers = [&] {
+        const ProcessResult m = RunPython("import sys\nfrom mutagen.mp4 import MP4\nt = MP4(sys.argv[1]).tags\n"
+                                          "print(len(t['covr']), t.get('\\xa9too', ['-'])[0])",
+                                          {path});
+        EXPECT_EQ(m.exitCode, 0) << m.err.constData();
+        return QString::fromUtf8(m.out).trimmed();
+    };
+    const QString before = covers();
+    for (const QString& encoder : {QString(), QStringLiteral("Enc")}) {
+        auto tag = LoadMp4(path);
+        EXPECT_EQ(tag->PictureCount(), 1);
+        EXPECT_EQ(tag->Tags.Values(C + "too"), QString());
+        tag->Tags.SetValues(C + "nam", "New");
+        tag->Tags.SetValues(C + "too", encoder);
+        tag->Save(nullptr, 1);
+        WaitForMP4Writers(20000);
+        const QByteArray file = ReadAll(path);
+        EXPECT_EQ(file.contains(damaged), encoder.isEmpty());
+        EXPECT_EQ(covers(), encoder.isEmpty() ? before : QStringLiteral("1 Enc"));
+    }
 }
 
 } // namespace
