@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QJsonArray>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -327,16 +328,24 @@ void CheckWithTools(TSaveOutcome& o)
 {
     if (!o.Saved || !o.Fault.isEmpty()) return;
     // Empty when the tool reads the file, else what it says.
-    const auto complaint = [&](const QString& path) {
-        if (o.Format == TFormat::Flac) {
-            const ProcessResult r = RunProcess(QStringLiteral("metaflac"), {QStringLiteral("--list"), path});
-            return r.exitCode == 0 ? QString() : QStringLiteral("metaflac cannot read it: ") + QString::fromUtf8(r.err.left(200));
-        }
+    const auto metaflac = [&](const QString& path) {
+        const ProcessResult r = RunProcess(QStringLiteral("metaflac"), {QStringLiteral("--list"), path});
+        return r.exitCode == 0 ? QString() : QStringLiteral("metaflac cannot read it: ") + QString::fromUtf8(r.err.left(200));
+    };
+    const auto ffprobe = [&](const QString& path) {
         const ProcessResult r = RunProcess(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
                                                                        QStringLiteral("stream=codec_name"), path});
         return r.exitCode == 0 && r.out.contains("codec_name") ? QString()
                                                                 : QStringLiteral("ffprobe cannot read it: ") + QString::fromUtf8(r.err.left(200));
     };
-    const QString after = complaint(o.Path);
-    if (!after.isEmpty() && complaint(o.InputPath).isEmpty()) o.Fault = after;
+    // A save may leave a file as unreadable to a tool as it was, never make it so.
+    QList<std::function<QString(const QString&)>> tools{ffprobe};
+    if (o.Format == TFormat::Flac) tools.prepend(metaflac);
+    for (const auto& complaint : tools) {
+        const QString after = complaint(o.Path);
+        if (!after.isEmpty() && complaint(o.InputPath).isEmpty()) {
+            o.Fault = after;
+            return;
+        }
+    }
 }
