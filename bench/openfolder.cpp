@@ -7,8 +7,9 @@
 //  - the processor time the process spent meanwhile (every thread);
 //  - the resident size the open files added, per file;
 //  - the time the first view of every file takes (a sort of all of them).
-// Usage: openfolder [--cache DIR] [--cold] [--ignore-cache] [--threads N] folder...
+// Usage: openfolder [--cache DIR] [--cold] [--ignore-cache] [--threads N] [--open-only] folder...
 // --threads sets the decoder threads beside the walk (0: none; default: by machine).
+// --open-only ends after the opening, without the first view (for profiling it).
 // With --cache the tag cache kept in DIR is used: the first run fills it (it is
 // written when the run ends), later runs take unchanged files from it. --cold
 // first drops the audio and cache files from the system's file cache.
@@ -81,7 +82,7 @@ int main(int argc, char** argv)
 {
     TuneHeapForFileReading();   // as the program does
     QCoreApplication app(argc, argv);
-    bool cold = false, ignoreCache = false;
+    bool cold = false, ignoreCache = false, openOnly = false;
     int threads = -1;
     QString cacheDir;
     QStringList folders;
@@ -90,11 +91,12 @@ int main(int argc, char** argv)
         if (args[i] == QLatin1String("--cache") && i + 1 < args.size()) cacheDir = args[++i];
         else if (args[i] == QLatin1String("--cold")) cold = true;
         else if (args[i] == QLatin1String("--ignore-cache")) ignoreCache = true;
+        else if (args[i] == QLatin1String("--open-only")) openOnly = true;
         else if (args[i] == QLatin1String("--threads") && i + 1 < args.size()) threads = args[++i].toInt();
         else folders << args[i];
     }
     if (folders.isEmpty()) {
-        std::fprintf(stderr, "usage: openfolder [--cache DIR] [--cold] [--ignore-cache] [--threads N] folder...\n");
+        std::fprintf(stderr, "usage: openfolder [--cache DIR] [--cold] [--ignore-cache] [--threads N] [--open-only] folder...\n");
         return 1;
     }
     TMemIniFile ini{QString()};
@@ -185,6 +187,10 @@ int main(int argc, char** argv)
     if (stats.Files > 0)
         std::printf("resident size: +%.1f MB, %.0f bytes per open file\n", (rssAfter - rssBefore) / 1048576.0,
                     double(rssAfter - rssBefore) / stats.Files);
+    if (openOnly) {
+        db.reset();
+        return 0;
+    }
     // The first view of every file: the table sorts its rows when it shows
     // them (here by title), which reads a value of every file on the main
     // thread and its sorting helpers, making the lines of models rebuilt from

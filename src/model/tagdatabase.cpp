@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
@@ -47,9 +49,70 @@ bool SwapInPackedPair(const QString& dataPath)
     return ::rename(QFile::encodeName(packIndex), QFile::encodeName(TagCacheIndexPath(dataPath))) == 0;
 }
 
+namespace {
+std::atomic<quint64> gNextRecordFileSerial{1};
+} // namespace
+
+TTagCacheRecordFile::TTagCacheRecordFile(int fd) : FFd(fd), FSerial(gNextRecordFileSerial.fetch_add(1)) {}
+
 TTagCacheRecordFile::~TTagCacheRecordFile()
 {
     ::close(FFd);
+}
+
+const char* TTagCacheRecordFile::windowAt(qint64 offset, qsizetype length) const
+{
+    // Records lie end to end in the order their files were stored, which is
+    // mostly the order they are asked for: one read brings the next ones.
+    constexpr qsizetype kWindow = 64 * 1024;
+    thread_local struct {
+        quint64 File = 0;
+        qint64 Start = 0;
+        QByteArray Bytes;
+    } window;
+    if (window.File != FSerial || offset < window.Start || offset + length > window.Start + window.Bytes.size()) {
+        window.File = 0;
+        // The window may run past the end of the file: what is there must
+        // hold the `length` bytes asked for.
+        window.Bytes.resize(std::max(length, kWindow));
+        qsizetype done = 0;
+        while (done < window.Bytes.size()) {
+            const ssize_t got = ::pread(FFd, window.Bytes.data() + done, size_t(window.Bytes.size() - done),
+                                        off_t(offset + done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            done += got;
+        }
+        window.Bytes.resize(done);
+        if (done < length) return nullptr;
+        window.File = FSerial;
+        window.Start = offset;
+    }
+    return window.Bytes.constData() + (offset - window.Start);
+}
+
+bool TTagCacheRecordFile::ReadRecord(qint64 offset, qint64 dataSize, QByteArray& record) const
+{
+    record.resize(0);   // keeps its room: a reader passes one buffer for every record
+    if (offset < 0 || dataSize - offset < 4) return false;
+    const char* head = windowAt(offset, 4);
+    if (!head) return false;
+    const qint64 n = qint32(qFromLittleEndian<quint32>(head));
+    if (n < 4 || n - 4 > dataSize - offset - 4) return false;
+    // Entries lie end to end: a sound one ends where the file ends or where
+    // another entry's length field fits what is left. A damaged length field
+    // would hand out a record cut short or run into the next one.
+    const qint64 end = offset + n;
+    const bool last = end == dataSize;
+    if (!last && dataSize - end < 4) return false;
+    const char* bytes = windowAt(offset, qsizetype(n + (last ? 0 : 4)));
+    if (!bytes) return false;
+    if (!last) {
+        const qint64 following = qint32(qFromLittleEndian<quint32>(bytes + n));
+        if (following < 4 || following > dataSize - end) return false;
+    }
+    record.append(bytes + 4, qsizetype(n - 4));
+    return true;
 }
 
 bool TTagCacheRecordFile::Read(qint64 offset, qsizetype length, QByteArray& bytes) const
@@ -292,15 +355,34 @@ bool TTagDatabase::readRecordLocked(QByteArray& record)
 int TTagDatabase::ReadCachedRecord(const QString& path, TDateTime fileTime, qint64 fileSize, QByteArray& record,
                                    TTagCacheRecordPlace* place)
 {
-    std::lock_guard lock(FMutex);
     record.resize(0);
-    const int i = LookupLocked(path, fileTime, fileSize);
-    if (i < 0) return -1;
-    if (readRecordLocked(record)) {
-        if (place) *place = {FRecordFile, qint64(FKeys[size_t(i)].Item.DataOffset) + 4};
+    std::shared_ptr<const TTagCacheRecordFile> file;
+    qint64 offset = 0, dataSize = 0;
+    int i = -1;
+    {
+        std::lock_guard lock(FMutex);
+        i = LookupLocked(path, fileTime, fileSize);
+        if (i < 0) return -1;
+        if (!FRecordFile) {
+            // No second handle on the data file: read through the stream.
+            if (readRecordLocked(record)) return i;
+            MakeDead(i);
+            return -1;
+        }
+        file = FRecordFile;
+        offset = FKeys[size_t(i)].Item.DataOffset;
+        dataSize = FDataSize;
+    }
+    // The data file's bytes do not change while it is open (records are only
+    // appended at closing), so the read needs no lock.
+    if (file->ReadRecord(offset, dataSize, record)) {
+        if (place) *place = {std::move(file), offset + 4};
         return i;
     }
-    MakeDead(i);
+    std::lock_guard lock(FMutex);
+    // Dropped unless another thread has changed the entry meanwhile.
+    const int again = FindKey(path);
+    if (again >= 0 && FKeys[size_t(again)].Item.DataOffset == quint32(offset)) MakeDead(again);
     return -1;
 }
 

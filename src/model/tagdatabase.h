@@ -38,15 +38,26 @@ class TThreadPackDB;
 class TTagCacheRecordFile {
 public:
     // Takes ownership of the descriptor.
-    explicit TTagCacheRecordFile(int fd) : FFd(fd) {}
+    explicit TTagCacheRecordFile(int fd);
     ~TTagCacheRecordFile();
     TTagCacheRecordFile(const TTagCacheRecordFile&) = delete;
     TTagCacheRecordFile& operator=(const TTagCacheRecordFile&) = delete;
     // The `length` bytes at `offset`; false when they cannot all be read.
     bool Read(qint64 offset, qsizetype length, QByteArray& bytes) const;
+    // The record of the entry at `offset` (its bytes after the length field),
+    // in a data file of `dataSize` bytes; false when its length field does not
+    // fit the data file or the read falls short. Any thread may call it at
+    // any time: each thread reads through a window of its own, so records
+    // read in the order they lie cost a system call only now and then.
+    bool ReadRecord(qint64 offset, qint64 dataSize, QByteArray& record) const;
 
 private:
+    // The bytes from `offset` on, at least `length` of them, out of the
+    // calling thread's window; null when the file holds fewer.
+    const char* windowAt(qint64 offset, qsizetype length) const;
+
     int FFd;
+    quint64 FSerial;   // tells this file from one made later at the same address
 };
 
 // Where a record read from the cache lies in its data file.
@@ -154,10 +165,13 @@ public:
     // Index of the path's entry when it is valid for that size and time, with
     // the data stream at the entry; -1 otherwise (an invalid entry is dropped).
     int LookupCachedFile(const QString& path, TDateTime fileTime, qint64 fileSize);
-    // Lookup and record read in one step, under the lock: the record bytes
-    // (without the length field) of a valid entry, and its index; -1 on a miss.
-    // An entry whose length field does not fit the data file is dropped.
-    // `place`, when given, receives where the record lies, for reading it again.
+    // Lookup and record read in one step: the record bytes (without the
+    // length field) of a valid entry, and its index at the lookup; -1 on a
+    // miss. An entry whose length field does not fit the data file is
+    // dropped. `place`, when given, receives where the record lies, for
+    // reading it again. The lookup holds the lock; the record is read from
+    // the data file the lookup found it in, outside the lock, so that several
+    // threads can look files up at once.
     int ReadCachedRecord(const QString& path, TDateTime fileTime, qint64 fileSize, QByteArray& record,
                          TTagCacheRecordPlace* place = nullptr);
     bool StoreFileTags(TTagList& model, TStream& data);

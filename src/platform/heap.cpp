@@ -1,9 +1,73 @@
 #include "platform/heap.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <malloc.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr char kHugePages[] = "glibc.malloc.hugetlb=1";
+
+// Whether the system gives large pages only to memory that asks for them.
+bool LargePagesOnRequest()
+{
+    std::ifstream f("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string modes;
+    std::getline(f, modes);
+    return modes.find("[madvise]") != std::string::npos;
+}
+
+// The arguments the program was started with.
+std::vector<std::string> StartArguments()
+{
+    std::ifstream f("/proc/self/cmdline", std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<std::string> args;
+    for (size_t at = 0; at < all.size();) {
+        const size_t end = all.find('\0', at);
+        args.push_back(all.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return args;
+}
+
+// The C library asks for large pages for its heaps only when told so as the
+// program starts. Every first touch of a page costs a fault, and on some
+// machines (virtual ones above all) a fault costs tens of microseconds:
+// thousands of files bring tens of thousands of pages, and faulting them in
+// took longer than reading the files from the tag cache. With 2 MB pages a
+// fault serves 512 times as much memory. The program starts itself once more
+// with the setting; a setting made by the user (either way) is kept.
+void StartAgainWithLargePages()
+{
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    if (tunables && std::strstr(tunables, "glibc.malloc.hugetlb=")) return;
+    if (!LargePagesOnRequest()) return;   // given anyway, or never
+    const std::vector<std::string> args = StartArguments();
+    if (args.empty()) return;
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::string before = tunables ? tunables : "";
+    const std::string value = before.empty() ? kHugePages : before + ':' + kHugePages;
+    if (setenv("GLIBC_TUNABLES", value.c_str(), 1) != 0) return;
+    execv("/proc/self/exe", argv.data());
+    // Not started again: run on with ordinary pages, and pass nothing on.
+    if (tunables) setenv("GLIBC_TUNABLES", before.c_str(), 1);
+    else unsetenv("GLIBC_TUNABLES");
+}
+
+} // namespace
 
 void TuneHeapForFileReading()
 {
+    StartAgainWithLargePages();
     // Keep up to 32 MB of freed memory at the top of a heap instead of
     // handing it back after each file, and serve blocks up to 4 MB (tag
     // buffers, pictures) from the heap rather than from fresh mappings that

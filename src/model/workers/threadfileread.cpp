@@ -81,6 +81,12 @@ void FileReadyBatches(const std::shared_ptr<const TReadHost>& host,
     slice.start();
     QList<TTreeNode*> added;
     bool more = false;
+    // Files of one folder arrive one after another: the folder node the last
+    // one went to takes the next directly, without a walk down the tree. Only
+    // filing changes the tree meanwhile, so it holds for this turn.
+    TTreeNode* lastFolder = nullptr;
+    TNodeHandle lastParent;
+    QString lastFolderPart;
     for (;;) {
         std::shared_ptr<TThreadFileRead::TBatch> batch;
         {
@@ -97,7 +103,18 @@ void FileReadyBatches(const std::shared_ptr<const TReadHost>& host,
                 continue;
             }
             TTagList* model = item.Model.get();
-            TTreeNode* node = host->Tree->InsertFileNode(parent, item.Relative, std::move(item.Model), item.Replace);
+            const qsizetype slash = item.Relative.lastIndexOf(QLatin1Char('/'));
+            const QStringView folderPart = QStringView(item.Relative).left(std::max<qsizetype>(slash, 0));
+            const bool sameFolder = lastFolder && item.Parent == lastParent && folderPart == lastFolderPart;
+            TTreeNode* node = sameFolder
+                                ? host->Tree->InsertFileNode(lastFolder, item.Relative.mid(slash + 1),
+                                                             std::move(item.Model), item.Replace)
+                                : host->Tree->InsertFileNode(parent, item.Relative, std::move(item.Model), item.Replace);
+            lastFolder = node ? node->Parent() : nullptr;
+            if (node && !sameFolder) {
+                lastParent = item.Parent;
+                lastFolderPart = folderPart.toString();
+            }
             if (node && node->Data() == model) added << node;
         }
         if (batch->Next < batch->Items.size()) {
@@ -182,7 +199,7 @@ void TThreadFileRead::Execute()
             readFolder(FEntry.Path, QFile::encodeName(FEntry.Path));
         } else {
             FBaseFolder = BaseFolderOf(FEntry.Path);
-            readFile(FEntry.Path, 0, 0, false);
+            readFile(FEntry.Path);
         }
     }
     if (!stopping()) collect(true);
@@ -214,7 +231,12 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
     showStatus(folder);
     // Entries in name order, as a listing shows them; hidden entries (and "."
     // and "..") are left out.
-    std::vector<std::pair<QString, QByteArray>> names;
+    struct TName {
+        QString Name;
+        QByteArray Raw;
+        unsigned char Type;
+    };
+    std::vector<TName> names;
     while (const dirent* e = readdir(dir)) {
         if (e->d_name[0] == '.') continue;
         const QByteArray raw(e->d_name);
@@ -228,56 +250,66 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
                 continue;
             }
         }
-        names.emplace_back(std::move(name), raw);
+        names.push_back({std::move(name), raw, e->d_type});
     }
-    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [name, raw] : names) {
+    std::sort(names.begin(), names.end(), [](const TName& a, const TName& b) { return a.Name < b.Name; });
+    for (const TName& entry : names) {
         if (stopping() || entryCancelled()) break;
+        // The listing tells folders apart without a query.
+        if (entry.Type == DT_DIR) {
+            readFolder(folder + entry.Name + QLatin1Char('/'), folderBytes + entry.Raw + '/');
+            continue;
+        }
+        if (entry.Type == DT_REG && !entry.Name.contains(QLatin1Char('.'))) continue;
         // One query gives the kind, the size and every time stamp the model
         // shows: a file rebuilt from the cache needs no second one.
         struct statx sx;
         constexpr unsigned kWanted = STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME;
-        if (statx(dirfd(dir), raw.constData(), AT_STATX_SYNC_AS_STAT, kWanted, &sx) != 0)
+        if (statx(dirfd(dir), entry.Raw.constData(), AT_STATX_SYNC_AS_STAT, kWanted, &sx) != 0)
             continue;   // dangling link, vanished
         if (S_ISDIR(sx.stx_mode)) {
-            readFolder(folder + name + QLatin1Char('/'), folderBytes + raw + '/');
-        } else if (S_ISREG(sx.stx_mode) && name.contains(QLatin1Char('.'))) {
-            const TFileStamps stamps = FileStampsOf(sx);
-            readFile(folder + name, qint64(sx.stx_size), UnixTimeToDateTime(stamps.MTime), true, &stamps);
+            readFolder(folder + entry.Name + QLatin1Char('/'), folderBytes + entry.Raw + '/');
+        } else if (S_ISREG(sx.stx_mode) && sx.stx_size > 0 && entry.Name.contains(QLatin1Char('.'))) {
+            // An empty file is never listed.
+            auto job = std::make_unique<TDecodeJob>();
+            job->Path = folder + entry.Name;
+            job->Size = qint64(sx.stx_size);
+            job->Stamps = FileStampsOf(sx);
+            job->HaveStamps = true;
+            job->Time = UnixTimeToDateTime(job->Stamps.MTime);
+            queueFile(std::move(job));
         }
     }
     closedir(dir);
 }
 
-void TThreadFileRead::readFile(const QString& path, qint64 size, double fileTime, bool fromWalk,
-                               const TFileStamps* stamps)
+void TThreadFileRead::readFile(const QString& path)
 {
-    if (size == 0) {
-        if (fromWalk) return;   // an empty file is never listed
-        struct stat st;
-        if (stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return;
-        size = st.st_size;
-        fileTime = UnixTimeToDateTime(st.st_mtim);
-    }
+    struct stat st;
+    if (stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return;
     auto job = std::make_unique<TDecodeJob>();
     job->Path = path;
-    job->Size = size;
-    job->Time = fileTime;
-    if (stamps) {
-        job->Stamps = *stamps;
-        job->HaveStamps = true;
-    }
+    job->Size = st.st_size;
+    job->Time = UnixTimeToDateTime(st.st_mtim);
+    queueFile(std::move(job));
+}
+
+void TThreadFileRead::queueFile(std::unique_ptr<TDecodeJob> job)
+{
     job->Parent = FEntry.Parent;
     job->BaseFolder = FBaseFolder;
     job->Replace = FEntry.Replace;
     job->IgnoreCache = FEntry.IgnoreCache;
     job->Entry = FEntrySerial;
     // The cache is asked here, in walk order. A model rebuilt from its record
-    // keeps the record and makes its lines when first asked for, which costs
-    // less than handing the job to a decoder: it is rebuilt here. Parsing a
-    // file is the decoders' work, several at a time.
-    if (takeCachedRecord(*job)) {
-        rebuildFromCache(*job);
+    // keeps only where the record lies and makes its lines when first asked
+    // for, which costs less than handing the job to a decoder: it is rebuilt
+    // here. Parsing a file is the decoders' work, several at a time. One
+    // buffer serves every record, so a folder opened from the cache
+    // allocates no memory for its records.
+    TTagCacheRecordPlace place;
+    if (takeCachedRecord(*job, FRecord, place)) {
+        rebuildFromCache(*job, FRecord, place);
         FPool->SubmitDone(std::move(job));
     } else {
         FPool->Submit(std::move(job));
@@ -309,10 +341,10 @@ void TThreadFileRead::collect(bool all)
     }
 }
 
-bool TThreadFileRead::takeCachedRecord(const TDecodeJob& job)
+bool TThreadFileRead::takeCachedRecord(const TDecodeJob& job, QByteArray& record, TTagCacheRecordPlace& place) const
 {
     TTagDatabase* db = FHost->Database;
-    if (!db || db->ReadCachedRecord(job.Path, job.Time, job.Size, FRecord, &FRecordPlace) < 0) return false;
+    if (!db || db->ReadCachedRecord(job.Path, job.Time, job.Size, record, &place) < 0) return false;
     if (job.IgnoreCache) {
         db->DeleteEntry(job.Path);
         return false;
@@ -320,22 +352,22 @@ bool TThreadFileRead::takeCachedRecord(const TDecodeJob& job)
     return true;
 }
 
-void TThreadFileRead::rebuildFromCache(TDecodeJob& job)
+void TThreadFileRead::rebuildFromCache(TDecodeJob& job, const QByteArray& record,
+                                       const TTagCacheRecordPlace& place) const
 {
     TTagDatabase* db = FHost->Database;
     try {
         // The stream shares the buffer for as long as it lives; the model
         // keeps where its record lies, not the record.
-        TMemoryStream stream(FRecord);
+        TMemoryStream stream(record);
         job.Model = TTagList::CreateFromCache(job.Path, stream, job.Time, job.Size, job.HaveStamps ? &job.Stamps : nullptr,
-                                              &FRecordPlace);
+                                              &place);
         if (job.Model->FromCache) ++FShared->FromCache;
         else db->DeleteEntry(job.Path);   // unusable record: the file was read instead
     } catch (...) {
         job.Model.reset();
         ++FShared->Unreadable;
     }
-    FRecordPlace = {};
 }
 
 void TThreadFileRead::parse(TDecodeJob& job) const

@@ -88,14 +88,16 @@ protected:
 private:
     bool stopping() const;
     void readFolder(const QString& folder, const QByteArray& folderBytes);
-    // `stamps`: the time stamps the walk read with the size and time (null: none).
-    void readFile(const QString& path, qint64 size, double fileTime, bool fromWalk,
-                  const TFileStamps* stamps = nullptr);
-    // Takes the file's record from the tag cache into FRecord; false when the
-    // cache has none (or the read ignores the cache).
-    bool takeCachedRecord(const TDecodeJob& job);
-    // The file's model rebuilt from FRecord (on the walking thread).
-    void rebuildFromCache(TDecodeJob& job);
+    // A file named by a queue entry: queried here, then read as a walked one.
+    void readFile(const QString& path);
+    // A file of the entry being read: rebuilt from the tag cache here when
+    // the cache holds it unchanged, otherwise handed to the decoders.
+    void queueFile(std::unique_ptr<TDecodeJob> job);
+    // Takes the file's record from the tag cache; false when the cache has
+    // none (or the read ignores the cache).
+    bool takeCachedRecord(const TDecodeJob& job, QByteArray& record, TTagCacheRecordPlace& place) const;
+    // The file's model rebuilt from its record (on the walking thread).
+    void rebuildFromCache(TDecodeJob& job, const QByteArray& record, const TTagCacheRecordPlace& place) const;
     // Decoder threads: the file's model read from the file.
     void parse(TDecodeJob& job) const;
     // Hands the files decoded so far to the batch, in walk order.
@@ -118,10 +120,7 @@ private:
     struct TVisited;
     std::unique_ptr<TVisited> FVisited;
     std::unique_ptr<TDecodePool> FPool;
-    // The record of the file being rebuilt from the cache and where it lies in
-    // the cache's data file. One buffer serves every record: the models keep
-    // only the place, so a folder opened from the cache allocates no memory
-    // for its records.
+    // The record of the file being rebuilt from the cache: one buffer serves
+    // every record (the models keep only where their records lie).
     QByteArray FRecord;
-    TTagCacheRecordPlace FRecordPlace;
 };

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -175,6 +176,48 @@ TEST(TagCache, ARecordStaysReadableWhereItLayAfterTheCacheStartsANewDataFile)
     EXPECT_EQ(QFileInfo(c.DataPath()).size(), 0);
     ASSERT_TRUE(place.File->Read(place.At, record.size(), again));
     EXPECT_EQ(again, record);
+}
+
+// Records are read outside the cache's lock, each thread through a window of
+// its own on the data file: threads looking files up at once, and caches
+// whose records lie at the same places, must never get each other's bytes.
+TEST(TagCache, LookupsFromSeveralThreadsAndCachesEachGetTheirOwnRecords)
+{
+    constexpr int n = 400;
+    const auto path = [](const char* top, int i) { return QString("/%1/folder%2/Track %3.flac").arg(top).arg(i % 7).arg(i); };
+    Cache a, b;
+    for (auto [cache, top] : {std::pair{&a, "music"}, std::pair{&b, "other"}}) {
+        QList<TTagList*> files;
+        for (int i = 0; i < n; ++i) files << cache->Model(path(top, i), 1000 + i, kDay + i);
+        cache->OpenDb(files).reset();
+    }
+    auto db = a.OpenDb();
+    std::atomic<int> wrong{0}, missed{0};
+    std::vector<std::unique_ptr<QThread>> threads;
+    const int steps[] = {1, 3, 7, 9};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back(QThread::create([&, t] {
+            QByteArray record;
+            for (int k = 0; k < n; ++k) {
+                const int i = (k * steps[t] + t * 97) % n;   // a different order on each thread
+                if (db->ReadCachedRecord(path("music", i), kDay + i, 1000 + i, record) < 0) ++missed;
+                else if (record != ("record of " + path("music", i)).toUtf8()) ++wrong;
+            }
+        }));
+        threads.back()->start();
+    }
+    for (auto& t : threads) t->wait();
+    EXPECT_EQ(missed.load(), 0);
+    EXPECT_EQ(wrong.load(), 0);
+    // The other cache's records lie at the same places in a file of the same size.
+    auto other = b.OpenDb();
+    QByteArray record;
+    for (const int i : {0, 1, n / 2, n - 1}) {
+        ASSERT_GE(other->ReadCachedRecord(path("other", i), kDay + i, 1000 + i, record), 0) << i;
+        EXPECT_EQ(record, ("record of " + path("other", i)).toUtf8()) << i;
+        ASSERT_GE(db->ReadCachedRecord(path("music", i), kDay + i, 1000 + i, record), 0) << i;
+        EXPECT_EQ(record, ("record of " + path("music", i)).toUtf8()) << i;
+    }
 }
 
 TEST(TagCache, OnlyUntouchedModelsAreStoredAtClosing)
