@@ -14,18 +14,36 @@
 // written when the run ends), later runs take unchanged files from it. --cold
 // first drops the audio and cache files from the system's file cache.
 //
-// Measured on the shared 8-core machine under a load of about 25, the median
-// of 5 runs each (parse: --ignore-cache, warm file cache; cache: a second run
-// with --cache). The processor time is the steadier figure there.
+// Measured on the shared 8-core machine under a load of 16 to 18 (other
+// builds and tests), the median of 5 runs each; parse: --ignore-cache, cache:
+// a second run with --cache, both with a warm file cache. "small pages" runs
+// with GLIBC_TUNABLES=glibc.malloc.hugetlb=0, the heap as it was before it
+// asked for large pages.
 //
-//   files   parse s (cpu)   cache s (cpu)   ratio wall (cpu)   stall parse/cache   bytes/file parse/cache
-//   1,000   0.304 (0.289)   0.042 (0.028)    7.2 (10.3)        19 / 9 ms           9,904 / 1,323
-//   3,000   0.577 (0.635)   0.117 (0.070)    4.9 ( 9.1)        16 / 34 ms          7,963 / 998
-//  30,000   9.080 (7.891)   0.838 (0.721)   10.8 (10.9)       126 / 21 ms          7,056 / 832
+//   files   parse s (cpu)   cache s (cpu)   ratio wall   first view parse/cache
+//   1,000   0.138 (0.195)   0.022 (0.022)    6.3         14 / 100 ms
+//   3,000   0.284 (0.394)   0.060 (0.051)    4.7         23 / 121 ms
+//  30,000   5.141 (8.432)   0.426 (0.422)   12.1        189 / 1,740 ms
+//  small pages:
+//   1,000   0.242 (0.380)   0.061 (0.041)    4.0         21 / 197 ms
+//   3,000   0.723 (1.037)   0.095 (0.102)    7.6         34 / 455 ms
+//  30,000   6.146 (10.37)   0.806 (0.808)    7.6        293 / 2,922 ms
 //
-// Models from the cache make their lines at their first view: sorting every
-// file then takes 0.19 s (1,000), 0.88 s (3,000) and 4.2 s (30,000) against
-// 0.03, 0.07 and 0.7 s for parsed files.
+// Stalls of the main thread in the cache runs: mostly 3 to 11 ms, once 30 ms
+// at 30,000 files under that load. Resident
+// size per open file: about 830 bytes from the cache (up to about 1,050 where
+// thread heaps round up to large pages), about 7,000 parsed.
+//
+// On this (virtual) machine the first touch of a 4 KB page costs 20 to 30
+// microseconds, a system call about 1.2: the 24 MB that 30,000 models from
+// the cache take cost about 150 ms in page faults alone with small pages.
+// The cache path is one thread (the walk: a statx per file, then the record);
+// spreading it over the decoder threads doubled the processor time and was
+// slower under load, so it stays on the walking thread.
+//
+// Models from the cache make their lines at their first view (the sort this
+// bench times): that reads and splits every record, about 6 KB of lines per
+// file, which is what the first view of cached files costs.
 #include "model/frames/frametable.h"
 #include "model/table/sortkeys.h"
 #include "model/tagdatabase.h"
