@@ -417,6 +417,8 @@ TEST(Mp4WriteUserData, PictureDataOutsideTheCoverIsNoPictureAndIsKept)
         return QString::fromUtf8(m.out).trimmed();
     };
     const QString before = covers();
+    const QString audio = DecodedAudioMd5(path);
+    ASSERT_FALSE(audio.isEmpty());
     for (const QString& encoder : {QString(), QStringLiteral("Enc")}) {
         auto tag = LoadMp4(path);
         EXPECT_EQ(tag->PictureCount(), 1);
@@ -428,6 +430,7 @@ TEST(Mp4WriteUserData, PictureDataOutsideTheCoverIsNoPictureAndIsKept)
         const QByteArray file = ReadAll(path);
         EXPECT_EQ(file.contains(damaged), encoder.isEmpty());
         EXPECT_EQ(covers(), encoder.isEmpty() ? before : QStringLiteral("1 Enc"));
+        EXPECT_EQ(DecodedAudioMd5(path), audio);
     }
 }
 
