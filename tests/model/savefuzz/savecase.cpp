@@ -216,7 +216,10 @@ TSaveOutcome TSaveRunner::Run(const TSaveCase& c, const QString& dir)
         // The file was only allowed to stay as it was or to fit the limit.
         if (c.ReadOnly && after != c.Sample.Bytes) out.Fault = QStringLiteral("read-only file changed");
     }
-    if (out.Fault.isEmpty() && out.Saved) out.Fault = CompareAudio(c.Sample.Format, c.Sample.Bytes, after, c.Sample.Audio);
+    // A save with nothing to change (pictures removed from a file whose tag
+    // could not be read) may leave the file as it was, damage and all.
+    if (out.Fault.isEmpty() && out.Saved && after != c.Sample.Bytes)
+        out.Fault = CompareAudio(c.Sample.Format, c.Sample.Bytes, after, c.Sample.Audio);
     if (out.Fault.isEmpty() && out.Saved && model) {
         // The program's own reading of the saved file.
         if (c.Edit == TEdit::Title && model->Values(QStringLiteral("TIT2")) != c.Value)
