@@ -11,8 +11,32 @@
 // folder of N copies is read and picked in the folder tree, one title is
 // filled down over every row (an undo item per file), Save is pressed, and the
 // run is timed until every saved file has been read again and its row shown.
-// Besides seconds it reports the processor time of the main thread.
+// Besides seconds it reports the processor time of the save (all threads, and
+// the main thread alone).
 // Usage: saverun [--files N] [--limit L] [--window] [fixtures folder]
+//
+// Results (RelWithDebInfo, writer limit 3, 8 cores shared with other work at a
+// load of 13 to 15; "before" and "after" run back to back). "Before" is the
+// save that looked through the whole folder for leftovers of stopped saves at
+// every file (n files in one folder: n looks of n entries); "after" looks
+// through a folder again only once a share of its entries has been saved.
+//
+//   --window      seconds          processor s      longest stall ms
+//   files         before  after    before  after    before  after
+//    1,000          2.8     2.3       3.7    3.0        42     14
+//    3,000         10.4     7.5      15.5   11.1        71     55
+//   10,000         46.6    29.2      74.0   40.8        60    139
+//   10,000         57.2    24.6      90.3   36.6       127     28   (an earlier pair)
+//
+// Per file, the window's save now costs nearly the same at 1,000 and 10,000
+// files (3 to 4 ms of processor time; a third pair gave 3.7 and 38.2 s), and
+// profiles at both sizes have the same shape. The stalls vary from run to run
+// with the machine's load and stay far below a second.
+//
+//   rounds        in place s        rewrites s
+//   files         before  after     before  after
+//    1,000          1.7     1.6       10.6    5.7
+//   10,000         44.4    24.2      116.9   79.3
 #include "model/frames/frametable.h"
 #include "model/save/saverun.h"
 #include "model/taglist.h"
@@ -120,6 +144,13 @@ void round(const QString& fixtures, int files, bool rewrite)
     SetMainWindowTarget(nullptr);
 }
 
+double processSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 double mainThreadSeconds()
 {
     timespec t{};
@@ -195,7 +226,7 @@ int windowRound(const QString& fixtures, int files)
     ticker.setInterval(1);
     QObject::connect(&ticker, &QTimer::timeout, [&] { stalls.tick(); });
     TSaveCommands& save = *TSaveCommands::Of(form);
-    const double cpu0 = mainThreadSeconds();
+    const double cpu0 = mainThreadSeconds(), all0 = processSeconds();
     QElapsedTimer wall;
     wall.start();
     stalls.clock.start();
@@ -205,11 +236,11 @@ int windowRound(const QString& fixtures, int files)
         return form.Workers.SaveThread == nullptr && form.Files.ModifiedFiles.isEmpty() && save.RereadsPending() == 0;
     }, 1800000);
     const double seconds = double(wall.elapsed()) / 1000.0;
-    const double cpu = mainThreadSeconds() - cpu0;
+    const double cpu = mainThreadSeconds() - cpu0, all = processSeconds() - all0;
     ticker.stop();
-    std::printf("window    %5d files  fill %5.2f s  save %6.2f s  main thread %6.2f s  %s  longest stall %lld ms  "
-                "stalls over 50 ms %d\n",
-                files, fillSeconds, seconds, cpu, ended ? "ended" : "NOT ENDED", stalls.longest, stalls.over50);
+    std::printf("window    %5d files  fill %5.2f s  save %6.2f s  processor %6.2f s (main thread %6.2f s)  %s  "
+                "longest stall %lld ms  stalls over 50 ms %d\n",
+                files, fillSeconds, seconds, all, cpu, ended ? "ended" : "NOT ENDED", stalls.longest, stalls.over50);
     return ended ? 0 : 1;
 }
 
