@@ -21,9 +21,13 @@ void ownFont(QLabel* l, int pixelHeight, bool bold)
     f.setPixelSize(pixelHeight);
     f.setBold(bold);
     l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, QColor(Qt::darkBlue));   // navy
-    l->setPalette(p);
+}
+
+// The product's labels are navy; on a dark window navy cannot be read, so
+// they take a light blue there.
+QColor labelColour(const QPalette& window)
+{
+    return window.color(QPalette::Window).lightness() < 128 ? QColor(0x9C, 0xC8, 0xFF) : QColor(Qt::darkBlue);
 }
 
 } // namespace
@@ -56,7 +60,24 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner)
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 
+    colourLabels();
     FormCreate();
+}
+
+void TAboutBox::colourLabels()
+{
+    const QColor colour = labelColour(palette());
+    for (QLabel* l : {Version, LabelProductName, LabelDescription}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, colour);
+        l->setPalette(p);
+    }
+}
+
+void TAboutBox::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::PaletteChange) colourLabels();
+    QDialog::changeEvent(e);
 }
 
 void TAboutBox::FormCreate()

@@ -21,6 +21,14 @@ public:
 
     // Fills the caption, the icon and the labels (run by the constructor).
     void FormCreate();
+
+protected:
+    void changeEvent(QEvent* e) override;
+
+private:
+    // The product, description and version labels in a colour the window's
+    // palette lets one read.
+    void colourLabels();
 };
 
 // The regular-expression engine's version line shown in the box.

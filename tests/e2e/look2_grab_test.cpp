@@ -8,6 +8,7 @@
 
 #include "controls/messagebox.h"
 #include "controls/vktabcontrol.h"
+#include "ui/main/qttranslations.h"
 #include "ui/options/optiondlg.h"
 
 #include <QAbstractButton>
@@ -34,6 +35,7 @@ QSize windowSize()
 
 void darkenIfAsked()
 {
+    InstallQtTranslations();   // as the program does at its start
     if (qEnvironmentVariableIsEmpty("ORV_GRAB_DARK")) return;
     QPalette p;
     p.setColor(QPalette::Window, QColor(45, 45, 48));

@@ -27,6 +27,9 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -63,6 +66,38 @@ QLabel* sampleLabel(QWidget* parent)
     return l;
 }
 
+// A one-line sample that gives way: a text longer than the room ends in "…"
+// and shows whole as its tooltip, so a long file name never widens the dialog.
+class TElidingLabel : public QLabel {
+public:
+    explicit TElidingLabel(QWidget* parent) : QLabel(parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(foregroundRole()));
+        const QRect r = contentsRect();
+        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    }
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::ToolTip) {
+            if (fontMetrics().horizontalAdvance(text()) > contentsRect().width())
+                QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text(), this);
+            else QToolTip::hideText();
+            return true;
+        }
+        return QLabel::event(e);
+    }
+};
+
 } // namespace
 
 TConvertDlg::TConvertDlg(TFormMain& form) : QDialog(&form), FForm(form)
@@ -79,8 +114,10 @@ TConvertDlg::TConvertDlg(TFormMain& form) : QDialog(&form), FForm(form)
     connectSample();
     // The designed size, or more where the font needs it: the pages keep
     // their natural width beside the reference panel's.
+    ensurePolished();   // the pages' sizes with the fonts and style they will show with
     const QMargins m = layout()->contentsMargins();
-    const int needed = Splitter1->widget(0)->sizeHint().width() + Splitter1->handleWidth() +
+    const QWidget* pages = Splitter1->widget(0);
+    const int needed = qMax(pages->sizeHint().width(), pages->minimumSizeHint().width()) + Splitter1->handleWidth() +
                        FPanelWidth + m.left() + m.right();
     resize(std::max({501, sizeHint().width(), needed}), qMax(447, sizeHint().height()));
 }
@@ -211,7 +248,7 @@ QWidget* TConvertDlg::buildFromNamePage()
     for (const auto& row : rows) {
         *row.box = new QCheckBox(QString::fromUtf8(row.caption), page);
         (*row.box)->setChecked(row.on);
-        *row.label = sampleLabel(page);
+        *row.label = new TElidingLabel(page);
         g->addWidget(*row.box, r, 0);
         g->addWidget(*row.label, r, 1);
         ++r;
@@ -404,7 +441,7 @@ void TConvertDlg::SampleDraw()
 void TConvertDlg::ReadSettings(const TMemIniFile& ini)
 {
     const int panel = ini.ReadInteger(kDlgSection, QStringLiteral("PanelW"),
-                                      qMax(kPanelWidth, StrGridRef->ColWidths(0) + StrGridRef->ColWidths(1) + 24));
+                                      qMax(kPanelWidth, StrGridRef->ColWidths(0) + FRefDescriptionShown + 24));
     FPanelWidth = qMax(40, panel);
     Splitter1->setSizes({qMax(100, width() - panel), FPanelWidth});
     auto text = [&](QLineEdit* e, const char* key, const QString& def) {
@@ -501,6 +538,13 @@ void TConvertDlg::PageControl1Resize()
 void TConvertDlg::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    // The splitter had no width of its own when the settings gave the panel's
+    // width; at the first showing it has, and the panel gets what was asked.
+    if (!FPanelPlaced) {
+        FPanelPlaced = true;
+        const int total = Splitter1->width() - Splitter1->handleWidth();
+        if (total > FPanelWidth) Splitter1->setSizes({total - FPanelWidth, FPanelWidth});
+    }
     FormShow();
 }
 

@@ -149,6 +149,8 @@ private:
     void StrGridUserConvRowMoved(int from, int to);
     void StrGridRefMouseDown(TMouseButton button, int x, int y);
     void StrGridRefDblClick();
+    void StrGridRefMouseMove(int x, int y);
+    void StrGridRefDrawCell(int col, int row, const QRect& rect);
     void registerDropTarget(QLineEdit* edit);
 
     TFormMain& FForm;
@@ -164,4 +166,9 @@ private:
     bool FPlacing = false;
     int FPlaceholderRows = 6;
     int FPanelWidth = 0;   // the reference panel's width as the settings gave it
+    bool FPanelPlaced = false;
+    // The least widths of the columns that fill their grids' width.
+    int FRefDescriptionWidth = 0;
+    int FRefDescriptionShown = 0;   // what the panel makes room for at first
+    int FUserTemplateWidth = 0;
 };

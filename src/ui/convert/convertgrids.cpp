@@ -36,6 +36,21 @@ QString rowDescription(const TFrameTable& table, int row)
     return frame ? frame->DisplayName : QString();
 }
 
+// Widens the last column of `g` to the room its viewport leaves beside the
+// other columns, never below `minWidth`: the grid shows no empty strip and
+// the column's texts get all the room there is.
+void fillLastColumn(TVkStrGrid& g, int minWidth)
+{
+    const int last = g.ColCount() - 1;
+    if (last < 0) return;
+    int others = 0;
+    for (int c = 0; c < last; ++c) others += g.ColWidths(c) + g.GridLineWidth();
+    const int width = qMax(minWidth, g.viewport()->width() - others - g.GridLineWidth());
+    if (width != g.ColWidths(last)) g.SetColWidths(last, width);
+}
+
+const QString kReferenceHint = QStringLiteral("D&Dでエディットボックスに挿入できます");
+
 } // namespace
 
 // ------------------------------------------------------------------ reference grid
@@ -52,11 +67,14 @@ void TConvertDlg::buildReferenceRows()
     const QFontMetrics fm(g.Font);
     g.SetColWidths(0, qMax(59, fm.horizontalAdvance(QStringLiteral("%YYYYMM%")) + 10));
     g.SetColWidths(1, qMax(73, fm.horizontalAdvance(QStringLiteral("年-月-日")) + 10));
+    FRefDescriptionWidth = g.ColWidths(1);
     // A press on the list takes the focus; the template edit that had it gets
     // it back with its caret and selection, where the placeholder is meant to go.
+    // Its resizing widens the description column to the panel's width.
     g.viewport()->installEventFilter(this);
-    g.Hint = QStringLiteral("D&Dでエディットボックスに挿入できます");
-    g.setToolTip(g.Hint);
+    // The hint tells how to use the list; over a cut text it shows the whole text.
+    g.Hint = kReferenceHint;
+    g.ShowHint = true;
 
     const auto table = CurrentFrameTable();
     const int frames = table ? table->RowCount() : 0;
@@ -79,13 +97,23 @@ void TConvertDlg::buildReferenceRows()
         names << name;
     }
     FNames = TTemplateNames(names);
-    // The alias column shows its longest placeholder whole.
+    // The alias column shows its longest placeholder whole. The description
+    // column starts wide enough for most descriptions, so the panel shows both
+    // side by side; longer ones end in "…" and show whole in the hint.
     int widest = 0;
     for (const QString& name : std::as_const(names)) widest = qMax(widest, fm.horizontalAdvance(name));
     g.SetColWidths(0, qMax(g.ColWidths(0), widest + 10));
+    int longest = 0;
+    for (int r = 1; r < g.RowCount(); ++r) longest = qMax(longest, fm.horizontalAdvance(g.Cells(1, r)));
+    FRefDescriptionShown = qMax(FRefDescriptionWidth, qMin(longest + 10, 11 * fm.height()));
+    g.SetColWidths(1, FRefDescriptionShown);
 
     g.OnMouseDown = [this](TGridModel*, TMouseButton b, TShiftState, int x, int y) { StrGridRefMouseDown(b, x, y); };
     g.OnDblClick = [this](TGridModel*) { StrGridRefDblClick(); };
+    g.OnMouseMove = [this](TGridModel*, TShiftState, int x, int y) { StrGridRefMouseMove(x, y); };
+    g.OnDrawCell = [this](TGridModel*, int col, int row, const QRect& rect, TGridDrawState) {
+        StrGridRefDrawCell(col, row, rect);
+    };
     for (QLineEdit* e : {LabeledEditDirName, LabeledEditDirNameTCMP, LabeledEditFileName, LabeledEditFileNameTCMP,
                          EditUser})
         registerDropTarget(e);
@@ -115,6 +143,21 @@ void TConvertDlg::StrGridRefDblClick()
         row < StrGridRef->RowCount())
         EditUser->insert(StrGridRef->Cells(0, row));
     SampleDraw();
+}
+
+void TConvertDlg::StrGridRefMouseMove(int x, int y)
+{
+    TVkStrGrid& g = *StrGridRef;
+    const TGridCoord c = g.MouseToCell(x, y);
+    UpdateCellHint(g, c.X, c.Y, QString(), kReferenceHint);
+}
+
+void TConvertDlg::StrGridRefDrawCell(int col, int row, const QRect& rect)
+{
+    // A text wider than its cell ends in "…" rather than being cut off mid-character.
+    TVkStrGrid& g = *StrGridRef;
+    const QString text = g.Cells(col, row);
+    if (QFontMetrics(g.Font).horizontalAdvance(text) + 4 > rect.width()) DrawGridCellText(g, rect, text, 2, true);
 }
 
 void TConvertDlg::registerDropTarget(QLineEdit* edit)
@@ -165,6 +208,7 @@ void TConvertDlg::setUpUserGrid()
     const QFontMetrics fm(g.Font);
     g.SetColWidths(1, qMax(61, fm.horizontalAdvance(QStringLiteral("TSOA AlbumSort"))));
     g.SetColWidths(2, qMax(140, fm.horizontalAdvance(QStringLiteral("(%YYYYMM%) %TALB%")) + 16));
+    FUserTemplateWidth = g.ColWidths(2);
     g.SetCells(1, 0, QStringLiteral("変換Tag"));
     g.SetCells(2, 0, QStringLiteral("変換式"));
     JvComboBoxUser->hide();
@@ -282,8 +326,12 @@ bool TConvertDlg::eventFilter(QObject* watched, QEvent* e)
             FFocusStart = FFocusLength > 0 ? edit->selectionStart() : edit->cursorPosition();
         }
     }
-    if (watched == StrGridUserConv->viewport() && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
+    if (watched == StrGridRef->viewport() && e->type() == QEvent::Resize) fillLastColumn(*StrGridRef, FRefDescriptionWidth);
+    if (watched == StrGridUserConv->viewport() && (e->type() == QEvent::Resize || e->type() == QEvent::Show)) {
+        // The template column takes the page's width, and the editors follow.
+        fillLastColumn(*StrGridUserConv, FUserTemplateWidth);
         QMetaObject::invokeMethod(this, [this] { placeEditors(); }, Qt::QueuedConnection);
+    }
     return QDialog::eventFilter(watched, e);
 }
 

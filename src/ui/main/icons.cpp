@@ -1,7 +1,47 @@
 #include "ui/main/icons.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
+#include <QPalette>
 #include <QStandardPaths>
+
+namespace {
+
+bool themeInstalled(const QString& theme)
+{
+    return !QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("icons/%1/index.theme").arg(theme))
+                .isEmpty();
+}
+
+bool paletteIsDark() { return QApplication::palette().color(QPalette::Window).lightness() < 128; }
+
+// The installed theme for the current palette: Breeze's light icons on a dark
+// window, its dark ones on a light window; Adwaita where Breeze is missing.
+QString installedThemeForPalette()
+{
+    if (paletteIsDark() && themeInstalled(QStringLiteral("breeze-dark"))) return QStringLiteral("breeze-dark");
+    for (const char* theme : {"breeze", "Adwaita"})
+        if (themeInstalled(QString::fromLatin1(theme))) return QString::fromLatin1(theme);
+    return QString();
+}
+
+// Switches between the light and the dark theme when the application's
+// palette changes; icons already made from the theme load again when next drawn.
+class TIconThemeFollower : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == qApp && e->type() == QEvent::ApplicationPaletteChange) {
+            const QString theme = installedThemeForPalette();
+            if (!theme.isEmpty() && theme != QIcon::themeName()) QIcon::setThemeName(theme);
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 void InstallIconTheme()
 {
@@ -15,15 +55,12 @@ void InstallIconTheme()
                                                          QStandardPaths::LocateDirectory))
         if (!paths.contains(dir)) paths.append(dir);
     QIcon::setThemeSearchPaths(paths);
+    // A theme the desktop names is the user's choice, light or dark.
     if (!QIcon::themeName().isEmpty() && QIcon::themeName() != QLatin1String("hicolor")) return;
-    for (const char* theme : {"breeze", "Adwaita"}) {
-        const QStringList found = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
-                                                            QStringLiteral("icons/%1/index.theme").arg(theme));
-        if (!found.isEmpty()) {
-            QIcon::setThemeName(QString::fromLatin1(theme));
-            return;
-        }
-    }
+    const QString theme = installedThemeForPalette();
+    if (theme.isEmpty()) return;
+    QIcon::setThemeName(theme);
+    if (qApp) qApp->installEventFilter(new TIconThemeFollower(qApp));
 }
 
 QIcon ThemeIcon(const QString& name)

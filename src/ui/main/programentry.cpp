@@ -17,6 +17,7 @@
 #include "tag/mp4/writerlimit.h"
 #include "ui/main/formmain.h"
 #include "ui/main/icons.h"
+#include "ui/main/qttranslations.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -69,6 +70,7 @@ void showFatal(const QString& text)
 
 int RunProgram(QApplication& app)
 {
+    InstallQtTranslations();
     InstallIconTheme();
     // The program's icon (window frames, task bar, About box): the desktop
     // theme's icon of audio files.

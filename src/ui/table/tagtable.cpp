@@ -230,6 +230,8 @@ QString TTagTable::GetCellText(int col, int row)
 {
     TVkStrGrid& g = *FGrid;
     if (row < 0 || col < 0 || row >= g.RowCount() || col >= g.ColCount()) return QString();
+    // The heading row holds the columns' keys, which no file's values replace.
+    if (row < g.FixedRows()) return g.Cells(col, row);
     QString text;
     if (TTagList* m = GetRowTagList(row)) {
         if (col == 0) {

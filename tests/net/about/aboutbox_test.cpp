@@ -2,6 +2,9 @@
 #include "platform/version.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPalette>
+#include <cstdlib>
 #include <QLocale>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -45,6 +48,29 @@ TEST(AboutBox, CommandAppendsTheEngineLineAndFreesTheBox)
         EXPECT_EQ(QApplication::topLevelWidgets().count(), 0);
     }
     EXPECT_TRUE(RegexEngineVersionText().contains(QStringLiteral("PCRE2")));
+}
+
+// The product labels against the box's background, as the eye sees them.
+int lightnessGap(const TAboutBox& box, const QLabel* label)
+{
+    return std::abs(label->palette().color(QPalette::WindowText).lightness() -
+                    box.palette().color(QPalette::Window).lightness());
+}
+
+TEST(AboutBox, ProductLabelsStayReadableOnALightAndADarkDesktop)
+{
+    const QPalette original = QApplication::palette();
+    TAboutBox box(nullptr);
+    box.show();
+    for (const bool dark : {false, true, false}) {
+        QPalette p = original;
+        p.setColor(QPalette::Window, dark ? QColor(45, 45, 48) : QColor(239, 239, 239));
+        p.setColor(QPalette::WindowText, dark ? QColor(230, 230, 230) : Qt::black);
+        QApplication::setPalette(p);   // the desktop switches while the box is open
+        for (const QLabel* l : {box.LabelProductName, box.LabelDescription, box.Version})
+            EXPECT_GT(lightnessGap(box, l), 100) << (dark ? "dark " : "light ") << l->text().toStdString();
+    }
+    QApplication::setPalette(original);
 }
 
 } // namespace

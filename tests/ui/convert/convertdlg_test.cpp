@@ -70,6 +70,33 @@ TEST(ConvertDlg, EveryAliasOfTheReferenceListFitsItsColumn)
         EXPECT_LE(fm.horizontalAdvance(g.Cells(0, r)) + 4, g.ColWidths(0)) << g.Cells(0, r).toStdString();
 }
 
+TEST(ConvertDlg, DescriptionsShowBesideTheAliasesAndLongSamplesNeverWidenTheDialog)
+{
+    ConvertEnv e;
+    TConvertDlg& d = *e.dlg;
+    d.show();
+    QApplication::processEvents();
+    // The description column lies within the list at the opening size and
+    // takes the list's width; a description longer than it is in the hint.
+    TVkStrGrid& g = *d.StrGridRef;
+    const QRect description = g.CellRect(1, 1);
+    ASSERT_FALSE(description.isEmpty());
+    EXPECT_LE(description.right(), g.viewport()->width());
+    EXPECT_GE(description.right(), g.viewport()->width() - 2 * g.GridLineWidth() - 1);
+    g.SetCells(1, 1, QString(200, QChar(0x3042)));
+    e.Mouse(g, QEvent::MouseMove, description.center(), Qt::NoButton);
+    EXPECT_TRUE(g.Hint.startsWith(QString(200, QChar(0x3042)))) << g.Hint.toStdString();
+
+    // A sample of a very long file name ends in "…" in place of pushing the
+    // dialog past the screen.
+    const int least = d.minimumSizeHint().width();
+    d.LabelTIT2->setText(QString(400, QChar(0x3042)));
+    d.LabelTALB->setText(QString(400, QChar(0x3044)));
+    QApplication::processEvents();
+    EXPECT_EQ(d.minimumSizeHint().width(), least);
+    d.hide();
+}
+
 TEST(ConvertDlg, AStoredGridOfAnotherSizeGetsTheBuiltInRow)
 {
     ConvertEnv e;

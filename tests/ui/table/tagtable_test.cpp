@@ -94,6 +94,11 @@ TEST(TagTable, RowsShowFilesAndCellsReadTheModelOnce)
     EXPECT_EQ(t.table->RowNode(1), nullptr);
     EXPECT_TRUE(t.table->GetCellText(3, 1).isEmpty());
     t.table->RefreshRow(1);   // nothing to do, nothing fails
+    // Asking for a heading's text leaves the column's key in place.
+    const QString heading = t.grid->Cells(3, 0);
+    ASSERT_FALSE(heading.isEmpty());
+    EXPECT_EQ(t.table->GetCellText(3, 0), heading);
+    EXPECT_EQ(t.grid->Cells(3, 0), heading);
 }
 
 TEST(TagTable, HeaderClicksSortMirrorAndKeepTheCurrentFile)
