@@ -176,6 +176,8 @@ protected:
     virtual void FollowCurrentCell() {}
     void QuickSortRows(int L, int R, TGridSortCompare Compare);
     void UpdateFillRange(TShiftState Shift, int ACol, int ARow, int X, int Y);
+    // Whether a client point lies on the fill handle of the current selection.
+    bool OnFillHandle(int X, int Y) const;
     void SizingEnd(int X, int Y);
 
 private:

@@ -38,14 +38,9 @@ void TVkGridModel::MouseMove(TShiftState Shift, int X, int Y)
             // Paces the scrolling when mouse messages arrive quickly.
             if (scrolled) QThread::msleep(10);
         } else if (!leftDown) {
-            const TGridRect sel = Selection();
-            const QRect R = BoxRect(sel.Left, sel.Top, sel.Right, sel.Bottom);
-            const int z = (11 - GridLineWidth()) / 2;
-            const int dx = X - RectRight(R);
-            const int dy = Y - RectBottom(R);
-            if (!R.isEmpty() && -z < dx && dx <= 11 - z && -z < dy && dy <= 11 - z) {
+            if (OnFillHandle(X, Y)) {
                 FIsFillPos = true;
-                FFillBaseRange = sel;
+                FFillBaseRange = Selection();
                 SetMouseCursor(crVkBoldCross);
             } else {
                 FIsFillPos = false;
@@ -64,6 +59,24 @@ void TVkGridModel::MouseMove(TShiftState Shift, int X, int Y)
             SetSelection(r);
         }
     }
+}
+
+bool TVkGridModel::OnFillHandle(int X, int Y) const
+{
+    // The handle is an 11 x 11-pixel square around the selection's
+    // bottom-right corner, so it exists only while that corner is in view:
+    // BoxRect gives the visible part of a range, and where the view cuts a
+    // larger selection off (every row of a long table selected), the corner
+    // of that part lies inside the selection. A press there is a click, not a
+    // fill over the whole selection.
+    const TGridRect sel = Selection();
+    const TGridDrawInfo info = CalcDrawInfo();
+    if (sel.Right > info.Horz.LastFullVisibleCell || sel.Bottom > info.Vert.LastFullVisibleCell) return false;
+    const QRect R = BoxRect(sel.Left, sel.Top, sel.Right, sel.Bottom);
+    const int z = (11 - GridLineWidth()) / 2;
+    const int dx = X - RectRight(R);
+    const int dy = Y - RectBottom(R);
+    return !R.isEmpty() && -z < dx && dx <= 11 - z && -z < dy && dy <= 11 - z;
 }
 
 void TVkGridModel::UpdateFillRange(TShiftState Shift, int ACol, int ARow, int X, int Y)
@@ -132,6 +145,12 @@ void TVkGridModel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
     const TGridCoord cell = MouseToCell(X, Y);
     FIsSortPos = IsSortPos(X, Y, cell.X, cell.Y);
     if (FIsSortPos) return;
+    // The handle was armed by the last move; the keys may have changed the
+    // selection since, so the press is on the handle only if it still is.
+    if (FIsFillPos) {
+        FIsFillPos = OnFillHandle(X, Y);
+        if (FIsFillPos) FFillBaseRange = Selection();
+    }
     if (FIsFillPos) {
         const quint32 now = TickCount();
         if (quint32(now - FMouseDownTimer) < 500) {

@@ -41,6 +41,7 @@ TEST(GridMouse, FillDragExtendsTheSeriesAndUndoSwaps)
     MouseGrid g;
     g.SetCells(1, 1, "1");
     g.SetCells(1, 2, "2");
+    g.now += 1000;
     g.SetSelection({1, 1, 1, 2});
     const QPoint corner = g.Corner();
     g.MouseMove(0, corner.x(), corner.y());
@@ -112,6 +113,47 @@ TEST(GridMouse, DoubleClickOnTheHandleFillsAlongTheNeighbouringColumn)
     h.now += 100;
     h.MouseDown(mbLeft, ssLeft, c2.x(), c2.y());
     EXPECT_EQ(seen, (TGridRect{1, 1, 2, 1}));
+}
+
+// The handle sits at the selection's own corner. Where the view cuts off a
+// selection longer than it (a whole column of a long table), the corner of
+// the visible part is inside the selection: no handle there, and a double
+// click there fills nothing. A handle armed by a move stops being one when
+// the keys move the selection's corner away while the mouse rests.
+TEST(GridMouse, TheFillHandleIsOnlyAtTheSelectionsOwnCorner)
+{
+    MouseGrid g;
+    for (int r = 1; r < 20; ++r) g.SetCells(1, r, QString::number(r));
+    g.SetSelection({1, 1, 1, 19});
+    const QPoint cut = g.Corner() - QPoint(2, 2);   // inside the last row in view
+    const TGridCoord under = g.MouseToCell(cut.x(), cut.y());
+    ASSERT_GT(under.Y, 1);
+    ASSERT_LT(under.Y, 19);
+    g.MouseMove(0, cut.x(), cut.y());
+    EXPECT_FALSE(g.IsFillPos());
+    g.MouseDown(mbLeft, ssLeft, cut.x(), cut.y());
+    g.MouseUp(mbLeft, 0, cut.x(), cut.y());
+    g.now += 200;
+    g.MouseDown(mbLeft, ssLeft | ssDouble, cut.x(), cut.y());
+    g.MouseUp(mbLeft, 0, cut.x(), cut.y());
+    EXPECT_FALSE(g.IsFilling());
+    EXPECT_FALSE(g.CanUndo());
+    EXPECT_EQ(g.Selection(), (TGridRect{1, under.Y, 1, under.Y}));
+    EXPECT_EQ(g.Cells(1, 19), "19");
+
+    g.now += 1000;
+    g.SetSelection({1, 1, 1, 2});
+    const QPoint corner = g.Corner();
+    g.MouseMove(0, corner.x(), corner.y());
+    ASSERT_TRUE(g.IsFillPos());
+    g.SetSelection({1, 1, 1, 4});   // Shift+Down twice, the mouse resting
+    g.MouseDown(mbLeft, ssLeft, corner.x(), corner.y());
+    EXPECT_FALSE(g.IsFilling());
+    g.MouseUp(mbLeft, 0, corner.x(), corner.y());
+    // Its own corner in view, the longer selection has its handle.
+    const QPoint moved = g.Corner();
+    g.MouseMove(0, moved.x(), moved.y());
+    EXPECT_TRUE(g.IsFillPos());
 }
 
 TEST(GridMouse, ThrowingFillLeavesFillMode)
