@@ -6,20 +6,25 @@
 #include "controls/vkstrgrid.h"
 #include "model/taglist.h"
 #include "support/testsupport.h"
+#include "ui/convert/convertdlg.h"
 #include "ui/files/filebrowser.h"
 #include "ui/files/foldertreemodel.h"
 #include "ui/support/formmainenv.h"
 #include "ui/table/tagtable.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <functional>
 #include <gtest/gtest.h>
@@ -197,6 +202,80 @@ struct E2eWindow {
     }
     bool SaveDone() { return PumpUntil([&] { return form->Workers.SaveThread == nullptr; }); }
 };
+
+// A click on the sort mark at the right end of a header cell.
+inline void ClickSortMark(E2eWindow& w, int col)
+{
+    const QRect r = w.grid->CellRect(col, 0);
+    const QPoint p(r.right() - 5, r.center().y());
+    w.Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+    w.Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+}
+
+// Clicks an item of a filter list, scrolled into view first.
+inline void ClickFilterRow(QListWidget* list, int row)
+{
+    list->scrollToItem(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+// The filter list that holds an item `text` (null when none does).
+inline QListWidget* FilterListWith(E2eWindow& w, const QString& text)
+{
+    for (QListWidget* list : w.form->Panes.ListBoxFilter)
+        if (!list->findItems(text, Qt::MatchExactly).isEmpty()) return list;
+    return nullptr;
+}
+
+// Runs `open`, a command that shows `dialog`, and `inside` once the dialog
+// shows: a modal dialog runs its own event loop until it closes, so `inside`
+// runs from a timer in that loop. True when the dialog came up.
+inline bool WhenShown(QWidget* dialog, const std::function<void()>& open, const std::function<void()>& inside)
+{
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (shown || !dialog->isVisible()) return;
+        shown = true;
+        poll.stop();
+        inside();
+    });
+    poll.start();
+    open();
+    return shown;
+}
+
+// Runs a conversion command; `inside` runs in the shown dialog, which the
+// user then closes with `button`. True when the dialog came up and closed.
+inline bool WithConvertDialog(E2eWindow& w, const char* action, const std::function<void(TConvertDlg&)>& inside,
+                              QPushButton* TConvertDlg::*button = &TConvertDlg::JvFooterBtnAll)
+{
+    TConvertDlg* d = TConvertDlg::Of(*w.form);
+    const bool shown = WhenShown(d, [&] { w.form->Action(action)->trigger(); }, [&] {
+        inside(*d);
+        QTest::mouseClick(d->*button, Qt::LeftButton);
+    });
+    // The window active again, the table focused, before the next key.
+    PumpUntil([&] {
+        w.form->activateWindow();
+        return QApplication::activeWindow() == w.form;
+    }, 10000);
+    w.Activate();
+    return shown && !d->isVisible();
+}
+
+// A click on a radio button's mark, where a user clicks it.
+inline void ClickRadio(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2)); }
+
+// Replaces the text of a line edit as a user does: focus, select all, Delete, type.
+inline void Retype(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
 
 // The value of a tag as mutagen reads it ("-" when missing), lists joined by "|".
 inline QString Mutagen(const QString& path, const QString& key)

@@ -14,45 +14,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-namespace {
-
-// Runs a conversion command; `inside` runs in the shown dialog, which the
-// user then closes with `button`.
-bool WithConvertDialog(E2eWindow& w, const char* action, const std::function<void(TConvertDlg&)>& inside,
-                       QPushButton* TConvertDlg::*button)
-{
-    TConvertDlg* d = TConvertDlg::Of(*w.form);
-    bool shown = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (shown || !d->isVisible()) return;
-        shown = true;
-        poll.stop();
-        inside(*d);
-        QTest::mouseClick(d->*button, Qt::LeftButton);
-    });
-    poll.start();
-    w.form->Action(action)->trigger();
-    // The window active again, the table focused, before the next key.
-    PumpUntil([&] {
-        w.form->activateWindow();
-        return QApplication::activeWindow() == w.form;
-    }, 10000);
-    w.Activate();
-    return shown && !d->isVisible();
-}
-
-void Retype(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}
-
-} // namespace
-
 TEST(Qa2Convert, NamesAndFoldersFromTagsThenTagsFromThePaths)
 {
     AlbumFolder album;
@@ -90,7 +51,7 @@ TEST(Qa2Convert, NamesAndFoldersFromTagsThenTagsFromThePaths)
         const QString path = moved + "/" + now[i];
         ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
         EXPECT_FALSE(QFile::exists(album.Path(album.names[i])));
-        EXPECT_EQ(AlbumFolder::AudioBytesMd5(path), album.audio[album.names[i]]) << path.toStdString();
+        EXPECT_EQ(AudioBytesMd5(path), album.audio[album.names[i]]) << path.toStdString();
         EXPECT_EQ(MutagenPictures(path).section(':', 2), "320x240");
     }
     EXPECT_EQ(Mutagen(moved + "/01 Song A.mp3", "TIT2"), "Song A");
@@ -122,5 +83,5 @@ TEST(Qa2Convert, NamesAndFoldersFromTagsThenTagsFromThePaths)
     EXPECT_EQ(Mutagen(moved + "/03 Song C.m4a", "----:com.apple.iTunes:SUBTITLE"), "b'Disc (Remaster) / Band'");
     EXPECT_EQ(Mutagen(moved + "/03 Song C.m4a", QString::fromUtf8("\xc2\xa9" "alb")), "Disc (Remaster)");
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(AlbumFolder::AudioBytesMd5(moved + "/" + now[i]), album.audio[album.names[i]]) << i;
+        EXPECT_EQ(AudioBytesMd5(moved + "/" + now[i]), album.audio[album.names[i]]) << i;
 }

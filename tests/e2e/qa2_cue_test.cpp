@@ -15,7 +15,7 @@ TEST(Qa2Cue, ACueFileBesideAFlacImageIsShownAndWritten)
                              "  TRACK 01 AUDIO\r\n    TITLE \"First あ夜\"\r\n    INDEX 01 00:00:00\r\n"
                              "  TRACK 02 AUDIO\r\n    TITLE \"Second\"\r\n    INDEX 01 00:02:00\r\n";
     WriteAll(cue, sheet);
-    const QString audio = AlbumFolder::AudioBytesMd5(flac);
+    const QString audio = AudioBytesMd5(flac);
     FormMainEnv env;
     env.Answer(mrOk);
     E2eWindow w(env, {root});
@@ -49,5 +49,5 @@ TEST(Qa2Cue, ACueFileBesideAFlacImageIsShownAndWritten)
     const ProcessResult tags = RunProcess("metaflac", {"--export-tags-to=-", flac});
     EXPECT_FALSE(tags.out.toLower().contains("cuesheet")) << tags.out.toStdString();
     EXPECT_EQ(Mutagen(flac, "album"), "Image Album");
-    EXPECT_EQ(AlbumFolder::AudioBytesMd5(flac), audio);
+    EXPECT_EQ(AudioBytesMd5(flac), audio);
 }

@@ -96,5 +96,5 @@ TEST(Qa2Drops, FoldersOpenWhereverDroppedAndAPictureFileGoesToTheCurrentFile)
     EXPECT_EQ(MutagenPictures(second.Path("b.flac")).section(',', 1), "image/png:0:64x48");
     EXPECT_EQ(MutagenPictures(second.Path("a.mp3")).count(','), 0);
     ASSERT_TRUE(PumpUntil([&] { return !w.M(w.Row("b.flac")).IsBeingWritten(); }));
-    EXPECT_EQ(AlbumFolder::AudioBytesMd5(second.Path("b.flac")), second.audio["b.flac"]);
+    EXPECT_EQ(AudioBytesMd5(second.Path("b.flac")), second.audio["b.flac"]);
 }

@@ -157,7 +157,7 @@ TEST(Qa2Pictures, AddReorderDeleteExportAndDeleteAllOverThreeFormats)
 
     // Nothing but the tags changed, and every other tag is still there.
     for (const QString& name : album.names)
-        EXPECT_EQ(AlbumFolder::AudioBytesMd5(album.Path(name)), album.audio[name]) << name.toStdString();
+        EXPECT_EQ(AudioBytesMd5(album.Path(name)), album.audio[name]) << name.toStdString();
     EXPECT_EQ(Mutagen(album.Path("a.mp3"), "TIT2"), "Song A");
     EXPECT_EQ(Mutagen(album.Path("b.flac"), "title"), "Song B");
     EXPECT_EQ(Mutagen(album.Path("c.m4a"), QString::fromUtf8("\xc2\xa9" "nam")), "Song C");
@@ -227,7 +227,7 @@ TEST(Qa2Pictures, ALargeJpegOpenedFromAFileReplacesTheShownPictureAndAllAreSaved
     EXPECT_GT(jpegBytes, 1000);
     EXPECT_EQ(RunPython("import mutagen,sys\nprint(len(bytes(mutagen.File(sys.argv[1])['covr'][0])))",
                         {album.Path("c.m4a")}).out.trimmed().toInt(), jpegBytes);
-    EXPECT_EQ(AlbumFolder::AudioBytesMd5(album.Path("c.m4a")), album.audio["c.m4a"]);
+    EXPECT_EQ(AudioBytesMd5(album.Path("c.m4a")), album.audio["c.m4a"]);
 
     // Every picture of two selected files saved beside them.
     w.Drag(title, w.Row("a.mp3"), title, w.Row("c.m4a"));

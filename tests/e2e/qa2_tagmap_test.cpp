@@ -20,13 +20,7 @@ TEST(Qa2TagMap, AFlacNameSetInTheDialogIsTheNameTheFileGets)
     E2eWindow w(env, {album.root});
     ASSERT_TRUE(w.ReadAndShow(album.root, 3));
     TTagMapDlg& dlg = TagMapDlgOf(*w.form);
-    bool shown = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (shown || !dlg.isVisible()) return;
-        shown = true;
-        poll.stop();
+    const bool shown = WhenShown(&dlg, [&] { w.Key(Qt::Key_J, Qt::ControlModifier); }, [&] {
         TVkStrGrid* g = dlg.StrGridFrames;
         const int row = dlg.EditedTable()->RowOfFrameId("TSOA");
         ASSERT_GT(row, 0);
@@ -40,8 +34,6 @@ TEST(Qa2TagMap, AFlacNameSetInTheDialogIsTheNameTheFileGets)
         EXPECT_EQ(g->Cells(5, row), "ALBUMSORT");
         QTest::mouseClick(dlg.JvFooterBtnOK, Qt::LeftButton);
     });
-    poll.start();
-    w.Key(Qt::Key_J, Qt::ControlModifier);
     ASSERT_TRUE(shown);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(CurrentFrameTable()->FindTagFrameById("TSOA")->FlacName, "ALBUMSORT");
@@ -62,13 +54,8 @@ TEST(Qa2TagMap, AFlacNameSetInTheDialogIsTheNameTheFileGets)
     EXPECT_TRUE(env.Asked.isEmpty());
     EXPECT_EQ(Mutagen(album.Path("b.flac"), "albumsort"), "Disc, The");
     EXPECT_EQ(Mutagen(album.Path("b.flac"), "title"), "Song B");
-    EXPECT_EQ(AlbumFolder::AudioBytesMd5(album.Path("b.flac")), album.audio["b.flac"]);
+    EXPECT_EQ(AudioBytesMd5(album.Path("b.flac")), album.audio["b.flac"]);
 }
-
-namespace {
-// A click on a radio button's mark, where a user clicks it.
-void ClickRadio(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2)); }
-} // namespace
 
 // The ID3 conversion options: the MP3 file turned into ID3v2.4 in UTF-8 with
 // an ID3v1 tag added; the other formats are left alone.
@@ -82,13 +69,7 @@ TEST(Qa2Id3Convert, AnMp3BecomesV24Utf8WithAV1Tag)
     const QByteArray flacBefore = ReadAll(album.Path("b.flac")), m4aBefore = ReadAll(album.Path("c.m4a"));
     w.Drag(w.Col("TIT2"), 1, w.Col("TIT2"), 3);
     TID3ConvertDlg* d = TID3ConvertDlg::Of(*w.form);
-    bool shown = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (shown || !d->isVisible()) return;
-        shown = true;
-        poll.stop();
+    const bool shown = WhenShown(d, [&] { w.form->Action("ActionID3v2Conv")->trigger(); }, [&] {
         EXPECT_TRUE(d->JvFooterBtnSelected->isDefault());
         ClickRadio(d->RadioGroupVersion2->Button(3));   // v2.4
         ASSERT_TRUE(d->RadioGroupEncode->Button(4)->isEnabled());             // UTF-8 (only v2.4)
@@ -96,8 +77,6 @@ TEST(Qa2Id3Convert, AnMp3BecomesV24Utf8WithAV1Tag)
         ClickRadio(d->RadioGroupV1tag->Button(1));     // add
         QTest::mouseClick(d->JvFooterBtnSelected, Qt::LeftButton);
     });
-    poll.start();
-    w.form->Action("ActionID3v2Conv")->trigger();
     ASSERT_TRUE(shown);
     ASSERT_TRUE(PumpUntil([&] {
         return !w.M(w.Row("a.mp3")).IsBeingWritten() && w.form->Files.ModifiedFiles.isEmpty();
@@ -112,7 +91,7 @@ TEST(Qa2Id3Convert, AnMp3BecomesV24Utf8WithAV1Tag)
     const QByteArray mp3 = ReadAll(album.Path("a.mp3"));
     EXPECT_TRUE(mp3.right(128).startsWith("TAG"));
     EXPECT_EQ(mp3.right(128).mid(3, 30), QByteArray("Song A").leftJustified(30, '\0'));
-    EXPECT_EQ(AlbumFolder::AudioBytesMd5(album.Path("a.mp3")), album.audio["a.mp3"]);
+    EXPECT_EQ(AudioBytesMd5(album.Path("a.mp3")), album.audio["a.mp3"]);
     EXPECT_EQ(ReadAll(album.Path("b.flac")), flacBefore);
     EXPECT_EQ(ReadAll(album.Path("c.m4a")), m4aBefore);
 }

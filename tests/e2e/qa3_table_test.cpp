@@ -51,15 +51,6 @@ QString Order(E2eWindow& w)
     return s;
 }
 
-// A click on the sort mark at the right end of a header cell.
-void ClickSortMark(E2eWindow& w, int col)
-{
-    const QRect r = w.grid->CellRect(col, 0);
-    const QPoint p(r.right() - 5, r.center().y());
-    w.Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-    w.Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-}
-
 void Grab(QWidget* widget, const char* name)
 {
     if (qEnvironmentVariableIsEmpty("ORV_GRAB")) return;

@@ -20,18 +20,10 @@ namespace {
 bool WithOptions(E2eWindow& w, const std::function<void(TOptionDlg&)>& inside)
 {
     TOptionDlg* d = OptionDlgOf(*w.form);
-    bool shown = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (shown || !d->isVisible()) return;
-        shown = true;
-        poll.stop();
+    const bool shown = WhenShown(d, [&] { w.form->Action("ActionOption")->trigger(); }, [&] {
         inside(*d);
         QTest::mouseClick(d->ButtonOK, Qt::LeftButton);
     });
-    poll.start();
-    w.form->Action("ActionOption")->trigger();
     w.Activate();
     return shown && !d->isVisible();
 }

@@ -37,37 +37,6 @@ struct NamedFolder {
     QString Path(const QString& name) const { return root + "/" + name; }
 };
 
-bool WithConvertDialog(E2eWindow& w, const char* action, const std::function<void(TConvertDlg&)>& inside)
-{
-    TConvertDlg* d = TConvertDlg::Of(*w.form);
-    bool shown = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (shown || !d->isVisible()) return;
-        shown = true;
-        poll.stop();
-        inside(*d);
-        QTest::mouseClick(d->JvFooterBtnAll, Qt::LeftButton);
-    });
-    poll.start();
-    w.form->Action(action)->trigger();
-    PumpUntil([&] {
-        w.form->activateWindow();
-        return QApplication::activeWindow() == w.form;
-    }, 10000);
-    w.Activate();
-    return shown && !d->isVisible();
-}
-
-void Retype(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}
-
 bool SaveAll(E2eWindow& w)
 {
     w.Key(Qt::Key_S, Qt::ControlModifier);

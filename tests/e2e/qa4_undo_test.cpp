@@ -10,33 +10,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
-
-bool ConvertAll(E2eWindow& w, const char* action, const std::function<void(TConvertDlg&)>& inside)
-{
-    TConvertDlg* d = TConvertDlg::Of(*w.form);
-    bool shown = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (shown || !d->isVisible()) return;
-        shown = true;
-        poll.stop();
-        inside(*d);
-        QTest::mouseClick(d->JvFooterBtnAll, Qt::LeftButton);
-    });
-    poll.start();
-    w.form->Action(action)->trigger();
-    PumpUntil([&] {
-        w.form->activateWindow();
-        return QApplication::activeWindow() == w.form;
-    }, 10000);
-    w.Activate();
-    return shown && !d->isVisible();
-}
-
-} // namespace
-
 TEST(Qa4Undo, EditsFillsAndConversionsAreUndoneAndRedoneOneAtATime)
 {
     MixedFormats music({{"alpha", "Band", "x"}, {"beta", "Band", "x"}, {"gamma", "Band", "x"}, {"delta", "Band", "x"}});
@@ -62,7 +35,7 @@ TEST(Qa4Undo, EditsFillsAndConversionsAreUndoneAndRedoneOneAtATime)
     w.form->Action("ActionToUpper")->trigger();
     states << now();
     w.Click(title, 1);
-    ASSERT_TRUE(ConvertAll(w, "ActionToFilename", [&](TConvertDlg& d) {
+    ASSERT_TRUE(WithConvertDialog(w, "ActionToFilename", [&](TConvertDlg& d) {
         d.LabeledEditFileName->setText("%TIT2%");
     }));
     states << now();

@@ -95,7 +95,7 @@ TEST(Qa6Week, TypedValuesOfEveryColumnKindReachEachFormatAndComeBack)
         env.Destroy();
     }
 
-    for (const QString& name : week.names) EXPECT_EQ(MessyWeek::AudioMd5(week.Path(name)), week.audio[name]) << name.toStdString();
+    for (const QString& name : week.names) EXPECT_EQ(AudioBytesMd5(week.Path(name)), week.audio[name]) << name.toStdString();
     const auto frames = [&](const char* name) { return Id3Frames(week.Path(name)); };
     const QString b = frames("b v22.mp3");
     EXPECT_TRUE(b.contains(QString::fromUtf8("TIT2=Ünïcode ☕ 𝄞 שלום\n"))) << b.toStdString();
@@ -234,7 +234,7 @@ TEST(Qa6Week, ColumnsPastedFilledAndNumberedReachEveryFormat)
     for (int i = 0; i < rows; ++i) {
         const QString& name = order[i];
         const QString path = week.Path(name);
-        EXPECT_EQ(MessyWeek::AudioMd5(path), week.audio[name]) << name.toStdString();
+        EXPECT_EQ(AudioBytesMd5(path), week.audio[name]) << name.toStdString();
         QStringList want;
         if (name.endsWith(".mp3")) {
             const QString got = Id3Frames(path);
@@ -269,25 +269,13 @@ namespace {
 bool ConvertId3(E2eWindow& w, int version, int encoding, int unsync, int v1)
 {
     TID3ConvertDlg* d = TID3ConvertDlg::Of(*w.form);
-    bool shown = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (shown || !d->isVisible()) return;
-        shown = true;
-        poll.stop();
-        const auto click = [](TRadioGroup* g, int i) {
-            QAbstractButton* b = g->Button(i);
-            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
-        };
-        click(d->RadioGroupVersion2, version);
-        click(d->RadioGroupEncode, encoding);
-        click(d->RadioGroupUnsync, unsync);
-        click(d->RadioGroupV1tag, v1);
+    const bool shown = WhenShown(d, [&] { w.form->Action("ActionID3v2Conv")->trigger(); }, [&] {
+        ClickRadio(d->RadioGroupVersion2->Button(version));
+        ClickRadio(d->RadioGroupEncode->Button(encoding));
+        ClickRadio(d->RadioGroupUnsync->Button(unsync));
+        ClickRadio(d->RadioGroupV1tag->Button(v1));
         QTest::mouseClick(d->JvFooterBtnAll, Qt::LeftButton);
     });
-    poll.start();
-    w.form->Action("ActionID3v2Conv")->trigger();
     w.Activate();
     return shown;
 }
@@ -339,7 +327,7 @@ TEST(Qa6Week, Id3ConversionsKeepEveryTextOfEveryKindOfMp3)
         QStringList now;
         for (const char* key : keys) now << CellOf(w, name, key);
         EXPECT_EQ(now, before[name]) << name.toStdString();
-        EXPECT_EQ(MessyWeek::AudioMd5(path), week.audio[name]) << name.toStdString();
+        EXPECT_EQ(AudioBytesMd5(path), week.audio[name]) << name.toStdString();
     }
     EXPECT_TRUE(Id3Frames(week.Path("c v23.mp3")).contains(QString::fromUtf8("TIT2=雨の日 🎵\n")));
     EXPECT_TRUE(Id3Frames(week.Path("e sjis.mp3")).contains(QString::fromUtf8("TIT2=テスト曲\n")));
@@ -356,7 +344,7 @@ TEST(Qa6Week, Id3ConversionsKeepEveryTextOfEveryKindOfMp3)
         QStringList now;
         for (const char* key : keys) now << CellOf(w, name, key);
         EXPECT_EQ(now, before[name]) << name.toStdString();
-        EXPECT_EQ(MessyWeek::AudioMd5(path), week.audio[name]) << name.toStdString();
+        EXPECT_EQ(AudioBytesMd5(path), week.audio[name]) << name.toStdString();
     }
     const QString c = Id3Frames(week.Path("c v23.mp3"));
     for (const QString& f : {QString::fromUtf8("TIT2=雨の日 🎵\n"), QString::fromUtf8("TPE1=مرحبا بالعالم\n"), QString("TYER=1998\n"),
@@ -430,7 +418,7 @@ TEST(Qa6Week, TheChoosingEditorsWriteWhatTheyShow)
     EXPECT_TRUE(b.contains("TBPM=96\n")) << b.toStdString();
     EXPECT_FALSE(h.contains("cpil")) << h.toStdString();
     EXPECT_TRUE(h.contains("trkn=(3, 12)")) << h.toStdString();
-    for (const QString& name : week.names) EXPECT_EQ(MessyWeek::AudioMd5(week.Path(name)), week.audio[name]) << name.toStdString();
+    for (const QString& name : week.names) EXPECT_EQ(AudioBytesMd5(week.Path(name)), week.audio[name]) << name.toStdString();
 }
 
 // An MP3 without any tag gets an ID3v2.3 tag in UTF-16 for the title typed
@@ -441,7 +429,7 @@ TEST(Qa6Week, AnUntaggedMp3GetsATagAndRemovedTagsLeaveTheAudioAndId3v1)
     JapaneseCodePage cp;
     MessyWeek week;
     CopyFixtureTo("plain.mp3", week.Path("i plain.mp3"));
-    const QString plainAudio = MessyWeek::AudioMd5(week.Path("i plain.mp3"));
+    const QString plainAudio = AudioBytesMd5(week.Path("i plain.mp3"));
     const QString bothV1 = Id3v1(week.Path("f both.mp3"));
     FormMainEnv env;
     env.Answer(mrOk);
@@ -455,7 +443,7 @@ TEST(Qa6Week, AnUntaggedMp3GetsATagAndRemovedTagsLeaveTheAudioAndId3v1)
     const QString tagged = Id3Frames(week.Path("i plain.mp3"));
     EXPECT_TRUE(tagged.startsWith("v2.3 enc=1")) << tagged.toStdString();
     EXPECT_TRUE(tagged.contains(QString::fromUtf8("TIT2=初めての曲\n"))) << tagged.toStdString();
-    EXPECT_EQ(MessyWeek::AudioMd5(week.Path("i plain.mp3")), plainAudio);
+    EXPECT_EQ(AudioBytesMd5(week.Path("i plain.mp3")), plainAudio);
     EXPECT_TRUE(PumpUntil([&] { return CellOf(w, "i plain.mp3", "Tag_Style") == "ID3v2.3"; }));
 
     using D = TID3ConvertDlg;
@@ -471,7 +459,7 @@ TEST(Qa6Week, AnUntaggedMp3GetsATagAndRemovedTagsLeaveTheAudioAndId3v1)
     for (const QString& name : mp3s) {
         const QString path = week.Path(name);
         EXPECT_FALSE(ReadAll(path).startsWith("ID3")) << name.toStdString();
-        EXPECT_EQ(MessyWeek::AudioMd5(path), name == "i plain.mp3" ? plainAudio : week.audio[name]) << name.toStdString();
+        EXPECT_EQ(AudioBytesMd5(path), name == "i plain.mp3" ? plainAudio : week.audio[name]) << name.toStdString();
     }
     EXPECT_EQ(Id3v1(week.Path("f both.mp3")), bothV1);
     EXPECT_EQ(Id3v1(week.Path("a v1only.mp3")), "Old Song|Old Band|Old Album|1999|v1 comment|5|17");

@@ -35,45 +35,9 @@ struct MessyWeek {
         QDir().mkpath(root);
         const ProcessResult r = RunPython(kScript, {root, FixturePath("")});
         if (r.exitCode != 0) throw std::runtime_error("making the files failed: " + r.err.toStdString());
-        for (const QString& name : names) audio[name] = AudioMd5(Path(name));
+        for (const QString& name : names) audio[name] = AudioBytesMd5(Path(name));
     }
     QString Path(const QString& name) const { return root + "/" + name; }
-
-    // MD5 and length of the audio bytes: an MP3's frames between its ID3v2 tag
-    // and an ID3v1 tag, a FLAC file's frames after its metadata blocks, an
-    // MP4's mdat payloads in order.
-    static QString AudioMd5(const QString& path)
-    {
-        const ProcessResult r = RunPython(
-            "import hashlib,struct,sys\n"
-            "d=open(sys.argv[1],'rb').read()\n"
-            "p=sys.argv[1].lower()\n"
-            "if p.endswith('.mp3'):\n"
-            "  s=0\n"
-            "  if d[:3]==b'ID3':\n"
-            "    n=0\n"
-            "    for b in d[6:10]: n=n*128+b\n"
-            "    s=10+n+(10 if d[5]&0x10 else 0)\n"
-            "  e=len(d)-128 if d[-128:-125]==b'TAG' else len(d)\n"
-            "  a=d[s:e]\n"
-            "elif p.endswith('.flac'):\n"
-            "  i=4\n"
-            "  while True:\n"
-            "    h=d[i]; n=int.from_bytes(d[i+1:i+4],'big'); i+=4+n\n"
-            "    if h&0x80: break\n"
-            "  a=d[i:]\n"
-            "else:\n"
-            "  a=b''; i=0\n"
-            "  while i+8<=len(d):\n"
-            "    n,t=struct.unpack('>I4s',d[i:i+8]); h=8\n"
-            "    if n==1: n=struct.unpack('>Q',d[i+8:i+16])[0]; h=16\n"
-            "    if n==0: n=len(d)-i\n"
-            "    if t==b'mdat': a+=d[i+h:i+n]\n"
-            "    i+=n\n"
-            "print(hashlib.md5(a).hexdigest(), len(a))\n",
-            {path});
-        return QString::fromUtf8(r.out).trimmed();
-    }
 
     static constexpr const char* kScript = R"PY(
 import sys, shutil

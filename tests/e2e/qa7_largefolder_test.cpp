@@ -40,30 +40,6 @@ struct GapMeter {
     }
 };
 
-// A click on the sort mark at the right end of a header cell.
-void ClickSortMark(E2eWindow& w, int col)
-{
-    const QRect r = w.grid->CellRect(col, 0);
-    const QPoint p(r.right() - 5, r.center().y());
-    w.Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-    w.Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-}
-
-// Clicks an item of a filter list, scrolled into view first.
-void ClickFilterRow(QListWidget* list, int row)
-{
-    list->scrollToItem(list->item(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-}
-
-// The filter list that holds an item `text` (null when none does).
-QListWidget* FilterListWith(E2eWindow& w, const QString& text)
-{
-    for (QListWidget* list : w.form->Panes.ListBoxFilter)
-        if (!list->findItems(text, Qt::MatchExactly).isEmpty()) return list;
-    return nullptr;
-}
-
 } // namespace
 
 TEST(Qa7LargeFolder, TenThousandFilesSelectedSortedFilteredEditedAndSaved)

@@ -100,13 +100,10 @@ TEST(UserFlow, EditFillPasteConvertReplacePictureSaveAndReopen)
         picture.fill(QColor(200, 60, 20));
         QApplication::clipboard()->setImage(picture);
         TModPictureDlg* dialog = TModPictureDlg::Of(*w.form);
-        bool shown = false;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (shown || !dialog->isVisible()) return;
-            shown = true;
-            poll.stop();
+        // Opened from the menu bar's artwork menu.
+        emit w.form->Menu("MPicture")->aboutToShow();
+        ASSERT_TRUE(w.form->Action("ActionPicPaste")->isEnabled());
+        const bool shown = WhenShown(dialog, [&] { w.form->Action("ActionPicPaste")->trigger(); }, [&] {
             PumpUntil([&] { return !dialog->Encoding(); });
             if (!qEnvironmentVariableIsEmpty("ORV_GRAB")) dialog->grab().save(qEnvironmentVariable("ORV_GRAB") + "e2e_picture.png");
             QTest::mouseClick(dialog->RadioGroupTarget->button(0), Qt::LeftButton);
@@ -114,11 +111,6 @@ TEST(UserFlow, EditFillPasteConvertReplacePictureSaveAndReopen)
             PumpUntil([&] { return !dialog->isVisible(); });
             if (dialog->isVisible()) dialog->reject();
         });
-        poll.start();
-        // Opened from the menu bar's artwork menu.
-        emit w.form->Menu("MPicture")->aboutToShow();
-        ASSERT_TRUE(w.form->Action("ActionPicPaste")->isEnabled());
-        w.form->Action("ActionPicPaste")->trigger();
         ASSERT_TRUE(shown);
         ASSERT_TRUE(PumpUntil([&] { return !panel->Loading() && panel->PictureList.size() == 2; }));
 

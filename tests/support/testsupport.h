@@ -28,6 +28,11 @@ ProcessResult RunProcess(const QString& program, const QStringList& args, const 
 ProcessResult RunPython(const QString& script, const QStringList& args = {});
 // MD5 of the decoded audio (ffmpeg -f md5): equal before and after a tag save.
 QString DecodedAudioMd5(const QString& path);
+// MD5 and length of the audio bytes themselves, "md5 length": an MP3's frames
+// between its ID3v2 tag and an ID3v1 tag, a FLAC file's frames after its
+// metadata blocks, an MP4's mdat payloads in order. Stricter than the decoded
+// MD5: no tag save may change a single byte of them.
+QString AudioBytesMd5(const QString& path);
 // The embedded pictures of a file as mutagen reads them, "mime:type:measure"
 // joined by ","; the measure is the picture's pixel size "WxH" (JPEG or PNG),
 // or with `bytes` its length in bytes. MP4 covers have no type and show 0.
