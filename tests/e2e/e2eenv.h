@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -276,6 +277,8 @@ inline void Retype(QLineEdit* edit, const QString& text)
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
 }
+// The same for the text of an editable combo box.
+inline void Retype(QComboBox* box, const QString& text) { Retype(box->lineEdit(), text); }
 
 // The value of a tag as mutagen reads it ("-" when missing), lists joined by "|".
 inline QString Mutagen(const QString& path, const QString& key)

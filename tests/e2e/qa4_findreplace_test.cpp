@@ -11,18 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-void TypeIn(QComboBox* box, const QString& text)
-{
-    box->lineEdit()->setFocus();
-    box->lineEdit()->selectAll();
-    QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
-    QTest::keyClicks(box->lineEdit(), text);
-}
-
-} // namespace
-
 TEST(Qa4FindReplace, ReplaceAllOverTheTableOrASelectionUndoneAndRedone)
 {
     MixedFormats music({{"one two", "Band", "Disc"},
@@ -41,8 +29,8 @@ TEST(Qa4FindReplace, ReplaceAllOverTheTableOrASelectionUndoneAndRedone)
     w.Click(title, 1);
     w.Key(Qt::Key_H, Qt::ControlModifier);
     ASSERT_TRUE(dlg->isVisible());
-    TypeIn(dlg->ComboBoxFindStr, "^(\\w+) (\\w+)$");
-    TypeIn(dlg->ComboBoxReplaceStr, "$2 $1");
+    Retype(dlg->ComboBoxFindStr, "^(\\w+) (\\w+)$");
+    Retype(dlg->ComboBoxReplaceStr, "$2 $1");
     if (!dlg->CheckBoxRegular->isChecked()) QTest::mouseClick(dlg->CheckBoxRegular, Qt::LeftButton);
     Grab(dlg, "replace_dialog");
     env.Asked.clear();
@@ -68,8 +56,8 @@ TEST(Qa4FindReplace, ReplaceAllOverTheTableOrASelectionUndoneAndRedone)
     ASSERT_TRUE(dlg->isVisible());
     QTest::mouseClick(dlg->CheckBoxRegular, Qt::LeftButton);
     ASSERT_FALSE(dlg->CheckBoxRegular->isChecked());
-    TypeIn(dlg->ComboBoxFindStr, "e");
-    TypeIn(dlg->ComboBoxReplaceStr, "E");
+    Retype(dlg->ComboBoxFindStr, "e");
+    Retype(dlg->ComboBoxReplaceStr, "E");
     env.Asked.clear();
     QTest::mouseClick(dlg->ButtonReplaceAll, Qt::LeftButton);
     EXPECT_EQ(AskedTexts(env), QString::fromUtf8("3 個置換しました"));

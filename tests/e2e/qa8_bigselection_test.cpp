@@ -30,11 +30,9 @@ QPoint VisibleCorner(E2eWindow& w)
 
 TEST(Qa8BigSelection, ClicksAndKeysSelectWhatTheyTouch)
 {
-    BigFolder big(kFiles);
-    FormMainEnv env;
-    env.Answer(mrOk);
-    E2eWindow w(env, {big.root});
-    ASSERT_TRUE(OpenBig(w, big));
+    BigSession session(kFiles);
+    ASSERT_TRUE(session.Open());
+    E2eWindow& w = *session.window;
     const int title = w.Col("TIT2"), album = w.Col("TALB");
     ASSERT_LT(album, title);
     const QString a = QString::number(album), t = QString::number(title);
@@ -85,11 +83,9 @@ TEST(Qa8BigSelection, ClicksAndKeysSelectWhatTheyTouch)
 
 TEST(Qa8BigSelection, ADoubleClickWhereTheViewCutsASelectionOffFillsNothing)
 {
-    BigFolder big(kFiles);
-    FormMainEnv env;
-    env.Answer(mrOk);
-    E2eWindow w(env, {big.root});
-    ASSERT_TRUE(OpenBig(w, big));
+    BigSession session(kFiles);
+    ASSERT_TRUE(session.Open());
+    E2eWindow& w = *session.window;
     const int title = w.Col("TIT2");
 
     // A whole column (its header clicked) and the whole table (Ctrl+A): the

@@ -14,23 +14,14 @@ namespace {
 
 constexpr int kFiles = 3000;
 
-void TypeIn(QComboBox* box, const QString& text)
-{
-    box->lineEdit()->setFocus();
-    box->lineEdit()->selectAll();
-    QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
-    QTest::keyClicks(box->lineEdit(), text);
-}
 
 } // namespace
 
 TEST(Qa8BigTable, EditsFillsReplacesSortsAndFiltersAreAllSaved)
 {
-    BigFolder big(kFiles);
-    FormMainEnv env;
-    env.Answer(mrOk);
-    E2eWindow w(env, {big.root});
-    ASSERT_TRUE(OpenBig(w, big));
+    BigSession session(kFiles);
+    ASSERT_TRUE(session.Open());
+    E2eWindow& w = *session.window;
     const int title = w.Col("TIT2"), album = w.Col("TALB"), artist = w.Col("TPE1");
 
     // Scrolled to the end with the keys; a title typed far down.
@@ -70,12 +61,12 @@ TEST(Qa8BigTable, EditsFillsReplacesSortsAndFiltersAreAllSaved)
     w.Click(title, 5);
     w.Key(Qt::Key_H, Qt::ControlModifier);
     ASSERT_TRUE(dlg->isVisible());
-    TypeIn(dlg->ComboBoxFindStr, "Song ");
-    TypeIn(dlg->ComboBoxReplaceStr, "Track ");
+    Retype(dlg->ComboBoxFindStr, "Song ");
+    Retype(dlg->ComboBoxReplaceStr, "Track ");
     if (dlg->CheckBoxRegular->isChecked()) QTest::mouseClick(dlg->CheckBoxRegular, Qt::LeftButton);
-    env.Asked.clear();
+    session.env.Asked.clear();
     QTest::mouseClick(dlg->ButtonReplaceAll, Qt::LeftButton);
-    EXPECT_EQ(AskedTexts(env), QStringLiteral("%1 個置換しました").arg(kFiles - 1));
+    EXPECT_EQ(AskedTexts(session.env), QStringLiteral("%1 個置換しました").arg(kFiles - 1));
     EXPECT_EQ(w.Column("TIT2").count("Track "), kFiles - 1);
     QTest::mouseClick(dlg->ButtonCancel, Qt::LeftButton);
     w.Activate();
@@ -103,19 +94,19 @@ TEST(Qa8BigTable, EditsFillsReplacesSortsAndFiltersAreAllSaved)
     EXPECT_EQ(w.form->Files.ModifiedFiles.size(), kFiles);
 
     // Saved: what the table showed is in the files, the audio untouched.
-    env.Asked.clear();
+    session.env.Asked.clear();
     w.Key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(PumpUntil([&] { return w.form->Workers.SaveThread == nullptr; }, 120000));
     ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.isEmpty(); }, 60000));
-    EXPECT_TRUE(env.Asked.isEmpty()) << AskedTexts(env).toStdString();
-    EXPECT_EQ(Mutagen(big.root + "/" + farName, "TIT2"), "Far Down");
-    EXPECT_EQ(Mutagen(big.root + "/" + filteredName, "TALB"), "Filtered Edit");
+    EXPECT_TRUE(session.env.Asked.isEmpty()) << AskedTexts(session.env).toStdString();
+    EXPECT_EQ(Mutagen(session.big.root + "/" + farName, "TIT2"), "Far Down");
+    EXPECT_EQ(Mutagen(session.big.root + "/" + filteredName, "TALB"), "Filtered Edit");
     // Sorted by album at the fill, discs 0 to 4 were rows 1 to 1,500 and the
     // first ten files of disc 5 (5, 15, ..., 95) rows 1,501 to 1,510.
     for (const int i : {0, 7, 5, 2995, 2999}) {
-        EXPECT_EQ(Mutagen(big.Path(i), "TIT2"), QStringLiteral("Track %1").arg(i, 5, 10, QChar('0'))) << i;
-        EXPECT_EQ(Mutagen(big.Path(i), "TPE1"), i % 10 < 5 || i == 5 ? "Everybody" : QStringLiteral("Band %1").arg(i % 10))
+        EXPECT_EQ(Mutagen(session.big.Path(i), "TIT2"), QStringLiteral("Track %1").arg(i, 5, 10, QChar('0'))) << i;
+        EXPECT_EQ(Mutagen(session.big.Path(i), "TPE1"), i % 10 < 5 || i == 5 ? "Everybody" : QStringLiteral("Band %1").arg(i % 10))
             << i;
     }
-    EXPECT_EQ(DecodedAudioMd5(big.Path(7)), big.audio);
+    EXPECT_EQ(DecodedAudioMd5(session.big.Path(7)), session.big.audio);
 }

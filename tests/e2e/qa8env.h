@@ -3,6 +3,8 @@
 // go, and the table's selection read back as the commands see it.
 #include "qa4env.h"
 
+#include <optional>
+
 // `count` MP3 files "00000.mp3", "00001.mp3", ... in one folder, each an
 // ID3v2.3 copy of one fixture: title "Song NNNNN" (its number), artist
 // "Band K" and album and genre "Disc K" with K = number % 10, track K + 1.
@@ -42,13 +44,26 @@ struct BigFolder {
     QString Path(int i) const { return QStringLiteral("%1/%2.mp3").arg(root).arg(i, 5, 10, QChar('0')); }
 };
 
-// The window opened on a big folder and showing it; the rows are read.
-inline bool OpenBig(E2eWindow& w, const BigFolder& big)
-{
-    return PumpUntil([&] { return w.browser->Tree().FileCount() == big.count && !w.browser->Opening().IsReading(); },
-                     120000) &&
-           w.ShowFolder(big.root, big.count);
-}
+// A new big folder and the window opened on it (messages answered OK);
+// Open waits until every file is read and shown in the table.
+struct BigSession {
+    BigFolder big;
+    FormMainEnv env;
+    std::optional<E2eWindow> window;
+
+    explicit BigSession(int files) : big(files)
+    {
+        env.Answer(mrOk);
+        window.emplace(env, QStringList{big.root});
+    }
+    bool Open()
+    {
+        E2eWindow& w = *window;
+        return PumpUntil([&] { return w.browser->Tree().FileCount() == big.count && !w.browser->Opening().IsReading(); },
+                         120000) &&
+               w.ShowFolder(big.root, big.count);
+    }
+};
 
 // The selection as the commands see it: "rows a-b (n) cols c-d (m)", the
 // lists given as ranges when they are contiguous.
