@@ -29,6 +29,16 @@
 //   3,000   0.723 (1.037)   0.095 (0.102)    7.6         34 / 455 ms
 //  30,000   6.146 (10.37)   0.806 (0.808)    7.6        293 / 2,922 ms
 //
+// The same build on the quiet machine (load about 2), medians of 5 runs:
+//
+//   files   parse s   cache s   ratio wall   first view parse/cache
+//   1,000   0.033     0.010      3.3          -
+//   3,000   0.052     0.020      2.6          -
+//  30,000   0.651     0.181      3.6         90 / 316 ms  (cpu 3.07 / 0.29 s)
+//
+// There parsing runs on all 8 cores while the cache path is one thread: the
+// processor-time ratio is about 10, the wall-time ratio 3 to 4.
+//
 // Stalls of the main thread in the cache runs: mostly 3 to 11 ms, once 30 ms
 // at 30,000 files under that load. Resident
 // size per open file: about 830 bytes from the cache (up to about 1,050 where
