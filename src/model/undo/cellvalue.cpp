@@ -122,8 +122,11 @@ QString CheckTagValue(const QString& key, const TTagList& model, QString& value)
         if (!isDigits(v, 4) || !validDate(2000, v.mid(2, 2).toInt(), v.left(2).toInt())) return refuse("日付(DDMM)");
     } else if (key == QLatin1String("TIME")) {
         if (!isDigits(v, 4) || v.left(2).toInt() > 23 || v.mid(2, 2).toInt() > 59) return refuse("時刻(HHMM)");
-    } else if (key == QLatin1String("TDRC") || key == QLatin1String("TDOR") || key == QLatin1String("TDRL") ||
-               key == QLatin1String("TDEN") || key == QLatin1String("TDTG")) {
+    } else if ((model.Kind & 0xFF) == 1 &&
+               (key == QLatin1String("TDRC") || key == QLatin1String("TDOR") || key == QLatin1String("TDRL") ||
+                key == QLatin1String("TDEN") || key == QLatin1String("TDTG"))) {
+        // An ID3 time-stamp frame holds only a time stamp (other text would be
+        // saved as an empty date); FLAC and MP4 keep a date as the text typed.
         QString stamp = v;
         if (!normaliseTimeStamp(stamp)) return refuse("日付(YYYY-MM-DDThh:mm:ss)");
         value = stamp;

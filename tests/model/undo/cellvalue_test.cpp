@@ -26,6 +26,8 @@ const StoreCase kCases[] = {
     {"day that does not exist", 0x0301, "TDAT", "3102", nullptr, nullptr, nullptr},
     {"hour out of range", 0x0301, "TIME", "2400", nullptr, nullptr, nullptr},
     {"month 13", 0x0401, "TDRC", "2020-13-01", nullptr, nullptr, nullptr},
+    {"flac date as typed", 0x0002, "TDRC", "ca. 1965", "ca. 1965", nullptr, nullptr},
+    {"mp4 date as typed", 0x0004, "TDRC", "2020/05/01", "2020/05/01", nullptr, nullptr},
     {"original year", 0x0301, "TORY", "1975", "1975", "TDOR", "1975-01-01"},
     {"people list one-line form", 0x0401, "TIPL", "producer:X;engineer:Y", "producer=X\r\nengineer=Y", "IPLS",
      "producer=X\r\nengineer=Y"},
