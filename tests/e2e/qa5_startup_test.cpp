@@ -160,17 +160,7 @@ TEST(Qa5Startup, AFolderDroppedRightAtTheStartOpens)
     FormMainEnv env;
     env.Answer(mrOk);
     E2eWindow w(env, {});
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(root)});
-    QWidget* target = w.grid->viewport();
-    while (target && !target->acceptDrops()) target = target->parentWidget();
-    ASSERT_NE(target, nullptr);
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
+    ASSERT_NO_FATAL_FAILURE(DropOnTable(w, root));
     ASSERT_TRUE(w.WaitRead(1));
     PumpUntil([] { return false; }, 400);   // the start-up runs after the drop
     EXPECT_EQ(TopFolders(w), QStringList({root}));

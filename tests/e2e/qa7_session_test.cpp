@@ -10,26 +10,6 @@
 #include <QMimeData>
 #include <QPushButton>
 
-namespace {
-
-void DropOnTable(E2eWindow& w, const QString& path)
-{
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
-    QWidget* target = w.grid->viewport();
-    while (target && !target->acceptDrops()) target = target->parentWidget();
-    ASSERT_NE(target, nullptr);
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    QApplication::processEvents();
-}
-
-} // namespace
-
 TEST(Qa7Session, OverlappingFoldersOpenedEveryWayKeepOneNodePerFileAndItsEdit)
 {
     TitledFolder lib({"a/1.mp3", "a/2.mp3", "b/3.mp3", "4.mp3"});
@@ -68,7 +48,7 @@ TEST(Qa7Session, OverlappingFoldersOpenedEveryWayKeepOneNodePerFileAndItsEdit)
     EXPECT_EQ(ModifiedNames(w), QStringList{"1.mp3"});
 
     // The subfolder dropped once more: nothing new, the edit still there.
-    DropOnTable(w, lib.Path("a"));
+    ASSERT_NO_FATAL_FAILURE(DropOnTable(w, lib.Path("a")));
     ASSERT_TRUE(PumpUntil([&] { return !w.browser->Opening().IsReading(); }));
     EXPECT_EQ(w.browser->Tree().FileCount(), 5);
     EXPECT_EQ(TopFolders(w), QStringList{lib.root});
