@@ -151,9 +151,16 @@ void TVkGridModel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
         FIsFillPos = OnFillHandle(X, Y);
         if (FIsFillPos) FFillBaseRange = Selection();
     }
+    const bool pressedHandleBefore = FLastPressOnHandle;
+    FLastPressOnHandle = FIsFillPos;
     if (FIsFillPos) {
         const quint32 now = TickCount();
-        if (quint32(now - FMouseDownTimer) < 500) {
+        // A second press on the handle within 500 ms is a double click; so is
+        // one the system reports as the double click of a press on the handle,
+        // as it times the clicks when they happen, not when a busy window
+        // gets round to them.
+        const bool twice = quint32(now - FMouseDownTimer) < 500 || ((Shift & ssDouble) && pressedHandleBefore);
+        if (twice) {
             if (OnFillDblClick) {
                 OnFillDblClick(this, FFillBaseRange);
             } else if (HasOption(goEditing)) {

@@ -115,6 +115,34 @@ TEST(GridMouse, DoubleClickOnTheHandleFillsAlongTheNeighbouringColumn)
     EXPECT_EQ(seen, (TGridRect{1, 1, 2, 1}));
 }
 
+// A double click the system reports counts even when the window handles its
+// second press late (busy with a large table); a press the system marks as a
+// double click fills only when the first press was on the handle too.
+TEST(GridMouse, ADoubleClickHandledLateStillFills)
+{
+    struct Case {
+        const char* what;
+        bool firstOnHandle;
+        bool filled;
+    };
+    for (const Case c : {Case{"both on the handle", true, true}, Case{"first press elsewhere", false, false}}) {
+        MouseGrid g;
+        g.SetCells(1, 1, "Track 1");
+        for (int r = 1; r <= 4; ++r) g.SetCells(2, r, "guide");
+        g.SetSelection({1, 1, 1, 1});
+        const QPoint corner = g.Corner();
+        if (c.firstOnHandle) g.MouseMove(0, corner.x(), corner.y());
+        g.MouseDown(mbLeft, ssLeft, corner.x(), corner.y());
+        g.MouseUp(mbLeft, 0, corner.x(), corner.y());
+        g.MouseMove(0, corner.x(), corner.y());
+        g.now += 800;   // the window got to the second press late
+        g.MouseDown(mbLeft, ssLeft | ssDouble, corner.x(), corner.y());
+        g.MouseUp(mbLeft, 0, corner.x(), corner.y());
+        EXPECT_EQ(g.Cells(1, 4), c.filled ? "Track 4" : "") << c.what;
+        EXPECT_FALSE(g.IsFilling()) << c.what;
+    }
+}
+
 // The handle sits at the selection's own corner. Where the view cuts off a
 // selection longer than it (a whole column of a long table), the corner of
 // the visible part is inside the selection: no handle there, and a double

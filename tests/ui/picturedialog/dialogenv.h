@@ -79,7 +79,8 @@ struct DialogEnv {
             poll.stop();
             // Keys go to the active window (shortcuts included).
             dialog->activateWindow();
-            QTest::qWaitForWindowActive(dialog);
+            // Best effort: the act runs whether or not the dialog became active.
+            (void)QTest::qWaitForWindowActive(dialog);
             act();
             // A test that failed before closing must not leave the command waiting.
             if (dialog->isVisible()) dialog->reject();
