@@ -37,6 +37,12 @@ struct BigFolder {
             "for i in range(n):\n"
             "  k=b'%d'%(i%10)\n"
             "  b=tag.replace(b'@@@@@',b'%05d'%i).replace(b'#',k).replace(b'$',b'%d'%(i%10+1))\n"
+            // Track 10 is one character longer than its placeholder: its
+            // frame's size grows by one and the padding gives up that byte,
+            // or the frames after it would be lost to every reader.
+            "  if len(b)>len(tag):\n"
+            "    j=b.index(b'TRCK')\n"
+            "    b=b[:j+4]+(int.from_bytes(b[j+4:j+8],'big')+1).to_bytes(4,'big')+b[j+8:-1]\n"
             "  open('%s/%05d.mp3'%(root,i),'wb').write(b+audio)\n",
             {root, plain, QString::number(files)});
         if (r.exitCode != 0) throw std::runtime_error("making the files failed: " + r.err.toStdString());
