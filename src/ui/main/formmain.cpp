@@ -20,6 +20,7 @@
 #include "ui/main/objecttag.h"
 #include "ui/main/themes.h"
 #include "ui/main/toolbarlayout.h"
+#include "ui/search/toolbaroverflow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,6 +80,7 @@ TFormMain::TFormMain(QWidget* owner)
     Panes.ActionToolBar1->addWidget(Panes.SplitterIncSearch);
     ApplyToolBarItems(*Panes.ActionToolBar1, {Panes.ActionToolBar1->objectName(), true, DesignedToolBarItems()},
                       *Actions);
+    KeepToolBarOverflowOpen(*Panes.ActionToolBar1);
     FormCreate();
     DecorateToolBar();
 }
