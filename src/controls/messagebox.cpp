@@ -69,7 +69,10 @@ int showMessageBox(const TMessageRequest& r)
             results.insert(b, m.result);
             if (m.result == def) box.setDefaultButton(static_cast<QPushButton*>(b));
         }
-    if (r.buttons & mbAll) results.insert(box.addButton(QStringLiteral("All"), QMessageBox::AcceptRole), mrAll);
+    // "All" is no standard button of Qt's: it goes through the translators
+    // like Qt's own button texts, so it reads in the same language as they do.
+    if (r.buttons & mbAll)
+        results.insert(box.addButton(QCoreApplication::translate("TMessageBox", "All"), QMessageBox::AcceptRole), mrAll);
     if (r.buttons & mbCancel) box.setEscapeButton(QMessageBox::Cancel);
     // Placed once shown: the box fixes its own size when it is shown.
     QTimer::singleShot(0, &box, [&box, &r] { place(box, r); });

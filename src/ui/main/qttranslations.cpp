@@ -5,6 +5,22 @@
 #include <QPointer>
 #include <QTranslator>
 
+namespace {
+// The button texts the program adds to Qt's message boxes, in Japanese beside
+// Qt's own (no catalogue of Qt's holds them).
+class TButtonTranslator : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* /*disambiguation*/ = nullptr,
+                      int /*n*/ = -1) const override
+    {
+        if (qstrcmp(context, "TMessageBox") == 0 && qstrcmp(source, "All") == 0) return QStringLiteral("すべて(&A)");
+        return {};
+    }
+};
+} // namespace
+
 bool InstallQtTranslations()
 {
     static QPointer<QTranslator> installed;
@@ -18,6 +34,7 @@ bool InstallQtTranslations()
         return false;
     }
     QCoreApplication::installTranslator(translator);
+    QCoreApplication::installTranslator(new TButtonTranslator(translator));
     installed = translator;
     return true;
 }
