@@ -466,8 +466,11 @@ void TCellEditors::Cancel()
 void TCellEditors::close()
 {
     // Asked while FActive still names the editor: the table takes the focus
-    // back only from its own editor.
-    const bool hadFocus = FActive && contains(QApplication::focusWidget());
+    // back only from its own editor. A dialog that closes the editor holds
+    // the keys then, but the window still names the editor as its focus:
+    // the table takes that over too, or the window would give it to its
+    // first widget, the folder tree, once the editor hides.
+    const bool hadFocus = FActive && (contains(QApplication::focusWidget()) || contains(FForm.focusWidget()));
     FOpen = false;
     FForm.Edit.CellEditor = nullptr;
     QWidget* active = FActive;
