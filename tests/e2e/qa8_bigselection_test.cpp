@@ -8,14 +8,24 @@ namespace {
 
 constexpr int kFiles = 10000;
 
-// Presses and releases the left button twice at a point, as a double click does.
+// Presses and releases the left button twice at a point, as a double click
+// does. The events follow each other with no turn of the event loop between
+// them, as a quick hand's do: a press held at the view's edge scrolls the view
+// once a tick of the selecting timer passes, and a busy machine would let one
+// pass between the press and its release.
 void DoubleClickAt(E2eWindow& w, QPoint p)
 {
     w.Mouse(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
-    w.Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-    w.Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-    w.Mouse(QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
-    w.Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    QWidget* vp = w.grid->viewport();
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(p), QPointF(vp->mapToGlobal(p)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(vp, &e);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    QApplication::processEvents();
 }
 
 // The point just inside the bottom-right corner of the selection's visible part.
