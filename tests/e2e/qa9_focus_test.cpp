@@ -39,3 +39,28 @@ TEST(Qa9Focus, TheTableHasTheKeysAgainWhenTheFindDialogClosesOverAnEditedCell)
     EXPECT_EQ(w.grid->Row(), 3);
     EXPECT_EQ(w.grid->RowCount(), 4);
 }
+
+// The table's font made larger from the keys or the menu: the in-place editor
+// and the sub-grid editors show the text in that font, and are tall enough for it.
+TEST(Qa9Look, CellEditorsTakeTheTableFontWhenItGrowsOrShrinks)
+{
+    TitledFolder f{{"1.mp3", "2.mp3"}};
+    FormMainEnv env;
+    env.Answer(mrOk);
+    E2eWindow w(env, {f.root});
+    ASSERT_TRUE(w.ReadAndShow(f.root, 2));
+    for (const char* command : {"ActionFonuSizeUp", "ActionFonuSizeDown"}) {
+        SCOPED_TRACE(command);
+        for (int i = 0; i < 4; ++i) w.form->Action(command)->trigger();
+        const QFont font = w.grid->Font;
+        w.Activate();
+        w.Click(w.Col("TIT2"), 1);
+        w.Key(Qt::Key_E, Qt::ControlModifier);
+        QWidget* editor = w.form->Edit.CellEditor;
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->font().pointSize(), font.pointSize());
+        EXPECT_GE(editor->height(), QFontMetrics(font).height());
+        Grab(w.form, QStringLiteral("qa9_font_%1").arg(command));
+        w.Key(Qt::Key_Escape);
+    }
+}

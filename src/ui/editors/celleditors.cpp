@@ -287,6 +287,22 @@ bool TCellEditors::StartWithText(const QString& text)
 
 // ------------------------------------------------------------------ sizing and placing
 
+void TCellEditors::ApplyTableFont()
+{
+    const TVkStrGrid& table = FTable.Grid();
+    const QFont& font = table.Font;
+    // The date-time panel passes the font on to its fields and buttons.
+    for (QWidget* w : std::initializer_list<QWidget*>{Edit1, Memo1, JvComboBoxGenre, JvComboBoxStik, PanelDateTime,
+                                                      MaskEdit4, JvSpinEdit1, ComboBoxBool, Edit2, Memo2, SubGenre,
+                                                      SubTimeEdit})
+        w->setFont(font);
+    for (TVkStrGrid* g : {StrGridDbl, StrGrid1}) {
+        g->setFont(font);   // the grid's own font follows its widget's
+        g->Canvas.Font = font;
+        g->SetDefaultRowHeight(table.DefaultRowHeight());
+    }
+}
+
 void TCellEditors::size(const TTagFrame& frame)
 {
     TVkStrGrid& g = FTable.Grid();
@@ -649,6 +665,7 @@ void BindEditorsTheme(TFormMain& form)
     };
     form.OnTableFontApplied = [editors, previous = form.OnTableFontApplied] {
         if (previous) previous();
+        editors->ApplyTableFont();
         editors->StrGridMP3TopLeftChanged();
     };
     // A tab switch ends the edit first: it is written, not lost.

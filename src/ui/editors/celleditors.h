@@ -54,6 +54,9 @@ public:
     void StrGridMP3TopLeftChanged();
     // A typed or composed text starts an edit with it (input methods).
     bool StartWithText(const QString& text);
+    // Every in-place editor and sub-grid takes the table's font (and the
+    // sub-grids its row height), so an edited text keeps the size it had in its cell.
+    void ApplyTableFont();
 
     // ---- the editors -------------------------------------------------------
     QLineEdit* Edit1 = nullptr;

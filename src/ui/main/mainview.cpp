@@ -27,6 +27,9 @@ void TFormMain::ActionFontExecute(QObject* sender)
         if (!ok) return;
         grid->Font = chosen;
     }
+    // The widget's font follows the painted one, so what measures with it
+    // (editor sizes, hints) measures the text as the cells show it.
+    grid->setFont(grid->Font);
     // Rows are as high as the text plus the row spacing of the options.
     grid->FontToDefaultRowHeight(CurrentOptions()->DeltaHeight);
     grid->SetColWidths(0, int(grid->DefaultRowHeight() * 1.5));
