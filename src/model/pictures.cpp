@@ -89,7 +89,7 @@ void TTagList::GetPictures(QList<TPictureListItem>& list) const
             if (id3.GetFrameCount() > 0 && id3.FindFirstFrame(fiPicture, frame)) {
                 do {
                     auto* pic = static_cast<TVkID3PictureFrame*>(frame);
-                    addItem(list, pic->Data(), int(pic->PictureType()), QString::fromLatin1(pic->MIMEType()),
+                    addItem(list, pic->Data(), int(pic->PictureTypeByte()), QString::fromLatin1(pic->MIMEType()),
                             pic->Description());
                 } while (id3.FindNextFrame(fiPicture, frame));
             }
@@ -189,11 +189,11 @@ bool TTagList::writePictures(const std::function<bool(TVkTagID3v2&)>& id3Work,
 bool TTagList::SetPictures(const QList<TPictureListItem>* list)
 {
     const QList<TPictureListItem> items = list ? *list : QList<TPictureListItem>();
-    // An ID3v2 picture's type is one of the named ones (the frame reads a
-    // byte above them as "Other"); a FLAC picture keeps whatever type it has.
+    // An ID3v2 picture's type is a byte (one above the named types is kept as
+    // the file held it); a FLAC picture keeps whatever type it has.
     const quint16 kind = Kind & 0xFF;
     for (const TPictureListItem& item : items)
-        if ((kind == 1 && PictureTypeName(item.PictureType).isEmpty()) || (kind == 2 && item.PictureType < 0)) {
+        if ((kind == 1 && (item.PictureType < 0 || item.PictureType > 0xFF)) || (kind == 2 && item.PictureType < 0)) {
             // A picture type that cannot be written: nothing is.
             if (!TryBeginWrite()) return false;   // the running write posts its own message
             PostMessage(nullptr, WM_TAGWRITER_DONE, this, 0);
@@ -207,7 +207,7 @@ bool TTagList::SetPictures(const QList<TPictureListItem>* list)
                 if (!frame) return false;
                 frame->SetData(encodedBytes(item));
                 frame->SetMIMEType(mimeOf(item).toLatin1());
-                frame->SetPictureType(TVkID3PictureType(item.PictureType));
+                frame->SetPictureTypeByte(quint8(item.PictureType));
                 frame->SetDescription(item.Description);
             }
             return true;
@@ -245,7 +245,8 @@ bool TTagList::ChangePicture(const QString& pictureFile, int pictureType, const 
         [&](TVkTagID3v2& id3) {
             TVkID3PictureFrame* frame = GetID3v2Picture(&id3, position);
             if (!frame) return false;
-            frame->SetPictureType(TVkID3PictureType(pictureType));
+            // A type from another format that no ID3v2 byte holds reads as "Other".
+            frame->SetPictureTypeByte(pictureType >= 0 && pictureType <= 0xFF ? quint8(pictureType) : quint8(ptOther));
             frame->SetDescription(description);
             frame->SetMIMEType(mime.toLatin1());
             frame->LoadFromFile(pictureFile);

@@ -70,6 +70,7 @@ public:
     // The type byte as the frame holds it, written back unchanged.
     quint8 PictureTypeByte() const { return FPictureType; }
     void SetPictureType(TVkID3PictureType t) { FPictureType = quint8(t); }
+    void SetPictureTypeByte(quint8 t) { FPictureType = t; }
     const QString& Description() const { return FDescription; }
     void SetDescription(const QString& d);
     const QByteArray& URL() const { return FURL; }

@@ -283,6 +283,8 @@ QWidget* TModPictureDlg::buildBottomPanel()
     for (int t = 0; t <= 20; ++t) ComboBoxPictureType->addItem(PictureTypeName(t));
     ComboBoxPictureType->setCurrentIndex(3);
     grid->addWidget(ComboBoxPictureType, 1);
+    // Only a type the user picks replaces the one the picture came with.
+    connect(ComboBoxPictureType, &QComboBox::currentIndexChanged, this, [this] { FTypePicked = true; });
     connect(JvxSlider1, &QSlider::valueChanged, this, [this] { JvxSlider1Change(); });
     return Panel2;
 }
@@ -326,8 +328,14 @@ TPictureDialogResult TModPictureDlg::Execute(const TPictureDialogRequest& reques
 {
     ImageSrc = request.Source;
     setWindowTitle(request.Caption);
-    const int type = request.PictureType;
-    ComboBoxPictureType->setCurrentIndex(type >= 0 && type <= 20 ? type : 3);
+    // A type the list does not name (an ID3v2 byte above 20, a FLAC number)
+    // shows as its number and stays the picture's type unless one is picked.
+    FRequestType = request.PictureType;
+    const bool named = !PictureTypeName(FRequestType).isEmpty();
+    // (A FLAC type is a 32-bit number without sign.)
+    ComboBoxPictureType->setPlaceholderText(named ? QString() : QStringLiteral("Type %1").arg(quint32(FRequestType)));
+    ComboBoxPictureType->setCurrentIndex(named ? FRequestType : -1);
+    FTypePicked = false;
     if (isVisible()) {
         FormShow();
         return {};
@@ -340,8 +348,9 @@ TPictureDialogResult TModPictureDlg::Execute(const TPictureDialogRequest& reques
     TPictureDialogResult result;
     result.ModalResult = exec();
     result.TargetSet = RadioGroupTarget->checkedId();
-    result.PictureType = ComboBoxPictureType->currentIndex();
-    result.Description = ComboBoxPictureType->currentText();
+    const bool picked = FTypePicked && ComboBoxPictureType->currentIndex() >= 0;
+    result.PictureType = picked ? ComboBoxPictureType->currentIndex() : FRequestType;
+    result.Description = PictureTypeName(result.PictureType);
     result.PreparedFile = TempPictureFile;
     return result;
 }

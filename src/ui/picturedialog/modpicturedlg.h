@@ -139,6 +139,8 @@ private:
     bool FPressPreview = false;  // the trimmed result is shown in the frame's place
     QRect FSavedBounds;          // the preview's bounds during the press preview
     bool FReplaceAllowed = false;
+    int FRequestType = 3;        // the type of the picture the dialog was shown for
+    bool FTypePicked = false;    // the user chose an item of ComboBoxPictureType
     quint64 FReplaceTest = 0;
 
     void buildControls();

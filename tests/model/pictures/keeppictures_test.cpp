@@ -12,8 +12,7 @@
 namespace {
 
 // Gives the file three pictures: a JPEG, bytes that are no picture, and a
-// PNG. In FLAC the odd one's type is above the named ones (an ID3v2 type byte
-// above 20 reads as "Other", so the MP3 gets a named type).
+// PNG. The odd one's type is above the named ones.
 const char* const kMake =
     "import sys\n"
     "from mutagen.id3 import ID3, APIC\n"
@@ -21,7 +20,7 @@ const char* const kMake =
     "from mutagen.mp4 import MP4, MP4Cover\n"
     "p=sys.argv[1]; jpg=open(sys.argv[2],'rb').read(); png=open(sys.argv[3],'rb').read()\n"
     "junk=b'\\xff\\xd8\\xff\\xe0 not really a picture'\n"
-    "pics=[(jpg,'image/jpeg',3,'front art'),(junk,'image/jpeg',25 if p.endswith('.flac') else 18,'odd one'),(png,'image/png',4,'back')]\n"
+    "pics=[(jpg,'image/jpeg',3,'front art'),(junk,'image/jpeg',25,'odd one'),(png,'image/png',4,'back')]\n"
     "if p.endswith('.mp3'):\n"
     "    t=ID3(p); t.delall('APIC')\n"
     "    for d,m,ty,de in pics: t.add(APIC(encoding=3,mime=m,type=ty,desc=de,data=d))\n"

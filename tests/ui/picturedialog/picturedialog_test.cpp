@@ -325,6 +325,54 @@ TEST(PictureDialog, ReplaceFollowsThePicturesOfTheSelectedRows)
     });
 }
 
+// A picture whose type the list does not name (ID3v2 byte 25, FLAC number 25)
+// keeps it through a replace that leaves the type box alone; a type picked in
+// the box replaces it.
+TEST(PictureDialog, ReplaceKeepsAnUnnamedTypeUnlessOneIsPicked)
+{
+    for (const char* fixture : {"id3v23.mp3", "tagged.flac"}) {
+        SCOPED_TRACE(fixture);
+        DialogEnv e;
+        const QString name = QString::fromLatin1(fixture).replace("tagged", "a").replace("id3v23", "a");
+        TTreeNode* node = e.Open(fixture, name);
+        const QString path = e.dir.filePath(name);
+        ASSERT_EQ(RunPython("import mutagen,sys\n"
+                            "f=mutagen.File(sys.argv[1])\n"
+                            "ps=f.pictures if hasattr(f,'pictures') else f.tags.getall('APIC')\n"
+                            "for p in ps: p.type=25\n"
+                            "f.save()\n",
+                            {path})
+                      .exitCode,
+                  0);
+        const QString audio = AudioBytesMd5(path);
+        e.Show();
+        e.Current(e.table->RowOfNode(node));
+        ASSERT_EQ(e.panel->PictureList.size(), 1);
+        TModPictureDlg& d = *e.dialog;
+        // Each replace brings a picture of another width, to tell when it has reached the file.
+        const auto replace = [&](int pick, const QString& expected) {
+            const int width = pick < 0 ? 40 : 48;
+            e.WithDialog([&] { e.panel->ModifyEmbeddedPictures(BorderedPicture({width, 30}, QRect(5, 5, 30, 20))); }, [&] {
+                EXPECT_EQ(d.ComboBoxPictureType->currentIndex(), -1);
+                EXPECT_EQ(d.ComboBoxPictureType->placeholderText(), "Type 25");
+                if (pick >= 0) d.ComboBoxPictureType->setCurrentIndex(pick);
+                QTest::mouseClick(d.RadioGroupTarget->button(0), Qt::LeftButton);
+                ASSERT_TRUE(e.WaitUntil([&] { return d.JvFooterBtnReplace->isEnabled(); }));
+                QTest::mouseClick(d.JvFooterBtnReplace, Qt::LeftButton);
+                EXPECT_TRUE(e.WaitUntil([&] { return !d.isVisible(); }));
+            });
+            ASSERT_TRUE(DialogEnv::WaitUntil([&] { return MutagenPictures(path).endsWith(QString(":%1x30").arg(width)); }));
+            ASSERT_TRUE(DialogEnv::WaitUntil([&] { return !node->Data()->IsBeingWritten(); }));
+            EXPECT_EQ(MutagenPictures(path), expected);
+            EXPECT_EQ(AudioBytesMd5(path), audio);
+        };
+        replace(-1, "image/jpeg:25:40x30");
+        // The panel reads the file again: the dialog is shown the kept byte.
+        ASSERT_TRUE(DialogEnv::WaitUntil([&] { return !e.panel->Loading() && e.panel->ShownType == 25; }));
+        replace(4, "image/jpeg:4:48x30");
+    }
+}
+
 TEST(PictureDialog, CopyAndPasteKeysWorkOnTheSourcePicture)
 {
     DialogEnv e;
