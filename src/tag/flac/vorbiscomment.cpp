@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <functional>
 
@@ -46,6 +47,15 @@ void WalkNames(const QString& names, const std::function<bool(const QString&)>& 
     }
 }
 
+// A comment as comments are compared and kept value bytes looked up: the name
+// in upper case (names are ASCII and compared ignoring case; a save may write
+// a name another way), "=" and the value as read.
+QString RawValueKey(const QString& line)
+{
+    const qsizetype eq = line.indexOf(QChar('='));
+    return eq < 0 ? line : line.left(eq).toUpper() + line.mid(eq);
+}
+
 } // namespace
 
 QString flacMETADATA_BLOCK_VORBIS_COMMENT::AudioFileName() const
@@ -67,8 +77,21 @@ void flacMETADATA_BLOCK_VORBIS_COMMENT::Read(TStream& source, qint64 length)
         throw EReadError(QStringLiteral("The comment count (%1) does not fit in its block (%2 bytes)")
                              .arg(count)
                              .arg(Payload.Size()));
-    for (quint64 i = 0; i < count; ++i)
-        Comments.Add(ReadStreamText(Payload, TEncoding::UTF8(), 4, false, &work, &workList));
+    FRawValues.clear();
+    for (quint64 i = 0; i < count; ++i) {
+        const quint32 length = quint32(ReadStreamInt(Payload, 4, false));
+        const qint64 at = Payload.Position();
+        const QString line = ReadStreamBytesAsText(Payload, length, TEncoding::UTF8(), &work, &workList);
+        Comments.Add(line);
+        // A value that is no clean UTF-8 reads with replacement characters;
+        // its bytes are kept so that a save that leaves it alone writes them back.
+        if (line.contains(QChar::ReplacementCharacter)) {
+            const QByteArray raw = Payload.Bytes().mid(at, length);
+            const qsizetype eq = raw.indexOf('=');
+            const QByteArray value = raw.mid(eq + 1);
+            if (eq >= 0 && !IsValidUtf8(value)) FRawValues[RawValueKey(line)] << value;
+        }
+    }
     Payload.SetPosition(0);
 
     const int cue = Comments.IndexOfName(kCueSheet);
@@ -100,8 +123,20 @@ void flacMETADATA_BLOCK_VORBIS_COMMENT::Encode()
     for (int i = Comments.Count() - 1; i >= 0; --i)
         if (Comments.ValueFromIndex(i).isEmpty()) Comments.Delete(i);
     WriteStreamInt(Payload, quint32(Comments.Count()), 4, false);
-    for (int i = 0; i < Comments.Count(); ++i)
-        WriteStreamText(Comments[i], TEncoding::UTF8(), &Payload, 4, false, &work, &workList, false);
+    // Values still as they were read are written with the bytes they were
+    // read from (the name as it is now), each kept byte string once.
+    QHash<QString, QList<QByteArray>> raw = FRawValues;
+    for (int i = 0; i < Comments.Count(); ++i) {
+        const QString& line = Comments[i];
+        const auto kept = raw.isEmpty() || !line.contains(QChar::ReplacementCharacter) ? raw.end() : raw.find(RawValueKey(line));
+        if (kept != raw.end() && !kept->isEmpty()) {
+            const QByteArray bytes = line.left(line.indexOf(QChar('=')) + 1).toUtf8() + kept->takeFirst();
+            WriteStreamInt(Payload, quint32(bytes.size()), 4, false);
+            Payload.WriteBytes(bytes);
+            continue;
+        }
+        WriteStreamText(line, TEncoding::UTF8(), &Payload, 4, false, &work, &workList, false);
+    }
 }
 
 QString flacMETADATA_BLOCK_VORBIS_COMMENT::GetValue(const QString& names, int track) const
@@ -166,6 +201,11 @@ void flacMETADATA_BLOCK_VORBIS_COMMENT::JoinMultiValues(const QString& joiner)
         if (name.isEmpty()) continue;
         const QString value = Comments.ValueFromIndex(i);
         const int j = joined.IndexOfName(name);
+        // A sheet is no list of values: a second one stays a comment of its own.
+        if (j >= 0 && SameText(name, kCueSheet)) {
+            if (!value.isEmpty()) joined.Add(Comments[i]);
+            continue;
+        }
         if (j < 0) {
             if (!value.isEmpty()) joined.Add(name + QChar('=') + value);
             continue;
@@ -183,6 +223,11 @@ void flacMETADATA_BLOCK_VORBIS_COMMENT::JoinMultiValues(const QString& joiner)
 
 void flacMETADATA_BLOCK_VORBIS_COMMENT::SplitMultiValues(const QString& separator, const TStringList* keepList)
 {
+    // The first sheet's comment is written from the attached sheet; another
+    // one (from a second comment block) follows it as it is.
+    QStringList moreSheets;
+    for (int i = Comments.IndexOfName(kCueSheet) + 1; i > 0 && i < Comments.Count(); ++i)
+        if (SameText(Comments.Names(i), kCueSheet) && !Comments.ValueFromIndex(i).isEmpty()) moreSheets << Comments[i];
     Comments.CustomSort([](const TStringList& l, int a, int b) { return AnsiCompareText(l[a], l[b]); });
     TStringList result;
     TStringList parts;
@@ -201,29 +246,29 @@ void flacMETADATA_BLOCK_VORBIS_COMMENT::SplitMultiValues(const QString& separato
         for (int p = 0; p < parts.Count(); ++p) result.Add(name + QChar('=') + Trim(parts[p]));
     }
     SetComments(result);
+    for (const QString& sheet : std::as_const(moreSheets)) Comments.Add(sheet);
 }
 
 void flacMETADATA_BLOCK_VORBIS_COMMENT::MergeComments(const flacMETADATA_BLOCK_VORBIS_COMMENT& other)
 {
     // Field names are ASCII and compared ignoring case.
-    const auto key = [](const QString& line) {
-        const qsizetype eq = line.indexOf(QChar('='));
-        return eq < 0 ? line : line.left(eq).toUpper() + line.mid(eq);
-    };
+    const auto key = RawValueKey;
     QSet<QString> held;
     for (int i = 0; i < Comments.Count(); ++i) held.insert(key(Comments[i]));
     const bool hadSheet = Comments.IndexOfName(kCueSheet) >= 0;
     for (int i = 0; i < other.Comments.Count(); ++i) {
         const QString& line = other.Comments[i];
-        if (SameText(other.Comments.Names(i), kCueSheet)) {
-            // One sheet per file: a save keeps a single "cueSheet" comment.
-            if (hadSheet || Comments.IndexOfName(kCueSheet) >= 0) continue;
+        // The first sheet found is the file's sheet; another one is kept as a
+        // comment like any other value only the second block holds.
+        if (SameText(other.Comments.Names(i), kCueSheet) && !hadSheet && Comments.IndexOfName(kCueSheet) < 0) {
             CueList = std::make_unique<TVkCueList>();
             CueList->SetText(other.Comments.ValueFromIndex(i));
         }
         if (held.contains(key(line))) continue;
         held.insert(key(line));
         Comments.Add(line);
+        if (const auto kept = other.FRawValues.find(key(line)); kept != other.FRawValues.end())
+            FRawValues[key(line)] << *kept;
     }
 }
 
@@ -238,8 +283,9 @@ void flacMETADATA_BLOCK_VORBIS_COMMENT::SetComments(const TStringList& list)
 void flacMETADATA_BLOCK_VORBIS_COMMENT::SetCueSheetExternal(bool external)
 {
     if (external) {
-        const int cue = Comments.IndexOfName(kCueSheet);
-        if (cue >= 0) Comments.Delete(cue);
+        // The file is to hold no sheet: none is left to take the sheet's place.
+        for (int cue = Comments.IndexOfName(kCueSheet); cue >= 0; cue = Comments.IndexOfName(kCueSheet))
+            Comments.Delete(cue);
         FCueFileToDelete.clear();
         return;
     }

@@ -12,6 +12,9 @@
 #include "platform/textfile.h"
 #include "tag/flac/flacblock.h"
 
+#include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -33,16 +36,19 @@ public:
     void SetValue(const QString& names, const QString& value, int track, int mode);
     void SetOneValue(const QString& name, const QString& value, const QString& trackPrefix);
 
-    // Merges comments of one name into one entry joined by `joiner`.
+    // Merges comments of one name into one entry joined by `joiner` (a second
+    // "cueSheet" stays a comment of its own).
     void JoinMultiValues(const QString& joiner);
     // Splits every entry at `separator` into one comment per value, sorted.
-    // Line breaks become separators except in the names of `keepList`.
+    // Line breaks become separators except in the names of `keepList`. The
+    // "cueSheet" entry comes last, followed by any second sheet as it was.
     void SplitMultiValues(const QString& separator, const TStringList* keepList);
     // Takes in the comments of a second VORBIS_COMMENT block of the same file
     // (damaged: a stream may hold only one). Every comment this block does not
     // hold yet (names compared ignoring case, values exactly) is appended in
     // order, so that a save writing one block loses none of them. The other
-    // block's cue sheet is taken only when this block has none embedded.
+    // block's cue sheet becomes the file's sheet only when this block has none
+    // embedded; else it is kept as a comment like the others.
     void MergeComments(const flacMETADATA_BLOCK_VORBIS_COMMENT& other);
     // Replaces the comments, keeping the "cueSheet" entry alive.
     void SetComments(const TStringList& list);
@@ -63,6 +69,9 @@ public:
 
 private:
     QString AudioFileName() const;
+    // The bytes of values that are not valid UTF-8, under their comment as it
+    // reads (in file order when several read alike).
+    QHash<QString, QList<QByteArray>> FRawValues;
     QString FCueFileToDelete;
     bool FCueFileWriteRequested = false;
     TTextEncoding FCueFileEncoding = TTextEncoding::UTF8;

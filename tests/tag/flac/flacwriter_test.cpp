@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -310,6 +311,66 @@ TEST(FlacWriter, ASecondCommentBlockJoinsTheFirstAndTheSaveWritesOne)
     ASSERT_TRUE(WriteFlacFile(*twice.tag));
     twice.ExpectAudioIntact();
     EXPECT_EQ(twice.Metaflac({"--list", "--block-type=VORBIS_COMMENT"}).count("type: 4"), 1);
+}
+
+TEST(FlacWriter, ASecondBlocksOtherCueSheetIsKeptBehindTheFilesSheet)
+{
+    // The first block's sheet is the file's sheet; a different one in a second
+    // block is kept as a comment of its own through a save (ffprobe shows it),
+    // until the sheet is moved out of the file.
+    const QByteArray other = "FILE \"other.flac\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"Other\"\r\n    INDEX 01 00:00:00";
+    Saved s(FixtureWithBlockAfterComments(FlacBlock(4, VorbisPayload("other", {"CUESHEET=" + other, "GENRE=Pop"}))));
+    flacMETADATA_BLOCK_VORBIS_COMMENT& vc = *s.tag->VorbisComment;
+    ASSERT_TRUE(vc.CueList);
+    const QString sheet = vc.CueList->Text();
+    EXPECT_TRUE(sheet.contains("tagged.flac"));
+    vc.JoinMultiValues("; ");
+    vc.SetValue("DATE", "2005", 0, 0);
+    vc.SplitMultiValues("; ", nullptr);
+    ASSERT_TRUE(WriteFlacFile(*s.tag));
+    s.ExpectAudioIntact();
+    const auto sheets = [&] {
+        return Mutagen("print('|'.join(x.replace('\\r\\n', '/') for x in f['cuesheet']))", s.path);
+    };
+    const QString slashed = QString::fromUtf8(other).replace("\r\n", "/");
+    // The file's sheet is written without its last line break.
+    EXPECT_EQ(sheets().toStdString(), (sheet.trimmed().replace("\r\n", "/") + "|" + slashed).toStdString());
+    s.Reload();
+    ASSERT_TRUE(s.tag->VorbisComment->CueList);
+    EXPECT_EQ(s.tag->VorbisComment->CueList->Text(), sheet);
+
+    // Moved out of the file, no sheet stays behind to take the first's place.
+    s.tag->VorbisComment->SetCueSheetExternal(true);
+    s.tag->VorbisComment->RequestCueFileWrite();
+    ASSERT_TRUE(WriteFlacFile(*s.tag));
+    EXPECT_EQ(Mutagen("print(len(f.get('cuesheet', [])))", s.path), "0");
+    s.ExpectAudioIntact();
+}
+
+TEST(FlacWriter, CommentsThatAreNoUtf8KeepTheirBytesUntilChanged)
+{
+    // Bytes that are no UTF-8 (a Latin-1 letter, a stray byte, a cut-short
+    // sequence) read with replacement characters. A save, which joins, sets and
+    // splits the values as the program's save does, writes the comments left
+    // alone as they were; a changed one is written as the new text.
+    const QList<QByteArray> comments{"TITLE=Caf\xE9", "ARTIST=Good", "COMMENT=bad \xFF end", "ALBUM=\xC3"};
+    Saved s(FixtureWithBlocks([&](QList<QPair<int, QByteArray>>& blocks) {
+        for (auto& b : blocks)
+            if (b.first == 4) b.second = VorbisPayload("vendor", comments);
+    }));
+    flacMETADATA_BLOCK_VORBIS_COMMENT& vc = *s.tag->VorbisComment;
+    EXPECT_EQ(vc.GetValue("TITLE", 0), QString("Caf\uFFFD"));
+    vc.JoinMultiValues("; ");
+    vc.SetValue("COMMENT", "changed", 0, 0);
+    vc.SetValue("TITLE", vc.GetValue("TITLE", 0), 0, 0);   // the same text set again
+    vc.SetValue("GENRE", "Jazz", 0, 0);
+    vc.SplitMultiValues("; ", nullptr);
+    ASSERT_TRUE(WriteFlacFile(*s.tag));
+    s.ExpectAudioIntact();
+    const ProcessResult r = RunProcess("metaflac", {"--export-tags-to=-", "--no-utf8-convert", s.path});
+    QList<QByteArray> lines = r.out.trimmed().split('\n');
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (QList<QByteArray>{"ALBUM=\xC3", "ARTIST=Good", "COMMENT=changed", "GENRE=Jazz", "TITLE=Caf\xE9"}));
 }
 
 TEST(FlacWriter, FileChangedSinceReadIsLeftAlone)
