@@ -70,12 +70,13 @@ void TMP4FileWriteThread::WriteNumberPairItem(const QString& name, const QString
     fieldName.clear();
 }
 
-void TMP4FileWriteThread::WriteTextItem(const QString& value, TMemoryStream& payload)
+void TMP4FileWriteThread::WriteTextItem(const QString& value, TMemoryStream& payload, const QByteArray& raw)
 {
     WriteItemPayloadHead(payload, 1);
     // Written whole: a text the user did not touch must come back as it was,
     // whatever its length.
-    TagObject->WriteAtomText(value, TEncoding::UTF8(), &payload, 0, 0);
+    if (!raw.isEmpty()) payload.WriteBytes(raw);
+    else TagObject->WriteAtomText(value, TEncoding::UTF8(), &payload, 0, 0);
 }
 
 void TMP4FileWriteThread::WriteLinkItem(const QString& value, TMemoryStream& payload)

@@ -2,6 +2,7 @@
 // into the tag exchange lines and the cover pictures.
 #include "common/streamroutines.h"
 #include "platform/exceptions.h"
+#include "platform/textfile.h"
 #include "tag/mp4/atoms.h"
 #include "tag/mp4/atomtable.h"
 #include "tag/mp4/brands.h"
@@ -68,12 +69,19 @@ void TVkTagMP4::ReadItemList(TMemoryStream& moov, bool picturesOnly)
                 if (child.Is("data") && child.Size >= 17) {
                     const quint32 dataClass = quint32(ReadStreamInt(moov, 4, true)) & 0xFFFFFFu;
                     moov.Seek(4, soCurrent);   // locale
+                    const qint64 valueStart = moov.Position();
                     const QString value = ReadItemValue(moov, name, dataClass, child.End);
                     QString line;   // in one piece, not through a temporary
                     line.reserve(name.size() + 1 + value.size());
                     line += name;
                     line += QLatin1Char('=');
                     line += value;
+                    // A text that is no clean UTF-8 reads with replacement
+                    // characters; its bytes are kept for a save that leaves it alone.
+                    if (dataClass == 1 && value.contains(QChar::ReplacementCharacter)) {
+                        const QByteArray raw = moov.Bytes().mid(valueStart, child.End - valueStart);
+                        if (!IsValidUtf8(raw)) RawTexts[line] << raw;
+                    }
                     Tags.Add(line);
                 } else if ((child.Is("mean") || child.Is("name")) && child.Size >= 13) {
                     moov.Seek(4, soCurrent);   // version and flags

@@ -102,7 +102,8 @@ private:
                         TStringList& nero);
     void WriteNumberPairItem(const QString& name, const QString& value, QString& fieldName, TMemoryStream& payload,
                              TStringList& nero);
-    void WriteTextItem(const QString& value, TMemoryStream& payload);
+    // `raw`: the bytes the text was read from, written instead when not empty.
+    void WriteTextItem(const QString& value, TMemoryStream& payload, const QByteArray& raw = {});
     void WriteLinkItem(const QString& value, TMemoryStream& payload);
     void WriteIntegerItem(const QString& name, const QString& value, int width, TMemoryStream& payload);
     void WriteCoverItem(TMemoryStream& output);

@@ -23,6 +23,7 @@ bool TVkTagMP4::SetFileName(const QString& name)
     if (!FileName.isEmpty()) return false;
     FileName = name;
     Tags.Clear();
+    RawTexts.clear();
     Chapters.Clear();
     DeletePictures();
     TrackIds.clear();

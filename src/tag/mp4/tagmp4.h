@@ -14,6 +14,7 @@
 #include "platform/stringlist.h"
 #include "tag/mp4/mp4picture.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <memory>
@@ -50,6 +51,10 @@ public:
     const TEncoding* Latin1Encoding;
     TStringList WorkList;
     TStringList Tags;                // the tag exchange list: name=value lines
+    // The bytes of text items that are not valid UTF-8, under their line as it
+    // reads (with replacement characters), in file order when several read
+    // alike: a save writes them back while the line is unchanged.
+    QHash<QString, QList<QByteArray>> RawTexts;
     std::vector<std::unique_ptr<mp4METADATA_PICTURE>> Pictures;
 
     bool SetFileName(const QString& name);

@@ -30,6 +30,13 @@ void TMP4FileWriteThread::BuildUserData(TMemoryStream& output, TMemoryStream& ol
     TMemoryStream kept, payload, naming;
     CopyItemList(oldMoov, freeformTypes, kept);
     bool genreWritten = false;
+    // Texts still as they were read go back as the bytes they were read from,
+    // each kept byte string once.
+    QHash<QString, QList<QByteArray>> rawTexts = TagObject->RawTexts;
+    const auto takeRaw = [&rawTexts](const QString& line) {
+        const auto kept = rawTexts.isEmpty() ? rawTexts.end() : rawTexts.find(line);
+        return kept == rawTexts.end() || kept->isEmpty() ? QByteArray() : kept->takeFirst();
+    };
 
     for (int i = 0; i < TagObject->Tags.Count(); ++i) {
         QString name = TagObject->Tags.Names(i);
@@ -46,7 +53,7 @@ void TMP4FileWriteThread::BuildUserData(TMemoryStream& output, TMemoryStream& ol
         } else if (name == QLatin1String("trkn") || name == QLatin1String("disk")) {
             WriteNumberPairItem(name, value, fieldName, payload, nero);
         } else if (code == 1) {
-            WriteTextItem(value, payload);
+            WriteTextItem(value, payload, takeRaw(TagObject->Tags[i]));
         } else if (name == QLatin1String("purl") || name == QLatin1String("egid")) {
             WriteLinkItem(value, payload);
         } else if (code % 1000 == 21 && code >= 1000 && code / 1000 <= 8) {

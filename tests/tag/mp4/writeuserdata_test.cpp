@@ -435,3 +435,40 @@ TEST(Mp4WriteUserData, PictureDataOutsideTheCoverIsNoPictureAndIsKept)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Mp4WriteUserData, TextsThatAreNoUtf8KeepTheirBytesUntilChanged)
+{
+    // A title and a freeform item whose bytes are no UTF-8 read with
+    // replacement characters; a save that changes another item writes them as
+    // they were, and a changed one as its new text.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("u.m4a");
+    ASSERT_EQ(RunProcess("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=1",
+                                    "-c:a", "aac", path})
+                  .exitCode,
+              0);
+    const QByteArray mood = Atom("----", FullAtom("mean", 0, "com.apple.iTunes") + FullAtom("name", 0, "MOOD") +
+                                             DataAtom(1, "c\xFFlm"));
+    WriteAll(path, WithUdta(ReadAll(path), Udta(Item("\xA9nam", 1, "Caf\xE9") + Item("\xA9" "alb", 1, "Al\xC3") +
+                                                Item("\xA9" "ART", 1, "Old") + mood)));
+    const QString audio = DecodedAudioMd5(path);
+    auto tag = LoadMp4(path);
+    EXPECT_EQ(tag->Tags.Values(C + "nam"), QString("Caf\uFFFD"));
+    tag->Tags.SetValues(C + "ART", "New");
+    tag->Tags.SetValues(C + "alb", "Album");
+    tag->Save(nullptr, 1);
+    WaitForMP4Writers(20000);
+    // mutagen leaves a text item that is no UTF-8 unread; the file holds it as it was.
+    EXPECT_TRUE(ReadAll(path).contains(Item("\xA9nam", 1, "Caf\xE9")));
+    const ProcessResult m = RunPython("import sys\nfrom mutagen.mp4 import MP4\nt = MP4(sys.argv[1]).tags\n"
+                                      "for k in ('\\xa9alb', '\\xa9ART'): print(t[k][0])\n"
+                                      "print(repr(bytes(t['----:com.apple.iTunes:MOOD'][0])))",
+                                      {path});
+    EXPECT_EQ(m.exitCode, 0) << m.err.constData();
+    EXPECT_EQ(m.out, "Album\nNew\nb'c\\xfflm'\n");
+    EXPECT_EQ(DecodedAudioMd5(path), audio);
+}
+
+} // namespace
