@@ -135,7 +135,7 @@ void TVkID3Controller::Erase()
 {
     const bool wasActive = FActive;
     Close();
-    ResizeTagArea(FFileName, 0);
+    RemoveTagAreas(FFileName);
     if (wasActive) {
         Open();
         FModified = true;

@@ -193,5 +193,7 @@ public:
 // Bytes of the tag area at the stream's position: 0 without "ID3".
 quint32 ReadTagSize(TStream& stream);
 quint32 CalcTagPadding(quint32 oldArea, quint32 newTag);
-void ResizeTagArea(const QString& fileName, quint32 newArea);
+// Removes the tag area and the ID3v2 tags right behind it: what is left starts
+// with the audio.
+void RemoveTagAreas(const QString& fileName);
 void GetID3v2Version(const QString& fileName, bool& hasTag, TVkID3Version& version);

@@ -22,12 +22,39 @@ quint32 CheckedTagArea(TStream& file)
     return area;
 }
 
-// Writes `area` followed by the file's bytes after its old tag area into a new
-// file that then replaces the old one.
-void RewriteWithArea(const QString& fileName, const QByteArray& area)
+// True when the ten bytes are an ID3v2 header whose fields all hold values a
+// tag header can have (audio or junk that merely starts with "ID3" does not).
+bool PlausibleHeader(const quint8* b)
+{
+    return std::memcmp(b, "ID3", 3) == 0 && b[3] >= 2 && b[3] <= 4 && b[4] != 0xFF && b[6] < 0x80 && b[7] < 0x80 &&
+           b[8] < 0x80 && b[9] < 0x80;
+}
+
+// The file's tag area together with the whole ID3v2 tags right behind it. A
+// program that writes its tag in front of an older one without removing it
+// leaves the old one there, and readers then take it for the file's tag.
+quint32 CheckedTagAreas(TStream& file)
+{
+    quint64 total = CheckedTagArea(file);
+    while (total > 0) {
+        file.SetPosition(qint64(total));
+        quint8 b[10];
+        if (file.Read(b, 10) != 10 || !PlausibleHeader(b)) break;
+        file.SetPosition(qint64(total));
+        const quint64 next = total + ReadTagSize(file);
+        if (next > quint64(file.Size())) break;   // no whole tag: left as it is
+        total = next;
+    }
+    return quint32(total);
+}
+
+// Writes `area` followed by the file's bytes after its old tag area (with the
+// tags right behind it when `following`) into a new file that then replaces
+// the old one.
+void RewriteWithArea(const QString& fileName, const QByteArray& area, bool following = false)
 {
     TFileStream source(fileName, fmOpenRead | fmShareDenyWrite);
-    const quint32 oldArea = CheckedTagArea(source);
+    const quint32 oldArea = following ? CheckedTagAreas(source) : CheckedTagArea(source);
     TAtomicFileWriter writer(fileName);
     TFileStream& target = writer.Stream();
     target.WriteBuffer(area.constData(), area.size());
@@ -67,15 +94,13 @@ quint32 CalcTagPadding(quint32 oldArea, quint32 newTag)
     return quint32(total - newTag);
 }
 
-void ResizeTagArea(const QString& fileName, quint32 newArea)
+void RemoveTagAreas(const QString& fileName)
 {
-    quint32 oldArea;
     {
         TFileStream f(fileName, fmOpenRead | fmShareDenyWrite);
-        oldArea = CheckedTagArea(f);
+        if (CheckedTagAreas(f) == 0) return;
     }
-    if (newArea == oldArea) return;
-    RewriteWithArea(fileName, QByteArray(int(newArea), '\0'));
+    RewriteWithArea(fileName, QByteArray(), true);
 }
 
 void GetID3v2Version(const QString& fileName, bool& hasTag, TVkID3Version& version)

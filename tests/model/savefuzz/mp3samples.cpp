@@ -4,6 +4,8 @@
 #include "model/savefuzz/samples.h"
 #include "support/testsupport.h"
 
+#include <tuple>
+
 namespace {
 
 QByteArray Latin1(const char* s) { return QByteArray(s); }
@@ -125,6 +127,39 @@ const char* const kMp3DamageNames[] = {
     "padding-removed", "padding-garbage", "frame-duplicated", "ape-trailer", "id3v1-damaged", "byte-flips",
     "file-cut-in-tag", "second-tag", "frame-id-garbage"};
 
+// Unsynchronisation: a zero byte behind every 0xFF that a sync bit pattern
+// or a zero follows, and behind a last 0xFF.
+QByteArray Unsynchronised(const QByteArray& b)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        out += b[i];
+        if (quint8(b[i]) == 0xFF && (i + 1 == b.size() || quint8(b[i + 1]) >= 0xE0 || b[i + 1] == '\0')) out += '\0';
+    }
+    return out;
+}
+
+// A tag with the unsynchronisation flag set when `unsync`, with an extended
+// header when `extended` (not in 2.2): version 2.2 and 2.3 unsynchronise the
+// whole body, 2.4 each frame (with the frame's own flag).
+QByteArray UnsyncTag(int major, QList<TId3Frame> frames, int padding, bool unsync, bool extended)
+{
+    QByteArray body;
+    if (extended && major == 3) body += Be(6, 4) + Be(0, 2) + Be(quint64(padding), 4);
+    if (extended && major == 4) body += SyncSafe(6) + char(1) + char(0);
+    for (TId3Frame& f : frames) {
+        if (major == 4 && unsync) {
+            f.Payload = Unsynchronised(f.Payload);
+            f.Flags |= 0x02;
+        }
+        body += FrameHeader(major, f) + f.Payload;
+    }
+    body += QByteArray(padding, '\0');
+    if (major != 4 && unsync) body = Unsynchronised(body);
+    const quint8 flags = (unsync ? 0x80 : 0) | (extended ? 0x40 : 0);
+    return QByteArray("ID3") + char(major) + char(0) + char(flags) + SyncSafe(quint32(body.size())) + body;
+}
+
 } // namespace
 
 QByteArray Id3TextFrame(int major, const QString& text)
@@ -186,6 +221,24 @@ QList<TSample> Mp3BaseSamples()
                         .arg(trailer.isEmpty() ? QString() : QStringLiteral(" ") + QString::fromLatin1(trailer)),
                     TFormat::Mp3, bytes});
     }
+    // Unsynchronised tags (a Latin-1 "ÿà" and the picture give 0xFF bytes to
+    // escape), extended headers, no padding; a tag at the end of the file.
+    // (mutagen reads a 2.3 tag with both unsynchronisation and an extended
+    // header ten bytes too far, into the audio, and then not unsynchronised.)
+    for (const auto& [major, padding, unsync, extended] :
+         {std::tuple{2, 0, true, false}, std::tuple{3, 0, false, true}, std::tuple{3, 100, true, false},
+          std::tuple{4, 0, true, true}, std::tuple{4, 64, true, false}}) {
+        QList<TId3Frame> frames = Frames(major, true);
+        frames.append({major == 2 ? "TP2" : "TPE2", QByteArray(1, '\0') + "S\xFF\xE0m \xFF"});
+        out.append({QStringLiteral("v2.%1%2 pad=%3%4")
+                        .arg(major)
+                        .arg(unsync ? " unsync" : "")
+                        .arg(padding)
+                        .arg(extended ? " extended header" : ""),
+                    TFormat::Mp3, UnsyncTag(major, frames, padding, unsync, extended) + audio});
+    }
+    out.append({"v2.4 tag at the end", TFormat::Mp3, audio + Id3Tag(4, Frames(4, false), 0, 0x10)});
+    out.append({"v2.4 tag at the end, v1", TFormat::Mp3, audio + Id3Tag(4, Frames(4, false), 0, 0x10) + v1});
     for (TSample& s : out) s.Audio = audio;
     return out;
 }
@@ -338,10 +391,15 @@ QString CompareMp3Audio(const QByteArray& before, const QByteArray& after, const
         return b.contains(audio) || !before.contains(audio) ? QString() : QStringLiteral("audio frames lost (%1)").arg(whyBefore);
     }
     if (a == b) return QString();
-    // A removed tag uncovers what followed it, which may be a second tag.
+    // A removed tag uncovers what followed it, unless that was a second tag,
+    // which goes with it.
     QByteArray whole = after;
     if (whole.size() >= 128 && whole.mid(whole.size() - 128, 3) == "TAG") whole.chop(128);
     if (whole == a) return QString();
+    QByteArray behindTags = a;
+    while (behindTags.startsWith("ID3") && TagEnd(behindTags) <= behindTags.size() && TagEnd(behindTags) > 10)
+        behindTags.remove(0, TagEnd(behindTags));
+    if (!after.startsWith("ID3") && whole == behindTags) return QString();
     qint64 i = 0;
     while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
     return QStringLiteral("audio differs: %1 bytes before, %2 after, first difference at audio byte %3")

@@ -252,3 +252,50 @@ TEST(ID3Save, PictureTypeByteAboveTheNamedOnesSurvivesASave)
     for (TVkID3PictureFrame* f : FramesOf<TVkID3PictureFrame>(&back, fiPicture)) bytes << f->PictureTypeByte();
     EXPECT_EQ(bytes, QList<int>({0, 48, 48}));
 }
+
+// A tag written in front of an older one leaves two tags in a row. Removing the
+// tag removes both, or the old one would be what every reader shows next; a
+// mere "ID3" in bytes that are no tag header stays.
+TEST(ID3Save, EraseAlsoRemovesAStaleTagRightBehindTheFirst)
+{
+    QTemporaryDir dir;
+    const QString plain = CopyFixture("plain.mp3", dir.path());
+    const QByteArray audio = ReadAll(plain);
+    const auto tagWithTitle = [&](const QString& title) {
+        const QString p = dir.filePath("one.mp3");
+        WriteAll(p, audio);
+        TVkTagID3v2 tag;
+        tag.SetFileName(p);
+        tag.Open();
+        tag.SetVersion(ive2_3);
+        TVkID3TextFrame::FindOrCreate(&tag, fiTitle)->SetText(title);
+        tag.Commit();
+        const QByteArray all = ReadAll(p);
+        TMemoryStream m(all);
+        return all.left(ReadTagSize(m));
+    };
+    const QByteArray first = tagWithTitle("Shown"), stale = tagWithTitle("Stale");
+    // Junk that starts like a header but whose size bytes no tag can have.
+    const QByteArray junk = QByteArray("ID3\x03\x00\x00\xFF\xFF\xFF\xFF", 10) + QByteArray(30, 'j');
+    const struct {
+        const char* what;
+        QByteArray behind;   // what follows the first tag, then the audio
+        QByteArray left;     // what the erase leaves
+    } cases[] = {
+        {"stale tag", stale, audio},
+        {"two stale tags", stale + stale, audio},
+        {"no tag header", junk, junk + audio},
+    };
+    const QString path = dir.filePath("two.mp3");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(path, first + c.behind + audio);
+        TVkTagID3v2 tag;
+        tag.SetFileName(path);
+        tag.Open();
+        ASSERT_EQ(TVkID3TextFrame::Find(&tag, fiTitle)->Text(), "Shown");
+        tag.Close();   // the junk would not read as a tag again
+        tag.Erase();
+        EXPECT_EQ(ReadAll(path), c.left);
+    }
+}
