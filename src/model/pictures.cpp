@@ -143,6 +143,7 @@ bool TTagList::writePictures(const std::function<bool(TVkTagID3v2&)>& id3Work,
             const bool hadTag = id3.GetVersion() != iveLowerThan2_2;
             if (!hadTag) id3.SetVersion(ive2_3);
             if (id3Work(id3)) {
+                ConvertFramesOutsideVersion(&id3);
                 if (hadTag || id3.GetFrameCount() > 0) id3.Commit();
                 changeOnMain([&] { SetTagInfoValues(id3); });
                 code = 2;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 qint32 Id3FreePadding(TVkID3Controller* controller)
 {
@@ -45,6 +46,17 @@ TVkID3PictureFrame* GetID3v2Picture(TVkID3Controller* controller, int index)
     while (controller->FindNextFrame(fiPicture, frame))
         if (n++ == index) return dynamic_cast<TVkID3PictureFrame*>(frame);
     return static_cast<TVkID3PictureFrame*>(controller->AddFrame(fiPicture));
+}
+
+void ConvertFramesOutsideVersion(TVkID3Controller* controller)
+{
+    const TVkID3Version version = controller->GetWriteVersion();
+    std::vector<TVkID3Frame*> outside;
+    for (int i = 0; i < controller->GetFrameCount(); ++i) {
+        TVkID3Frame* frame = controller->Frames().GetFrame(i);
+        if (!frame->IsOpaque() && !frame->SupportsVersion(version)) outside.push_back(frame);
+    }
+    for (TVkID3Frame* frame : outside) frame->ChangeToVersion(version);
 }
 
 quint8 StarCountToPopmRating(int stars)

@@ -10,6 +10,11 @@ qint32 Id3FreePadding(TVkID3Controller* controller);
 QString GetID3v2PictureInfo(TVkID3Controller* controller);
 void RemoveID3v2Pictures(TVkID3Controller* controller);
 TVkID3PictureFrame* GetID3v2Picture(TVkID3Controller* controller, int index);
+// Frames the tag's write version cannot hold (a TDRC date in a 2.3 tag, as
+// several taggers write it) are left out when the tag is written; this puts
+// their values where a change to that version puts them (TYER, TDAT, TIME),
+// so that a write that changes something else loses none of them.
+void ConvertFramesOutsideVersion(TVkID3Controller* controller);
 
 quint8 StarCountToPopmRating(int stars);
 quint8 StarsToPopmRating(const QString& text, QChar starCharacter = QChar(0x2605));

@@ -97,6 +97,10 @@ void TVkTagMP4::ReadItemList(TMemoryStream& moov, bool picturesOnly)
 QString TVkTagMP4::ReadItemValue(TMemoryStream& moov, const QString& name, quint32 dataClass, qint64 end)
 {
     const qint64 length = end - moov.Position();
+    // Every data atom of the cover item is a picture, whatever class it
+    // claims: other readers take one of the implicit class 0, or one labelled
+    // wrongly, for the picture its bytes are (the class is found from them).
+    if (name == QLatin1String("covr")) dataClass = 13;
     switch (dataClass) {
     case 0:
         if (name == QLatin1String("trkn") || name == QLatin1String("disk")) {
