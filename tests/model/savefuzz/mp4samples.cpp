@@ -355,6 +355,32 @@ QList<TSample> Mp4BaseSamples()
         moov->Children.erase(std::remove_if(moov->Children.begin(), moov->Children.end(), [](const TAtom& c) { return c.Is("udta"); }),
                              moov->Children.end());
     });
+    variant("freeform items of every kind", [](QList<TAtom>& a) {
+        // "----" items: texts, binary data, numbers, two values in one item,
+        // UTF-16 text, a picture class, a mean other than Apple's.
+        const auto freeform = [](const QByteArray& mean, const QByteArray& name, const QList<QPair<int, QByteArray>>& values) {
+            TAtom item;
+            item.Type = "----";
+            item.Container = true;
+            item.Children = {Leaf("mean", Be(0, 4) + mean), Leaf("name", Be(0, 4) + name)};
+            for (const auto& [cls, value] : values) item.Children.append(Leaf("data", Be(quint64(cls), 4) + Be(0, 4) + value));
+            return item;
+        };
+        const QByteArray apple = "com.apple.iTunes";
+        TAtom* ilst = Child(*Child(*Child(*Top(a, "moov"), "udta"), "meta"), "ilst");
+        ilst->Children += {freeform(apple, "iTunNORM", {{1, " 00000A2B 00000A2B 00003C8D"}}),
+                           freeform("org.example", "BINARY", {{0, QByteArray("\x00\x01\xFF\xFE", 4)}}),
+                           freeform(apple, "NUMBER", {{21, Be(1234, 4)}}),
+                           freeform(apple, "TWO", {{1, "first"}, {1, "second"}}),
+                           freeform(apple, "UTF16", {{2, QByteArray("\0W\0i\0d\0e", 8)}}),
+                           freeform(apple, "ART", {{13, ReadAll(FixturePath(QStringLiteral("cover.jpg")))}}),
+                           freeform("org.example", "Lang", {{1, "same name, other mean"}})};
+    });
+    variant("cover of the implicit data class", [](QList<TAtom>& a) {
+        TAtom* ilst = Child(*Child(*Child(*Top(a, "moov"), "udta"), "meta"), "ilst");
+        if (TAtom* covr = Child(*ilst, "covr"))
+            for (TAtom& data : covr->Children) PutBe(data.Payload, 0, 0, 4);
+    });
     variant("user data first, meta without padding", [](QList<TAtom>& a) {
         TAtom* moov = Top(a, "moov");
         for (int i = 0; i < moov->Children.size(); ++i)

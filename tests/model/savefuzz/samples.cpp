@@ -97,6 +97,7 @@ void ApplyDamage(TSample& sample, int kind, TRandom& random)
     case TFormat::Mp4: ApplyMp4Damage(sample, kind, random); break;
     }
     sample.Name += QLatin1Char('+') + DamageName(sample.Format, kind);
+    sample.Damaged = true;
 }
 
 QString CompareAudio(TFormat format, const QByteArray& before, const QByteArray& after, const QByteArray& audio)

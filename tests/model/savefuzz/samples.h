@@ -14,6 +14,7 @@ struct TSample {
     TFormat Format = TFormat::Mp3;
     QByteArray Bytes;
     QByteArray Audio{};   // MP3 and FLAC: the audio of the undamaged file, which no save may lose
+    bool Damaged = false; // a damage was applied (a save may then drop what it cannot read)
 };
 
 QString FormatName(TFormat format);

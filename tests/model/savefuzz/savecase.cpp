@@ -176,6 +176,7 @@ TSaveOutcome TSaveRunner::Run(const TSaveCase& c, const QString& dir)
     out.Format = c.Sample.Format;
     out.Edit = c.Edit;
     out.Value = c.Value;
+    out.Damaged = c.Sample.Damaged;
     const QString fileName = QStringLiteral("sample") + FormatSuffix(c.Sample.Format);
     out.Path = QDir(dir).filePath(fileName);
     WriteAll(out.Path, c.Sample.Bytes);
@@ -239,10 +240,12 @@ TSaveOutcome TSaveRunner::Run(const TSaveCase& c, const QString& dir)
 void CheckWithMutagen(QList<TSaveOutcome>& outcomes)
 {
     static const char* const script = R"(
-import sys, json
+import sys, json, hashlib
 from mutagen.id3 import ID3, ID3NoHeaderError
 from mutagen.flac import FLAC
 from mutagen.mp4 import MP4
+def h(d):
+    return hashlib.md5(bytes(d)).hexdigest()[:12]
 def read(fmt, path):
     r = {}
     try:
@@ -255,9 +258,20 @@ def read(fmt, path):
                 r['title'] = [str(x) for f in t.getall('TIT2') for x in f.text]
                 r['comments'] = [str(x) for f in t.getall('COMM') for x in f.text]
                 r['pictures'] = len(t.getall('APIC'))
+                o = []
+                for f in t.values():
+                    k = f.HashKey
+                    if k.startswith('APIC'): o.append(('picture', '%s|%s|%d|%s' % (k, f.mime, f.type, h(f.data))))
+                    elif k.startswith('COMM'): o.append(('comment', k + '=' + '|'.join(map(str, f.text))))
+                    elif k == 'TIT2': o.append(('title', k + '=' + '|'.join(map(str, f.text))))
+                    elif hasattr(f, 'text'): o.append(('', k + '=' + '|'.join(map(str, f.text))))
+                    # A counter of 0 and none are one (the counter is left out for some owners).
+                    elif k.startswith('POPM'): o.append(('', '%s=%d/%d' % (k, f.rating, getattr(f, 'count', 0) or 0)))
+                    else: o.append(('', k + '=' + f.pprint()))
+                r['others'] = o
             except ID3NoHeaderError:
                 r['version'] = 0
-                r['title'] = []; r['comments'] = []; r['pictures'] = 0
+                r['title'] = []; r['comments'] = []; r['pictures'] = 0; r['others'] = []
         elif fmt == 'flac':
             f = FLAC(path)
             t = f.tags
@@ -265,20 +279,50 @@ def read(fmt, path):
             r['title'] = [v for k, v in t] if t else []
             r['comments'] = (list(t.get('comment', [])) + list(t.get('description', []))) if t else []
             r['pictures'] = len(f.pictures)
+            kind = {'title': 'title', 'comment': 'comment', 'description': 'comment'}
+            # The embedded cue sheet is written anew from the tag values; its
+            # tracks give the track numbers and hold the titles.
+            if t and any(k.lower() == 'cuesheet' for k, v in t):
+                kind.update({'cuesheet': 'sheet', 'tracknumber': 'sheet', 'title': 'sheet'})
+            r['others'] = [(kind.get(k.lower(), ''), k.lower() + '=' + v) for k, v in (t or [])] + \
+                [('picture', '%d|%s|%s|%s' % (p.type, p.mime, p.desc, h(p.data))) for p in f.pictures]
         else:
             f = MP4(path)
             t = f.tags or {}
             r['title'] = [str(x) for x in t.get('\xa9nam', [])]
             r['comments'] = [str(x) for x in t.get('\xa9cmt', [])]
             r['pictures'] = len(t.get('covr', []))
+            kind = {'\xa9nam': 'title', '\xa9cmt': 'comment', 'covr': 'picture'}
+            def show(v):
+                if isinstance(v, str): return v
+                if isinstance(v, bytes) and getattr(v, 'dataformat', 0) == 1: return v.decode('utf-8', 'replace')
+                if isinstance(v, bytes): return '%d:%s' % (getattr(v, 'dataformat', getattr(v, 'imageformat', -1)), h(v))
+                return repr(v)
+            def values(vs):
+                vs = vs if isinstance(vs, list) else [vs]
+                # Several texts of one item are joined into one value (the
+                # default of the multi-value option), with the delimiter.
+                if len(vs) > 1 and all(isinstance(v, str) or getattr(v, 'dataformat', 0) == 1 for v in vs):
+                    return ['\u23ce'.join(v if isinstance(v, str) else bytes(v).decode('utf-8', 'replace') for v in vs)]
+                return vs
+            r['others'] = [(kind.get(k, ''), k + '=' + show(v)) for k, vs in t.items() for v in values(vs)]
     except Exception as e:
         r['error'] = type(e).__name__ + ': ' + str(e)[:200]
     return r
 for line in sys.stdin.read().splitlines():
-    fmt, path, before = line.split('\t')
+    fmt, path, before, edit = line.split('\t')
     r = read(fmt, path)
     b = read(fmt, before)
     r['readBefore'] = 'error' not in b
+    # The values the edit did not touch, as they were and as they are.
+    touched = {'title': ['title'], 'long-comment': ['comment'], 'add-picture': ['picture'],
+               'remove-pictures': ['picture'], 'add-v1': ['title'], 'remove-v1': ['title']}.get(edit)
+    if touched is not None and 'others' in r and 'others' in b:
+        touched.append('sheet')
+        was = sorted(v for k, v in b['others'] if k not in touched)
+        now = sorted(v for k, v in r['others'] if k not in touched)
+        r['lost'] = [v for v in was if v not in now][:3]
+        r['gained'] = [v for v in now if v not in was][:3]
     # mutagen gives up on a movie whose tracks it cannot walk and sees no tags.
     if fmt == 'mp4' and b.get('title') == [] and b.get('pictures') == 0 and b'udta' in open(before, 'rb').read():
         r['readBefore'] = False
@@ -289,7 +333,8 @@ for line in sys.stdin.read().splitlines():
     for (TSaveOutcome& o : outcomes)
         if (o.Saved && o.Fault.isEmpty()) {
             saved.append(&o);
-            input += (FormatName(o.Format) + QLatin1Char('\t') + o.Path + QLatin1Char('\t') + o.InputPath + QLatin1Char('\n')).toUtf8();
+            input += (FormatName(o.Format) + QLatin1Char('\t') + o.Path + QLatin1Char('\t') + o.InputPath + QLatin1Char('\t') +
+                      EditName(o.Edit) + QLatin1Char('\n')).toUtf8();
         }
     if (saved.isEmpty()) return;
     const ProcessResult result = RunProcess(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script)}, input);
@@ -324,6 +369,9 @@ for line in sys.stdin.read().splitlines():
         else if ((o.Edit == TEdit::AddV1 && !r.value(QLatin1String("v1")).toBool()) ||
                  (o.Edit == TEdit::RemoveV1 && r.value(QLatin1String("v1")).toBool()))
             o.Fault = QStringLiteral("the ID3v1 tag is %1").arg(r.value(QLatin1String("v1")).toBool() ? "still there" : "missing");
+        else if (!o.Damaged && !texts("lost").isEmpty())
+            o.Fault = QStringLiteral("mutagen no longer sees [%1], now [%2]")
+                          .arg(texts("lost").join(QStringLiteral("; ")).left(300), texts("gained").join(QStringLiteral("; ")).left(300));
     }
 }
 

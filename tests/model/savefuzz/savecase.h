@@ -38,6 +38,7 @@ struct TSaveOutcome {
     TEdit Edit = TEdit::Title;
     QString Value;
     int Pictures = -1;   // pictures the model reads back after a picture edit
+    bool Damaged = false;   // the sample was damaged
 };
 
 // Runs saves through the model the way the program does: edits a model of the
@@ -56,7 +57,9 @@ private:
 };
 
 // Reads every saved file with mutagen in one go and adds a fault to each
-// outcome whose file it cannot read or where it does not see the edit.
+// outcome whose file it cannot read or where it does not see the edit, and,
+// for a sample that was not damaged, where a value the edit did not touch
+// (a tag, a picture) is gone or changed.
 void CheckWithMutagen(QList<TSaveOutcome>& outcomes);
 // Extra readers for the long runs: metaflac for FLAC, ffprobe for MP4 and MP3.
 void CheckWithTools(TSaveOutcome& outcome);

@@ -11,6 +11,7 @@
 #include "tag/mp4/writerlimit.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -390,3 +391,79 @@ TEST_F(Mp4Save, MoreRewritesThanTheLimitAllFinish)
 }
 
 } // namespace
+
+namespace {
+
+// Lays an MP4 file out anew with its media more than 4 GB into the file: the
+// movie atom first or last, every "stco" turned into "co64", and a hole of
+// `hole` bytes (sparse on disk) at the start of a 64-bit "mdat" in front of
+// the media.
+const char* const kFarMedia = R"(
+import sys, struct
+src, dst, hole, moovLast = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4] == '1'
+d = open(src, 'rb').read()
+def atoms(b, start, end):
+    i = start
+    while i + 8 <= end:
+        size, typ = struct.unpack('>I4s', b[i:i + 8]); hdr = 8
+        if size == 1: size = struct.unpack('>Q', b[i + 8:i + 16])[0]; hdr = 16
+        if size == 0: size = end - i
+        yield typ, i, size, hdr
+        i += size
+top = {t: (i, s, h) for t, i, s, h in atoms(d, 0, len(d))}
+mi, ms, mh = top[b'mdat']
+payload = d[mi + mh:mi + ms]
+CONTAINERS = {b'moov', b'trak', b'mdia', b'minf', b'stbl', b'edts', b'dinf', b'udta'}
+def rebuild(b, start, end, shift):
+    out = b''
+    for t, i, s, h in atoms(b, start, end):
+        if t in CONTAINERS:
+            body = rebuild(b, i + h, i + s, shift)
+        elif t == b'stco':
+            n = struct.unpack('>I', b[i + 12:i + 16])[0]
+            offs = struct.unpack('>%dI' % n, b[i + 16:i + 16 + 4 * n])
+            body = b[i + 8:i + 16] + b''.join(struct.pack('>Q', o + shift) for o in offs)
+            t = b'co64'
+        else:
+            body = b[i + h:i + s]
+        out += struct.pack('>I', len(body) + 8) + t + body
+    return out
+fi, fs, fh = top[b'ftyp']
+ftyp = d[fi:fi + fs]
+moovLen = len(rebuild(d, top[b'moov'][0], top[b'moov'][0] + top[b'moov'][1], 0))
+mdatAt = len(ftyp) + (0 if moovLast else moovLen)
+newPayload = mdatAt + 16 + hole
+moov = rebuild(d, top[b'moov'][0], top[b'moov'][0] + top[b'moov'][1], newPayload - (mi + mh))
+with open(dst, 'wb') as f:
+    f.write(ftyp)
+    if not moovLast: f.write(moov)
+    f.write(struct.pack('>I4sQ', 1, b'mdat', 16 + hole + len(payload)))
+    f.seek(newPayload)
+    f.write(payload)
+    if moovLast: f.write(moov)
+)";
+
+} // namespace
+
+// Media more than 4 GB into the file, reached through 64-bit chunk offsets:
+// a save that grows the movie atom in front of the media moves every offset
+// past 4 GB along, one at the end leaves them. Writes about 4 GB; runs only
+// with ORV_BIG_FILES set.
+TEST_F(Mp4Save, MediaPastFourGigabytesThroughSixtyFourBitOffsets)
+{
+    if (qEnvironmentVariableIsEmpty("ORV_BIG_FILES")) GTEST_SKIP() << "set ORV_BIG_FILES to run";
+    const QString small = Make("s.m4a", {"-c:a", "aac", "-b:a", "32k", "-movflags", "+faststart"});
+    const QString md5 = PacketsMd5(small);
+    const qint64 hole = (qint64(1) << 32) + 12345;
+    for (const char* moovLast : {"0", "1"}) {
+        SCOPED_TRACE(moovLast);
+        const QString f = dir.filePath("far.m4a");
+        ASSERT_EQ(RunPython(kFarMedia, {small, f, QString::number(hole), moovLast}).exitCode, 0);
+        ASSERT_EQ(PacketsMd5(f), md5);
+        SaveWith(f, [](TVkTagMP4& t) { t.SetValues(C + "lyr", QString(20000, 'x')); t.SetValues(C + "nam", "Far"); });
+        ExpectIntact(f, md5);
+        EXPECT_EQ(MutagenTitle(f), "Far");
+        EXPECT_GT(QFileInfo(f).size(), hole);
+        QFile::remove(f);
+    }
+}
