@@ -28,7 +28,11 @@ bool TThreadAutoUpdate::sleepUnlessTerminated(int ms)
 
 void TThreadAutoUpdate::Execute()
 {
-    setPriority(QThread::IdlePriority);
+    // The lowest priority, not the idle one: an idle thread runs on Linux
+    // only while no other thread wants a processor, so on a busy machine the
+    // watch, and a save waiting for a file it holds, would stall for as long
+    // as the machine stays busy.
+    setPriority(QThread::LowestPriority);
     while (!Terminated()) {
         QList<TAutoUpdateHost::TShownFile> shown;
         if (!Synchronize([&] { shown = FHost.ShownFiles(); })) return;

@@ -17,12 +17,14 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QProgressBar>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 
 namespace {
@@ -33,6 +35,15 @@ QString MutagenValue(const QString& path, const QString& key)
         RunPython("import mutagen,sys\nf=mutagen.File(sys.argv[1])\nprint(f[sys.argv[2]][0] if sys.argv[2] in f else '-')",
                   {path, key});
     return QString::fromUtf8(r.out).trimmed();
+}
+
+// The threads of this process in the idle scheduling class.
+int IdleClassThreads()
+{
+    int n = 0;
+    for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (sched_getscheduler(tid.toInt()) == SCHED_IDLE) ++n;
+    return n;
 }
 
 // A window with a folder of fixture copies open and every file shown in the table.
@@ -368,5 +379,9 @@ TEST(SaveCommands, AFileChangedByAnotherProgramIsShownAgain)
     ASSERT_EQ(r.exitCode, 0);
     SetModificationTime(w.Path("a.mp3"), QDateTime::currentDateTime().addSecs(60));
     TTagList* a = w.Node("a.mp3")->Data();
-    EXPECT_TRUE(PumpUntil([&] { return a->Values("TCOM") == "Outside"; }, 20000));
+    EXPECT_TRUE(PumpUntil([&] { return a->Values("TCOM") == "Outside"; }));
+    // The watch goes on at a priority that a busy machine still serves: a
+    // thread in the idle class gets no turn while every processor is taken,
+    // and a save waits for a file the watch holds.
+    EXPECT_EQ(IdleClassThreads(), 0);
 }
