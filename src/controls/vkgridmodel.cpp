@@ -13,7 +13,6 @@
 TVkGridModel::TVkGridModel()
 {
     FillColor = QGuiApplication::palette().color(QPalette::Dark);
-    FMouseDownTimer = TickCount();
 }
 
 TVkGridModel::~TVkGridModel() = default;

@@ -192,6 +192,7 @@ private:
     int FFillStrType = 0;
     QString FFillBaseText;   // the base cell's text, repeated as it is when the step is 0
     quint32 FMouseDownTimer = 0;
+    bool FHandlePressTimed = false;    // FMouseDownTimer holds the time of a press on the fill handle
     bool FLastPressOnHandle = false;   // the last left press was on the fill handle
     int FSizingIndex1 = -1;
     TGridRect FFillBaseRange;

@@ -158,8 +158,10 @@ void TVkGridModel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
         // A second press on the handle within 500 ms is a double click; so is
         // one the system reports as the double click of a press on the handle,
         // as it times the clicks when they happen, not when a busy window
-        // gets round to them.
-        const bool twice = quint32(now - FMouseDownTimer) < 500 || ((Shift & ssDouble) && pressedHandleBefore);
+        // gets round to them. The first press on the handle is never a
+        // second click, however soon after the grid was made it comes.
+        const bool twice = (FHandlePressTimed && quint32(now - FMouseDownTimer) < 500) ||
+                           ((Shift & ssDouble) && pressedHandleBefore);
         if (twice) {
             if (OnFillDblClick) {
                 OnFillDblClick(this, FFillBaseRange);
@@ -178,6 +180,7 @@ void TVkGridModel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
             SetMouseCursor(crVkBoldCross);
         }
         FMouseDownTimer = now;
+        FHandlePressTimed = true;
         FLeftDown = true;
         return;
     }

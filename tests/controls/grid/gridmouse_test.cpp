@@ -4,7 +4,6 @@
 #include "controls/gridcursors.h"
 #include "controls/hintwindow.h"
 
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,6 +140,23 @@ TEST(GridMouse, ADoubleClickHandledLateStillFills)
         EXPECT_EQ(g.Cells(1, 4), c.filled ? "Track 4" : "") << c.what;
         EXPECT_FALSE(g.IsFilling()) << c.what;
     }
+}
+
+// The first press on the handle starts a drag, however soon after the grid
+// was made it comes: there was no first click for it to complete.
+TEST(GridMouse, AFirstPressOnTheHandleRightAfterTheGridWasMadeStartsADrag)
+{
+    MouseGrid g;
+    g.now = g.TVkGridModel::TickCount();   // the moment the grid was made
+    g.SetCells(1, 1, "1");
+    g.SetCells(1, 2, "2");
+    g.SetSelection({1, 1, 1, 2});
+    const QPoint corner = g.Corner();
+    g.MouseMove(0, corner.x(), corner.y());
+    g.MouseDown(mbLeft, ssLeft, corner.x(), corner.y());
+    EXPECT_TRUE(g.IsFilling());
+    EXPECT_EQ(g.Cells(1, 3), "");
+    g.MouseUp(mbLeft, 0, corner.x(), corner.y());
 }
 
 // The handle sits at the selection's own corner. Where the view cuts off a
@@ -284,7 +300,6 @@ TEST(GridMouse, WidgetFillDragThroughMouseEvents)
     s.grid.SetCells(1, 1, "01");
     s.grid.SetCells(1, 2, "02");
     s.grid.SetSelection({1, 1, 1, 2});
-    QThread::msleep(520);   // the first press must not count as a double click
     const QRect r = s.grid.BoxRect(1, 1, 1, 2);
     const QPoint corner(RectRight(r), RectBottom(r));
     Move(s.vp(), corner, Qt::NoButton);
