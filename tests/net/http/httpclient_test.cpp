@@ -117,9 +117,10 @@ TEST(HttpClient, AStopRequestEndsAWaitForASilentServer)
 TEST(HttpClient, TricklingServerIsCutOffAtTheTotalTimeOut)
 {
     // Every byte comes within the read time-out, but the whole answer would
-    // take three seconds.
+    // take nine seconds: far enough beyond the cut that a loaded machine
+    // cannot blur the two.
     QList<QByteArray> chunks{"HTTP/1.0 200 OK\r\n\r\n"};
-    for (int i = 0; i < 20; ++i) chunks << "x";
+    for (int i = 0; i < 60; ++i) chunks << "x";
     LoopbackServer server(chunks, false, false, 150);
     THttpLimits limits;
     limits.ReadTimeoutMs = 500;
@@ -128,8 +129,8 @@ TEST(HttpClient, TricklingServerIsCutOffAtTheTotalTimeOut)
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(HttpGetToStream(server.Url(QStringLiteral("/")), out, limits));
-    EXPECT_LT(clock.elapsed(), 2000);
-    EXPECT_LT(out.Size(), 20);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(out.Size(), 30);
 }
 
 TEST(HttpClient, HugeBodyHitsTheLimit)

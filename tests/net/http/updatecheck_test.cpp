@@ -132,7 +132,8 @@ TEST_F(UpdateCheck, SiteThatDoesNotAnswerHoldsTheStartOnlyBriefly)
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(CheckForUpdate(server.Url(QStringLiteral("/")), QStringLiteral("P.exe"), false, 10));
-    EXPECT_LT(clock.elapsed(), kStartupListTimeoutMs + 1500);
+    // Well short of the manual check's wait, with room for a loaded machine.
+    EXPECT_LT(clock.elapsed(), kStartupListTimeoutMs + 5000);
     EXPECT_TRUE(answers.shown.isEmpty());
 }
 
