@@ -9,6 +9,7 @@
 #include "ui/convert/convertdlg.h"
 #include "ui/files/filebrowser.h"
 #include "ui/files/foldertreemodel.h"
+#include "ui/save/savecommands.h"
 #include "ui/support/formmainenv.h"
 #include "ui/table/tagtable.h"
 
@@ -206,6 +207,21 @@ struct E2eWindow {
         return out;
     }
     bool SaveDone() { return PumpUntil([&] { return form->Workers.SaveThread == nullptr; }); }
+    // Waits until nothing the window started is in flight: no save running,
+    // no file of the table being written, every saved file read again and its
+    // row shown anew, no folder being read. What a test checks after a save,
+    // rather than a fixed pause that a loaded machine outlasts.
+    bool Settled()
+    {
+        return PumpUntil([&] {
+            if (form->Workers.SaveThread || TSaveCommands::Of(*form)->RereadsPending() > 0 ||
+                browser->Opening().IsReading())
+                return false;
+            for (int row = 1; row < grid->RowCount(); ++row)
+                if (table->GetRowTagList(row) && M(row).IsBeingWritten()) return false;
+            return true;
+        });
+    }
 };
 
 // A click on the sort mark at the right end of a header cell.

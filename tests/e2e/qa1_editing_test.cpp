@@ -59,7 +59,7 @@ TEST(Qa1Editing, AViewAskedForRightAfterAnEditIsShown)
     EXPECT_EQ(w.FilterItems(0).mid(1), QStringList({"Jazz", "Rock", QString::fromUtf8("(未定義)")}));
     editGenre(w.Row("02 v24.mp3"), "Blues");
     w.form->Action("ActionEditModified")->trigger();
-    ASSERT_TRUE(PumpUntil([&] { return w.grid->RowCount() == 3; }, 5000)) << w.Column("File_Name").toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return w.grid->RowCount() == 3; })) << w.Column("File_Name").toStdString();
     EXPECT_EQ(w.Column("File_Name"), "01 v23|02 v24");
     EXPECT_EQ(w.FilterItems(0).mid(1), QStringList({"Blues", "Jazz"}));
 }
@@ -123,8 +123,13 @@ TEST(Qa1Editing, TheFilterListsFollowAnEditWhileEditingGoesOn)
     ASSERT_TRUE(w.ReadAndShow(music.root, 4));
     TCellEditing* editing = TCellEditing::Of(*w.form);
     ASSERT_TRUE(editing->SetCellValue(w.Col("TCON"), 1, "Jazz"));
+    // The edits go on every 100 ms, sooner than the lists' half second,
+    // until the lists have followed; only a machine stuck for half a minute
+    // ends them first.
     bool followed = false;
-    for (int i = 0; i < 15 && !followed; ++i) {
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; !followed && clock.elapsed() < 30000; ++i) {
         PumpUntil([] { return false; }, 100);
         // An edit undone and done again keeps the refresh pending too.
         ASSERT_TRUE(editing->SetCellValue(w.Col("TIT2"), 2, QStringLiteral("Title %1").arg(i)));

@@ -60,7 +60,8 @@ TEST(Qa2Drops, FoldersOpenWhereverDroppedAndAPictureFileGoesToTheCurrentFile)
     FormMainEnv env;
     env.Answer(mrOk);
     E2eWindow w(env, {});
-    PumpUntil([] { return false; }, 500);   // the window's start-up has run
+    // The window's start-up has run.
+    ASSERT_TRUE(PumpUntil([&] { return !w.form->Panes.TimerStart->isActive(); }));
     const TMainPanes& p = w.form->Panes;
 
     // A folder dropped on the search box opens like one dropped on the
@@ -84,7 +85,8 @@ TEST(Qa2Drops, FoldersOpenWhereverDroppedAndAPictureFileGoesToTheCurrentFile)
     data = FileManagerDrag({file});
     const bool shown = WithPictureDialog(*w.form, [&] {
         EXPECT_TRUE(DropAt(w.form, CentreOf(w.form, p.JvPanelPicture), *data));
-        PumpUntil([] { return false; }, 300);   // the start timer hands the picture on
+        // The start timer hands the picture on to the dialog.
+        PumpUntil([&] { return !w.form->Panes.TimerStart->isActive(); });
     }, [&](TModPictureDlg& d) {
         EXPECT_TRUE(d.windowTitle().endsWith("b.flac"));
         QTest::mouseClick(d.RadioGroupMIME->button(0), Qt::LeftButton);

@@ -235,9 +235,10 @@ TEST(Qa2Pictures, ALargeJpegOpenedFromAFileReplacesTheShownPictureAndAllAreSaved
     emit w.form->Menu("MPicture")->aboutToShow();
     w.form->Action("ActionPicSaveAs")->trigger();
     ASSERT_EQ(env.Asked.size(), 1);
-    ASSERT_TRUE(PumpUntil([&] { return QFile::exists(album.root + "/c.jpg") && QFile::exists(album.root + "/b.jpg"); }));
-    PumpUntil([] { return false; }, 300);
-    EXPECT_TRUE(QFile::exists(album.root + "/a.jpg"));
+    ASSERT_TRUE(PumpUntil([&] {
+        return QFile::exists(album.root + "/c.jpg") && QFile::exists(album.root + "/b.jpg") &&
+               QFile::exists(album.root + "/a.jpg");
+    }));
     EXPECT_EQ(QFileInfo(album.root + "/c.jpg").size(), jpegBytes);
     EXPECT_EQ(ReadAll(album.root + "/a.jpg"), ReadAll(album.dir.path() + "/cover.jpg"));
 }

@@ -82,7 +82,7 @@ TEST(Qa2Id3Convert, AnMp3BecomesV24Utf8WithAV1Tag)
         return !w.M(w.Row("a.mp3")).IsBeingWritten() && w.form->Files.ModifiedFiles.isEmpty();
     }));
     PumpUntil([&] { return RunPython("from mutagen.id3 import ID3\nimport sys\nprint(ID3(sys.argv[1]).version)",
-                                     {album.Path("a.mp3")}).out.trimmed() == "(2, 4, 0)"; }, 10000);
+                                     {album.Path("a.mp3")}).out.trimmed() == "(2, 4, 0)"; });
     EXPECT_TRUE(env.Asked.isEmpty()) << env.Asked.value(0).text.toStdString();
     const ProcessResult id3 = RunPython(
         "from mutagen.id3 import ID3\nimport sys\nt=ID3(sys.argv[1])\n"

@@ -159,7 +159,7 @@ TEST(Qa3Table, ADragPastTheBottomEdgeScrollsAndSelects)
     w.Mouse(QEvent::MouseMove, w.Cell(title, visible), Qt::NoButton, Qt::LeftButton);
     w.Mouse(QEvent::MouseMove, below, Qt::NoButton, Qt::LeftButton);
     // The mouse rests below the table: the table keeps scrolling on its own.
-    PumpUntil([&] { return w.grid->Selection().Bottom == 6; }, 3000);
+    ASSERT_TRUE(PumpUntil([&] { return w.grid->Selection().Bottom == 6; }));
     Grab(w.form, "drag_edge");
     w.Mouse(QEvent::MouseButtonRelease, below, Qt::LeftButton, Qt::NoButton);
     EXPECT_GT(w.grid->TopRow(), 1);
@@ -172,7 +172,7 @@ TEST(Qa3Table, ADragPastTheBottomEdgeScrollsAndSelects)
     w.Mouse(QEvent::MouseButtonPress, last, Qt::LeftButton, Qt::LeftButton);
     w.Mouse(QEvent::MouseMove, w.Cell(title, w.grid->TopRow()), Qt::NoButton, Qt::LeftButton);
     w.Mouse(QEvent::MouseMove, above, Qt::NoButton, Qt::LeftButton);
-    PumpUntil([&] { return w.grid->Selection().Top == 1; }, 3000);
+    ASSERT_TRUE(PumpUntil([&] { return w.grid->Selection().Top == 1; }));
     w.Mouse(QEvent::MouseButtonRelease, above, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(w.grid->TopRow(), 1);
     EXPECT_EQ(w.grid->Selection().Top, 1);
@@ -283,11 +283,11 @@ TEST(Qa3Table, TheUpdateCheckWithoutNetworkSaysSoAndTheWindowAnswers)
     w.Click(w.Col("TIT2"), 1);
     w.Key(Qt::Key_Down);
     EXPECT_EQ(w.grid->Row(), 2);
-    ASSERT_TRUE(PumpUntil([&] { return !messages.isEmpty(); }, 20000)) << "no answer from the update check";
+    ASSERT_TRUE(PumpUntil([&] { return !messages.isEmpty(); })) << "no answer from the update check";
     EXPECT_TRUE(messages.first().contains(QString::fromUtf8("見つかりません")) ||
                 messages.first().contains("Can't connect"))
         << messages.first().toStdString();
-    EXPECT_TRUE(PumpUntil([&] { return check->isEnabled(); }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return check->isEnabled(); }));
 }
 
 // Undo after a sort by another column puts the rows back in the order of the
@@ -330,7 +330,7 @@ TEST(Qa3Table, UndoOfASortAlbumValuesAndTheHeaderMenu)
     const QPoint header = w.Cell(w.Col("TPE1"), 0);
     QContextMenuEvent e(QContextMenuEvent::Mouse, header, w.grid->viewport()->mapToGlobal(header));
     QApplication::sendEvent(w.grid->viewport(), &e);
-    EXPECT_TRUE(PumpUntil([&] { return menu->isVisible(); }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return menu->isVisible(); }));
     Grab(menu, "header_menu");
     menu->hide();
 }

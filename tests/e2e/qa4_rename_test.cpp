@@ -40,9 +40,7 @@ struct NamedFolder {
 bool SaveAll(E2eWindow& w)
 {
     w.Key(Qt::Key_S, Qt::ControlModifier);
-    if (!w.SaveDone()) return false;
-    QTest::qWait(300);
-    return true;
+    return w.SaveDone() && w.Settled();
 }
 
 } // namespace

@@ -41,8 +41,8 @@ TEST(Qa4Save, FailedSavesAreReportedAndLeaveTheFilesWhole)
 
     w.Key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(w.SaveDone());
-    PumpUntil([&] { return w.form->Files.ModifiedFiles.size() <= 2; }, 10000);
-    QTest::qWait(300);
+    PumpUntil([&] { return w.form->Files.ModifiedFiles.size() <= 2; });
+    ASSERT_TRUE(w.Settled());
     Grab(w.form, "save_failed");
     const QString asked = AskedTexts(env);
     EXPECT_TRUE(asked.contains("a.mp3")) << asked.toStdString();
@@ -97,8 +97,8 @@ TEST(Qa4Save, ASaveRightAfterAnotherProgramRewroteTheTagsKeepsTheAudio)
               {music.Path("a.mp3"), music.Path("b.flac"), music.Path("c.m4a"), music.Path("d.mp3")});
     w.Key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(w.SaveDone());
-    PumpUntil([&] { return w.form->Files.ModifiedFiles.isEmpty(); }, 10000);
-    QTest::qWait(300);
+    PumpUntil([&] { return w.form->Files.ModifiedFiles.isEmpty(); });
+    ASSERT_TRUE(w.Settled());
     EXPECT_TRUE(env.Asked.isEmpty()) << AskedTexts(env).toStdString();
     for (const QString& name : music.names) {
         EXPECT_EQ(MutagenTitle(music.Path(name)), "New " + name);
@@ -136,10 +136,10 @@ TEST(Qa4Save, ASaveStoppedMidwayLeavesEachFileSavedOrUntouched)
     ASSERT_EQ(w.form->Files.ModifiedFiles.size(), 24);
 
     w.Key(Qt::Key_S, Qt::ControlModifier);
-    PumpUntil([&] { return w.form->Files.ModifiedFiles.size() < 24; }, 10000);
+    ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.size() < 24; }));
     w.Key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(w.SaveDone());
-    QTest::qWait(500);
+    ASSERT_TRUE(w.Settled());
     const int left = w.form->Files.ModifiedFiles.size();
     EXPECT_TRUE(env.Asked.isEmpty()) << AskedTexts(env).toStdString();
     EXPECT_GT(left, 0);
@@ -180,8 +180,8 @@ TEST(Qa4Save, AFolderThatCannotBeWrittenInKeepsItsFilesWhole)
     TypeInto(w, title, w.Row("d.mp3"), QString(20000, QChar('d')));
     w.Key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(w.SaveDone());
-    PumpUntil([&] { return w.form->Files.ModifiedFiles.size() <= 2; }, 10000);
-    QTest::qWait(300);
+    PumpUntil([&] { return w.form->Files.ModifiedFiles.size() <= 2; });
+    ASSERT_TRUE(w.Settled());
     const QString asked = AskedTexts(env);
     QStringList modified;
     for (TTreeNode* n : w.form->Files.ModifiedFiles) modified << n->Text;

@@ -66,7 +66,7 @@ TEST(Qa5Keys, EscClosesEveryDialogOfTheMenusAndChangesNothing)
         });
         poll.start();
         action->trigger();
-        EXPECT_TRUE(PumpUntil([&] { return escaped && !DialogUp(*w.form); }, 5000)) << name.toStdString();
+        EXPECT_TRUE(PumpUntil([&] { return escaped && !DialogUp(*w.form); })) << name.toStdString();
         poll.stop();
         EXPECT_FALSE(shown.isEmpty()) << name.toStdString();
         for (QWidget* t : QApplication::topLevelWidgets())

@@ -22,7 +22,7 @@ QByteArray SiteIni(const LoopbackServer& server)
 void HelpMenuEntry(E2eWindow& w, Qt::Key accelerator)
 {
     QTest::keyClick(w.form, Qt::Key_H, Qt::AltModifier);
-    ASSERT_TRUE(PumpUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 3000));
+    ASSERT_TRUE(PumpUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
     QTest::keyClick(QApplication::activePopupWidget(), accelerator);
     QApplication::processEvents();
 }
@@ -40,7 +40,7 @@ TEST(Qa5Net, AnUpdateCheckOnASilentSiteLeavesTheWindowFreeAndEndsWithIt)
     ASSERT_TRUE(w.ReadAndShow(music.root, 4));
     QAction* check = w.form->Action("ActionCheckUpdate");
     HelpMenuEntry(w, Qt::Key_U);
-    ASSERT_TRUE(PumpUntil([&] { return !server.Request().isEmpty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !server.Request().isEmpty(); }));
     EXPECT_TRUE(server.Request().startsWith("GET /LatestVersionInfo.txt HTTP/1.0\r\n"));
     EXPECT_FALSE(check->isEnabled());   // one check at a time
     w.Activate();
@@ -67,8 +67,8 @@ TEST(Qa5Net, ANewerVersionIsOfferedAndTheCommandComesBack)
     E2eWindow w(env, {});
     QAction* check = w.form->Action("ActionCheckUpdate");
     HelpMenuEntry(w, Qt::Key_U);
-    ASSERT_TRUE(PumpUntil([&] { return !env.Asked.isEmpty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !env.Asked.isEmpty(); }));
     EXPECT_TRUE(env.Asked[0].text.contains("(Ver.99.0<b>x</b>) is Released.")) << env.Asked[0].text.toStdString();
     EXPECT_EQ(env.Asked[0].buttons, TMsgDlgButtons(mbOK | mbCancel));
-    EXPECT_TRUE(PumpUntil([&] { return check->isEnabled(); }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return check->isEnabled(); }));
 }

@@ -78,13 +78,13 @@ TEST(Qa5Startup, TheLastRunsFoldersReopenAndAGoneFolderLeavesTheHistory)
     const QList<QAction*>& reopen = w.form->Files.ReOpenActions;
     QAction* dead = w.form->Action("ActionDelHistoryDeadlink");
     w.form->MFileClick();
-    ASSERT_TRUE(PumpUntil([&] { return !reopen[0]->isEnabled(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !reopen[0]->isEnabled(); }));
     EXPECT_EQ(reopen[0]->statusTip(), gone.root);
     EXPECT_EQ(reopen[1]->statusTip(), kept.root);
     EXPECT_TRUE(reopen[1]->isEnabled());
     EXPECT_TRUE(dead->isEnabled());
     dead->trigger();
-    ASSERT_TRUE(PumpUntil([&] { return w.browser->History().Count() == 1; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return w.browser->History().Count() == 1; }));
     w.form->MFileClick();
     EXPECT_EQ(reopen[0]->statusTip(), kept.root);
     EXPECT_FALSE(reopen[1]->isVisible());
@@ -119,7 +119,7 @@ TEST(Qa5Startup, AFolderOfOddEntriesIsReadWithoutHangingAndShowsTheGoodFiles)
     FormMainEnv env;
     env.Answer(mrOk);
     E2eWindow w(env, {root});
-    ASSERT_TRUE(PumpUntil([&] { return w.browser->Tree().FileCount() > 0 && !w.browser->Opening().IsReading(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return w.browser->Tree().FileCount() > 0 && !w.browser->Opening().IsReading(); }));
     EXPECT_EQ(w.browser->Tree().FileCount(), 4);
     EXPECT_EQ(w.form->Panes.StatusPanels[0]->text(), QString::fromUtf8("1 個のファイルは名前を読めないため開けませんでした"));
     ASSERT_TRUE(w.ShowFolder(root, 4));
@@ -139,7 +139,7 @@ TEST(Qa5Startup, AFolderOfOddEntriesIsReadWithoutHangingAndShowsTheGoodFiles)
         w.Key(Qt::Key_Return);
     }
     w.Key(Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(PumpUntil([&] { return !env.Asked.isEmpty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !env.Asked.isEmpty(); }));
     ASSERT_TRUE(w.SaveDone());
     EXPECT_TRUE(env.Asked[0].text.contains(root + "/cut.flac") && env.Asked[0].text.contains(root + "/huge.mp3"))
         << env.Asked[0].text.toStdString();
@@ -162,7 +162,8 @@ TEST(Qa5Startup, AFolderDroppedRightAtTheStartOpens)
     E2eWindow w(env, {});
     ASSERT_NO_FATAL_FAILURE(DropOnTable(w, root));
     ASSERT_TRUE(w.WaitRead(1));
-    PumpUntil([] { return false; }, 400);   // the start-up runs after the drop
+    // The start-up runs after the drop.
+    ASSERT_TRUE(PumpUntil([&] { return !w.form->Panes.TimerStart->isActive(); }));
     EXPECT_EQ(TopFolders(w), QStringList({root}));
     ASSERT_TRUE(w.ShowFolder(root, 1));
     EXPECT_EQ(w.Column("File_Name"), "only");
@@ -194,6 +195,6 @@ TEST(Qa5Startup, ClosingWhileALargeFolderIsReadClosesPromptly)
         env.Destroy();
     }
     E2eWindow w(env, {});
-    ASSERT_TRUE(PumpUntil([&] { return w.browser->Tree().FileCount() == 4000 && !w.browser->Opening().IsReading(); }, 60000));
+    ASSERT_TRUE(PumpUntil([&] { return w.browser->Tree().FileCount() == 4000 && !w.browser->Opening().IsReading(); }, 300000));
     EXPECT_EQ(TopFolders(w), QStringList({root}));
 }

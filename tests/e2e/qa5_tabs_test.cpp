@@ -73,9 +73,9 @@ TEST(Qa5Tabs, TabsKeepTheirColumnsAndNamesAndTheSearchBoxNarrows)
         QLineEdit* search = w.form->Panes.JvComboBoxIncSearch->lineEdit();
         search->setFocus();
         w.Type("fixture 日本");
-        EXPECT_TRUE(PumpUntil([&] { return w.Column("File_Name") == "02 v24"; }, 5000)) << w.Column("File_Name").toStdString();
+        EXPECT_TRUE(PumpUntil([&] { return w.Column("File_Name") == "02 v24"; })) << w.Column("File_Name").toStdString();
         w.form->Panes.ComboBoxAndOr->setCurrentIndex(1);
-        EXPECT_TRUE(PumpUntil([&] { return w.grid->RowCount() == 5; }, 5000));
+        EXPECT_TRUE(PumpUntil([&] { return w.grid->RowCount() == 5; }));
         Grab(w.form, "qa5_tabs");
         search->selectAll();
         w.Key(Qt::Key_Delete);

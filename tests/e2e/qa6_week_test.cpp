@@ -87,7 +87,7 @@ TEST(Qa6Week, TypedValuesOfEveryColumnKindReachEachFormatAndComeBack)
 
         w.Key(Qt::Key_S, Qt::ControlModifier);
         ASSERT_TRUE(w.SaveDone());
-        ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.isEmpty(); }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.isEmpty(); }));
         EXPECT_TRUE(env.Asked.isEmpty()) << AskedTexts(env).toStdString();
         // What the table shows after the save is what the files now hold.
         for (const Typed& t : typed) EXPECT_EQ(CellOf(w, t.file, t.key), t.shown) << "saved " << t.file << " " << t.key;
@@ -224,7 +224,7 @@ TEST(Qa6Week, ColumnsPastedFilledAndNumberedReachEveryFormat)
 
     w.Key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(w.SaveDone());
-    ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.isEmpty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.isEmpty(); }));
     EXPECT_TRUE(env.Asked.isEmpty()) << AskedTexts(env).toStdString();
     // Undo has nothing left to take back from the saved files.
     w.Key(Qt::Key_Z, Qt::ControlModifier);
@@ -407,7 +407,7 @@ TEST(Qa6Week, TheChoosingEditorsWriteWhatTheyShow)
 
     w.Key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(w.SaveDone());
-    ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.isEmpty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.isEmpty(); }));
     EXPECT_TRUE(env.Asked.isEmpty()) << AskedTexts(env).toStdString();
     const QString c = Id3Frames(week.Path("c v23.mp3")), d = Id3Frames(week.Path("d v24.mp3")),
                   b = Id3Frames(week.Path("b v22.mp3")), h = Mp4Items(week.Path("h free.m4a"));
@@ -438,7 +438,7 @@ TEST(Qa6Week, AnUntaggedMp3GetsATagAndRemovedTagsLeaveTheAudioAndId3v1)
     EditCell(w, "i plain.mp3", "TIT2", QString::fromUtf8("初めての曲"));
     w.Key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(w.SaveDone());
-    ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.isEmpty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.isEmpty(); }));
     EXPECT_TRUE(env.Asked.isEmpty()) << AskedTexts(env).toStdString();
     const QString tagged = Id3Frames(week.Path("i plain.mp3"));
     EXPECT_TRUE(tagged.startsWith("v2.3 enc=1")) << tagged.toStdString();
@@ -455,7 +455,7 @@ TEST(Qa6Week, AnUntaggedMp3GetsATagAndRemovedTagsLeaveTheAudioAndId3v1)
             if (ReadAll(week.Path(name)).startsWith("ID3")) return false;
         return true;
     })) << AskedTexts(env).toStdString();
-    PumpUntil([] { return false; }, 300);   // the ID3v1 tags are handled after the ID3v2 ones
+    ASSERT_TRUE(w.Settled());   // the ID3v1 tags are handled after the ID3v2 ones
     for (const QString& name : mp3s) {
         const QString path = week.Path(name);
         EXPECT_FALSE(ReadAll(path).startsWith("ID3")) << name.toStdString();
@@ -500,9 +500,9 @@ TEST(Qa6Week, FileTimesFilledDownOneSecondApartAreTheFilesTimesAfterTheSave)
 
     w.Key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(w.SaveDone());
-    ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.isEmpty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.isEmpty(); }));
     EXPECT_TRUE(env.Asked.isEmpty()) << AskedTexts(env).toStdString();
-    PumpUntil([] { return false; }, 300);
+    ASSERT_TRUE(w.Settled());
     for (const QString& name : order) {
         const QString got = QFileInfo(week.Path(name)).lastModified().toString("yyyy/MM/dd hh:mm:ss");
         EXPECT_EQ(got, want[name]) << name.toStdString();
@@ -537,7 +537,7 @@ TEST(Qa6Week, AValueTypedRightAfterASaveEndedIsKeptAndSavedNext)
         return typed.size() == names.size();
     }));
     ASSERT_TRUE(w.SaveDone());
-    PumpUntil([] { return false; }, 1000);   // every re-read has come
+    ASSERT_TRUE(w.Settled());   // every re-read has come
     for (const QString& name : names) {
         EXPECT_EQ(CellOf(w, name, "TPE1"), "Quick " + name) << name.toStdString();
         EXPECT_EQ(CellOf(w, name, "TIT2"), "Saved " + name) << name.toStdString();
@@ -547,7 +547,7 @@ TEST(Qa6Week, AValueTypedRightAfterASaveEndedIsKeptAndSavedNext)
         w.Key(Qt::Key_S, Qt::ControlModifier);
         ASSERT_TRUE(w.SaveDone());
     }
-    ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.isEmpty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.isEmpty(); }));
     EXPECT_TRUE(env.Asked.isEmpty()) << AskedTexts(env).toStdString();
     for (const QString& name : names) {
         EXPECT_EQ(MutagenTitle(week.Path(name)), "Saved " + name);

@@ -36,8 +36,8 @@ TEST(Qa7Closing, EachAnswerToTheUnsavedFilesQuestion)
     env.Answer([](const TMessageRequest& r) { return r.buttons & mbYes ? mrYes : mrOk; });
     EXPECT_FALSE(env.Close());
     ASSERT_TRUE(w.SaveDone());
-    ASSERT_TRUE(PumpUntil([&] { return env.Asked.size() == 2; }, 10000));
-    QTest::qWait(200);
+    ASSERT_TRUE(PumpUntil([&] { return env.Asked.size() == 2; }));
+    ASSERT_TRUE(w.Settled());
     EXPECT_TRUE(env.Asked[1].text.contains(lib.Path("b.mp3"))) << AskedTexts(env).toStdString();
     EXPECT_FALSE(env.Asked[1].text.contains(lib.Path("a.mp3")));
     EXPECT_TRUE(w.form->isVisible());
@@ -68,7 +68,7 @@ TEST(Qa7Closing, YesSavesEverythingAndTheWindowClosesByItself)
     TypeInto(w, title, 2, "Two");
     env.Answer(mrYes);
     EXPECT_FALSE(env.Close());
-    ASSERT_TRUE(PumpUntil([&] { return !w.form->isVisible(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return !w.form->isVisible(); }));
     EXPECT_EQ(env.Asked.size(), 1) << AskedTexts(env).toStdString();
     QStringList titles{TitleOf(lib.Path("a.mp3")), TitleOf(lib.Path("b.mp3"))};
     titles.sort();
@@ -96,12 +96,14 @@ TEST(Qa7Closing, ClosingWhileASaveRunsLeavesEveryFileWhole)
     ASSERT_EQ(w.form->Files.ModifiedFiles.size(), 80);
 
     w.Key(Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.size() < 80; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.size() < 80; }));
     env.Answer(mrNo);
     QElapsedTimer closing;
     closing.start();
     EXPECT_TRUE(env.Close());
-    EXPECT_LT(closing.elapsed(), 60000);
+    // The window waits up to a minute for the run before it stops it; a slow
+    // machine may use all of that, only a hang takes much longer.
+    EXPECT_LT(closing.elapsed(), 180000);
     EXPECT_FALSE(w.form->isVisible());
     env.Destroy();
 

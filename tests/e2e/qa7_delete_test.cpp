@@ -29,7 +29,7 @@ TEST(Qa7Delete, ToTheTrashAndWithoutOne)
     env.Answer(mrOk);
     E2eWindow w(env, {lib.root});
     ASSERT_TRUE(w.ReadAndShow(lib.root, 4));
-    ASSERT_TRUE(PumpUntil([&] { return AnyFilterHas(w, "Solo"); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return AnyFilterHas(w, "Solo"); }));
     const int title = w.Col("TIT2");
     TypeInto(w, title, w.Row("b.mp3"), "Edited then deleted");
     ASSERT_EQ(ModifiedNames(w), QStringList{"b.mp3"});
@@ -46,8 +46,7 @@ TEST(Qa7Delete, ToTheTrashAndWithoutOne)
     rows.sort();
     EXPECT_EQ(rows, (QStringList{"c.mp3", "d.mp3"}));
     EXPECT_TRUE(w.form->Files.ModifiedFiles.isEmpty());
-    PumpUntil([] { return false; }, 300);
-    EXPECT_FALSE(AnyFilterHas(w, "Solo"));
+    EXPECT_TRUE(PumpUntil([&] { return !AnyFilterHas(w, "Solo"); }));
     EXPECT_TRUE(AnyFilterHas(w, "lib"));
 
     // No trash to be had: the file stays, in the folder and in the table.

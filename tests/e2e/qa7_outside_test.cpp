@@ -27,7 +27,7 @@ TEST(Qa7Outside, AFileChangedOutsideIsShownAgainAndAPendingEditWins)
     ASSERT_TRUE(PumpUntil([&] {
         return w.table->GetCellText(title, w.Row("b.mp3")) == "B outside" &&
                w.table->GetCellText(artist, w.Row("a.mp3")) == "Outside";
-    }, 20000)) << w.Column("TIT2").toStdString() << " " << w.Column("TPE1").toStdString();
+    })) << w.Column("TIT2").toStdString() << " " << w.Column("TPE1").toStdString();
     EXPECT_EQ(w.table->GetCellText(title, w.Row("a.mp3")), "Mine");
     EXPECT_EQ(ModifiedNames(w), QStringList{"a.mp3"});
 
@@ -64,8 +64,8 @@ TEST(Qa7Outside, ReloadAfterFilesVanishedWereRenamedOrAdded)
     env.Answer(mrOk);
     w.Key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(w.SaveDone());
-    ASSERT_TRUE(PumpUntil([&] { return env.Asked.size() == 1; }, 10000));
-    QTest::qWait(200);
+    ASSERT_TRUE(PumpUntil([&] { return env.Asked.size() == 1; }));
+    ASSERT_TRUE(w.Settled());
     EXPECT_TRUE(env.Asked[0].text.contains(lib.Path("a.mp3")) && env.Asked[0].text.contains(lib.Path("s/e.mp3")))
         << AskedTexts(env).toStdString();
     EXPECT_EQ(TitleOf(lib.Path("b.mp3")), "Given up");

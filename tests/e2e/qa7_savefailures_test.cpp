@@ -34,8 +34,8 @@ TEST(Qa7SaveFailures, ManyFailuresAreCountedKeptAndSavedOnceMended)
 
     w.Key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(w.SaveDone());
-    ASSERT_TRUE(PumpUntil([&] { return env.Asked.size() >= 2; }, 10000));
-    QTest::qWait(300);
+    ASSERT_TRUE(PumpUntil([&] { return env.Asked.size() >= 2; }));
+    ASSERT_TRUE(w.Settled());
     // The refused name says so itself; then one report counts the 14 failures.
     ASSERT_EQ(env.Asked.size(), 2) << AskedTexts(env).toStdString();
     EXPECT_TRUE(env.Asked[0].text.contains(lib.Path("00.mp3"))) << env.Asked[0].text.toStdString();
@@ -55,8 +55,8 @@ TEST(Qa7SaveFailures, ManyFailuresAreCountedKeptAndSavedOnceMended)
     env.Asked.clear();
     w.Key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(w.SaveDone());
-    ASSERT_TRUE(PumpUntil([&] { return env.Asked.size() >= 1; }, 10000));
-    QTest::qWait(300);
+    ASSERT_TRUE(PumpUntil([&] { return env.Asked.size() >= 1; }));
+    ASSERT_TRUE(w.Settled());
     ASSERT_EQ(env.Asked.size(), 1) << AskedTexts(env).toStdString();
     EXPECT_TRUE(env.Asked[0].text.contains(lib.Path("13.mp3"))) << env.Asked[0].text.toStdString();
     EXPECT_EQ(ModifiedNames(w), QStringList{"13.mp3"});
@@ -82,8 +82,8 @@ TEST(Qa7SaveFailures, TwoFilesGivenOneNameNeitherIsLost)
     TypeInto(w, name, w.Row("b.mp3"), "same");
     w.Key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(w.SaveDone());
-    ASSERT_TRUE(PumpUntil([&] { return env.Asked.size() >= 2; }, 10000));
-    QTest::qWait(300);
+    ASSERT_TRUE(PumpUntil([&] { return env.Asked.size() >= 2; }));
+    ASSERT_TRUE(w.Settled());
     EXPECT_EQ(Entries(lib.root), "b.mp3|same.mp3");
     EXPECT_EQ(TitleOf(lib.Path("same.mp3")), "A title");
     EXPECT_EQ(TitleOf(lib.Path("b.mp3")), "b");

@@ -96,11 +96,10 @@ TEST(Qa7Session, ClosingAFolderWithEditsAsksAndForgetsOnlyItsEdits)
     EXPECT_EQ(RowNames(w), QStringList{});
     EXPECT_TRUE(w.form->Action("ActionSave")->isEnabled());
     // The closed folder's values leave the filter lists; the other folder shows as before.
-    PumpUntil([] { return false; }, 300);
-    EXPECT_FALSE(w.FilterItems(0).contains("one")) << w.FilterItems(0).join('|').toStdString();
+    EXPECT_TRUE(PumpUntil([&] { return !w.FilterItems(0).contains("one"); })) << w.FilterItems(0).join('|').toStdString();
     ASSERT_TRUE(w.ShowFolder(two.root, 1));
     EXPECT_EQ(w.table->GetCellText(title, 1), "Kept");
-    EXPECT_TRUE(PumpUntil([&] { return w.FilterItems(0).contains("two"); }, 5000)) << w.FilterItems(0).join('|').toStdString();
+    EXPECT_TRUE(PumpUntil([&] { return w.FilterItems(0).contains("two"); })) << w.FilterItems(0).join('|').toStdString();
 
     // The window asks about the file left, and No leaves the files as they were.
     env.Asked.clear();

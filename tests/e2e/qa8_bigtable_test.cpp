@@ -81,14 +81,14 @@ TEST(Qa8BigTable, EditsFillsReplacesSortsAndFiltersAreAllSaved)
     QListWidget* list = FilterListWith(w, "Disc 4");
     ASSERT_NE(list, nullptr);
     ClickFilterRow(list, list->row(list->findItems("Disc 4", Qt::MatchExactly)[0]));
-    ASSERT_TRUE(PumpUntil([&] { return w.grid->RowCount() == kFiles / 10 + 1; }, 10000)) << w.grid->RowCount();
+    ASSERT_TRUE(PumpUntil([&] { return w.grid->RowCount() == kFiles / 10 + 1; }, 120000)) << w.grid->RowCount();
     w.Activate();
     w.grid->SetTopRow(1);
     TypeInto(w, album, 3, "Filtered Edit");
     const QString filteredName = w.table->RowNode(3)->Text;
     Grab(w.form, "qa8_filtered");
     ClickFilterRow(list, 0);
-    ASSERT_TRUE(PumpUntil([&] { return w.grid->RowCount() == kFiles + 1; }, 10000)) << w.grid->RowCount();
+    ASSERT_TRUE(PumpUntil([&] { return w.grid->RowCount() == kFiles + 1; }, 120000)) << w.grid->RowCount();
     w.Activate();
     EXPECT_EQ(w.table->GetCellText(album, w.Row(filteredName)), "Filtered Edit");
     EXPECT_EQ(w.form->Files.ModifiedFiles.size(), kFiles);
@@ -96,7 +96,7 @@ TEST(Qa8BigTable, EditsFillsReplacesSortsAndFiltersAreAllSaved)
     // Saved: what the table showed is in the files, the audio untouched.
     session.env.Asked.clear();
     w.Key(Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(PumpUntil([&] { return w.form->Workers.SaveThread == nullptr; }, 120000));
+    ASSERT_TRUE(PumpUntil([&] { return w.form->Workers.SaveThread == nullptr; }, 300000));
     ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.isEmpty(); }, 60000));
     EXPECT_TRUE(session.env.Asked.isEmpty()) << AskedTexts(session.env).toStdString();
     EXPECT_EQ(Mutagen(session.big.root + "/" + farName, "TIT2"), "Far Down");

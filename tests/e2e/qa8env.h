@@ -66,7 +66,7 @@ struct BigSession {
     {
         E2eWindow& w = *window;
         return PumpUntil([&] { return w.browser->Tree().FileCount() == big.count && !w.browser->Opening().IsReading(); },
-                         120000) &&
+                         300000) &&
                w.ShowFolder(big.root, big.count);
     }
 };

@@ -53,7 +53,7 @@ TEST(UserFlow, EditFillPasteConvertReplacePictureSaveAndReopen)
         w.Key(Qt::Key_D, Qt::ControlModifier);
         EXPECT_EQ(w.Column("TALB"), "New Album|New Album|New Album|New Album");
         // The album filter list follows the edits a moment later.
-        EXPECT_TRUE(PumpUntil([&] { return w.FilterItems(2).mid(1) == QStringList{"New Album"}; }, 3000))
+        EXPECT_TRUE(PumpUntil([&] { return w.FilterItems(2).mid(1) == QStringList{"New Album"}; }))
             << w.FilterItems(2).join('|').toStdString();
 
         // Two lines pasted from the clipboard from the second row's artist on.
@@ -269,6 +269,6 @@ TEST(UserFlow, CancellingEditsReadsTheFileAgain)
     ASSERT_EQ(w.form->Files.ModifiedFiles.size(), 1);
     w.form->Action("ActionEditCancel")->trigger();
     ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.isEmpty() && w.Row("02 v24.mp3") > 0; }));
-    ASSERT_TRUE(PumpUntil([&] { return w.table->GetCellText(album, w.Row("02 v24.mp3")) == "Fixture Album"; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return w.table->GetCellText(album, w.Row("02 v24.mp3")) == "Fixture Album"; }));
     EXPECT_EQ(ReadAll(music.Path("02 v24.mp3")), ReadAll(FixturePath("id3v24_v1.mp3")));
 }

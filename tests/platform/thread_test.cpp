@@ -103,14 +103,14 @@ TEST(Thread, SelfFreeingWorkersAreFreedWithoutAnEventLoop)
 
     // The event loop still frees them as before; a later reap finds nothing.
     StartAndLetFinish();
-    EXPECT_TRUE(PumpUntil([] { return g_freed == 4; }, 10000));
+    EXPECT_TRUE(PumpUntil([] { return g_freed == 4; }));
     ReapFinishedThreads();
     EXPECT_EQ(g_freed, 4);
     EXPECT_EQ(RegisteredThreadCount(), 0);
 
     // So does it for one started by a thread that has ended since.
     std::thread([] { (new SelfFreeing(SelfFreeing::Quick))->Start(); }).join();
-    EXPECT_TRUE(PumpUntil([] { return g_freed == 5; }, 10000));
+    EXPECT_TRUE(PumpUntil([] { return g_freed == 5; }));
     EXPECT_EQ(RegisteredThreadCount(), 0);
 }
 

@@ -42,7 +42,16 @@ ProcessResult RunProcess(const QString& program, const QStringList& args, const 
     if (!p.waitForStarted(10000)) return r;
     if (!input.isEmpty()) p.write(input);
     p.closeWriteChannel();
-    p.waitForFinished(60000);
+    // The checkers run in seconds; the bound is only there to end a hung one,
+    // and it is wide because a loaded machine runs them many times slower. A
+    // checker cut off is a failure: its half output must never pass as a
+    // result.
+    if (!p.waitForFinished(300000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        r.err = "timed out: " + program.toUtf8();
+        return r;
+    }
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();

@@ -22,7 +22,8 @@ struct ProcessResult {
     QByteArray out;
     QByteArray err;
 };
-// Runs a program with arguments (no shell) and waits up to 60 s.
+// Runs a program with arguments (no shell) and waits for it (up to five
+// minutes: a checker still running then counts as failed, exit code -1).
 ProcessResult RunProcess(const QString& program, const QStringList& args, const QByteArray& input = {});
 // Runs a Python snippet with Debian's interpreter (which has mutagen); argv[1..] = args.
 ProcessResult RunPython(const QString& script, const QStringList& args = {});

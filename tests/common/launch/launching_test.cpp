@@ -100,7 +100,7 @@ TEST(RunCommandLine, StartsWaitsAndReports)
 
 void waitForCommandThreads()
 {
-    for (int i = 0; i < 1000 && RunningThreadCount() > 0; ++i) QThread::msleep(5);
+    for (int i = 0; i < 6000 && RunningThreadCount() > 0; ++i) QThread::msleep(5);   // up to 30 s: only a hang waits that long
 }
 
 TEST(RunCommandLine, BackgroundCommandStartsAtMostOnceInARow)
@@ -110,7 +110,7 @@ TEST(RunCommandLine, BackgroundCommandStartsAtMostOnceInARow)
     const QStringList touchA{QStringLiteral("touch"), a};
     const QStringList failing{QStringLiteral("/no/such/program")};
     auto waitForFile = [](const QString& f) {
-        for (int i = 0; i < 1000 && !QFileInfo::exists(f); ++i) QThread::msleep(5);
+        for (int i = 0; i < 6000 && !QFileInfo::exists(f); ++i) QThread::msleep(5);
         return QFileInfo::exists(f);
     };
     EXPECT_EQ(RunCommandLine(touchA, false, 5, true, QString()), 1u);

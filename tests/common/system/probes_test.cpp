@@ -108,7 +108,7 @@ TEST(FileProbes, HangingQueryTimesOutAndProbeFreesItself)
         EXPECT_FALSE(abandoned.expired());                   // still held by its blocked thread
         hang.ReleaseAndWait(4);
     }
-    for (int i = 0; i < 200 && !abandoned.expired(); ++i) QThread::msleep(5);
+    for (int i = 0; i < 6000 && !abandoned.expired(); ++i) QThread::msleep(5);   // up to 30 s: only a hang waits that long
     EXPECT_TRUE(abandoned.expired());
 }
 

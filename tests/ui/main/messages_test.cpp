@@ -123,9 +123,7 @@ TEST(DeferredActions, ANewRequestReplacesThePendingOne)
     form.SetDeferredAction(3, [&] { ran << 3; });
     form.RequestDeferredAction(2);
     form.RequestDeferredAction(3);
-    QElapsedTimer t;
-    t.start();
-    while (ran.isEmpty() && t.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(PumpUntil([&] { return !ran.isEmpty(); }));
     QApplication::processEvents();
     EXPECT_EQ(ran, QList<int>{3});
 }

@@ -1,6 +1,7 @@
 // The main tool bar's search boxes in windows of several widths: the choice
 // boxes show their texts whole, and what does not fit goes into the tool bar's
 // overflow, where the user finds it whole too.
+#include "support/testsupport.h"
 #include "ui/support/formmainenv.h"
 
 #include <QComboBox>
@@ -37,8 +38,7 @@ TEST(ToolBar, SearchBoxesStayReadableInNarrowWindows)
             // Not room enough: the panel waits behind the overflow button.
             ASSERT_TRUE(more && more->isVisible());
             more->click();
-            QTest::qWait(300);
-            ASSERT_TRUE(p.PanelIncSearch->isVisible());
+            ASSERT_TRUE(PumpUntil([&] { return p.PanelIncSearch->isVisible(); }));
         } else if (width == 1200) {
             EXPECT_FALSE(more && more->isVisible());
         }
@@ -49,7 +49,7 @@ TEST(ToolBar, SearchBoxesStayReadableInNarrowWindows)
         EXPECT_GE(p.JvComboBoxIncSearch->width(), p.JvComboBoxIncSearch->minimumSizeHint().width());
         if (more && more->isChecked()) {
             more->click();
-            QTest::qWait(300);
+            ASSERT_TRUE(PumpUntil([&] { return !p.PanelIncSearch->isVisible(); }));
         }
     }
 }
