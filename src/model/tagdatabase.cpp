@@ -352,6 +352,38 @@ bool TTagDatabase::readRecordLocked(QByteArray& record)
     }
 }
 
+bool TTagDatabase::LookupCachedFiles(std::vector<TTagCacheQuery>& queries,
+                                     std::shared_ptr<const TTagCacheRecordFile>& file, qint64& dataSize)
+{
+    std::lock_guard lock(FMutex);
+    if (!FRecordFile) return false;
+    file = FRecordFile;
+    dataSize = FDataSize;
+    for (TTagCacheQuery& q : queries) {
+        const int i = LookupLocked(q.Path, q.FileTime, q.FileSize);
+        q.Offset = i < 0 ? -1 : qint64(FKeys[size_t(i)].Item.DataOffset);
+    }
+    return true;
+}
+
+bool TTagDatabase::ReadFoundRecord(const TTagCacheQuery& query, const std::shared_ptr<const TTagCacheRecordFile>& file,
+                                   qint64 dataSize, QByteArray& record, TTagCacheRecordPlace* place)
+{
+    record.resize(0);
+    if (query.Offset < 0 || !file) return false;
+    // The data file's bytes do not change while it is open (records are only
+    // appended at closing), so the read needs no lock.
+    if (file->ReadRecord(query.Offset, dataSize, record)) {
+        if (place) *place = {file, query.Offset + 4};
+        return true;
+    }
+    std::lock_guard lock(FMutex);
+    // Dropped unless another thread has changed the entry meanwhile.
+    const int again = FindKey(query.Path);
+    if (again >= 0 && FKeys[size_t(again)].Item.DataOffset == quint32(query.Offset)) MakeDead(again);
+    return false;
+}
+
 int TTagDatabase::ReadCachedRecord(const QString& path, TDateTime fileTime, qint64 fileSize, QByteArray& record,
                                    TTagCacheRecordPlace* place)
 {
@@ -373,17 +405,8 @@ int TTagDatabase::ReadCachedRecord(const QString& path, TDateTime fileTime, qint
         offset = FKeys[size_t(i)].Item.DataOffset;
         dataSize = FDataSize;
     }
-    // The data file's bytes do not change while it is open (records are only
-    // appended at closing), so the read needs no lock.
-    if (file->ReadRecord(offset, dataSize, record)) {
-        if (place) *place = {std::move(file), offset + 4};
-        return i;
-    }
-    std::lock_guard lock(FMutex);
-    // Dropped unless another thread has changed the entry meanwhile.
-    const int again = FindKey(path);
-    if (again >= 0 && FKeys[size_t(again)].Item.DataOffset == quint32(offset)) MakeDead(again);
-    return -1;
+    TTagCacheQuery query{path, fileTime, fileSize, offset};
+    return ReadFoundRecord(query, file, dataSize, record, place) ? i : -1;
 }
 
 bool TTagDatabase::StoreFileTags(TTagList& model, TStream& data)

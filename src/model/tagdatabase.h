@@ -6,8 +6,12 @@
 // entries stay in the key list with an empty key (dead) until packing leaves
 // them out. The tags of the open files are stored when the database closes.
 //
-// One mutex guards everything: the key list, the data stream and the packing
-// thread's reads, so a lookup and the read of its record are never separated.
+// One mutex guards the key list, the data stream and the packing thread's
+// reads. A lookup holds it; the record it found is read afterwards without it,
+// through a second handle on the data file, whose bytes do not change while it
+// is open (records are only appended when the cache closes, and a packed data
+// file replaces it only then). A reader looking up many files takes the lock
+// once for a whole chunk of them (LookupCachedFiles).
 //
 // Keys are full "/" paths compared exactly (case-sensitive, as the file system
 // compares names). In the index a text holding "/" is a folder text; file names
@@ -64,6 +68,14 @@ private:
 struct TTagCacheRecordPlace {
     std::shared_ptr<const TTagCacheRecordFile> File;
     qint64 At = 0;   // the record's first byte, after its length field
+};
+
+// One file of a lookup of several at once (TTagDatabase::LookupCachedFiles).
+struct TTagCacheQuery {
+    QString Path;
+    TDateTime FileTime = 0;
+    qint64 FileSize = 0;
+    qint64 Offset = -1;   // out: the entry's length field in the data file; -1 on a miss
 };
 
 class TTagDatabaseItem {
@@ -174,6 +186,20 @@ public:
     // threads can look files up at once.
     int ReadCachedRecord(const QString& path, TDateTime fileTime, qint64 fileSize, QByteArray& record,
                          TTagCacheRecordPlace* place = nullptr);
+    // The lookups of several files under one lock, for a reader that takes a
+    // folder's files a chunk at a time: each query's Offset is set where its
+    // valid entry lies (invalid entries are dropped as by LookupCachedFile).
+    // `file` and `dataSize` receive the data file to read the records from,
+    // with ReadFoundRecord, outside the lock. False when the data file has no
+    // second handle to read through: nothing was looked up, and
+    // ReadCachedRecord serves each file instead.
+    bool LookupCachedFiles(std::vector<TTagCacheQuery>& queries, std::shared_ptr<const TTagCacheRecordFile>& file,
+                           qint64& dataSize);
+    // The record of a query that LookupCachedFiles found. An entry whose
+    // record cannot be read is dropped (unless it changed meanwhile) and false
+    // returned. Takes the lock only then.
+    bool ReadFoundRecord(const TTagCacheQuery& query, const std::shared_ptr<const TTagCacheRecordFile>& file,
+                         qint64 dataSize, QByteArray& record, TTagCacheRecordPlace* place = nullptr);
     bool StoreFileTags(TTagList& model, TStream& data);
     // Stores one record for a path (the core of StoreFileTags).
     bool StoreRecord(const QString& path, TDateTime fileTime, qint64 fileSize, const QByteArray& record,

@@ -112,6 +112,7 @@ std::vector<std::unique_ptr<TDecodeJob>> TDecodePool::TakeDone(bool all, int max
         }
         const bool wait = all ? !FOrder.empty() : int(FOrder.size()) > maxPending;
         if (!wait || (stop && stop())) return out;
+        if (runOne(lock)) continue;
         FTakerWaiting = true;
         FDone.wait_for(lock, std::chrono::milliseconds(5));
         FTakerWaiting = false;

@@ -17,6 +17,7 @@
 #include <vector>
 
 class TTagList;
+struct TFolderChunk;
 
 struct TDecodeJob {
     // The file, as the walk met it.
@@ -34,6 +35,10 @@ struct TDecodeJob {
     int Entry = 0;
     // The result: null when the file is not handled, skipped or unreadable.
     std::unique_ptr<TTagList> Model;
+    // Set for a job that is a run of a folder's files rather than one file:
+    // one thread queries them all and reads them from the tag cache, which
+    // costs a wake-up per chunk instead of one per file.
+    std::shared_ptr<TFolderChunk> Chunk;
 };
 
 class TDecodePool {
@@ -53,7 +58,8 @@ public:
     void SubmitDone(std::unique_ptr<TDecodeJob> job);
     // The finished jobs at the front, in submission order. With `all` it waits
     // until every submitted job is finished; otherwise it waits only while more
-    // than `maxPending` are out. `stop` ends a wait early.
+    // than `maxPending` are out. `stop` ends a wait early. Rather than wait
+    // idle, the caller decodes jobs no decoder has started yet.
     std::vector<std::unique_ptr<TDecodeJob>> TakeDone(bool all, int maxPending, const std::function<bool()>& stop);
     // A sensible number of decoder threads for this machine.
     static int DefaultThreads();

@@ -69,6 +69,25 @@ struct TThreadFileRead::TVisited {
     std::set<std::pair<dev_t, ino_t>> Folders;
 };
 
+// A run of files of one folder, read by one decoder thread. The folder stays
+// open for as long as a chunk of it is queued, so its names are queried
+// relative to it, as the walk queries them.
+struct TFolderChunk {
+    struct TName {
+        QString Name;
+        QByteArray Raw;
+        bool HaveStat = false;   // the walk queried it already (a link, or a type the listing left open)
+        struct statx Stat;
+    };
+    std::shared_ptr<DIR> Folder;
+    QString FolderPath;
+    std::vector<TName> Names;
+    // The result: the files in walk order; a file the cache did not hold
+    // counts as parsed.
+    std::vector<std::unique_ptr<TDecodeJob>> Files;
+    int Parsed = 0;
+};
+
 namespace {
 
 // Main thread: files the waiting models into the tree, in order, for at most
@@ -133,6 +152,28 @@ void FileReadyBatches(const std::shared_ptr<const TReadHost>& host,
                                   Qt::QueuedConnection);
 }
 
+// One query gives the kind, the size and every time stamp the model shows: a
+// file rebuilt from the cache needs no second one.
+bool QueryEntry(DIR* folder, const QByteArray& name, struct statx& sx)
+{
+    constexpr unsigned kWanted = STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME;
+    return statx(dirfd(folder), name.constData(), AT_STATX_SYNC_AS_STAT, kWanted, &sx) == 0;
+}
+
+// An empty file is never listed.
+bool IsListedFile(const struct statx& sx)
+{
+    return S_ISREG(sx.stx_mode) && sx.stx_size > 0;
+}
+
+void SetWalkStamps(TDecodeJob& job, const struct statx& sx)
+{
+    job.Size = qint64(sx.stx_size);
+    job.Stamps = FileStampsOf(sx);
+    job.HaveStamps = true;
+    job.Time = UnixTimeToDateTime(job.Stamps.MTime);
+}
+
 bool IsAscii(const QByteArray& bytes)
 {
     for (const char c : bytes)
@@ -187,7 +228,7 @@ bool TThreadFileRead::entryCancelled() const
 void TThreadFileRead::Execute()
 {
     FExtensions = CurrentOptions()->Extension;
-    FPool = std::make_unique<TDecodePool>(DecodeThreads(), [this](TDecodeJob& job) { parse(job); });
+    FPool = std::make_unique<TDecodePool>(DecodeThreads(), [this](TDecodeJob& job) { decode(job); });
     while (!stopping()) {
         std::optional<TReadEntry> entry = FShared->Queue->TakeOrEnd();
         if (!entry) break;
@@ -218,16 +259,16 @@ void TThreadFileRead::Execute()
 
 void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folderBytes)
 {
-    DIR* dir = opendir(folderBytes.constData());
-    if (!dir) {
+    DIR* opened = opendir(folderBytes.constData());
+    if (!opened) {
         ++FShared->Unreadable;
         return;
     }
+    // Shared with the chunks of its files, which query them on other threads.
+    const std::shared_ptr<DIR> dir(opened, closedir);
     struct stat ds;
-    if (fstat(dirfd(dir), &ds) == 0 && !FVisited->Folders.insert({ds.st_dev, ds.st_ino}).second) {
-        closedir(dir);   // reached again through a link: walked already
-        return;
-    }
+    if (fstat(dirfd(dir.get()), &ds) == 0 && !FVisited->Folders.insert({ds.st_dev, ds.st_ino}).second)
+        return;   // reached again through a link: walked already
     showStatus(folder);
     // Entries in name order, as a listing shows them; hidden entries (and "."
     // and "..") are left out.
@@ -237,7 +278,7 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
         unsigned char Type;
     };
     std::vector<TName> names;
-    while (const dirent* e = readdir(dir)) {
+    while (const dirent* e = readdir(dir.get())) {
         if (e->d_name[0] == '.') continue;
         const QByteArray raw(e->d_name);
         QString name;
@@ -253,54 +294,93 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
         names.push_back({std::move(name), raw, e->d_type});
     }
     std::sort(names.begin(), names.end(), [](const TName& a, const TName& b) { return a.Name < b.Name; });
+    // With the tag cache, the folder's files go to the decoders in chunks:
+    // each decoder queries its files, looks them all up under one lock and
+    // rebuilds them from their records. Files that are parsed anyway (no
+    // cache, or the entry ignores it) go one by one, which spreads the
+    // parsing best.
+    const bool chunked = FHost->Database && !FEntry.IgnoreCache;
+    std::shared_ptr<TFolderChunk> chunk;
+    const auto queueRun = [&] {
+        if (chunk) queueChunk(std::move(chunk));
+        chunk.reset();
+    };
     for (const TName& entry : names) {
         if (stopping() || entryCancelled()) break;
-        // The listing tells folders apart without a query.
+        // The listing tells folders apart without a query. Sub-folders are
+        // walked in their place: the files before them are queued first.
         if (entry.Type == DT_DIR) {
+            queueRun();
             readFolder(folder + entry.Name + QLatin1Char('/'), folderBytes + entry.Raw + '/');
             continue;
         }
-        if (entry.Type == DT_REG && !entry.Name.contains(QLatin1Char('.'))) continue;
-        // One query gives the kind, the size and every time stamp the model
-        // shows: a file rebuilt from the cache needs no second one.
+        const bool named = entry.Name.contains(QLatin1Char('.'));
+        if (entry.Type == DT_REG && !named) continue;
+        // A link or an entry of a type the listing leaves open is queried
+        // here, as it may be a folder to walk in its place; the chunk's
+        // decoder queries plain files.
         struct statx sx;
-        constexpr unsigned kWanted = STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME;
-        if (statx(dirfd(dir), entry.Raw.constData(), AT_STATX_SYNC_AS_STAT, kWanted, &sx) != 0)
-            continue;   // dangling link, vanished
-        if (S_ISDIR(sx.stx_mode)) {
-            readFolder(folder + entry.Name + QLatin1Char('/'), folderBytes + entry.Raw + '/');
-        } else if (S_ISREG(sx.stx_mode) && sx.stx_size > 0 && entry.Name.contains(QLatin1Char('.'))) {
-            // An empty file is never listed.
-            auto job = std::make_unique<TDecodeJob>();
-            job->Path = folder + entry.Name;
-            job->Size = qint64(sx.stx_size);
-            job->Stamps = FileStampsOf(sx);
-            job->HaveStamps = true;
-            job->Time = UnixTimeToDateTime(job->Stamps.MTime);
-            queueFile(std::move(job));
+        const bool query = !chunked || entry.Type != DT_REG;
+        if (query) {
+            if (!QueryEntry(dir.get(), entry.Raw, sx)) continue;   // dangling link, vanished
+            if (S_ISDIR(sx.stx_mode)) {
+                queueRun();
+                readFolder(folder + entry.Name + QLatin1Char('/'), folderBytes + entry.Raw + '/');
+                continue;
+            }
+            if (!IsListedFile(sx) || !named) continue;
         }
+        if (!chunked) {
+            auto job = newJob(folder + entry.Name);
+            SetWalkStamps(*job, sx);
+            queueFile(std::move(job));
+            continue;
+        }
+        if (!chunk) {
+            chunk = std::make_shared<TFolderChunk>();
+            chunk->Folder = dir;
+            chunk->FolderPath = folder;
+            chunk->Names.reserve(size_t(FChunkSize));
+        }
+        chunk->Names.push_back({entry.Name, entry.Raw, query, {}});
+        if (query) chunk->Names.back().Stat = sx;
+        if (int(chunk->Names.size()) >= FChunkSize) queueRun();
     }
-    closedir(dir);
+    queueRun();
 }
 
 void TThreadFileRead::readFile(const QString& path)
 {
     struct stat st;
     if (stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return;
-    auto job = std::make_unique<TDecodeJob>();
-    job->Path = path;
+    auto job = newJob(path);
     job->Size = st.st_size;
     job->Time = UnixTimeToDateTime(st.st_mtim);
     queueFile(std::move(job));
 }
 
-void TThreadFileRead::queueFile(std::unique_ptr<TDecodeJob> job)
+std::unique_ptr<TDecodeJob> TThreadFileRead::newJob(const QString& path) const
 {
+    auto job = std::make_unique<TDecodeJob>();
+    job->Path = path;
     job->Parent = FEntry.Parent;
     job->BaseFolder = FBaseFolder;
     job->Replace = FEntry.Replace;
     job->IgnoreCache = FEntry.IgnoreCache;
     job->Entry = FEntrySerial;
+    return job;
+}
+
+void TThreadFileRead::queueChunk(std::shared_ptr<TFolderChunk> chunk)
+{
+    auto job = newJob(QString());
+    job->Chunk = std::move(chunk);
+    FPool->Submit(std::move(job));
+    collect(false);
+}
+
+void TThreadFileRead::queueFile(std::unique_ptr<TDecodeJob> job)
+{
     // The cache is asked here, in walk order. A model rebuilt from its record
     // keeps only where the record lies and makes its lines when first asked
     // for, which costs less than handing the job to a decoder: it is rebuilt
@@ -319,25 +399,95 @@ void TThreadFileRead::queueFile(std::unique_ptr<TDecodeJob> job)
 
 void TThreadFileRead::collect(bool all)
 {
-    // A few dozen files in flight keep the decoders busy without reading far
-    // ahead of a stop or a closed folder.
-    for (auto& job : FPool->TakeDone(all, 64, [this] { return stopping(); })) {
-        if (!job->Model) continue;
-        ++FShared->Files;
-        if (!FBatch) {
-            FBatch = std::make_shared<TBatch>();
-            FBatch->Shared = FShared.get();
+    // A few dozen files (or chunks) in flight keep the decoders busy without
+    // reading far ahead of a stop or a closed folder.
+    constexpr int kFilesAhead = 64, kChunksAhead = 12;
+    const int ahead = FHost->Database && !FEntry.IgnoreCache ? kChunksAhead : kFilesAhead;
+    for (auto& job : FPool->TakeDone(all, ahead, [this] { return stopping(); })) {
+        if (!job->Chunk) {
+            addToBatch(*job);
+            continue;
         }
-        TTagList& model = *job->Model;
-        TBatch::Item item;
-        item.Parent = job->Parent;
-        item.Relative = model.FileName.startsWith(job->BaseFolder) ? model.FileName.mid(job->BaseFolder.size())
-                                                                   : model.FileName.mid(model.FileName.lastIndexOf('/') + 1);
-        item.Model = std::move(job->Model);
-        item.Replace = job->Replace;
-        item.Entry = job->Entry;
-        FBatch->Items.push_back(std::move(item));
-        flush(false);
+        // Chunks grow while their files come from the cache and shrink again
+        // when files must be parsed.
+        constexpr int kSmallest = 4, kLargest = 128;
+        FChunkSize = job->Chunk->Parsed > 0 ? kSmallest : std::min(FChunkSize * 2, kLargest);
+        for (auto& file : job->Chunk->Files) addToBatch(*file);
+    }
+}
+
+void TThreadFileRead::addToBatch(TDecodeJob& job)
+{
+    if (!job.Model) return;
+    ++FShared->Files;
+    if (!FBatch) {
+        FBatch = std::make_shared<TBatch>();
+        FBatch->Shared = FShared.get();
+    }
+    TTagList& model = *job.Model;
+    TBatch::Item item;
+    item.Parent = job.Parent;
+    item.Relative = model.FileName.startsWith(job.BaseFolder) ? model.FileName.mid(job.BaseFolder.size())
+                                                              : model.FileName.mid(model.FileName.lastIndexOf('/') + 1);
+    item.Model = std::move(job.Model);
+    item.Replace = job.Replace;
+    item.Entry = job.Entry;
+    FBatch->Items.push_back(std::move(item));
+    flush(false);
+}
+
+bool TThreadFileRead::jobCancelled(const TDecodeJob& job) const
+{
+    return stopping() || FShared->CancelledEntry.load() == job.Entry || FShared->Queue->IsCancelled(job.Parent);
+}
+
+void TThreadFileRead::decode(TDecodeJob& job) const
+{
+    if (job.Chunk) readChunk(job);
+    else parse(job);
+}
+
+void TThreadFileRead::readChunk(TDecodeJob& chunkJob) const
+{
+    TFolderChunk& chunk = *chunkJob.Chunk;
+    TTagDatabase* db = FHost->Database;
+    std::vector<TTagCacheQuery> queries;
+    queries.reserve(chunk.Names.size());
+    chunk.Files.reserve(chunk.Names.size());
+    for (TFolderChunk::TName& name : chunk.Names) {
+        if (jobCancelled(chunkJob)) return;
+        if (!name.HaveStat && !QueryEntry(chunk.Folder.get(), name.Raw, name.Stat)) continue;   // vanished
+        // A file that became a folder since the listing is left out.
+        if (!IsListedFile(name.Stat)) continue;
+        auto job = std::make_unique<TDecodeJob>();
+        job->Path = chunk.FolderPath + name.Name;
+        job->Parent = chunkJob.Parent;
+        job->BaseFolder = chunkJob.BaseFolder;
+        job->Replace = chunkJob.Replace;
+        job->IgnoreCache = chunkJob.IgnoreCache;
+        job->Entry = chunkJob.Entry;
+        SetWalkStamps(*job, name.Stat);
+        queries.push_back({job->Path, job->Time, job->Size});
+        chunk.Files.push_back(std::move(job));
+    }
+    std::shared_ptr<const TTagCacheRecordFile> data;
+    qint64 dataSize = 0;
+    const bool found = db && db->LookupCachedFiles(queries, data, dataSize);
+    // One buffer per thread serves every record: the models keep only where
+    // their records lie.
+    thread_local QByteArray record;
+    for (size_t i = 0; i < chunk.Files.size(); ++i) {
+        if (jobCancelled(chunkJob)) return;
+        TDecodeJob& job = *chunk.Files[i];
+        TTagCacheRecordPlace place;
+        const bool hit = found ? db->ReadFoundRecord(queries[i], data, dataSize, record, &place)
+                               : takeCachedRecord(job, record, place);
+        if (hit) {
+            rebuildFromCache(job, record, place);
+        } else {
+            ++chunk.Parsed;
+            parse(job);
+        }
     }
 }
 
@@ -372,7 +522,7 @@ void TThreadFileRead::rebuildFromCache(TDecodeJob& job, const QByteArray& record
 
 void TThreadFileRead::parse(TDecodeJob& job) const
 {
-    if (stopping() || FShared->CancelledEntry.load() == job.Entry || FShared->Queue->IsCancelled(job.Parent)) return;
+    if (jobCancelled(job)) return;
     try {
         // Files that must be parsed wait while a save run writes files.
         while (FHost->SaveRunning && FHost->SaveRunning() && !stopping()) msleep(20);

@@ -30,6 +30,7 @@
 class TDecodePool;
 struct TFileStamps;
 struct TDecodeJob;
+struct TFolderChunk;
 class TTagDatabase;
 class TFolderTree;
 class TTreeNode;
@@ -93,6 +94,20 @@ private:
     // A file of the entry being read: rebuilt from the tag cache here when
     // the cache holds it unchanged, otherwise handed to the decoders.
     void queueFile(std::unique_ptr<TDecodeJob> job);
+    // A job for a file of the entry being read, with its marks.
+    std::unique_ptr<TDecodeJob> newJob(const QString& path) const;
+    // Hands a run of the folder's files to the decoders as one job.
+    void queueChunk(std::shared_ptr<TFolderChunk> chunk);
+    // Decoder threads: a file parsed, or a chunk of files read.
+    void decode(TDecodeJob& job) const;
+    // Decoder threads: the files of a chunk queried, looked up in the tag
+    // cache under one lock, rebuilt from their records, or parsed when the
+    // cache has none.
+    void readChunk(TDecodeJob& job) const;
+    bool jobCancelled(const TDecodeJob& job) const;
+    // Files of one chunk: small while files must be parsed (so that parsing
+    // spreads over the decoders), larger while they come from the cache.
+    int FChunkSize = 16;
     // Takes the file's record from the tag cache; false when the cache has
     // none (or the read ignores the cache).
     bool takeCachedRecord(const TDecodeJob& job, QByteArray& record, TTagCacheRecordPlace& place) const;
@@ -102,6 +117,7 @@ private:
     void parse(TDecodeJob& job) const;
     // Hands the files decoded so far to the batch, in walk order.
     void collect(bool all);
+    void addToBatch(TDecodeJob& job);
     int DecodeThreads() const;
     void showStatus(const QString& folder);
     bool entryCancelled() const;

@@ -154,6 +154,43 @@ TEST(TagCache, RoundTripOfManyRecordsAndTheTimeTolerance)
     EXPECT_TRUE(again->Entries()[1].Key.isEmpty());
 }
 
+// A reader looks up a chunk of a folder's files at once and reads their
+// records afterwards: it must get the same answers as one lookup per file.
+TEST(TagCache, ALookupOfSeveralFilesAnswersEachAsASingleLookupWould)
+{
+    Cache c;
+    c.Fill(20);
+    auto db = c.OpenDb();
+    const auto path = [](int i) { return QString("/music/folder%1/Track %2:\\x.flac").arg(i % 7).arg(i); };
+    std::vector<TTagCacheQuery> queries{
+        {path(3), kDay + 3 + 4.9 * kSecond, 1003},   // within the time tolerance
+        {"/music/folder0/none.flac", kDay, 1000},    // never stored
+        {path(4), kDay + 4, 999},                    // its size changed: dropped
+        {path(5), kDay + 5, 1005},
+    };
+    std::shared_ptr<const TTagCacheRecordFile> file;
+    qint64 dataSize = 0;
+    ASSERT_TRUE(db->LookupCachedFiles(queries, file, dataSize));
+    EXPECT_EQ(dataSize, QFileInfo(c.DataPath()).size());
+    EXPECT_GE(queries[0].Offset, 0);
+    EXPECT_EQ(queries[1].Offset, -1);
+    EXPECT_EQ(queries[2].Offset, -1);
+    EXPECT_GT(queries[3].Offset, queries[0].Offset);
+    QByteArray record;
+    for (const int q : {0, 3}) {
+        TTagCacheRecordPlace place;
+        ASSERT_TRUE(db->ReadFoundRecord(queries[size_t(q)], file, dataSize, record, &place)) << q;
+        EXPECT_EQ(record, ("record of " + queries[size_t(q)].Path).toUtf8()) << q;
+        EXPECT_EQ(place.At, queries[size_t(q)].Offset + 4);
+    }
+    EXPECT_FALSE(db->ReadFoundRecord(queries[1], file, dataSize, record));
+    EXPECT_LT(db->ReadCachedRecord(path(4), kDay + 4, 1004, record), 0) << "the stale entry was dropped";
+    // A record that does not fit where the lookup found it is a miss, and its entry is dropped.
+    TTagCacheQuery cut = queries[3];
+    EXPECT_FALSE(db->ReadFoundRecord(cut, file, cut.Offset + 8, record));
+    EXPECT_LT(db->ReadCachedRecord(path(5), kDay + 5, 1005, record), 0);
+}
+
 TEST(TagCache, ARecordStaysReadableWhereItLayAfterTheCacheStartsANewDataFile)
 {
     Cache c;

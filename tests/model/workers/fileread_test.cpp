@@ -53,6 +53,7 @@ protected:
     std::atomic<bool> saving{false};
     TReadStats stats;
     QStringList statuses;
+    QStringList handedOver;   // the files as they reach the tree
     int ended = 0;
     bool abortOnFirstFiles = false;
     int filesAtAbort = -1;
@@ -74,7 +75,8 @@ protected:
         host.Context = &context;
         host.SaveRunning = [this] { return saving.load(); };
         host.SetStatusText = [this](const QString& s) { statuses << s; };
-        host.FilesAdded = [this](const QList<TTreeNode*>&) {
+        host.FilesAdded = [this](const QList<TTreeNode*>& nodes) {
+            for (TTreeNode* n : nodes) handedOver << tree.GetNodePath(n);
             if (!abortOnFirstFiles || filesAtAbort >= 0) return;
             filesAtAbort = tree.FileCount();
             opening->Abort();
@@ -251,6 +253,85 @@ TEST_F(FileRead, CacheServesUnchangedFilesAndRereadsChangedOnes)
     s = reread(true);
     EXPECT_EQ(s.FromCache, 0) << "ignoring the cache parses every file";
     (void)c;
+}
+
+// With the cache, a folder's files are read in chunks on several threads:
+// they must still arrive in walk order, with sub-folders and links to folders
+// walked in their places, and a changed or damaged file in the middle of a
+// chunk must be parsed again.
+TEST_F(FileRead, CachedFoldersArriveInWalkOrderAndChangedOrDamagedFilesAreParsedAgain)
+{
+    OpenDatabase();
+    QStringList expected;
+    for (int i = 0; i < 150; ++i) {
+        const QString name = QString("f%1").arg(i, 3, 10, QChar('0'));
+        // " " sorts before ".": the folder comes before the file of its number.
+        if (i == 40) {
+            expected << Put("plain.mp3", name + " sub/a.mp3") << Put("id3v23.mp3", name + " sub/b.mp3");
+        } else if (i == 100) {
+            Put("plain.mp3", "../elsewhere/x.mp3");
+            ASSERT_EQ(symlink("../elsewhere", QFile::encodeName(root + "/" + name + " link").constData()), 0);
+            expected << root + "/" + name + " link/x.mp3";
+        }
+        expected << Put(i % 2 ? "id3v23.mp3" : "plain.mp3", name + ".mp3");
+    }
+    const auto reopen = [&] {
+        if (tree.RootNode()->ChildCount()) tree.RemoveNodeTree(tree.RootNode()->Child(0), false, true);
+        handedOver.clear();
+        OpenDatabase();
+        OpenAndWait(root);
+    };
+    const auto fromCache = [&](const QString& path) -> bool {
+        QList<TTreeNode*> nodes;
+        tree.CollectChildFileNodes(tree.RootNode(), nodes);
+        for (TTreeNode* n : nodes)
+            if (tree.GetNodePath(n) == path) return n->Data()->FromCache.load();
+        ADD_FAILURE() << "not listed: " << path.toStdString();
+        return false;
+    };
+    const auto closeCache = [&] {
+        db->WaitForPackThread();
+        db.reset();   // stores the records of the files read from disk
+    };
+
+    reopen();
+    EXPECT_EQ(handedOver, expected) << "parsed";
+    EXPECT_EQ(stats.FromCache, 0);
+    closeCache();
+
+    reopen();
+    EXPECT_EQ(handedOver, expected) << "from the cache";
+    EXPECT_EQ(stats.Files, 153);
+    EXPECT_EQ(stats.FromCache, 153);
+    // One file grows; another's record gets a kind no record holds.
+    const QString changed = root + "/f037.mp3", damaged = root + "/f120.mp3";
+    qint64 damagedAt = -1;
+    for (const TTagDatabaseEntry& e : db->Entries())
+        if (e.Key == damaged) damagedAt = e.Item.DataOffset;
+    ASSERT_GE(damagedAt, 0);
+    closeCache();
+    QFile grow(changed);
+    ASSERT_TRUE(grow.open(QIODevice::Append));
+    grow.write("x");
+    grow.close();
+    QFile data(dir.path() + "/cache/VELKOR/Orvandelle/history.dat");
+    ASSERT_TRUE(data.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(data.seek(damagedAt + 4 + 12));
+    data.write("\xFF\xFF", 2);
+    data.close();
+
+    reopen();
+    EXPECT_EQ(handedOver, expected) << "changed";
+    EXPECT_EQ(stats.Files, 153);
+    EXPECT_EQ(stats.FromCache, 151);
+    EXPECT_FALSE(fromCache(changed));
+    EXPECT_FALSE(fromCache(damaged));
+    EXPECT_TRUE(fromCache(root + "/f036.mp3"));
+    closeCache();
+
+    reopen();
+    EXPECT_EQ(stats.FromCache, 153) << "both were stored again at closing";
+    closeCache();
 }
 
 TEST_F(FileRead, ParsingWaitsWhileASaveRuns)
