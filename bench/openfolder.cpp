@@ -195,8 +195,10 @@ int main(int argc, char** argv)
 
     const qint64 rssBefore = ResidentBytes();
     const double cpuBefore = CpuSeconds();
-    clock.start();
+    // The timer is registered before the clock starts: its first start costs
+    // a few hundred microseconds that are not the opening's.
     ticker.start();
+    clock.start();
     for (const QString& f : folders) opening.OpenPath(f, false, false, ignoreCache);
     while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double secs = clock.nsecsElapsed() / 1e9;

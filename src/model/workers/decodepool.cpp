@@ -5,26 +5,17 @@
 #include <QThread>
 #include <algorithm>
 
-class TDecodePool::TDecoder : public TThread {
-public:
-    explicit TDecoder(TDecodePool& pool) : TThread(true), FPool(pool) {}
-
-protected:
-    void Execute() override
-    {
-        std::unique_lock lock(FPool.FMutex);
-        for (;;) {
-            ++FPool.FIdle;
-            FPool.FWork.wait(lock, [this] { return FPool.FQuit || !FPool.FTodo.empty() || Terminated(); });
-            --FPool.FIdle;
-            if (FPool.FQuit || Terminated()) return;
-            FPool.runOne(lock);
-        }
+void TDecodePool::decoderLoop()
+{
+    std::unique_lock lock(FMutex);
+    for (;;) {
+        ++FIdle;
+        FWork.wait(lock, [this] { return FQuit || !FTodo.empty(); });
+        --FIdle;
+        if (FQuit) return;
+        runOne(lock);
     }
-
-private:
-    TDecodePool& FPool;
-};
+}
 
 TDecodePool::TDecodePool(int threads, TDecode decode) : FDecode(std::move(decode)), FWanted(std::max(threads, 0)) {}
 
@@ -32,11 +23,32 @@ void TDecodePool::startDecoders()
 {
     // Called with FMutex held, before the first job is queued: a decoder
     // waits for that mutex before it looks at the queue.
-    for (int i = 0; i < FWanted; ++i) {
-        FThreads.push_back(std::make_unique<TDecoder>(*this));
-        FThreads.back()->Start();
-    }
+    for (int i = 0; i < FWanted; ++i) FThreads.emplace_back([this] { decoderLoop(); });
     FStarted = true;
+}
+
+void TDecodePool::StartNow()
+{
+    std::lock_guard lock(FMutex);
+    if (!FStarted) startDecoders();
+}
+
+void TDecodePool::Drain()
+{
+    std::unique_lock lock(FMutex);
+    FTodo.clear();
+    while (FRunning > 0) {
+        FTakerWaiting = true;
+        FDone.wait_for(lock, std::chrono::milliseconds(5));
+    }
+    FTakerWaiting = false;
+    FOrder.clear();
+}
+
+void TDecodePool::Rebind(TDecode decode)
+{
+    std::lock_guard lock(FMutex);
+    FDecode = std::move(decode);
 }
 
 TDecodePool::~TDecodePool()
@@ -46,7 +58,7 @@ TDecodePool::~TDecodePool()
         FQuit = true;
     }
     FWork.notify_all();
-    for (auto& t : FThreads) t->WaitFor();
+    for (auto& t : FThreads) t.join();
 }
 
 int TDecodePool::DefaultThreads()
@@ -59,18 +71,21 @@ bool TDecodePool::runOne(std::unique_lock<std::mutex>& lock)
     if (FTodo.empty()) return false;
     std::shared_ptr<TSlot> slot = FTodo.front();
     FTodo.pop_front();
+    ++FRunning;
+    const TDecode& decode = FDecode;   // not rebound while a job runs
     lock.unlock();
     try {
-        FDecode(*slot->Job);
+        decode(*slot->Job);
     } catch (...) {
         slot->Job->Model.reset();
     }
     lock.lock();
     slot->Done = true;
+    --FRunning;
     // Only a waiting taker needs a wake-up, and only when the job at the front
     // is finished: it takes jobs back in order, so a later job finishing first
     // would only wake it to wait again.
-    if (FTakerWaiting && !FOrder.empty() && FOrder.front()->Done) FDone.notify_all();
+    if (FTakerWaiting && ((!FOrder.empty() && FOrder.front()->Done) || FRunning == 0)) FDone.notify_all();
     return true;
 }
 
@@ -117,4 +132,33 @@ std::vector<std::unique_ptr<TDecodeJob>> TDecodePool::TakeDone(bool all, int max
         FDone.wait_for(lock, std::chrono::milliseconds(5));
         FTakerWaiting = false;
     }
+}
+
+TDecodePoolKeeper::TDecodePoolKeeper(int threads) : FThreads(threads)
+{
+    if (threads <= 0) return;
+    FKept = std::make_unique<TDecodePool>(threads, TDecodePool::TDecode());
+    FKept->StartNow();
+}
+
+std::unique_ptr<TDecodePool> TDecodePoolKeeper::Take(TDecodePool::TDecode decode)
+{
+    std::unique_ptr<TDecodePool> pool;
+    {
+        std::lock_guard lock(FMutex);
+        pool = std::move(FKept);
+    }
+    if (!pool) return std::make_unique<TDecodePool>(FThreads, std::move(decode));
+    pool->Rebind(std::move(decode));
+    return pool;
+}
+
+void TDecodePoolKeeper::Give(std::unique_ptr<TDecodePool> pool)
+{
+    if (!pool) return;
+    pool->Drain();
+    pool->Rebind(TDecodePool::TDecode());
+    std::lock_guard lock(FMutex);
+    if (!FKept && pool->Threads() == FThreads) FKept = std::move(pool);
+    // Otherwise the pool goes here, its threads joined.
 }

@@ -6,7 +6,6 @@
 // order in the folder tree.
 #include "model/filetimes.h"
 #include "model/tree/treenode.h"
-#include "platform/thread.h"
 
 #include <QString>
 #include <condition_variable>
@@ -14,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class TTagList;
@@ -45,8 +45,10 @@ class TDecodePool {
 public:
     using TDecode = std::function<void(TDecodeJob& job)>;
     // `threads` 0 decodes each job in Submit, on the caller's thread. The
-    // decoders start with the first job submitted: a folder whose files all
-    // come from the tag cache (SubmitDone) starts and joins no thread.
+    // decoders start with the first job submitted (or StartNow): a folder
+    // whose files all come from the tag cache (SubmitDone) starts and joins
+    // no thread. The decoders are threads of the pool's own, joined by it;
+    // they only ever run the jobs of the reader that holds the pool.
     TDecodePool(int threads, TDecode decode);
     // Stops and joins the decoders; jobs not taken are dropped.
     ~TDecodePool();
@@ -63,15 +65,24 @@ public:
     std::vector<std::unique_ptr<TDecodeJob>> TakeDone(bool all, int maxPending, const std::function<bool()>& stop);
     // A sensible number of decoder threads for this machine.
     static int DefaultThreads();
+    int Threads() const { return FWanted; }
+    // Starts the decoders now, before any job.
+    void StartNow();
+    // Ends the holder's use: jobs no decoder has started are dropped, the
+    // ones running are awaited, and what was not taken back is dropped. The
+    // pool is then empty and may serve another holder (Rebind).
+    void Drain();
+    // The decode function for the next holder; only on an empty pool.
+    void Rebind(TDecode decode);
 
 private:
-    class TDecoder;
     struct TSlot {
         std::unique_ptr<TDecodeJob> Job;
         bool Done = false;
     };
     bool runOne(std::unique_lock<std::mutex>& lock);
     void startDecoders();
+    void decoderLoop();
 
     TDecode FDecode;
     std::mutex FMutex;
@@ -81,8 +92,29 @@ private:
     std::deque<std::shared_ptr<TSlot>> FTodo;    // jobs no decoder has started
     bool FQuit = false;
     int FIdle = 0;               // decoders waiting for work
-    bool FTakerWaiting = false;  // TakeDone waits for a job to finish
+    int FRunning = 0;            // jobs being decoded now
+    bool FTakerWaiting = false;  // TakeDone (or Drain) waits for a job to finish
     int FWanted = 0;             // decoder threads to start with the first job
     bool FStarted = false;
-    std::vector<std::unique_ptr<TDecoder>> FThreads;
+    std::vector<std::thread> FThreads;
+};
+
+// Decoder threads kept between readings. Starting a thread costs about a
+// millisecond on some machines (its stack, its heap's first large page),
+// which is more than reading a folder of a thousand files from the tag cache
+// takes; so the opening keeps one pool, started when the opening is made, and
+// each reader borrows it for its run. Two readers may overlap for a moment
+// (one ending as the next starts): the second then makes a pool of its own.
+class TDecodePoolKeeper {
+public:
+    explicit TDecodePoolKeeper(int threads);
+    // The kept pool bound to `decode`, or a new one when it is lent out.
+    std::unique_ptr<TDecodePool> Take(TDecodePool::TDecode decode);
+    // A pool back from its reader: drained and kept, unless one is kept already.
+    void Give(std::unique_ptr<TDecodePool> pool);
+
+private:
+    std::mutex FMutex;
+    int FThreads;
+    std::unique_ptr<TDecodePool> FKept;
 };

@@ -4,12 +4,18 @@
 #include "model/tagdatabase.h"
 #include "model/tree/folderhistory.h"
 #include "model/tree/foldertree.h"
+#include "model/workers/decodepool.h"
 #include "settings/optionstore.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-TFileOpening::TFileOpening(const THost& host) : FHost(host) {}
+TFileOpening::TFileOpening(const THost& host)
+    : FHost(host),
+      FPools(std::make_shared<TDecodePoolKeeper>(host.DecodeThreads >= 0 ? host.DecodeThreads
+                                                                         : TDecodePool::DefaultThreads()))
+{
+}
 
 TFileOpening::~TFileOpening()
 {
@@ -105,6 +111,7 @@ bool TFileOpening::queue(const QList<TEntry>& entries)
     host.FilesAdded = FHost.FilesAdded;
     host.BatchMs = FHost.BatchMs;
     host.DecodeThreads = FHost.DecodeThreads;
+    host.Pools = FPools;
     FThreads.push_back(std::make_unique<TThreadFileRead>(host));
     TThreadFileRead* thread = FThreads.back().get();
     const std::shared_ptr<TThreadFileRead::TShared> shared = thread->Shared();

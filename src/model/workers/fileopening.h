@@ -81,6 +81,8 @@ private:
     void readerFinished(const std::shared_ptr<TThreadFileRead::TShared>& shared, const TReadStats& stats);
 
     THost FHost;
+    // The decoder threads, started with the opening and lent to each reader.
+    std::shared_ptr<TDecodePoolKeeper> FPools;
     std::shared_ptr<TThreadFileRead::TShared> FReading;
     std::vector<std::unique_ptr<TThreadFileRead>> FThreads;
     // Reports of a reader that arrive after this object is gone are dropped.

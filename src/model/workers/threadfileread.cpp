@@ -228,7 +228,9 @@ bool TThreadFileRead::entryCancelled() const
 void TThreadFileRead::Execute()
 {
     FExtensions = CurrentOptions()->Extension;
-    FPool = std::make_unique<TDecodePool>(DecodeThreads(), [this](TDecodeJob& job) { decode(job); });
+    TDecodePool::TDecode decodeJob = [this](TDecodeJob& job) { decode(job); };
+    FPool = FHost->Pools ? FHost->Pools->Take(std::move(decodeJob))
+                         : std::make_unique<TDecodePool>(DecodeThreads(), std::move(decodeJob));
     while (!stopping()) {
         std::optional<TReadEntry> entry = FShared->Queue->TakeOrEnd();
         if (!entry) break;
@@ -244,6 +246,8 @@ void TThreadFileRead::Execute()
         }
     }
     if (!stopping()) collect(true);
+    // Its jobs are over (or dropped) before the pool serves another reader.
+    if (FHost->Pools) FHost->Pools->Give(std::move(FPool));
     FPool.reset();
     if (stopping()) FShared->Queue->End();
     else flush(true);

@@ -28,6 +28,7 @@
 #include <memory>
 
 class TDecodePool;
+class TDecodePoolKeeper;
 struct TFileStamps;
 struct TDecodeJob;
 struct TFolderChunk;
@@ -62,6 +63,9 @@ struct TReadHost {
     // Threads that read files beside the walk; 0 reads on the walking thread,
     // -1 picks a number for the machine.
     int DecodeThreads = -1;
+    // Decoder threads kept between readings, borrowed for the run (none:
+    // the reader starts its own).
+    std::shared_ptr<TDecodePoolKeeper> Pools;
 };
 
 class TThreadFileRead : public TThread {
