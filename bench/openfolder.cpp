@@ -36,8 +36,34 @@
 //   3,000   0.052     0.020      2.6          -
 //  30,000   0.651     0.181      3.6         90 / 316 ms  (cpu 3.07 / 0.29 s)
 //
-// There parsing runs on all 8 cores while the cache path is one thread: the
-// processor-time ratio is about 10, the wall-time ratio 3 to 4.
+// There parsing ran on all 8 cores while the cache path was one thread: the
+// processor-time ratio was about 10, the wall-time ratio 3 to 4.
+//
+// Since then the cache path runs on several threads: the walk lists and sorts
+// each folder and hands its files to the decoder threads in chunks (16 files,
+// growing to 128 while they come from the cache); each decoder queries its
+// chunk's files, looks them all up under one lock and rebuilds them from
+// their records, and the chunks come back in walk order. The decoder threads
+// are started with the opening and lent to each reader, so an opening starts
+// only the reading thread. Measured pinned to cores 5 to 7 (taskset -c 5-7)
+// while other builds kept cores 0 to 4 busy (load 11 to 14), so that both
+// paths have the same three cores (the ratio is a fair proxy for the quiet
+// machine); medians of 5, back to back, against the build before the change:
+//
+//   files   parse s   cache s before   cache s now   ratio now
+//   1,000   0.049-0.063   0.016          0.008-0.010   4.9-7.8
+//   3,000   0.100-0.111   0.029          0.017-0.028   3.5-6.5
+//  30,000   1.157-1.778   0.212          0.109-0.152   10.6-11.6
+//  (ranges: two rounds of medians; processor time at 30,000: cache 0.25 s
+//  before, 0.29 s now; resident size about 990 bytes per open file from the
+//  cache, 830 before: more thread heaps, each rounded to large pages.)
+//
+// What is left at 1,000 files is fixed cost, about 1 to 5 ms in a fresh
+// process, mostly the start of the reading thread: its stack and its heap
+// (the first touch of a heap's 2 MB page zeroes it, and with "defrag" set to
+// madvise the system may compact memory first). Single runs vary from 5 to
+// 25 ms for that reason. Walking and reading 1,000 files from the cache on
+// three threads takes about 3 ms of it.
 //
 // Stalls of the main thread in the cache runs: mostly 3 to 11 ms, once 30 ms
 // at 30,000 files under that load. Resident
@@ -47,9 +73,8 @@
 // On this (virtual) machine the first touch of a 4 KB page costs 20 to 30
 // microseconds, a system call about 1.2: the 24 MB that 30,000 models from
 // the cache take cost about 150 ms in page faults alone with small pages.
-// The cache path is one thread (the walk: a statx per file, then the record);
-// spreading it over the decoder threads doubled the processor time and was
-// slower under load, so it stays on the walking thread.
+// An earlier try handed the decoders one file per job, which doubled the
+// processor time (a wake-up per file); chunks cost one per chunk.
 //
 // Models from the cache make their lines at their first view (the sort this
 // bench times): that reads and splits every record, about 6 KB of lines per
