@@ -65,6 +65,17 @@
 // 25 ms for that reason. Walking and reading 1,000 files from the cache on
 // three threads takes about 3 ms of it.
 //
+// The same build on all 8 cores with the machine quiet (load falling from 6
+// to 4, nothing else running), medians of 7 runs:
+//
+//   files   parse s   cache s   ratio wall   first view parse/cache
+//   1,000   0.021     0.006      3.5          -
+//  30,000   0.530     0.072      7.4         76 / 290 ms  (cpu cache 0.25 s)
+//
+// (3,000 in medians of 5: 0.049 / 0.010, 4.9.) Single cache runs at 1,000
+// files range from 4 to 8 ms: the start of the reading thread in a fresh
+// process (its stack, its heap's first large page) is most of it.
+//
 // Stalls of the main thread in the cache runs: mostly 3 to 11 ms, once 30 ms
 // at 30,000 files under that load. Resident
 // size per open file: about 830 bytes from the cache (up to about 1,050 where
