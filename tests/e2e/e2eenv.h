@@ -248,25 +248,6 @@ inline QListWidget* FilterListWith(E2eWindow& w, const QString& text)
     return nullptr;
 }
 
-// Runs `open`, a command that shows `dialog`, and `inside` once the dialog
-// shows: a modal dialog runs its own event loop until it closes, so `inside`
-// runs from a timer in that loop. True when the dialog came up.
-inline bool WhenShown(QWidget* dialog, const std::function<void()>& open, const std::function<void()>& inside)
-{
-    bool shown = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (shown || !dialog->isVisible()) return;
-        shown = true;
-        poll.stop();
-        inside();
-    });
-    poll.start();
-    open();
-    return shown;
-}
-
 // Runs a conversion command; `inside` runs in the shown dialog, which the
 // user then closes with `button`. True when the dialog came up and closed.
 inline bool WithConvertDialog(E2eWindow& w, const char* action, const std::function<void(TConvertDlg&)>& inside,

@@ -70,13 +70,7 @@ struct DialogEnv {
     // shows, `act` on it; `act` closes the dialog. False when it never showed.
     bool WithDialog(const std::function<void()>& command, const std::function<void()>& act)
     {
-        bool shown = false;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (shown || !dialog->isVisible()) return;
-            shown = true;
-            poll.stop();
+        return WhenShown(dialog, command, [&] {
             // Keys go to the active window (shortcuts included).
             dialog->activateWindow();
             // Best effort: the act runs whether or not the dialog became active.
@@ -85,9 +79,6 @@ struct DialogEnv {
             // A test that failed before closing must not leave the command waiting.
             if (dialog->isVisible()) dialog->reject();
         });
-        poll.start();
-        command();
-        return shown;
     }
     // Shows the dialog on `source` through the artwork panel's hook.
     TPictureDialogResult Execute(const QImage& source, const std::function<void()>& act)

@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 class FormMainEnv {
@@ -77,3 +79,22 @@ private:
     TMessageHandler FPrevious;
     std::function<int(const TMessageRequest&)> FAnswer;
 };
+
+// Runs `open`, a command that shows `dialog`, and `inside` once the dialog
+// shows: a modal dialog runs its own event loop until it closes, so `inside`
+// runs from a timer in that loop. True when the dialog came up.
+inline bool WhenShown(QWidget* dialog, const std::function<void()>& open, const std::function<void()>& inside)
+{
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (shown || !dialog->isVisible()) return;
+        shown = true;
+        poll.stop();
+        inside();
+    });
+    poll.start();
+    open();
+    return shown;
+}
