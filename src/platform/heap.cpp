@@ -6,6 +6,7 @@
 #include <iterator>
 #include <malloc.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -78,4 +79,19 @@ void TuneHeapForFileReading()
     // otherwise grows it by a system call every 128 KB.
     mallopt(M_TOP_PAD, 16 * 1024 * 1024);
     mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+}
+
+void WarmThreadHeap()
+{
+    // Volatile: the block must really be written, not optimised away.
+    constexpr size_t kBytes = 64 * 1024;
+    auto* block = static_cast<volatile char*>(std::malloc(kBytes));
+    if (!block) return;
+    for (size_t i = 0; i < kBytes; i += 4096) block[i] = 0;
+    std::free(const_cast<char*>(block));
+}
+
+void WarmHeapForNextThread()
+{
+    std::thread(WarmThreadHeap).join();
 }

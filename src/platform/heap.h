@@ -9,3 +9,13 @@
 // system gives them on request, which may start the program once more (with
 // the same arguments) before anything else runs. Call first thing in main.
 void TuneHeapForFileReading();
+
+// The first allocation on a thread makes that thread's heap, and the first
+// touch of the heap's first (large) page zeroes it: together a millisecond or
+// more on some machines. A thread that is about to do timed work calls this
+// first thing, while nothing waits for it.
+void WarmThreadHeap();
+// Runs a short thread that makes and touches a heap and ends. The C library
+// gives an ended thread's heap (and its stack) to the next thread started, so
+// the next worker begins with warm memory instead of paying for it.
+void WarmHeapForNextThread();

@@ -1,12 +1,16 @@
 #include "model/workers/decodepool.h"
 
 #include "model/taglist.h"
+#include "platform/heap.h"
 
 #include <QThread>
 #include <algorithm>
 
 void TDecodePool::decoderLoop()
 {
+    // A decoder starts before any job: its heap is made now, not when the
+    // first folder is read.
+    WarmThreadHeap();
     std::unique_lock lock(FMutex);
     for (;;) {
         ++FIdle;

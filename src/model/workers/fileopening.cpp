@@ -5,6 +5,7 @@
 #include "model/tree/folderhistory.h"
 #include "model/tree/foldertree.h"
 #include "model/workers/decodepool.h"
+#include "platform/heap.h"
 #include "settings/optionstore.h"
 
 #include <QDir>
@@ -15,6 +16,9 @@ TFileOpening::TFileOpening(const THost& host)
       FPools(std::make_shared<TDecodePoolKeeper>(host.DecodeThreads >= 0 ? host.DecodeThreads
                                                                          : TDecodePool::DefaultThreads()))
 {
+    // Readers are started when a folder is opened; the first one then finds
+    // a heap and a stack ready.
+    WarmHeapForNextThread();
 }
 
 TFileOpening::~TFileOpening()
