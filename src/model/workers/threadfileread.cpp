@@ -81,10 +81,13 @@ struct TFolderChunk {
     };
     std::shared_ptr<DIR> Folder;
     QString FolderPath;
+    // The folder's path below the base folder of its entry ("" or ending in "/").
+    QString RelativeFolder;
     std::vector<TName> Names;
-    // The result: the files in walk order; a file the cache did not hold
-    // counts as parsed.
-    std::vector<std::unique_ptr<TDecodeJob>> Files;
+    // The result: the files ready for the batch, in walk order; a file the
+    // cache did not hold counts as parsed. The decoder makes them whole and
+    // frees the names, so the walking thread only moves them on.
+    std::vector<TThreadFileRead::TBatch::Item> Items;
     int Parsed = 0;
 };
 
@@ -179,6 +182,13 @@ bool IsAscii(const QByteArray& bytes)
     for (const char c : bytes)
         if (uchar(c) >= 0x80) return false;
     return true;
+}
+
+// Where a file goes below the folder node of its entry: its path below the
+// entry's base folder, or its bare name when it lies elsewhere.
+QString RelativeName(const QString& path, const QString& baseFolder)
+{
+    return path.startsWith(baseFolder) ? path.mid(baseFolder.size()) : path.mid(path.lastIndexOf('/') + 1);
 }
 
 // The folder part of a path with its trailing "/".
@@ -304,12 +314,13 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
     // cache, or the entry ignores it) go one by one, which spreads the
     // parsing best.
     const bool chunked = FHost->Database && !FEntry.IgnoreCache;
+    const QString relativeFolder = folder.startsWith(FBaseFolder) ? folder.mid(FBaseFolder.size()) : QString();
     std::shared_ptr<TFolderChunk> chunk;
     const auto queueRun = [&] {
         if (chunk) queueChunk(std::move(chunk));
         chunk.reset();
     };
-    for (const TName& entry : names) {
+    for (TName& entry : names) {
         if (stopping() || entryCancelled()) break;
         // The listing tells folders apart without a query. Sub-folders are
         // walked in their place: the files before them are queued first.
@@ -344,9 +355,10 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
             chunk = std::make_shared<TFolderChunk>();
             chunk->Folder = dir;
             chunk->FolderPath = folder;
+            chunk->RelativeFolder = relativeFolder;
             chunk->Names.reserve(size_t(FChunkSize));
         }
-        chunk->Names.push_back({entry.Name, entry.Raw, query, {}});
+        chunk->Names.push_back({std::move(entry.Name), std::move(entry.Raw), query, {}});
         if (query) chunk->Names.back().Stat = sx;
         if (int(chunk->Names.size()) >= FChunkSize) queueRun();
     }
@@ -416,8 +428,26 @@ void TThreadFileRead::collect(bool all)
         // when files must be parsed.
         constexpr int kSmallest = 4, kLargest = 128;
         FChunkSize = job->Chunk->Parsed > 0 ? kSmallest : std::min(FChunkSize * 2, kLargest);
-        for (auto& file : job->Chunk->Files) addToBatch(*file);
+        addToBatch(*job->Chunk);
     }
+}
+
+void TThreadFileRead::addToBatch(TFolderChunk& chunk)
+{
+    std::vector<TBatch::Item>& items = chunk.Items;
+    if (items.empty()) return;
+    FShared->Files += int(items.size());
+    if (!FBatch) {
+        FBatch = std::make_shared<TBatch>();
+        FBatch->Shared = FShared.get();
+    }
+    if (FBatch->Items.empty()) {
+        FBatch->Items = std::move(items);
+    } else {
+        FBatch->Items.reserve(FBatch->Items.size() + items.size());
+        std::move(items.begin(), items.end(), std::back_inserter(FBatch->Items));
+    }
+    flush(false);
 }
 
 void TThreadFileRead::addToBatch(TDecodeJob& job)
@@ -431,8 +461,7 @@ void TThreadFileRead::addToBatch(TDecodeJob& job)
     TTagList& model = *job.Model;
     TBatch::Item item;
     item.Parent = job.Parent;
-    item.Relative = model.FileName.startsWith(job.BaseFolder) ? model.FileName.mid(job.BaseFolder.size())
-                                                              : model.FileName.mid(model.FileName.lastIndexOf('/') + 1);
+    item.Relative = RelativeName(model.FileName, job.BaseFolder);
     item.Model = std::move(job.Model);
     item.Replace = job.Replace;
     item.Entry = job.Entry;
@@ -455,24 +484,26 @@ void TThreadFileRead::readChunk(TDecodeJob& chunkJob) const
 {
     TFolderChunk& chunk = *chunkJob.Chunk;
     TTagDatabase* db = FHost->Database;
+    // The files as jobs of this thread's own: made, used and freed here.
+    std::vector<TDecodeJob> files;
+    std::vector<const QString*> names;
     std::vector<TTagCacheQuery> queries;
+    files.reserve(chunk.Names.size());
+    names.reserve(chunk.Names.size());
     queries.reserve(chunk.Names.size());
-    chunk.Files.reserve(chunk.Names.size());
     for (TFolderChunk::TName& name : chunk.Names) {
         if (jobCancelled(chunkJob)) return;
         if (!name.HaveStat && !QueryEntry(chunk.Folder.get(), name.Raw, name.Stat)) continue;   // vanished
         // A file that became a folder since the listing is left out.
         if (!IsListedFile(name.Stat)) continue;
-        auto job = std::make_unique<TDecodeJob>();
-        job->Path = chunk.FolderPath + name.Name;
-        job->Parent = chunkJob.Parent;
-        job->BaseFolder = chunkJob.BaseFolder;
-        job->Replace = chunkJob.Replace;
-        job->IgnoreCache = chunkJob.IgnoreCache;
-        job->Entry = chunkJob.Entry;
-        SetWalkStamps(*job, name.Stat);
-        queries.push_back({job->Path, job->Time, job->Size});
-        chunk.Files.push_back(std::move(job));
+        TDecodeJob& job = files.emplace_back();
+        job.Path = chunk.FolderPath + name.Name;
+        job.Parent = chunkJob.Parent;
+        job.Entry = chunkJob.Entry;
+        job.IgnoreCache = chunkJob.IgnoreCache;
+        SetWalkStamps(job, name.Stat);
+        names.push_back(&name.Name);
+        queries.push_back({job.Path, job.Time, job.Size});
     }
     std::shared_ptr<const TTagCacheRecordFile> data;
     qint64 dataSize = 0;
@@ -480,9 +511,10 @@ void TThreadFileRead::readChunk(TDecodeJob& chunkJob) const
     // One buffer per thread serves every record: the models keep only where
     // their records lie.
     thread_local QByteArray record;
-    for (size_t i = 0; i < chunk.Files.size(); ++i) {
+    chunk.Items.reserve(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
         if (jobCancelled(chunkJob)) return;
-        TDecodeJob& job = *chunk.Files[i];
+        TDecodeJob& job = files[i];
         TTagCacheRecordPlace place;
         const bool hit = found ? db->ReadFoundRecord(queries[i], data, dataSize, record, &place)
                                : takeCachedRecord(job, record, place);
@@ -492,7 +524,20 @@ void TThreadFileRead::readChunk(TDecodeJob& chunkJob) const
             ++chunk.Parsed;
             parse(job);
         }
+        if (!job.Model) continue;
+        TBatch::Item& item = chunk.Items.emplace_back();
+        item.Parent = chunkJob.Parent;
+        // The kind test may have read another file than the one listed.
+        item.Relative = job.Model->FileName == job.Path ? chunk.RelativeFolder + *names[i]
+                                                        : RelativeName(job.Model->FileName, chunkJob.BaseFolder);
+        item.Model = std::move(job.Model);
+        item.Replace = chunkJob.Replace;
+        item.Entry = chunkJob.Entry;
     }
+    // What the walking thread no longer needs is freed here, beside the other
+    // decoders, rather than one chunk after another on the walking thread.
+    std::vector<TFolderChunk::TName>().swap(chunk.Names);
+    chunk.Folder.reset();
 }
 
 bool TThreadFileRead::takeCachedRecord(const TDecodeJob& job, QByteArray& record, TTagCacheRecordPlace& place) const

@@ -122,6 +122,8 @@ private:
     // Hands the files decoded so far to the batch, in walk order.
     void collect(bool all);
     void addToBatch(TDecodeJob& job);
+    // A chunk's files, made ready by its decoder.
+    void addToBatch(TFolderChunk& chunk);
     int DecodeThreads() const;
     void showStatus(const QString& folder);
     bool entryCancelled() const;
