@@ -237,14 +237,15 @@ TTreeNode* TFolderTree::InsertFileNode(TTreeNode* folder, const QString& relativ
     if (!folder || !model || folder->IsFileNode()) return nullptr;
     try {
         // A file of the folder itself (the common case) needs no splitting.
-        const QStringList parts = relativeName.contains(kSep) ? relativeName.split(kSep, Qt::SkipEmptyParts)
-                                                              : QStringList{relativeName};
-        if (parts.isEmpty() || parts[0].isEmpty()) return nullptr;
+        const bool nested = relativeName.contains(kSep);
+        const QStringList parts = nested ? relativeName.split(kSep, Qt::SkipEmptyParts) : QStringList();
+        const qsizetype count = nested ? parts.size() : 1;
+        if (count == 0 || relativeName.isEmpty()) return nullptr;
         TTreeNode* n = folder;
-        for (int k = 0; k < parts.size(); ++k) {
-            const QString& part = parts[k];
+        for (qsizetype k = 0; k < count; ++k) {
+            const QString& part = nested ? parts[k] : relativeName;
             TTreeNode* found = n->findChild(part);
-            if (k + 1 < parts.size()) {
+            if (k + 1 < count) {
                 if (found && found->IsFileNode()) return nullptr;   // a file stands where the folder should
                 n = found ? found : insertNode(n, folderRow(n, part), newNode(part, nullptr));
                 continue;

@@ -68,10 +68,12 @@ void TReadQueue::Cancel(TNodeHandle node)
 {
     std::lock_guard lock(FMutex);
     FCancelled.insert(node);
+    FAnyCancelled.store(true, std::memory_order_release);
 }
 
 bool TReadQueue::IsCancelled(TNodeHandle node) const
 {
+    if (!FAnyCancelled.load(std::memory_order_acquire)) return false;
     std::lock_guard lock(FMutex);
     return FCancelled.contains(node);
 }

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -60,5 +61,8 @@ private:
     QList<QString> FTexts;
     QList<TNodeHandle> FParents;
     QSet<TNodeHandle> FCancelled;
+    // Set with the first cancellation: until then the reader and its decoders
+    // ask for every file without taking the lock.
+    std::atomic<bool> FAnyCancelled{false};
     bool FEnded = false;
 };

@@ -45,7 +45,10 @@ struct TThreadFileRead::TShared {
 struct TThreadFileRead::TBatch {
     struct Item {
         TNodeHandle Parent;
-        QString Relative;
+        // Where the file goes below the folder node of its entry: the folder
+        // ("" for the node itself, else "a/b") and the file's name.
+        QString Folder;
+        QString Name;
         std::unique_ptr<TTagList> Model;
         bool Replace = false;
         int Entry = 0;
@@ -81,7 +84,7 @@ struct TFolderChunk {
     };
     std::shared_ptr<DIR> Folder;
     QString FolderPath;
-    // The folder's path below the base folder of its entry ("" or ending in "/").
+    // The folder's path below the base folder of its entry ("" or "a/b").
     QString RelativeFolder;
     std::vector<TName> Names;
     // The result: the files ready for the batch, in walk order; a file the
@@ -125,17 +128,17 @@ void FileReadyBatches(const std::shared_ptr<const TReadHost>& host,
                 continue;
             }
             TTagList* model = item.Model.get();
-            const qsizetype slash = item.Relative.lastIndexOf(QLatin1Char('/'));
-            const QStringView folderPart = QStringView(item.Relative).left(std::max<qsizetype>(slash, 0));
-            const bool sameFolder = lastFolder && item.Parent == lastParent && folderPart == lastFolderPart;
-            TTreeNode* node = sameFolder
-                                ? host->Tree->InsertFileNode(lastFolder, item.Relative.mid(slash + 1),
-                                                             std::move(item.Model), item.Replace)
-                                : host->Tree->InsertFileNode(parent, item.Relative, std::move(item.Model), item.Replace);
+            const bool sameFolder = lastFolder && item.Parent == lastParent && item.Folder == lastFolderPart;
+            TTreeNode* node =
+                sameFolder ? host->Tree->InsertFileNode(lastFolder, item.Name, std::move(item.Model), item.Replace)
+                           : host->Tree->InsertFileNode(parent,
+                                                        item.Folder.isEmpty() ? item.Name
+                                                                              : item.Folder + QLatin1Char('/') + item.Name,
+                                                        std::move(item.Model), item.Replace);
             lastFolder = node ? node->Parent() : nullptr;
             if (node && !sameFolder) {
                 lastParent = item.Parent;
-                lastFolderPart = folderPart.toString();
+                lastFolderPart = item.Folder;
             }
             if (node && node->Data() == model) added << node;
         }
@@ -186,9 +189,12 @@ bool IsAscii(const QByteArray& bytes)
 
 // Where a file goes below the folder node of its entry: its path below the
 // entry's base folder, or its bare name when it lies elsewhere.
-QString RelativeName(const QString& path, const QString& baseFolder)
+void PlaceBelow(const QString& path, const QString& baseFolder, QString& folder, QString& name)
 {
-    return path.startsWith(baseFolder) ? path.mid(baseFolder.size()) : path.mid(path.lastIndexOf('/') + 1);
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    name = path.mid(slash + 1);
+    const qsizetype base = baseFolder.size();
+    folder = path.startsWith(baseFolder) && slash > base ? path.mid(base, slash - base) : QString();
 }
 
 // The folder part of a path with its trailing "/".
@@ -314,7 +320,9 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
     // cache, or the entry ignores it) go one by one, which spreads the
     // parsing best.
     const bool chunked = FHost->Database && !FEntry.IgnoreCache;
-    const QString relativeFolder = folder.startsWith(FBaseFolder) ? folder.mid(FBaseFolder.size()) : QString();
+    // The folder below the entry's base folder, without its closing "/".
+    QString relativeFolder = folder.startsWith(FBaseFolder) ? folder.mid(FBaseFolder.size()) : QString();
+    if (relativeFolder.endsWith(QLatin1Char('/'))) relativeFolder.chop(1);
     std::shared_ptr<TFolderChunk> chunk;
     const auto queueRun = [&] {
         if (chunk) queueChunk(std::move(chunk));
@@ -461,7 +469,7 @@ void TThreadFileRead::addToBatch(TDecodeJob& job)
     TTagList& model = *job.Model;
     TBatch::Item item;
     item.Parent = job.Parent;
-    item.Relative = RelativeName(model.FileName, job.BaseFolder);
+    PlaceBelow(model.FileName, job.BaseFolder, item.Folder, item.Name);
     item.Model = std::move(job.Model);
     item.Replace = job.Replace;
     item.Entry = job.Entry;
@@ -486,7 +494,7 @@ void TThreadFileRead::readChunk(TDecodeJob& chunkJob) const
     TTagDatabase* db = FHost->Database;
     // The files as jobs of this thread's own: made, used and freed here.
     std::vector<TDecodeJob> files;
-    std::vector<const QString*> names;
+    std::vector<QString*> names;
     std::vector<TTagCacheQuery> queries;
     files.reserve(chunk.Names.size());
     names.reserve(chunk.Names.size());
@@ -528,8 +536,12 @@ void TThreadFileRead::readChunk(TDecodeJob& chunkJob) const
         TBatch::Item& item = chunk.Items.emplace_back();
         item.Parent = chunkJob.Parent;
         // The kind test may have read another file than the one listed.
-        item.Relative = job.Model->FileName == job.Path ? chunk.RelativeFolder + *names[i]
-                                                        : RelativeName(job.Model->FileName, chunkJob.BaseFolder);
+        if (job.Model->FileName == job.Path) {
+            item.Folder = chunk.RelativeFolder;
+            item.Name = std::move(*names[i]);
+        } else {
+            PlaceBelow(job.Model->FileName, chunkJob.BaseFolder, item.Folder, item.Name);
+        }
         item.Model = std::move(job.Model);
         item.Replace = chunkJob.Replace;
         item.Entry = chunkJob.Entry;
