@@ -267,7 +267,8 @@ TEST_F(FileRead, CachedFoldersArriveInWalkOrderAndChangedOrDamagedFilesAreParsed
         const QString name = QString("f%1").arg(i, 3, 10, QChar('0'));
         // " " sorts before ".": the folder comes before the file of its number.
         if (i == 40) {
-            expected << Put("plain.mp3", name + " sub/a.mp3") << Put("id3v23.mp3", name + " sub/b.mp3");
+            expected << Put("plain.mp3", name + " sub/a.mp3") << Put("id3v23.mp3", name + " sub/b.mp3")
+                     << Put("plain.mp3", name + " sub/deeper/c.mp3");
         } else if (i == 100) {
             Put("plain.mp3", "../elsewhere/x.mp3");
             ASSERT_EQ(symlink("../elsewhere", QFile::encodeName(root + "/" + name + " link").constData()), 0);
@@ -301,8 +302,8 @@ TEST_F(FileRead, CachedFoldersArriveInWalkOrderAndChangedOrDamagedFilesAreParsed
 
     reopen();
     EXPECT_EQ(handedOver, expected) << "from the cache";
-    EXPECT_EQ(stats.Files, 153);
-    EXPECT_EQ(stats.FromCache, 153);
+    EXPECT_EQ(stats.Files, 154);
+    EXPECT_EQ(stats.FromCache, 154);
     // One file grows; another's record gets a kind no record holds.
     const QString changed = root + "/f037.mp3", damaged = root + "/f120.mp3";
     qint64 damagedAt = -1;
@@ -322,15 +323,15 @@ TEST_F(FileRead, CachedFoldersArriveInWalkOrderAndChangedOrDamagedFilesAreParsed
 
     reopen();
     EXPECT_EQ(handedOver, expected) << "changed";
-    EXPECT_EQ(stats.Files, 153);
-    EXPECT_EQ(stats.FromCache, 151);
+    EXPECT_EQ(stats.Files, 154);
+    EXPECT_EQ(stats.FromCache, 152);
     EXPECT_FALSE(fromCache(changed));
     EXPECT_FALSE(fromCache(damaged));
     EXPECT_TRUE(fromCache(root + "/f036.mp3"));
     closeCache();
 
     reopen();
-    EXPECT_EQ(stats.FromCache, 153) << "both were stored again at closing";
+    EXPECT_EQ(stats.FromCache, 154) << "both were stored again at closing";
     closeCache();
 }
 
