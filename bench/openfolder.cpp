@@ -87,6 +87,30 @@
 // An earlier try handed the decoders one file per job, which doubled the
 // processor time (a wake-up per file); chunks cost one per chunk.
 //
+// Later the walking thread was relieved: a chunk's decoder now makes its files
+// ready for the batch (folder and name as the walk found them) and frees the
+// chunk's names itself, where the walking thread used to build every batch
+// entry and free every chunk, which at 30,000 files kept it busy for all of
+// the opening (it lists and sorts the folders, about 1 microsecond a file).
+// The decoders and the opening's first reader also start with warm heaps.
+// All 8 cores, the machine quiet apart from these runs (load 2 to 4),
+// medians of 7 to 15 runs; single runs at 30,000 files range from 43 to 79 ms
+// on this machine, whose other guests make it noisy:
+//
+//   files   parse s   cache s   ratio wall   first view parse/cache
+//   1,000   0.020     0.0038     5.3          -
+//   3,000   0.049     0.0070     6.9          -
+//  30,000   0.59-0.65 0.053-0.062 10.5-11    79 / 350-390 ms (cpu cache 0.25 s)
+//
+// Main-thread stalls in the cache runs 0.5 to 4 ms; resident size 700 to 850
+// bytes per open file from the cache, 6,700 parsed. Below 30,000 files what
+// is left is fixed cost and the decoders' own: on this machine a system call
+// costs about 1 microsecond and a file's query 1.7 (3 with four threads
+// querying one folder), a sleeping thread takes 0.1 to 0.3 ms to wake, and
+// the first chunk each decoder reads costs about 0.4 ms; the reader starts
+// about 0.5 ms after the opening. More decoders than 4 made it slower, not
+// faster (the 8 processors do not behave as 8 cores).
+//
 // Models from the cache make their lines at their first view (the sort this
 // bench times): that reads and splits every record, about 6 KB of lines per
 // file, which is what the first view of cached files costs.
