@@ -79,9 +79,11 @@ TEST(Qa10CachedSave, EditsOfFilesReadFromTheCacheAreSavedAsEditsOfParsedFilesAre
                                      cached.Path("04 aac.m4a")}).out.trimmed(),
               "TAG:album=Album of 04");
 
-    // The next run shows the saved values, whether from the files or the cache.
+    // The next run shows the saved values from the cache: the records the
+    // last run wrote as it closed hold them.
     E2eWindow w(env, {cached.root});
     ASSERT_TRUE(w.ReadAndShow(cached.root, 4));
+    EXPECT_EQ(FilesFromCache(w), 4);
     EXPECT_EQ(w.Column("TALB"), "Album of 01|Album of 02|Album of 03|Album of 04");
 }
 
