@@ -325,6 +325,8 @@ bool TTagTable::ShowFileList(QList<TTreeNode*> list, bool keepIncSearch, bool pu
     if (list.isEmpty()) {
         g.InvalidateGrid();
         emptyTable();
+        // An empty view has no totals: those of the last one would be stale.
+        if (QLabel* totals = FForm.Panes.StatusPanels[2]) totals->clear();
         return true;
     }
     try {

@@ -140,6 +140,11 @@ TEST(DetailPanel, TotalsOfSeveralRowsAndLinesOfOne)
     // The status bar's totals of the shown files use the same texts.
     EXPECT_EQ(e.form->Panes.StatusPanels[2]->text(),
               " Total: 3 files [" + lines[2].mid(5) + "] " + lines[3].mid(5));
+    // A view that ends up empty (its folder gone) shows no totals of the last one.
+    const QList<TTreeNode*> shown = e.form->Files.ShownFiles;
+    e.table->ShowFileList({}, false, false);
+    EXPECT_EQ(e.form->Panes.StatusPanels[2]->text(), "");
+    e.table->ShowFileList(shown, false, false);
 
     // Esc returns to the table and the panel goes away.
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
