@@ -37,6 +37,12 @@ struct TThreadFileRead::TShared {
     bool StatusPending = false;
     QString LatestStatus;
     QElapsedTimer Clock;
+    // The end report, run on the main thread once every batch is filed: a
+    // batch left over from a full time slice is filed in a later turn, which
+    // the report must not overtake. It is due when the reader's last post
+    // arrives, after everything the reader posted before it.
+    std::function<void()> EndReport;
+    bool EndReportDue = false;
     // Counted by the reader and its decoders.
     std::atomic<int> Files{0}, FromCache{0}, BadNames{0}, Unreadable{0};
     TReadStats Stats() const { return {Files.load(), FromCache.load(), BadNames.load(), Unreadable.load()}; }
@@ -95,6 +101,8 @@ struct TFolderChunk {
 };
 
 namespace {
+
+void RunEndReportWhenFiled(const std::shared_ptr<TThreadFileRead::TShared>& shared);
 
 // Main thread: files the waiting models into the tree, in order, for at most
 // a slice of time; what is left goes on in a later turn of the event loop.
@@ -156,6 +164,20 @@ void FileReadyBatches(const std::shared_ptr<const TReadHost>& host,
     if (more && host->Context)
         QMetaObject::invokeMethod(host->Context.data(), [host, shared] { FileReadyBatches(host, shared); },
                                   Qt::QueuedConnection);
+    if (!more) RunEndReportWhenFiled(shared);
+}
+
+// Main thread: the reader's end report, once no batch waits to be filed.
+void RunEndReportWhenFiled(const std::shared_ptr<TThreadFileRead::TShared>& shared)
+{
+    std::function<void()> report;
+    {
+        std::lock_guard lock(shared->Mutex);
+        if (!shared->EndReportDue || !shared->Ready.empty()) return;
+        report = std::move(shared->EndReport);
+        shared->EndReport = nullptr;
+    }
+    if (report) report();
 }
 
 // One query gives the kind, the size and every time stamp the model shows: a
@@ -270,11 +292,22 @@ void TThreadFileRead::Execute()
     FBatch.reset();
     const std::shared_ptr<const TReadHost> host = FHost;
     const TReadStats stats = FShared->Stats();
-    if (host->Context)
-        QMetaObject::invokeMethod(host->Context.data(), [host, stats] {
+    if (!host->Context) return;
+    {
+        std::lock_guard lock(FShared->Mutex);
+        FShared->EndReport = [host, stats] {
             if (host->ShowStatus) host->ShowStatus(QString());
             if (host->Finished) host->Finished(stats);
-        }, Qt::QueuedConnection);
+        };
+    }
+    const std::shared_ptr<TShared> shared = FShared;
+    QMetaObject::invokeMethod(host->Context.data(), [shared] {
+        {
+            std::lock_guard lock(shared->Mutex);
+            shared->EndReportDue = true;
+        }
+        RunEndReportWhenFiled(shared);
+    }, Qt::QueuedConnection);
 }
 
 void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folderBytes)

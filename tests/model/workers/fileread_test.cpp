@@ -335,6 +335,28 @@ TEST_F(FileRead, CachedFoldersArriveInWalkOrderAndChangedOrDamagedFilesAreParsed
     closeCache();
 }
 
+TEST_F(FileRead, TheEndOfReadingIsReportedOnlyWhenEveryFileIsFiled)
+{
+    for (int i = 0; i < 40; ++i) Put("plain.mp3", QString("f%1.mp3").arg(i, 2, 10, QChar('0')));
+    // A slow tree view: filing outlasts the main thread's time slice, so the
+    // last files are filed in a later turn of the event loop.
+    struct SlowView : TFolderTreeObserver {
+        void NodeInserted(TTreeNode*) override { QThread::msleep(1); }
+    } view;
+    tree.AddObserver(&view);
+    int filedAtEnd = -1;
+    TFileOpening::THost host;
+    host.Tree = &tree;
+    host.History = &history;
+    host.Context = &context;
+    host.ReadingEnded = [&](const TReadStats&) { filedAtEnd = tree.FileCount(); };
+    opening = std::make_unique<TFileOpening>(host);
+    opening->OpenPath(root, false, false, false);
+    ASSERT_TRUE(PumpUntil([&] { return filedAtEnd >= 0; }));
+    tree.RemoveObserver(&view);
+    EXPECT_EQ(filedAtEnd, 40);
+}
+
 TEST_F(FileRead, ParsingWaitsWhileASaveRuns)
 {
     Put("id3v23.mp3", "a.mp3");
