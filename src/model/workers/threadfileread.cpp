@@ -18,6 +18,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <utility>
@@ -41,7 +42,7 @@ struct TThreadFileRead::TShared {
     // batch left over from a full time slice is filed in a later turn, which
     // the report must not overtake. It is due when the reader's last post
     // arrives, after everything the reader posted before it.
-    std::function<void()> EndReport;
+    std::optional<TReadStats> EndStats;
     bool EndReportDue = false;
     // Counted by the reader and its decoders.
     std::atomic<int> Files{0}, FromCache{0}, BadNames{0}, Unreadable{0};
@@ -102,7 +103,8 @@ struct TFolderChunk {
 
 namespace {
 
-void RunEndReportWhenFiled(const std::shared_ptr<TThreadFileRead::TShared>& shared);
+void RunEndReportWhenFiled(const std::shared_ptr<const TReadHost>& host,
+                           const std::shared_ptr<TThreadFileRead::TShared>& shared);
 
 // Main thread: files the waiting models into the tree, in order, for at most
 // a slice of time; what is left goes on in a later turn of the event loop.
@@ -164,20 +166,22 @@ void FileReadyBatches(const std::shared_ptr<const TReadHost>& host,
     if (more && host->Context)
         QMetaObject::invokeMethod(host->Context.data(), [host, shared] { FileReadyBatches(host, shared); },
                                   Qt::QueuedConnection);
-    if (!more) RunEndReportWhenFiled(shared);
+    if (!more) RunEndReportWhenFiled(host, shared);
 }
 
 // Main thread: the reader's end report, once no batch waits to be filed.
-void RunEndReportWhenFiled(const std::shared_ptr<TThreadFileRead::TShared>& shared)
+void RunEndReportWhenFiled(const std::shared_ptr<const TReadHost>& host,
+                           const std::shared_ptr<TThreadFileRead::TShared>& shared)
 {
-    std::function<void()> report;
+    TReadStats stats;
     {
         std::lock_guard lock(shared->Mutex);
-        if (!shared->EndReportDue || !shared->Ready.empty()) return;
-        report = std::move(shared->EndReport);
-        shared->EndReport = nullptr;
+        if (!shared->EndReportDue || !shared->Ready.empty() || !shared->EndStats) return;
+        stats = *shared->EndStats;
+        shared->EndStats.reset();
     }
-    if (report) report();
+    if (host->ShowStatus) host->ShowStatus(QString());
+    if (host->Finished) host->Finished(stats);
 }
 
 // One query gives the kind, the size and every time stamp the model shows: a
@@ -294,19 +298,18 @@ void TThreadFileRead::Execute()
     const TReadStats stats = FShared->Stats();
     if (!host->Context) return;
     {
+        // Only the numbers are kept here: the shared state holding the host
+        // (whose end call holds the shared state) would never be freed.
         std::lock_guard lock(FShared->Mutex);
-        FShared->EndReport = [host, stats] {
-            if (host->ShowStatus) host->ShowStatus(QString());
-            if (host->Finished) host->Finished(stats);
-        };
+        FShared->EndStats = stats;
     }
     const std::shared_ptr<TShared> shared = FShared;
-    QMetaObject::invokeMethod(host->Context.data(), [shared] {
+    QMetaObject::invokeMethod(host->Context.data(), [host, shared] {
         {
             std::lock_guard lock(shared->Mutex);
             shared->EndReportDue = true;
         }
-        RunEndReportWhenFiled(shared);
+        RunEndReportWhenFiled(host, shared);
     }, Qt::QueuedConnection);
 }
 
