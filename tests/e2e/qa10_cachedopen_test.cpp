@@ -52,10 +52,7 @@ TEST(Qa10CachedOpen, ANestedLibraryReadAgainFromTheCacheShowsTheSameFilesInTheSa
         ASSERT_TRUE(env.Close());
         env.Destroy();
     }
-    for (const QString& line : tree[0]) {
-        const QStringList sides = line.split(" => ");
-        EXPECT_EQ(sides[0], sides[1]);
-    }
+    ExpectEachFileAtItsPath(tree[0]);
     EXPECT_TRUE(tree[0].contains(n.lib.Path(QString::fromUtf8("a b/Ünïcode ä/深い 三/三 59.mp3 => ")) +
                                  n.lib.Path(QString::fromUtf8("a b/Ünïcode ä/深い 三/三 59.mp3"))));
     EXPECT_TRUE(tree[0].contains(n.lib.Path("c/elsewhere/far 00.mp3 => ") + n.lib.Path("c/elsewhere/far 00.mp3")));

@@ -25,10 +25,7 @@ TEST(Qa10CachedWays, FilesAndFoldersOpenedByCommandLineDropAndMenuComeBackFromTh
         ASSERT_TRUE(env.Close());
         env.Destroy();
     }
-    for (const QString& line : tree[0]) {
-        const QStringList sides = line.split(" => ");
-        EXPECT_EQ(sides[0], sides[1]);
-    }
+    ExpectEachFileAtItsPath(tree[0]);
     EXPECT_EQ(tree[1], tree[0]);
 }
 

@@ -25,6 +25,15 @@ inline QStringList TreeFiles(E2eWindow& w)
     return out;
 }
 
+// Every file node of TreeFiles lies at its own file's path.
+inline void ExpectEachFileAtItsPath(const QStringList& treeFiles)
+{
+    for (const QString& line : treeFiles) {
+        const QStringList sides = line.split(" => ");
+        EXPECT_EQ(sides.value(0), sides.value(1));
+    }
+}
+
 // The table's rows as "file | title", top to bottom.
 inline QStringList TableFiles(E2eWindow& w)
 {
