@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <cmath>
+#include <ctime>
 #include <sys/stat.h>
 
 static const QDateTime& epoch()
@@ -50,6 +51,31 @@ TDateTime UnixTimeToDateTime(const struct timespec& t)
     const qint64 days = epoch().date().daysTo(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
     const qint64 ms = ((qint64(local.tm_hour) * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + t.tv_nsec / 1000000;
     return double(days) + ms / 86400000.0;
+}
+
+TDateTime TLocalTimeConverter::Convert(const struct timespec& t)
+{
+    constexpr long long kDay = 86400;
+    const long long secs = t.tv_sec;
+    const long long day = secs >= 0 ? secs / kDay : -((-secs + kDay - 1) / kDay);
+    if (!FHaveDay || day != FDay) {
+        FHaveDay = true;
+        FDay = day;
+        FUniform = false;
+        struct tm first, last;
+        const time_t start = time_t(day * kDay), end = time_t(day * kDay + kDay - 1);
+        if (localtime_r(&start, &first) && localtime_r(&end, &last) && first.tm_gmtoff == last.tm_gmtoff) {
+            FUniform = true;
+            FOffset = first.tm_gmtoff;
+        }
+    }
+    if (!FUniform) return UnixTimeToDateTime(t);
+    // Days from 1899-12-30 (the epoch of date-times) to 1970-01-01.
+    constexpr long long kUnixEpochDay = 25569;
+    const long long local = secs + FOffset;
+    const long long localDay = local >= 0 ? local / kDay : -((-local + kDay - 1) / kDay);
+    const qint64 ms = (local - localDay * kDay) * 1000 + t.tv_nsec / 1000000;
+    return double(localDay + kUnixEpochDay) + ms / 86400000.0;
 }
 
 qint64 SecondsBetween(TDateTime a, TDateTime b)

@@ -81,17 +81,16 @@ void TuneHeapForFileReading()
     mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
 }
 
-void WarmThreadHeap()
+void WarmThreadHeap(size_t bytes)
 {
     // Volatile: the block must really be written, not optimised away.
-    constexpr size_t kBytes = 64 * 1024;
-    auto* block = static_cast<volatile char*>(std::malloc(kBytes));
+    auto* block = static_cast<volatile char*>(std::malloc(bytes));
     if (!block) return;
-    for (size_t i = 0; i < kBytes; i += 4096) block[i] = 0;
+    for (size_t i = 0; i < bytes; i += 4096) block[i] = 0;
     std::free(const_cast<char*>(block));
 }
 
 void WarmHeapForNextThread()
 {
-    std::thread(WarmThreadHeap).join();
+    std::thread([] { WarmThreadHeap(); }).join();
 }

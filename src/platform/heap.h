@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 // Memory policy for a program that reads thousands of files in a row.
 
 // Reading one tag file needs a few hundred kilobytes of buffers for a moment
@@ -11,10 +12,14 @@
 void TuneHeapForFileReading();
 
 // The first allocation on a thread makes that thread's heap, and the first
-// touch of the heap's first (large) page zeroes it: together a millisecond or
-// more on some machines. A thread that is about to do timed work calls this
-// first thing, while nothing waits for it.
-void WarmThreadHeap();
+// touch of each of its pages faults it in (zeroing it): together a
+// millisecond or more on some machines, and on a virtual machine about half
+// the cost of filing a file read from the tag cache. A thread that is about
+// to do timed work calls this first thing, while nothing waits for it, with
+// the memory it will soon need (at most a few megabytes: larger blocks are
+// mapped apart and given back at once). The memory stays with the heap for
+// the allocations that follow.
+void WarmThreadHeap(size_t bytes = 64 * 1024);
 // Runs a short thread that makes and touches a heap and ends. The C library
 // gives an ended thread's heap (and its stack) to the next thread started, so
 // the next worker begins with warm memory instead of paying for it.
