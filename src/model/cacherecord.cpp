@@ -15,10 +15,39 @@
 #include "platform/strutils.h"
 #include "settings/optionstore.h"
 
+#include <bit>
 #include <cstring>
 #include <utility>
 
 namespace {
+
+// A check of a record's bytes, kept in memory only: it tells whether the
+// bytes read again for a model's first view are still those its record was
+// read from. Four lanes mixed independently make it several times faster
+// than a general-purpose hash, which every file read from the cache paid for.
+quint64 RecordCheck(QByteArrayView bytes)
+{
+    constexpr quint64 kOdd1 = 0x9E3779B97F4A7C15ull, kOdd2 = 0xC2B2AE3D27D4EB4Full;
+    const auto mix = [](quint64 h, quint64 word) { return std::rotl(h ^ (word * kOdd2), 31) * kOdd1; };
+    const auto wordAt = [](const char* p) {
+        quint64 w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    const char* p = bytes.data();
+    qsizetype left = bytes.size();
+    quint64 lanes[4] = {kOdd1, kOdd2, kOdd1 ^ kOdd2, quint64(left)};
+    for (; left >= 32; p += 32, left -= 32)
+        for (int i = 0; i < 4; ++i) lanes[i] = mix(lanes[i], wordAt(p + 8 * i));
+    quint64 h = lanes[0] ^ std::rotl(lanes[1], 17) ^ std::rotl(lanes[2], 33) ^ std::rotl(lanes[3], 49);
+    for (; left >= 8; p += 8, left -= 8) h = mix(h, wordAt(p));
+    quint64 tail = 0;
+    std::memcpy(&tail, p, size_t(left));
+    h = mix(h, tail ^ (quint64(left) << 56));
+    h ^= h >> 33;
+    h *= kOdd2;
+    return h ^ (h >> 29);
+}
 
 const char* const keysLeftOut[] = {"File_Dir", "File_Name", "File_Ext", "STAT_MTIME", "STAT_CTIME", "File_Size",
                                    "Tag_Size", "Pad_Size", "TDAT", "TYER", "TIME"};
@@ -123,7 +152,7 @@ bool TTagList::LoadFromCacheStream(TStream& stream, const TFileStamps* stamps, c
                 pending->File = place->File;
                 pending->FileAt = place->At;
                 pending->Length = record.size();
-                pending->Hash = qHash(record);
+                pending->Check = RecordCheck(record);
             } else {
                 pending->Record = bytes;   // shared, not copied
                 pending->TextAt = text.constData() - bytes.constData();
@@ -201,7 +230,7 @@ void TTagList::fillFromRecord(const TPendingRecord& record)
     thread_local QByteArray again;
     const QByteArray* bytes = &record.Record;
     if (record.File) {
-        if (!record.File->Read(record.FileAt, record.Length, again) || qHash(QByteArrayView(again)) != record.Hash) {
+        if (!record.File->Read(record.FileAt, record.Length, again) || RecordCheck(again) != record.Check) {
             // The bytes there are no longer the record: the file is read instead.
             fresh.Kind = DetectFileKind(fresh.FileName, true);
             if (fresh.Kind != 0) fresh.readTagsInPlace(false);

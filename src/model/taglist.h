@@ -223,11 +223,11 @@ private:
         QByteArray Record;      // empty when it is read again from File
         qsizetype TextAt = 0;   // where the lines' text starts, after the byte-order mark
         // Where the record lies in the cache's data file, its length and a
-        // hash of its bytes that tells they are still the record.
+        // check of its bytes that tells they are still the record.
         std::shared_ptr<const TTagCacheRecordFile> File;
         qint64 FileAt = 0;
         qsizetype Length = 0;
-        size_t Hash = 0;
+        quint64 Check = 0;
         quint32 TagSize = 0, PadSize = 0;
         bool HaveStamps = false;
         TFileStamps Stamps;
