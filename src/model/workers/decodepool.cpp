@@ -9,15 +9,17 @@
 void TDecodePool::decoderLoop()
 {
     // A decoder starts before any job: its heap is made now, not when the
-    // first folder is read.
-    WarmThreadHeap();
+    // first folder is read, with room for the models of a thousand files or
+    // so (its share of a large folder read from the tag cache).
+    WarmThreadHeap(1024 * 1024);
     std::unique_lock lock(FMutex);
     for (;;) {
         ++FIdle;
-        FWork.wait(lock, [this] { return FQuit || !FTodo.empty(); });
+        FWork.wait(lock, [this] { return FQuit || !FSide.empty() || !FTodo.empty(); });
         --FIdle;
         if (FQuit) return;
-        runOne(lock);
+        if (!FSide.empty()) runSide(lock);
+        else runOne(lock);
     }
 }
 
@@ -41,6 +43,7 @@ void TDecodePool::Drain()
 {
     std::unique_lock lock(FMutex);
     FTodo.clear();
+    FSide.clear();
     while (FRunning > 0) {
         FTakerWaiting = true;
         FDone.wait_for(lock, std::chrono::milliseconds(5));
@@ -65,6 +68,12 @@ TDecodePool::~TDecodePool()
     for (auto& t : FThreads) t.join();
 }
 
+int TDecodePool::Pending()
+{
+    std::lock_guard lock(FMutex);
+    return int(FOrder.size());
+}
+
 int TDecodePool::DefaultThreads()
 {
     return std::clamp(QThread::idealThreadCount() - 1, 1, 4);
@@ -85,12 +94,32 @@ bool TDecodePool::runOne(std::unique_lock<std::mutex>& lock)
     }
     lock.lock();
     slot->Done = true;
+    jobEnded();
+    return true;
+}
+
+void TDecodePool::runSide(std::unique_lock<std::mutex>& lock)
+{
+    std::function<void()> job = std::move(FSide.front());
+    FSide.pop_front();
+    ++FRunning;
+    lock.unlock();
+    try {
+        job();
+    } catch (...) {
+    }
+    job = nullptr;   // what it holds is freed outside the lock
+    lock.lock();
+    jobEnded();
+}
+
+void TDecodePool::jobEnded()
+{
     --FRunning;
     // Only a waiting taker needs a wake-up, and only when the job at the front
     // is finished: it takes jobs back in order, so a later job finishing first
     // would only wake it to wait again.
     if (FTakerWaiting && ((!FOrder.empty() && FOrder.front()->Done) || FRunning == 0)) FDone.notify_all();
-    return true;
 }
 
 void TDecodePool::Submit(std::unique_ptr<TDecodeJob> job)
@@ -105,6 +134,16 @@ void TDecodePool::Submit(std::unique_ptr<TDecodeJob> job)
         runOne(lock);
         return;
     }
+    const bool idle = FIdle > 0;
+    lock.unlock();
+    if (idle) FWork.notify_one();
+}
+
+void TDecodePool::SubmitSide(std::function<void()> job)
+{
+    std::unique_lock lock(FMutex);
+    if (!FStarted) startDecoders();
+    FSide.push_back(std::move(job));
     const bool idle = FIdle > 0;
     lock.unlock();
     if (idle) FWork.notify_one();

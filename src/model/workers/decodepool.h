@@ -56,6 +56,10 @@ public:
     TDecodePool& operator=(const TDecodePool&) = delete;
 
     void Submit(std::unique_ptr<TDecodeJob> job);
+    // A job outside the order, run by the first idle decoder before any
+    // job of the order (the holder waits for what it yields). Dropped when
+    // the holder's use ends before a decoder took it.
+    void SubmitSide(std::function<void()> job);
     // A job finished by the caller, kept in its place in the order.
     void SubmitDone(std::unique_ptr<TDecodeJob> job);
     // The finished jobs at the front, in submission order. With `all` it waits
@@ -63,6 +67,8 @@ public:
     // than `maxPending` are out. `stop` ends a wait early. Rather than wait
     // idle, the caller decodes jobs no decoder has started yet.
     std::vector<std::unique_ptr<TDecodeJob>> TakeDone(bool all, int maxPending, const std::function<bool()>& stop);
+    // Jobs submitted and not yet taken back.
+    int Pending();
     // A sensible number of decoder threads for this machine.
     static int DefaultThreads();
     int Threads() const { return FWanted; }
@@ -81,6 +87,8 @@ private:
         bool Done = false;
     };
     bool runOne(std::unique_lock<std::mutex>& lock);
+    void runSide(std::unique_lock<std::mutex>& lock);
+    void jobEnded();
     void startDecoders();
     void decoderLoop();
 
@@ -90,6 +98,7 @@ private:
     std::condition_variable FDone;   // a job finished
     std::deque<std::shared_ptr<TSlot>> FOrder;   // every job not yet taken back, in order
     std::deque<std::shared_ptr<TSlot>> FTodo;    // jobs no decoder has started
+    std::deque<std::function<void()>> FSide;     // jobs outside the order, not started
     bool FQuit = false;
     int FIdle = 0;               // decoders waiting for work
     int FRunning = 0;            // jobs being decoded now

@@ -17,8 +17,10 @@ TFileOpening::TFileOpening(const THost& host)
                                                                          : TDecodePool::DefaultThreads()))
 {
     // Readers are started when a folder is opened; the first one then finds
-    // a heap and a stack ready.
+    // a heap and a stack ready. The main thread files the nodes of every
+    // file read into the tree: its heap gets room for a few thousand.
     WarmHeapForNextThread();
+    WarmThreadHeap(2 * 1024 * 1024);
 }
 
 TFileOpening::~TFileOpening()
@@ -134,7 +136,10 @@ bool TFileOpening::queue(const QList<TEntry>& entries)
         }
         readerFinished(shared, stats);
     });
-    thread->Start();
+    if (const auto first = texts.isEmpty() ? std::nullopt : DecodeReadQueueEntry(texts.first(), parents.first()))
+        thread->StartListingAhead(*first);
+    else
+        thread->Start();
     if (FHost.ReaderStarted) FHost.ReaderStarted(thread);
     return true;
 }

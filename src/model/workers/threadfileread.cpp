@@ -1,12 +1,14 @@
 #include "model/workers/threadfileread.h"
 
 #include "model/workers/decodepool.h"
+#include "model/workers/folderlisting.h"
 
 #include "model/filekind.h"
 #include "model/tagdatabase.h"
 #include "model/taglist.h"
 #include "model/tree/foldertree.h"
 #include "platform/datetime.h"
+#include "platform/spinwait.h"
 #include "settings/optionstore.h"
 
 #include <QElapsedTimer>
@@ -86,7 +88,7 @@ struct TFolderChunk {
     struct TName {
         QString Name;
         QByteArray Raw;
-        bool HaveStat = false;   // the walk queried it already (a link, or a type the listing left open)
+        bool HaveStat = false;   // queried: by the walk (a link, or a type the listing left open), or by the chunk
         struct statx Stat;
     };
     std::shared_ptr<DIR> Folder;
@@ -198,19 +200,12 @@ bool IsListedFile(const struct statx& sx)
     return S_ISREG(sx.stx_mode) && sx.stx_size > 0;
 }
 
-void SetWalkStamps(TDecodeJob& job, const struct statx& sx)
+void SetWalkStamps(TDecodeJob& job, const struct statx& sx, TLocalTimeConverter& times)
 {
     job.Size = qint64(sx.stx_size);
     job.Stamps = FileStampsOf(sx);
     job.HaveStamps = true;
-    job.Time = UnixTimeToDateTime(job.Stamps.MTime);
-}
-
-bool IsAscii(const QByteArray& bytes)
-{
-    for (const char c : bytes)
-        if (uchar(c) >= 0x80) return false;
-    return true;
+    job.Time = times.Convert(job.Stamps.MTime);
 }
 
 // Where a file goes below the folder node of its entry: its path below the
@@ -270,9 +265,10 @@ bool TThreadFileRead::entryCancelled() const
 void TThreadFileRead::Execute()
 {
     FExtensions = CurrentOptions()->Extension;
-    TDecodePool::TDecode decodeJob = [this](TDecodeJob& job) { decode(job); };
-    FPool = FHost->Pools ? FHost->Pools->Take(std::move(decodeJob))
-                         : std::make_unique<TDecodePool>(DecodeThreads(), std::move(decodeJob));
+    // The thread that started this one may still be listing the first folder.
+    if (!SpinUntil(std::chrono::microseconds(500), [this] { return !FListingAhead.load(); }))
+        FListingAhead.wait(true);
+    if (!FPool) takePool();
     while (!stopping()) {
         std::optional<TReadEntry> entry = FShared->Queue->TakeOrEnd();
         if (!entry) break;
@@ -281,14 +277,21 @@ void TThreadFileRead::Execute()
         if (FEntry.IsFolder()) {
             FBaseFolder = FEntry.Path;
             FVisited = std::make_unique<TVisited>();
-            readFolder(FEntry.Path, QFile::encodeName(FEntry.Path));
+            const QByteArray folderBytes = QFile::encodeName(FEntry.Path);
+            // The first folder may have been listed as the reader was made.
+            if (FAheadFolder != folderBytes) FAhead.reset();
+            FAheadFolder.clear();
+            if (!FAhead && listsAhead(FEntry)) FAhead = std::make_unique<TListingAhead>(*FPool);
+            readFolder(FEntry.Path, folderBytes);
+            FAhead.reset();
         } else {
             FBaseFolder = BaseFolderOf(FEntry.Path);
             readFile(FEntry.Path);
         }
     }
-    if (!stopping()) collect(true);
+    if (!stopping()) collectLast();
     // Its jobs are over (or dropped) before the pool serves another reader.
+    FAhead.reset();
     if (FHost->Pools) FHost->Pools->Give(std::move(FPool));
     FPool.reset();
     if (stopping()) FShared->Queue->End();
@@ -313,43 +316,52 @@ void TThreadFileRead::Execute()
     }, Qt::QueuedConnection);
 }
 
+void TThreadFileRead::takePool()
+{
+    TDecodePool::TDecode decodeJob = [this](TDecodeJob& job) { decode(job); };
+    FPool = FHost->Pools ? FHost->Pools->Take(std::move(decodeJob))
+                         : std::make_unique<TDecodePool>(DecodeThreads(), std::move(decodeJob));
+}
+
+bool TThreadFileRead::listsAhead(const TReadEntry& entry) const
+{
+    // Files read from the tag cache leave the decoders waiting for the walk
+    // unless they list its folders; files that are parsed keep them busy
+    // without it, and parse faster without listings in between.
+    return entry.IsFolder() && FPool->Threads() > 0 && FHost->Database && !entry.IgnoreCache;
+}
+
+void TThreadFileRead::StartListingAhead(const TReadEntry& first)
+{
+    FListingAhead.store(true);
+    Start();
+    takePool();
+    if (listsAhead(first)) {
+        FAheadFolder = QFile::encodeName(first.Path);
+        FAhead = std::make_unique<TListingAhead>(*FPool);
+        FAhead->Prime(FAheadFolder);
+    }
+    FListingAhead.store(false);
+    FListingAhead.notify_all();
+}
+
 void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folderBytes)
 {
-    DIR* opened = opendir(folderBytes.constData());
-    if (!opened) {
+    // Entries in name order, as a listing shows them, usually listed ahead
+    // by a decoder while the folders before it were walked.
+    TFolderListing listing = FAhead ? FAhead->Take(folderBytes) : ListFolder(folderBytes);
+    if (!listing.Dir) {
         ++FShared->Unreadable;
         return;
     }
     // Shared with the chunks of its files, which query them on other threads.
-    const std::shared_ptr<DIR> dir(opened, closedir);
-    struct stat ds;
-    if (fstat(dirfd(dir.get()), &ds) == 0 && !FVisited->Folders.insert({ds.st_dev, ds.st_ino}).second)
+    const std::shared_ptr<DIR> dir = std::move(listing.Dir);
+    if (listing.HaveId && !FVisited->Folders.insert({listing.Device, listing.Inode}).second)
         return;   // reached again through a link: walked already
+    FShared->BadNames += listing.BadNames;
+    if (FAhead && !listing.Entered) FAhead->Entered(folderBytes, listing);
     showStatus(folder);
-    // Entries in name order, as a listing shows them; hidden entries (and "."
-    // and "..") are left out.
-    struct TName {
-        QString Name;
-        QByteArray Raw;
-        unsigned char Type;
-    };
-    std::vector<TName> names;
-    while (const dirent* e = readdir(dir.get())) {
-        if (e->d_name[0] == '.') continue;
-        const QByteArray raw(e->d_name);
-        QString name;
-        if (IsAscii(raw)) {
-            name = QString::fromLatin1(raw);   // the same text in every encoding
-        } else {
-            name = QFile::decodeName(raw);
-            if (QFile::encodeName(name) != raw) {
-                ++FShared->BadNames;   // could not be opened again by its name
-                continue;
-            }
-        }
-        names.push_back({std::move(name), raw, e->d_type});
-    }
-    std::sort(names.begin(), names.end(), [](const TName& a, const TName& b) { return a.Name < b.Name; });
+    std::vector<TFolderListing::TName>& names = listing.Names;
     // With the tag cache, the folder's files go to the decoders in chunks:
     // each decoder queries its files, looks them all up under one lock and
     // rebuilds them from their records. Files that are parsed anyway (no
@@ -360,11 +372,12 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
     QString relativeFolder = folder.startsWith(FBaseFolder) ? folder.mid(FBaseFolder.size()) : QString();
     if (relativeFolder.endsWith(QLatin1Char('/'))) relativeFolder.chop(1);
     std::shared_ptr<TFolderChunk> chunk;
+    TLocalTimeConverter times;
     const auto queueRun = [&] {
         if (chunk) queueChunk(std::move(chunk));
         chunk.reset();
     };
-    for (TName& entry : names) {
+    for (TFolderListing::TName& entry : names) {
         if (stopping() || entryCancelled()) break;
         // The listing tells folders apart without a query. Sub-folders are
         // walked in their place: the files before them are queued first.
@@ -391,7 +404,7 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
         }
         if (!chunked) {
             auto job = newJob(folder + entry.Name);
-            SetWalkStamps(*job, sx);
+            SetWalkStamps(*job, sx, times);
             queueFile(std::move(job));
             continue;
         }
@@ -436,7 +449,7 @@ void TThreadFileRead::queueChunk(std::shared_ptr<TFolderChunk> chunk)
     auto job = newJob(QString());
     job->Chunk = std::move(chunk);
     FPool->Submit(std::move(job));
-    collect(false);
+    collect();
 }
 
 void TThreadFileRead::queueFile(std::unique_ptr<TDecodeJob> job)
@@ -454,26 +467,45 @@ void TThreadFileRead::queueFile(std::unique_ptr<TDecodeJob> job)
     } else {
         FPool->Submit(std::move(job));
     }
-    collect(false);
+    collect();
 }
 
-void TThreadFileRead::collect(bool all)
+void TThreadFileRead::collect()
 {
     // A few dozen files (or chunks) in flight keep the decoders busy without
     // reading far ahead of a stop or a closed folder.
     constexpr int kFilesAhead = 64, kChunksAhead = 12;
     const int ahead = FHost->Database && !FEntry.IgnoreCache ? kChunksAhead : kFilesAhead;
-    for (auto& job : FPool->TakeDone(all, ahead, [this] { return stopping(); })) {
-        if (!job->Chunk) {
-            addToBatch(*job);
-            continue;
-        }
-        // Chunks grow while their files come from the cache and shrink again
-        // when files must be parsed.
-        constexpr int kSmallest = 4, kLargest = 128;
-        FChunkSize = job->Chunk->Parsed > 0 ? kSmallest : std::min(FChunkSize * 2, kLargest);
-        addToBatch(*job->Chunk);
+    for (auto& job : FPool->TakeDone(false, ahead, [this] { return stopping(); })) takeBack(*job);
+}
+
+void TThreadFileRead::collectLast()
+{
+    // The last files go to the main thread as they are done rather than all
+    // at once at the end: it files them while the decoders finish the rest.
+    for (int pending = FPool->Pending(); pending > 0 && !stopping(); pending = FPool->Pending()) {
+        for (auto& job : FPool->TakeDone(false, pending - 1, [this] { return stopping(); })) takeBack(*job);
+        if (mainThreadIdle()) flush(true);
     }
+}
+
+void TThreadFileRead::takeBack(TDecodeJob& job)
+{
+    if (!job.Chunk) {
+        addToBatch(job);
+        return;
+    }
+    // Chunks grow while their files come from the cache and shrink again
+    // when files must be parsed.
+    constexpr int kSmallest = 4, kLargest = 128;
+    FChunkSize = job.Chunk->Parsed > 0 ? kSmallest : std::min(FChunkSize * 2, kLargest);
+    addToBatch(*job.Chunk);
+}
+
+bool TThreadFileRead::mainThreadIdle() const
+{
+    std::lock_guard lock(FShared->Mutex);
+    return FShared->InFlight == 0;
 }
 
 void TThreadFileRead::addToBatch(TFolderChunk& chunk)
@@ -535,17 +567,22 @@ void TThreadFileRead::readChunk(TDecodeJob& chunkJob) const
     files.reserve(chunk.Names.size());
     names.reserve(chunk.Names.size());
     queries.reserve(chunk.Names.size());
+    // The queries first, one after another: a system call costs less when
+    // the system's own code and data are still at hand from the last one.
     for (TFolderChunk::TName& name : chunk.Names) {
         if (jobCancelled(chunkJob)) return;
-        if (!name.HaveStat && !QueryEntry(chunk.Folder.get(), name.Raw, name.Stat)) continue;   // vanished
-        // A file that became a folder since the listing is left out.
-        if (!IsListedFile(name.Stat)) continue;
+        if (!name.HaveStat) name.HaveStat = QueryEntry(chunk.Folder.get(), name.Raw, name.Stat);
+    }
+    TLocalTimeConverter times;
+    for (TFolderChunk::TName& name : chunk.Names) {
+        // Left out: a file that vanished, or became a folder, since the listing.
+        if (!name.HaveStat || !IsListedFile(name.Stat)) continue;
         TDecodeJob& job = files.emplace_back();
         job.Path = chunk.FolderPath + name.Name;
         job.Parent = chunkJob.Parent;
         job.Entry = chunkJob.Entry;
         job.IgnoreCache = chunkJob.IgnoreCache;
-        SetWalkStamps(job, name.Stat);
+        SetWalkStamps(job, name.Stat, times);
         names.push_back(&name.Name);
         queries.push_back({job.Path, job.Time, job.Size});
     }

@@ -29,6 +29,7 @@
 
 class TDecodePool;
 class TDecodePoolKeeper;
+class TListingAhead;
 struct TFileStamps;
 struct TDecodeJob;
 struct TFolderChunk;
@@ -84,6 +85,11 @@ public:
     // Main thread: stop after the current file; what was read so far stays,
     // what is still queued is dropped.
     static void RequestStop(const std::shared_ptr<TShared>& shared);
+    // Starts the thread with its queue's first entry, and lists that entry's
+    // folder here meanwhile and has its sub-folders listed (where the entry's
+    // folders are listed ahead at all), as a thread takes a moment to start:
+    // it begins with the listings ready.
+    void StartListingAhead(const TReadEntry& first);
     // Sets the end report before the thread starts.
     void SetFinished(std::function<void(const TReadStats&)> finished) { FHost->Finished = std::move(finished); }
 
@@ -92,6 +98,9 @@ protected:
 
 private:
     bool stopping() const;
+    void takePool();
+    // Whether the entry's folders are listed ahead on the decoders.
+    bool listsAhead(const TReadEntry& entry) const;
     void readFolder(const QString& folder, const QByteArray& folderBytes);
     // A file named by a queue entry: queried here, then read as a walked one.
     void readFile(const QString& path);
@@ -119,8 +128,13 @@ private:
     void rebuildFromCache(TDecodeJob& job, const QByteArray& record, const TTagCacheRecordPlace& place) const;
     // Decoder threads: the file's model read from the file.
     void parse(TDecodeJob& job) const;
-    // Hands the files decoded so far to the batch, in walk order.
-    void collect(bool all);
+    // Hands the files decoded so far to the batch, in walk order, waiting
+    // while too many are still out.
+    void collect();
+    // Hands over the files still being decoded once the walk is over.
+    void collectLast();
+    void takeBack(TDecodeJob& job);
+    bool mainThreadIdle() const;
     void addToBatch(TDecodeJob& job);
     // A chunk's files, made ready by its decoder.
     void addToBatch(TFolderChunk& chunk);
@@ -142,6 +156,12 @@ private:
     struct TVisited;
     std::unique_ptr<TVisited> FVisited;
     std::unique_ptr<TDecodePool> FPool;
+    // The folders of the entry being walked, listed ahead on the decoders.
+    std::unique_ptr<TListingAhead> FAhead;
+    QByteArray FAheadFolder;   // the folder listed as the thread started
+    // Set while StartListingAhead lists: the pool and the listings are not
+    // the thread's until it ends.
+    std::atomic<bool> FListingAhead{false};
     // The record of the file being rebuilt from the cache: one buffer serves
     // every record (the models keep only where their records lie).
     QByteArray FRecord;

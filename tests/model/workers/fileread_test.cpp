@@ -113,6 +113,10 @@ protected:
         opening->OpenPath(path, replace, true, ignoreCache);
         ASSERT_TRUE(PumpUntil([this] { return !opening->IsReading(); }));
     }
+    // Shared by the runs with and without the tag cache.
+    void WalkSkippingWhatCannotBeRead();
+    void CloseAndStopWhileReading();
+    void QueueWhileTheReaderEnds();
 };
 
 } // namespace
@@ -149,6 +153,18 @@ TEST(ReadQueue, EntryTextsCarryTheMarksAndTheFolderSeparator)
 }
 
 TEST_F(FileRead, WalkListsSupportedFilesAndSkipsWhatItCannotRead)
+{
+    WalkSkippingWhatCannotBeRead();
+}
+
+// With the tag cache, the folders are listed ahead on the decoders.
+TEST_F(FileRead, WalkListsSupportedFilesAndSkipsWhatItCannotReadThroughTheCache)
+{
+    OpenDatabase();
+    WalkSkippingWhatCannotBeRead();
+}
+
+void FileRead::WalkSkippingWhatCannotBeRead()
 {
     Put("id3v23.mp3", "a.mp3");
     Put("tagged.flac", "b.flac");
@@ -369,7 +385,47 @@ TEST_F(FileRead, ParsingWaitsWhileASaveRuns)
     EXPECT_EQ(tree.FileCount(), 1);
 }
 
+TEST_F(FileRead, NestedFoldersReadFromTheCacheKeepTheWalkOrder)
+{
+    // More sub-folders than are listed ahead at a time, on two levels, with
+    // files before and after each sub-folder, and a link back to the top
+    // (walked once only).
+    OpenDatabase();
+    QStringList expected;
+    expected << Put("plain.mp3", "a.mp3");
+    for (int i = 0; i < 30; ++i) {
+        const QString folder = QString("d%1/").arg(i, 2, 10, QChar('0'));
+        expected << Put("plain.mp3", folder + "a.mp3");
+        for (int j = 0; j < 3; ++j) expected << Put("id3v23.mp3", folder + QString("m%1/b.mp3").arg(j));
+        expected << Put("plain.mp3", folder + "z.mp3");
+    }
+    ASSERT_EQ(symlink(".", QFile::encodeName(root + "/loop").constData()), 0);
+    expected << Put("plain.mp3", "z.mp3");
+
+    OpenAndWait(root);
+    EXPECT_EQ(handedOver, expected) << "parsed";
+    db->WaitForPackThread();
+    db.reset();   // stores the records
+    tree.RemoveNodeTree(tree.RootNode()->Child(0), false, true);
+    handedOver.clear();
+    OpenDatabase();
+    OpenAndWait(root);
+    EXPECT_EQ(handedOver, expected) << "from the cache";
+    EXPECT_EQ(stats.FromCache, expected.size());
+}
+
 TEST_F(FileRead, ClosingTheFolderOrStoppingEndsTheRead)
+{
+    CloseAndStopWhileReading();
+}
+
+TEST_F(FileRead, ClosingTheFolderOrStoppingEndsTheReadThroughTheCache)
+{
+    OpenDatabase();
+    CloseAndStopWhileReading();
+}
+
+void FileRead::CloseAndStopWhileReading()
 {
     for (int i = 0; i < 300; ++i) Put("plain.mp3", QString("d%1/t%2.mp3").arg(i / 30).arg(i));
     Put("plain.mp3", "../other/o.mp3");
@@ -394,6 +450,17 @@ TEST_F(FileRead, ClosingTheFolderOrStoppingEndsTheRead)
 }
 
 TEST_F(FileRead, APathQueuedWhileTheReaderEndsIsStillRead)
+{
+    QueueWhileTheReaderEnds();
+}
+
+TEST_F(FileRead, APathQueuedWhileTheReaderEndsIsStillReadThroughTheCache)
+{
+    OpenDatabase();
+    QueueWhileTheReaderEnds();
+}
+
+void FileRead::QueueWhileTheReaderEnds()
 {
     Put("plain.mp3", "one/a.mp3");
     Put("plain.mp3", "two/b.mp3");

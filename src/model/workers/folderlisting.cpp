@@ -1,0 +1,152 @@
+#include "model/workers/folderlisting.h"
+
+#include "model/workers/decodepool.h"
+#include "platform/spinwait.h"
+
+#include <QFile>
+#include <algorithm>
+#include <atomic>
+#include <sys/stat.h>
+
+namespace {
+
+// Listings held ahead of the walk at most: each keeps its folder open.
+constexpr size_t kMostAhead = 24;
+
+bool IsAscii(const QByteArray& bytes)
+{
+    for (const char c : bytes)
+        if (uchar(c) >= 0x80) return false;
+    return true;
+}
+
+} // namespace
+
+TFolderListing ListFolder(const QByteArray& folderBytes)
+{
+    TFolderListing listing;
+    DIR* opened = opendir(folderBytes.constData());
+    if (!opened) return listing;
+    listing.Dir.reset(opened, closedir);
+    struct stat ds;
+    if (fstat(dirfd(opened), &ds) == 0) {
+        listing.HaveId = true;
+        listing.Device = ds.st_dev;
+        listing.Inode = ds.st_ino;
+    }
+    while (const dirent* e = readdir(opened)) {
+        if (e->d_name[0] == '.') continue;
+        const QByteArray raw(e->d_name);
+        QString name;
+        if (IsAscii(raw)) {
+            name = QString::fromLatin1(raw);   // the same text in every encoding
+        } else {
+            name = QFile::decodeName(raw);
+            if (QFile::encodeName(name) != raw) {
+                ++listing.BadNames;   // could not be opened again by its name
+                continue;
+            }
+        }
+        listing.Names.push_back({std::move(name), raw, e->d_type});
+    }
+    std::sort(listing.Names.begin(), listing.Names.end(),
+              [](const TFolderListing::TName& a, const TFolderListing::TName& b) { return a.Name < b.Name; });
+    return listing;
+}
+
+struct TListingAhead::TSlot {
+    QByteArray Folder;
+    bool Handed = false;   // to the decoders (walking thread only)
+    std::mutex Mutex;
+    std::condition_variable Done;
+    enum { Waiting, Running, Listed };
+    std::atomic<int> State{Waiting};
+    TFolderListing Result;   // set before State becomes Listed
+
+    // Whoever comes first lists the folder: a decoder, or the walk when it
+    // needs the listing before a decoder started on it.
+    bool Start()
+    {
+        int waiting = Waiting;
+        return State.compare_exchange_strong(waiting, Running);
+    }
+    void Finish(TFolderListing listing)
+    {
+        Result = std::move(listing);
+        {
+            std::lock_guard lock(Mutex);
+            State.store(Listed);
+        }
+        Done.notify_all();
+    }
+    // A listing takes tens of microseconds: waited for awake at first.
+    TFolderListing Wait()
+    {
+        constexpr auto kAwake = std::chrono::microseconds(500);
+        if (!SpinUntil(kAwake, [this] { return State.load() == Listed; })) {
+            std::unique_lock lock(Mutex);
+            Done.wait(lock, [this] { return State.load() == Listed; });
+        }
+        return std::move(Result);
+    }
+};
+
+TListingAhead::TListingAhead(TDecodePool& pool) : FPool(pool) {}
+
+void TListingAhead::Prime(const QByteArray& folderBytes)
+{
+    TFolderListing listing = ListFolder(folderBytes);
+    if (listing.Dir) Entered(folderBytes, listing);
+    listing.Entered = true;
+    auto slot = std::make_shared<TSlot>();
+    slot->Folder = folderBytes;
+    slot->Handed = true;
+    slot->Finish(std::move(listing));
+    FExpected.push_front(slot);
+    ++FListedAhead;
+}
+
+void TListingAhead::Entered(const QByteArray& folderBytes, const TFolderListing& listing)
+{
+    std::vector<std::shared_ptr<TSlot>> folders;
+    for (const TFolderListing::TName& entry : listing.Names) {
+        if (entry.Type != DT_DIR) continue;
+        folders.push_back(std::make_shared<TSlot>());
+        folders.back()->Folder = folderBytes + entry.Raw + '/';
+    }
+    // Walked depth first: the sub-folders come before the folders expected
+    // after this one.
+    FExpected.insert(FExpected.begin(), folders.begin(), folders.end());
+    listAhead();
+}
+
+void TListingAhead::listAhead()
+{
+    for (auto it = FExpected.begin(); it != FExpected.end() && FListedAhead < kMostAhead; ++it) {
+        if ((*it)->Handed) continue;
+        std::shared_ptr<TSlot> slot = *it;
+        slot->Handed = true;
+        ++FListedAhead;
+        FPool.SubmitSide([slot] {
+            if (slot->Start()) slot->Finish(ListFolder(slot->Folder));
+        });
+    }
+}
+
+TFolderListing TListingAhead::Take(const QByteArray& folderBytes)
+{
+    // The walk enters the folders in the order expected; one it reaches
+    // otherwise (through a link) is listed here.
+    const auto found = std::find_if(FExpected.begin(), FExpected.end(),
+                                    [&](const std::shared_ptr<TSlot>& s) { return s->Folder == folderBytes; });
+    if (found == FExpected.end()) return ListFolder(folderBytes);
+    // Expected folders before it were skipped by the walk (it never does
+    // unless it ends): they are dropped.
+    for (auto it = FExpected.begin(); it != found + 1; ++it)
+        if ((*it)->Handed) --FListedAhead;
+    const std::shared_ptr<TSlot> slot = *found;
+    FExpected.erase(FExpected.begin(), found + 1);
+    listAhead();
+    if (!slot->Handed || slot->Start()) return ListFolder(folderBytes);   // no decoder got to it yet
+    return slot->Wait();
+}

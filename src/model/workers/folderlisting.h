@@ -1,0 +1,72 @@
+#pragma once
+// Listing a folder for the folder-reading thread: its entries read, their
+// names decoded and sorted as a listing shows them. The walk lists every
+// folder it enters, and listing is most of what the walking thread does when
+// the files come from the tag cache; so the folders the walk will enter next
+// are listed ahead on the decoder threads while it hands out the files of the
+// folders before them.
+#include <QByteArray>
+#include <QString>
+#include <condition_variable>
+#include <deque>
+#include <dirent.h>
+#include <memory>
+#include <mutex>
+#include <sys/types.h>
+#include <vector>
+
+class TDecodePool;
+
+struct TFolderListing {
+    struct TName {
+        QString Name;
+        QByteArray Raw;
+        unsigned char Type = DT_UNKNOWN;   // as the listing tells it
+    };
+    // The open folder (null: it could not be opened). Its files are queried
+    // relative to it.
+    std::shared_ptr<DIR> Dir;
+    // Which folder it is, to tell a folder reached again through links.
+    bool HaveId = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    // Entries in name order; hidden entries (and "." and "..") are left out,
+    // as are names that are not valid UTF-8 (counted here).
+    std::vector<TName> Names;
+    int BadNames = 0;
+    // Its sub-folders are expected already (TListingAhead::Prime).
+    bool Entered = false;
+};
+
+// Lists the folder (its path in the file system's bytes).
+TFolderListing ListFolder(const QByteArray& folderBytes);
+
+// The walking thread's listings made ahead on the decoders. Used from the
+// walking thread only; the decoders touch only the listings they were given.
+// The folders to list ahead are kept in walk order, and only a few of them
+// are listed (and held open) at a time.
+class TListingAhead {
+public:
+    // `pool` runs the listings; it must have decoder threads.
+    explicit TListingAhead(TDecodePool& pool);
+    // The folder the walk will start with, listed here and entered, so that
+    // its sub-folders are listed while the walking thread starts. Called by
+    // the thread that makes the walking thread, before it starts it.
+    void Prime(const QByteArray& folderBytes);
+    // The folder was entered: its sub-folders come next in the walk, before
+    // what was expected so far.
+    void Entered(const QByteArray& folderBytes, const TFolderListing& listing);
+    // The folder's listing: made ahead (waited for while a decoder makes
+    // it), or made here when it was not asked for or not yet started.
+    TFolderListing Take(const QByteArray& folderBytes);
+
+private:
+    struct TSlot;
+    void listAhead();
+
+    TDecodePool& FPool;
+    // The folders the walk is expected to enter, in walk order; the first
+    // few of them are listed ahead.
+    std::deque<std::shared_ptr<TSlot>> FExpected;
+    size_t FListedAhead = 0;   // of those, handed to the decoders
+};
