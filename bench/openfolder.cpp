@@ -111,6 +111,32 @@
 // about 0.5 ms after the opening. More decoders than 4 made it slower, not
 // faster (the 8 processors do not behave as 8 cores).
 //
+// Then the folders were listed ahead: at 1,000 and 3,000 files the decoders
+// had mostly waited for the walking thread, which listed and sorted every
+// folder. Now idle decoders list the folders the walk enters next (at most 24
+// ahead), and the first folder is listed while the reading thread starts. The
+// last files reach the tree as their chunks finish instead of in one batch at
+// the end; file times convert to local time once per day instead of through
+// the C library's locked conversion per file; the decoders start with 1 MB of
+// warm heap and the main thread with 2 MB (filing a file into the tree cost
+// 1.3 microseconds with cold memory, 0.4 warm); the record check of a cached
+// model is a cheap multiply hash. Parsed folders are not listed ahead (parsing
+// was 8% slower with it). Medians of 11 to 15 runs (5 and 9 at 30,000),
+// interleaved with the build before, on all 8 cores with nothing else running:
+//
+//   files   parse s   cache s   ratio wall   before
+//   1,000   0.020     0.0027     7.4         0.0036
+//   3,000   0.048     0.0051     9.4         0.0069
+//  30,000   0.52      0.038     13.8         0.049
+//
+// Main-thread stalls at 30,000 files 0.5 to 7 ms; resident size about 706
+// bytes per open file (the warm heaps are made before the clock starts). What
+// is left per file, on five threads at once: the file's query 3 to 4
+// microseconds (2 on one thread), reading its record 1.1, rebuilding its model
+// 1.1, filing it 0.4 on the main thread. Tried and dropped: reading a chunk's
+// records in one read, keeping decoders (and the walk waiting on them) awake
+// between jobs, waking them when an opening starts, other decoder counts.
+//
 // Models from the cache make their lines at their first view (the sort this
 // bench times): that reads and splits every record, about 6 KB of lines per
 // file, which is what the first view of cached files costs.
