@@ -121,21 +121,25 @@
 // warm heap and the main thread with 2 MB (filing a file into the tree cost
 // 1.3 microseconds with cold memory, 0.4 warm); the record check of a cached
 // model is a cheap multiply hash. Parsed folders are not listed ahead (parsing
-// was 8% slower with it). Medians of 11 to 15 runs (5 and 9 at 30,000),
-// interleaved with the build before, on all 8 cores with nothing else running:
+// was 8% slower with it). Five decoders now instead of four: faster both ways
+// (parsing 10 to 15%, the cache path 3 to 13%). Medians of 11 to 15 runs (5
+// and 9 at 30,000), interleaved with the build before, on all 8 cores with
+// nothing else running; "before" is that build's cache path in the same round
+// (rounds differ by up to 15% on this machine: in a quicker one, still with
+// four decoders, 3,000 files gave 0.048 / 0.0051 and 30,000 0.52 / 0.038):
 //
 //   files   parse s   cache s   ratio wall   before
-//   1,000   0.020     0.0027     7.4         0.0036
-//   3,000   0.048     0.0051     9.4         0.0069
-//  30,000   0.52      0.038     13.8         0.049
+//   1,000   0.0185    0.0027     6.9         0.0041
+//   3,000   0.0455    0.0048     9.5         0.0066
+//  30,000   0.53      0.046     11.5         0.064
 //
-// Main-thread stalls at 30,000 files 0.5 to 7 ms; resident size about 706
+// Main-thread stalls at 30,000 files 0.5 to 7 ms; resident size 500 to 700
 // bytes per open file (the warm heaps are made before the clock starts). What
 // is left per file, on five threads at once: the file's query 3 to 4
 // microseconds (2 on one thread), reading its record 1.1, rebuilding its model
 // 1.1, filing it 0.4 on the main thread. Tried and dropped: reading a chunk's
 // records in one read, keeping decoders (and the walk waiting on them) awake
-// between jobs, waking them when an opening starts, other decoder counts.
+// between jobs, waking them when an opening starts, 6 or 7 decoders.
 //
 // Models from the cache make their lines at their first view (the sort this
 // bench times): that reads and splits every record, about 6 KB of lines per

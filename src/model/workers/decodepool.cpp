@@ -76,7 +76,10 @@ int TDecodePool::Pending()
 
 int TDecodePool::DefaultThreads()
 {
-    return std::clamp(QThread::idealThreadCount() - 1, 1, 4);
+    // One processor stays for the window (the walk mostly waits). Five
+    // decoders read faster than four on an 8-processor machine, parsing and
+    // from the tag cache alike (10 to 15% at 30,000 files); more were slower.
+    return std::clamp(QThread::idealThreadCount() - 1, 1, 5);
 }
 
 bool TDecodePool::runOne(std::unique_lock<std::mutex>& lock)
