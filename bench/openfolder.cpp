@@ -4,7 +4,8 @@
 //  - files handed over, seconds, files per second, how many came from the cache;
 //  - the longest stall of the main thread (the largest gap between the ticks of
 //    a 1 ms timer, less the 1 ms) and how many gaps exceeded 16 ms;
-//  - the processor time the process spent meanwhile (every thread);
+//  - the processor time the process spent meanwhile (every thread), and its
+//    page faults;
 //  - the resident size the open files added, per file;
 //  - the time the first view of every file takes (a sort of all of them).
 // Usage: openfolder [--cache DIR] [--cold] [--ignore-cache] [--threads N] [--open-only] folder...
@@ -185,6 +186,15 @@ double CpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// Page faults of this process so far (every thread): on virtual machines a
+// fault costs much more than on real ones.
+long PageFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt + u.ru_majflt;
+}
+
 // Resident bytes of this process.
 qint64 ResidentBytes()
 {
@@ -285,6 +295,7 @@ int main(int argc, char** argv)
 
     const qint64 rssBefore = ResidentBytes();
     const double cpuBefore = CpuSeconds();
+    const long faultsBefore = PageFaults();
     // The timer is registered before the clock starts: its first start costs
     // a few hundred microseconds that are not the opening's.
     ticker.start();
@@ -293,6 +304,7 @@ int main(int argc, char** argv)
     while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double secs = clock.nsecsElapsed() / 1e9;
     const double cpu = CpuSeconds() - cpuBefore;
+    const long faults = PageFaults() - faultsBefore;
     ticker.stop();
     const qint64 rssAfter = ResidentBytes();
 
@@ -301,7 +313,7 @@ int main(int argc, char** argv)
     std::printf("tree: %d file nodes\n", tree.FileCount());
     // Less disturbed by other programs than the time on the clock: the work
     // itself, on every thread of the process.
-    std::printf("processor time: %.3f s\n", cpu);
+    std::printf("processor time: %.3f s, %ld page faults\n", cpu, faults);
     std::printf("longest main-thread stall: %.1f ms (%lld gaps over 16 ms)\n", std::max<qint64>(0, maxGap - 1'000'000) / 1e6,
                 static_cast<long long>(longGaps));
     if (stats.Files > 0)
