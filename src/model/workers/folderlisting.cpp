@@ -128,7 +128,16 @@ void TListingAhead::listAhead()
         slot->Handed = true;
         ++FListedAhead;
         FPool.SubmitSide([slot] {
-            if (slot->Start()) slot->Finish(ListFolder(slot->Folder));
+            if (!slot->Start()) return;
+            // The walk waits for the listing: it always gets one, empty (an
+            // unreadable folder) when listing failed.
+            TFolderListing listing;
+            try {
+                listing = ListFolder(slot->Folder);
+            } catch (...) {
+                listing = TFolderListing();
+            }
+            slot->Finish(std::move(listing));
         });
     }
 }
