@@ -335,14 +335,21 @@ void TThreadFileRead::StartListingAhead(const TReadEntry& first)
 {
     FListingAhead.store(true);
     Start();
+    // The thread goes on once this is over, however it ends.
+    struct TOver {
+        std::atomic<bool>& Flag;
+        ~TOver()
+        {
+            Flag.store(false);
+            Flag.notify_all();
+        }
+    } over{FListingAhead};
     takePool();
     if (listsAhead(first)) {
         FAheadFolder = QFile::encodeName(first.Path);
         FAhead = std::make_unique<TListingAhead>(*FPool);
         FAhead->Prime(FAheadFolder);
     }
-    FListingAhead.store(false);
-    FListingAhead.notify_all();
 }
 
 void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folderBytes)
