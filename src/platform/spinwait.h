@@ -5,7 +5,9 @@
 // read from the tag cache): such a wait is cheaper spent awake for a moment
 // before the thread sleeps.
 #include <chrono>
+#if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+#endif
 
 // Checks `ready` until it holds or `most` has passed; tells whether it held.
 template <class TReady>
@@ -15,7 +17,9 @@ bool SpinUntil(std::chrono::nanoseconds most, TReady ready)
     for (;;) {
         for (int i = 0; i < 64; ++i) {
             if (ready()) return true;
-            _mm_pause();
+#if defined(__x86_64__) || defined(__i386__)
+            _mm_pause();   // lets a sibling hardware thread run meanwhile
+#endif
         }
         if (std::chrono::steady_clock::now() >= until) return ready();
     }

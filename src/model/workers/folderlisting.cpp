@@ -6,6 +6,8 @@
 #include <QFile>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace {

@@ -7,11 +7,9 @@
 // folders before them.
 #include <QByteArray>
 #include <QString>
-#include <condition_variable>
 #include <deque>
 #include <dirent.h>
 #include <memory>
-#include <mutex>
 #include <sys/types.h>
 #include <vector>
 
