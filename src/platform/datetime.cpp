@@ -78,6 +78,14 @@ TDateTime TLocalTimeConverter::Convert(const struct timespec& t)
     return double(localDay + kUnixEpochDay) + ms / 86400000.0;
 }
 
+void LoadLocalTimeZone()
+{
+    tzset();
+    const time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+}
+
 qint64 SecondsBetween(TDateTime a, TDateTime b)
 {
     return qint64(std::fabs(a - b) * 86400.0 + 1e-7);

@@ -30,5 +30,10 @@ private:
     bool FUniform = false;   // the day's offset holds all day
     long FOffset = 0;        // seconds east of UTC
 };
+// Loads the local time zone now. The first local-time conversion of a process
+// reads the zone file under the lock every thread shares; threads converting
+// their first times at once (the decoders of a folder opening) would all wait
+// for it.
+void LoadLocalTimeZone();
 // Whole seconds between two date-times, truncated, never negative.
 qint64 SecondsBetween(TDateTime a, TDateTime b);

@@ -5,6 +5,7 @@
 #include "model/tree/folderhistory.h"
 #include "model/tree/foldertree.h"
 #include "model/workers/decodepool.h"
+#include "platform/datetime.h"
 #include "platform/heap.h"
 #include "settings/optionstore.h"
 
@@ -21,6 +22,7 @@ TFileOpening::TFileOpening(const THost& host)
     // file read into the tree: its heap gets room for a few thousand.
     WarmHeapForNextThread();
     WarmThreadHeap(2 * 1024 * 1024);
+    LoadLocalTimeZone();
 }
 
 TFileOpening::~TFileOpening()
