@@ -142,6 +142,25 @@
 // records in one read, keeping decoders (and the walk waiting on them) awake
 // between jobs, waking them when an opening starts, 6 or 7 decoders.
 //
+// What bounds 1,000 files on this machine: opened a second time in the same
+// process right after the first, they take 2.1 ms from the cache; after 50 ms
+// of idleness 2.6 ms; in a fresh process 2.5 to 2.8 ms. About half a
+// millisecond is the machine itself waking threads whose processors went idle
+// (a sleeping thread takes from 0.02 to several ms to run again here), and a
+// first touch of a page of code costs up to 0.1 ms even when the program's
+// code is mapped in advance (tried: no gain), so it is paid outside the
+// process. The time zone is now loaded as the opening is made: the decoders'
+// first conversions had waited on it under the system's lock (up to 3
+// microseconds a file at 1,000 files). Tried and dropped, no change measured:
+// sending no status texts at all during the walk, a decoder keeping its time
+// converter from chunk to chunk. Each cache run right after a parse run
+// (medians of 15 such pairs, 7 at 30,000):
+//
+//   files   parse s   cache s   ratio
+//   1,000   0.0203    0.0027     7.5
+//   3,000   0.0442    0.0052     8.5
+//  30,000   0.541     0.042     12.9
+//
 // Models from the cache make their lines at their first view (the sort this
 // bench times): that reads and splits every record, about 6 KB of lines per
 // file, which is what the first view of cached files costs.
