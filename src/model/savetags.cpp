@@ -27,6 +27,14 @@ namespace {
 
 TSaveHooks g_hooks;
 
+// Writes finished so far, counted as each one ends.
+std::atomic<quint64> g_finishedWrites{0};
+
+quint64 CountFinishedWrite()
+{
+    return g_finishedWrites.fetch_add(1) + 1;
+}
+
 const QString msgRenameFailed = QStringLiteral("ファイル名の変更に失敗しました。");
 const QString msgMoveFailed = QStringLiteral("ファイルの移動に失敗しました。");
 
@@ -147,6 +155,11 @@ bool TTagList::moveForSave()
     return true;
 }
 
+quint64 TTagList::FinishedWrites()
+{
+    return g_finishedWrites.load();
+}
+
 bool TTagList::SaveTags()
 {
     // Claiming the write first, in one step, keeps a second save or a picture
@@ -200,6 +213,7 @@ bool TTagList::FinishSave(int resultCode)
         }
         finished = KeptFormatObject;
         KeptFormatObject = nullptr;
+        FWriteFinishedAt.store(CountFinishedWrite());
         EditFlags.fetch_and(~BeingWritten);
     }
     deleteFormatObject(finished);

@@ -37,6 +37,7 @@
 #include <QSet>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -92,6 +93,12 @@ public:
     qint32 Mp4FrameRate = 0;
     std::atomic<bool> FromCache{false};
     std::atomic<int> EditFlags{0};
+    // For a model made by a folder reading: the count of finished writes
+    // (FinishedWrites) as that reading began. A write of the file that ended
+    // later may have changed it after it was read, so the model does not
+    // replace one that write left (TFolderTree::InsertFileNode). The largest
+    // count for a model made otherwise.
+    quint64 WritesBeforeRead = std::numeric_limits<quint64>::max();
 
     mutable std::shared_mutex Lock;
 
@@ -211,6 +218,10 @@ public:
     // WM_TAGWRITER_DONE.
     bool TryBeginWrite();
     bool IsBeingWritten() const { return (EditFlags.load() & BeingWritten) != 0; }
+    // Writes of any model finished so far in this run.
+    static quint64 FinishedWrites();
+    // The count of finished writes as this model's last write ended (0: none).
+    quint64 WriteFinishedAt() const { return FWriteFinishedAt.load(); }
     void SetEditFlag(int bit) { EditFlags.fetch_or(bit); }
     void ClearEditFlag(int bit) { EditFlags.fetch_and(~bit); }
 
@@ -246,6 +257,7 @@ private:
     // Counts the re-reads and writes of the model: a reload takes its read
     // over only when nothing overtook it.
     std::atomic<quint64> FGeneration{0};
+    std::atomic<quint64> FWriteFinishedAt{0};
     // The modification time (UTC milliseconds) the re-read after a tag save
     // sets on the file; 0 when none was asked for.
     qint64 FMTimeAfterSave = 0;

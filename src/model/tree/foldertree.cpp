@@ -254,11 +254,14 @@ TTreeNode* TFolderTree::InsertFileNode(TTreeNode* folder, const QString& relativ
             if (!found->IsFileNode()) return nullptr;   // a folder of that name
             // A model a writer is still using is never freed under it, and one
             // edited since this reading began (a reload reads files again
-            // after their edits were given up) keeps its edits: it stays. A
-            // model being written itself (a save re-filing its file) always
-            // takes the node.
+            // after their edits were given up) keeps its edits: it stays. So
+            // does one whose write ended after this reading began: the file
+            // may have been read before that write, and the model holds the
+            // file as written. A model being written itself (a save re-filing
+            // its file) always takes the node.
             const int flags = found->FData->EditFlags.load();
-            if (replace && !(flags & BeingWritten) && (flags == 0 || model->IsBeingWritten())) {
+            const bool writtenSince = found->FData->WriteFinishedAt() > model->WritesBeforeRead;
+            if (replace && !(flags & BeingWritten) && ((flags == 0 && !writtenSince) || model->IsBeingWritten())) {
                 std::unique_ptr<TTagList> old = std::move(found->FData);
                 found->FData = std::move(model);
                 found->FData->FileNode = found;

@@ -71,11 +71,12 @@ public:
     // Files the model under `folder` at the relative name (components joined
     // with "/"), making the folder nodes between. When a file node of that name
     // exists, `replace` gives it the new model (the old one is freed) unless the
-    // old one is being written or has unsaved edits (a new model that is being
-    // written replaces one with edits); otherwise the new model is freed and
-    // the node keeps its own with its edits. The
-    // model is taken in every case. Returns the file node, or null (no folder,
-    // an empty name, a file standing where a folder is needed).
+    // old one is being written, has unsaved edits, or was written after the new
+    // one's reading began (TTagList::WritesBeforeRead); a new model that is
+    // being written replaces it in every case but the first. Otherwise the
+    // new model is freed and the node keeps its own with its edits. The model
+    // is taken in every case. Returns the file node, or null (no folder, an
+    // empty name, a file standing where a folder is needed).
     TTreeNode* InsertFileNode(TTreeNode* folder, const QString& relativeName, std::unique_ptr<TTagList> model,
                               bool replace);
 

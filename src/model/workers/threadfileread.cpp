@@ -274,6 +274,8 @@ void TThreadFileRead::Execute()
         if (!entry) break;
         FEntry = *entry;
         ++FEntrySerial;
+        // Taken before any of the entry's files is queried or read.
+        FEntryWrites = TTagList::FinishedWrites();
         if (FEntry.IsFolder()) {
             FBaseFolder = FEntry.Path;
             FVisited = std::make_unique<TVisited>();
@@ -448,6 +450,7 @@ std::unique_ptr<TDecodeJob> TThreadFileRead::newJob(const QString& path) const
     job->Replace = FEntry.Replace;
     job->IgnoreCache = FEntry.IgnoreCache;
     job->Entry = FEntrySerial;
+    job->WritesBeforeRead = FEntryWrites;
     return job;
 }
 
@@ -546,6 +549,7 @@ void TThreadFileRead::addToBatch(TDecodeJob& job)
     item.Parent = job.Parent;
     PlaceBelow(model.FileName, job.BaseFolder, item.Folder, item.Name);
     item.Model = std::move(job.Model);
+    item.Model->WritesBeforeRead = job.WritesBeforeRead;
     item.Replace = job.Replace;
     item.Entry = job.Entry;
     FBatch->Items.push_back(std::move(item));
@@ -623,6 +627,7 @@ void TThreadFileRead::readChunk(TDecodeJob& chunkJob) const
             PlaceBelow(job.Model->FileName, chunkJob.BaseFolder, item.Folder, item.Name);
         }
         item.Model = std::move(job.Model);
+        item.Model->WritesBeforeRead = chunkJob.WritesBeforeRead;
         item.Replace = chunkJob.Replace;
         item.Entry = chunkJob.Entry;
     }

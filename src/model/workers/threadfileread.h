@@ -149,6 +149,7 @@ private:
     // The entry being read.
     TReadEntry FEntry;
     int FEntrySerial = 0;
+    quint64 FEntryWrites = 0;   // TTagList::FinishedWrites as the entry's reading began
     QString FBaseFolder;
     QString FShownFolder;
     std::shared_ptr<TBatch> FBatch;

@@ -117,6 +117,7 @@ protected:
     void WalkSkippingWhatCannotBeRead();
     void CloseAndStopWhileReading();
     void QueueWhileTheReaderEnds();
+    void WriteEndedDuringTheReading();
 };
 
 } // namespace
@@ -230,6 +231,55 @@ TEST_F(FileRead, OpeningAgainKeepsEditsUnlessReplacing)
     OpenAndWait(root, true);
     EXPECT_NE(node->Data(), first);
     EXPECT_EQ(tree.FileCount(), 2);
+}
+
+TEST_F(FileRead, AReloadDoesNotFileOverAWriteThatEndedAfterItBegan)
+{
+    WriteEndedDuringTheReading();
+}
+
+TEST_F(FileRead, AReloadDoesNotFileOverAWriteThatEndedAfterItBeganThroughTheCache)
+{
+    OpenDatabase();
+    WriteEndedDuringTheReading();
+}
+
+void FileRead::WriteEndedDuringTheReading()
+{
+    Put("id3v23.mp3", "a.mp3");
+    Put("plain.mp3", "b.mp3");
+    OpenAndWait(root);
+    TTreeNode* folder = tree.FindOrAddFolderNode(tree.RootNode(), root);
+    TTreeNode* a = folder->Child(0);
+    TTreeNode* b = folder->Child(1);
+    TTagList* oldA = a->Data();
+    TTagList* oldB = b->Data();
+    // a was written before the reload began: the reload's model replaces it.
+    ASSERT_TRUE(oldA->TryBeginWrite());
+    oldA->FinishSave(0);
+    // b's write ends while the reload files a: b was read before that, and
+    // the reload's model of it must not take the place of the written one.
+    struct WriteOnFiling : TFolderTreeObserver {
+        TTreeNode* Trigger;
+        TTagList* Written;
+        void NodeChanged(TTreeNode* node) override
+        {
+            if (node != Trigger || !Written) return;
+            if (Written->TryBeginWrite()) Written->FinishSave(0);
+            Written = nullptr;
+        }
+    } view;
+    view.Trigger = a;
+    view.Written = oldB;
+    tree.AddObserver(&view);
+    OpenAndWait(root, true);
+    tree.RemoveObserver(&view);
+    EXPECT_EQ(view.Written, nullptr) << "a was filed again";
+    EXPECT_NE(a->Data(), oldA);
+    EXPECT_EQ(b->Data(), oldB);
+    // The next reload begins after b's write: it takes b's node.
+    OpenAndWait(root, true);
+    EXPECT_NE(b->Data(), oldB);
 }
 
 TEST_F(FileRead, CacheServesUnchangedFilesAndRereadsChangedOnes)
