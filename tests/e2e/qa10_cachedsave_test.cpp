@@ -7,13 +7,13 @@
 namespace {
 
 // mutagen's listing of every tag of a file, one value a line, without the
-// lines of the album (the value the test edits). A value read from the cache
-// holds its line breaks as CR LF, and a save writes them so: a bare LF of the
-// file counts as the same line break.
+// lines of the album (the value the test edits). Line breaks inside values
+// count as they are: the cache holds them as CR LF, and a save must still
+// leave a file's bare LF where the user changed nothing.
 QStringList OtherTags(const QString& path)
 {
     const ProcessResult r = RunPython("import sys,mutagen\nf=mutagen.File(sys.argv[1])\n"
-                                      "for l in sorted(f.tags.pprint().replace('\\r\\n','\\n').split('\\n')):\n"
+                                      "for l in sorted(f.tags.pprint().split('\\n')):\n"
                                       "  k=l.split('=',1)[0].lower()\n"
                                       "  if k not in ('talb','album','\\xa9alb'): print(l)\n",
                                       {path});

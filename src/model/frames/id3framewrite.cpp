@@ -33,6 +33,18 @@ qint64 DecimalValue(const QString& text)
     return ok ? v : 0;
 }
 
+// The text a frame that holds `current` is given for the model's `value`.
+// The tag cache keeps every line break inside a value as CR LF, so a value
+// read from it can differ from the file's frame in its line breaks alone
+// (a bare LF there): such a frame keeps its text, and a save changes only
+// what the user changed.
+QString KeepingLineBreaks(const QString& current, const QString& value)
+{
+    if (current == value || !value.contains(QLatin1Char('\r'))) return value;
+    const auto fold = [](QString t) { return t.replace(kCrLf, QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')); };
+    return fold(current) == fold(value) ? current : value;
+}
+
 QStringList LinesOf(const QString& text)
 {
     TStringList lines;
@@ -152,20 +164,20 @@ TVkID3Frame* WriteByClass(TVkID3Frame* target, TVkID3Controller& controller, con
     // ID3v2.4 separates several values with a null character.
     const bool v24 = controller.GetWriteVersion() == ive2_4;
     if (auto* t = dynamic_cast<TVkID3TextFrame*>(target)) {
-        t->SetText(v24 ? options.ReplaceDelimiterWith(value, QString(QChar(0))) : value);
+        t->SetText(KeepingLineBreaks(t->Text(), v24 ? options.ReplaceDelimiterWith(value, QString(QChar(0))) : value));
     } else if (auto* n = dynamic_cast<TVkID3NumberFrame*>(target)) {
         QString text = value;
         if (n->FrameID() == fiYear) text.remove(QLatin1Char('-'));
         n->SetValue(quint32(DecimalValue(text)));
     } else if (auto* u = dynamic_cast<TVkID3UserFrame*>(target)) {
-        u->SetValue(v24 ? options.ReplaceDelimiterWith(value, QString(QChar(0))) : value);
+        u->SetValue(KeepingLineBreaks(u->Value(), v24 ? options.ReplaceDelimiterWith(value, QString(QChar(0))) : value));
     } else if (auto* ts = dynamic_cast<TVkID3TimestampFrame*>(target)) {
         QString text = value;
         text.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('.'), QLatin1Char('-'));
         if (text.size() >= 11 && text[10] == QLatin1Char(' ')) text[10] = QLatin1Char('T');
         ts->SetText(text);
     } else if (auto* c = dynamic_cast<TVkID3ContentFrame*>(target)) {
-        c->SetText(value);
+        c->SetText(KeepingLineBreaks(c->Text(), value));
     } else if (auto* url = dynamic_cast<TVkID3URLFrame*>(target)) {
         return WriteUrlList(*url, controller, value);
     } else if (auto* uu = dynamic_cast<TVkID3URLUserFrame*>(target)) {

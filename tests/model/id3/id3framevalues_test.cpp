@@ -247,6 +247,31 @@ TEST_F(ID3FrameValues, CommentTargetFollowsTheLanguageOptions)
     EXPECT_EQ(C->GetFrameCount(), 1);
 }
 
+TEST_F(ID3FrameValues, AValueThatDiffersOnlyInItsLineBreaksLeavesTheFramesText)
+{
+    // Values read back from the tag cache hold CR LF where the file may hold LF.
+    OpenEmpty(ive2_3);
+    auto* lyrics = AddContent(fiUnsyncedLyrics, "eng", "", "one\ntwo");
+    auto* user = Add<TVkID3UserFrame>(fiUserText);
+    user->SetDescription("LYRICS");
+    user->SetValue("one\rtwo");
+    auto* subtitle = Add<TVkID3TextFrame>(fiSubTitle);
+    subtitle->SetText("one\ntwo");
+    const TTagFrame subtitleDef("TIT3", "", "", "", "", true);
+    const TTagFrame userDef("TXXX", "LYRICS", "", "", "", true);
+    EXPECT_EQ(Set("USLT", "one\r\ntwo"), lyrics);
+    SetID3v2FrameText(userDef, *C, "one\r\ntwo");
+    SetID3v2FrameText(subtitleDef, *C, "one\r\ntwo");
+    EXPECT_EQ(lyrics->Text(), "one\ntwo");
+    EXPECT_EQ(user->Value(), "one\rtwo");
+    EXPECT_EQ(subtitle->GetText(), "one\ntwo");
+    // A change of the words is written as the model holds it.
+    Set("USLT", "one\r\nthree");
+    EXPECT_EQ(lyrics->Text(), "one\r\nthree");
+    Set("USLT", "one three");
+    EXPECT_EQ(lyrics->Text(), "one three");
+}
+
 TEST_F(ID3FrameValues, RatingFramesFollowTheWritingOption)
 {
     SetOptions([](TOptions& o) { o.POPM_R = poWindowsMediaPlayer; });

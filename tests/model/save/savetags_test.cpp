@@ -213,6 +213,49 @@ TEST_F(SaveTags, MovesGoOnlyToPlainAbsoluteFoldersAndTidyOnlyTheOldOne)
     SetMessageHandler(old);
 }
 
+TEST_F(SaveTags, AModelReadFromTheCacheSavesTheLineBreaksAParsedOneSaves)
+{
+    // The tag cache keeps every line break inside a value as CR LF. A model
+    // read from it and one parsed from the file are saved with the same edit
+    // of another value: the lyrics come out the same (an MP3 keeps the bare
+    // LF of the file, the other formats write line breaks as CR LF).
+    struct Case { const char* file; const char* lyricsKey; const char* saved; };
+    const Case cases[] = {{"id3v23.mp3", "USLT::eng", "'one\\ntwo'"},
+                          {"tagged.flac", "lyrics", "'one\\r\\ntwo'"},
+                          {"tagged.m4a", "\u00a9lyr", "'one\\r\\ntwo'"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString key = QString::fromUtf8(c.lyricsKey);
+        for (const bool fromCache : {false, true}) {
+            QTemporaryDir dir;
+            const QString path = CopyFixture(c.file, dir.path());
+            const QString setLyrics = path.endsWith(".mp3")
+                ? "import sys\nfrom mutagen.id3 import ID3,USLT\nt=ID3(sys.argv[1]);t.delall('USLT');"
+                  "t.add(USLT(encoding=3,lang='eng',desc='',text='one\\ntwo'));t.save(v2_version=3)"
+                : "import sys,mutagen\nf=mutagen.File(sys.argv[1]);f[sys.argv[2]]=['one\\ntwo'];f.save()";
+            ASSERT_EQ(RunPython(setLyrics, {path, key}).exitCode, 0);
+            const QString audio = DecodedAudioMd5(path);
+            auto m = std::make_unique<TTagList>(path, false, 0, 0);
+            if (fromCache) {
+                TMemoryStream record;
+                m->SaveToCacheStream(record);
+                record.Seek(0, soBeginning);
+                m = TTagList::CreateFromCache(path, record, m->FileAgeAtRead, m->FileSize);
+                ASSERT_TRUE(m->FromCache);
+            }
+            QString edited = "Edited";
+            ASSERT_TRUE(m->SetTagValue("TALB", edited));
+            receiver.code = -1;
+            ASSERT_TRUE(m->SaveTags());
+            ASSERT_EQ(waitDone(), 1);
+            EXPECT_EQ(RunPython("import mutagen,sys; f=mutagen.File(sys.argv[1]); v=f[sys.argv[2]]; "
+                                "print(repr(str(v.text if hasattr(v,'text') else v[0])))", {path, key}).out.trimmed(),
+                      c.saved) << (fromCache ? "from the cache" : "parsed");
+            EXPECT_EQ(DecodedAudioMd5(path), audio);
+        }
+    }
+}
+
 TEST_F(SaveTags, AfterASaveTheModelKnowsTheFilesNewSize)
 {
     QTemporaryDir dir;
