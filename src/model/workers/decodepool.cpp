@@ -15,7 +15,7 @@ void TDecodePool::decoderLoop()
     WarmThreadHeap(1024 * 1024);
     std::unique_lock lock(FMutex);
     for (;;) {
-        if (FSide.empty() && FTodo.empty() && !FQuit && FLent.load()) {
+        if (FSide.empty() && FTodo.empty() && !FQuit && FLent.load() && FWaitAwake) {
             // A reading hands out chunks and listings a fraction of a
             // millisecond apart; a decoder that sleeps between them is woken
             // later than the next one arrives.
@@ -33,7 +33,12 @@ void TDecodePool::decoderLoop()
     }
 }
 
-TDecodePool::TDecodePool(int threads, TDecode decode) : FDecode(std::move(decode)), FWanted(std::max(threads, 0))
+TDecodePool::TDecodePool(int threads, TDecode decode)
+    : FDecode(std::move(decode)),
+      FWanted(std::max(threads, 0)),
+      // Only with a processor to spare for each decoder, the walking thread
+      // and the window: a decoder waiting awake must not hold up either.
+      FWaitAwake(FWanted + 2 <= QThread::idealThreadCount())
 {
     FLent.store(bool(FDecode));
 }

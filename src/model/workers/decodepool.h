@@ -115,6 +115,7 @@ private:
     int FRunning = 0;            // jobs being decoded now
     bool FTakerWaiting = false;  // TakeDone (or Drain) waits for a job to finish
     int FWanted = 0;             // decoder threads to start with the first job
+    bool FWaitAwake = false;     // decoders wait awake between a reading's jobs
     bool FStarted = false;
     std::vector<std::thread> FThreads;
 };
