@@ -140,7 +140,8 @@
 // microseconds (2 on one thread), reading its record 1.1, rebuilding its model
 // 1.1, filing it 0.4 on the main thread. Tried and dropped: reading a chunk's
 // records in one read, keeping decoders (and the walk waiting on them) awake
-// between jobs, waking them when an opening starts, 6 or 7 decoders.
+// between jobs, waking them when an opening starts, 6 or 7 decoders. (The
+// decoders' awake wait was taken up later, see below.)
 //
 // What bounds 1,000 files on this machine: opened a second time in the same
 // process right after the first, they take 2.1 ms from the cache; after 50 ms
@@ -160,6 +161,21 @@
 //   1,000   0.0203    0.0027     7.5
 //   3,000   0.0442    0.0052     8.5
 //  30,000   0.541     0.042     12.9
+//
+// Later the decoders lent to a reading wait awake for 0.5 ms before they
+// sleep (where the machine has a processor for each of them, the walk and the
+// window): in timelines chunks waited queued while decoders slept. Interleaved
+// cache runs, 81 each, before and after: 1,000 files 2.52 / 2.44 ms, 3,000
+// files 4.74 / 4.52 ms (3 to 5%; smaller than single runs vary). Tried again
+// and dropped, no gain or slower: the walk waiting awake for its chunks, the
+// decoders woken as an opening starts, the last folders of a walk cut into
+// chunks for every decoder (slower: each chunk costs more than it saves). Pairs
+// as above, with other guests loading the machine (load 7 to 8):
+//
+//   files   parse s   cache s   ratio
+//   1,000   0.0188    0.0025     7.5
+//   3,000   0.0392    0.0045     8.8
+//  30,000   0.476     0.038     12.8
 //
 // Models from the cache make their lines at their first view (the sort this
 // bench times): that reads and splits every record, about 6 KB of lines per
