@@ -41,7 +41,9 @@ qint64 DecimalValue(const QString& text)
 QString KeepingLineBreaks(const QString& current, const QString& value)
 {
     if (current == value || !value.contains(QLatin1Char('\r'))) return value;
-    const auto fold = [](QString t) { return t.replace(kCrLf, QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')); };
+    const auto fold = [](QString t) {
+        return t.replace(kCrLf, QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    };
     return fold(current) == fold(value) ? current : value;
 }
 
