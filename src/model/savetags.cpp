@@ -35,6 +35,10 @@ quint64 CountFinishedWrite()
     return g_finishedWrites.fetch_add(1) + 1;
 }
 
+// Files renamed or moved by saves so far. Counted as the file is moved, before
+// the folder tree follows it.
+std::atomic<quint64> g_finishedMoves{0};
+
 const QString msgRenameFailed = QStringLiteral("ファイル名の変更に失敗しました。");
 const QString msgMoveFailed = QStringLiteral("ファイルの移動に失敗しました。");
 
@@ -115,6 +119,7 @@ bool TTagList::renameForSave()
         showError(msgRenameFailed + detail(FileName, name));
         return false;
     }
+    g_finishedMoves.fetch_add(1);
     const qsizetype dot = name.lastIndexOf(QChar('.'));
     changeOnMain([&] {
         SetValues(QStringLiteral("File_Name"), dot >= 0 ? name.left(dot) : name);
@@ -145,6 +150,7 @@ bool TTagList::moveForSave()
         changeOnMain([&] { SetValues(QStringLiteral("File_Dir"), oldFolder); });
         return false;
     }
+    g_finishedMoves.fetch_add(1);
     changeOnMain([&] {
         SetValues(QStringLiteral("File_Dir"), newFolder);
         FileName = target;
@@ -158,6 +164,11 @@ bool TTagList::moveForSave()
 quint64 TTagList::FinishedWrites()
 {
     return g_finishedWrites.load();
+}
+
+quint64 TTagList::FinishedMoves()
+{
+    return g_finishedMoves.load();
 }
 
 bool TTagList::SaveTags()

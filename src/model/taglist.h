@@ -220,6 +220,8 @@ public:
     bool IsBeingWritten() const { return (EditFlags.load() & BeingWritten) != 0; }
     // Writes of any model finished so far in this run.
     static quint64 FinishedWrites();
+    // Files renamed or moved by saves so far in this run.
+    static quint64 FinishedMoves();
     // The count of finished writes as this model's last write ended (0: none).
     quint64 WriteFinishedAt() const { return FWriteFinishedAt.load(); }
     void SetEditFlag(int bit) { EditFlags.fetch_or(bit); }

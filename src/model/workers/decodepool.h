@@ -37,6 +37,8 @@ struct TDecodeJob {
     // The count of finished writes as its entry's reading began (the model's
     // TTagList::WritesBeforeRead).
     quint64 WritesBeforeRead = 0;
+    // The count of files renamed or moved by saves as that reading began.
+    quint64 MovesBeforeRead = 0;
     // The result: null when the file is not handled, skipped or unreadable.
     std::unique_ptr<TTagList> Model;
     // Set for a job that is a run of a folder's files rather than one file:

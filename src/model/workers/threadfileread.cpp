@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <algorithm>
 #include <condition_variable>
@@ -61,6 +62,7 @@ struct TThreadFileRead::TBatch {
         std::unique_ptr<TTagList> Model;
         bool Replace = false;
         int Entry = 0;
+        quint64 MovesBeforeRead = 0;   // TTagList::FinishedMoves as its reading began
     };
     TShared* Shared = nullptr;   // outlives every batch (its Ready list holds them)
     std::vector<Item> Items;
@@ -137,6 +139,13 @@ void FileReadyBatches(const std::shared_ptr<const TReadHost>& host,
             if (shared->Stop.load() || !parent || shared->Queue->IsCancelled(item.Parent)) {
                 item.Model.reset();
                 shared->CancelledEntry.store(item.Entry);
+                continue;
+            }
+            // A save that renamed or moved files since this file's reading
+            // began may have moved it away after the walk met it: it is filed
+            // only where it still is, or it would come back under its old name.
+            if (item.MovesBeforeRead < TTagList::FinishedMoves() && !QFileInfo::exists(item.Model->FileName)) {
+                item.Model.reset();
                 continue;
             }
             TTagList* model = item.Model.get();
@@ -276,6 +285,7 @@ void TThreadFileRead::Execute()
         ++FEntrySerial;
         // Taken before any of the entry's files is queried or read.
         FEntryWrites = TTagList::FinishedWrites();
+        FEntryMoves = TTagList::FinishedMoves();
         if (FEntry.IsFolder()) {
             FBaseFolder = FEntry.Path;
             FVisited = std::make_unique<TVisited>();
@@ -451,6 +461,7 @@ std::unique_ptr<TDecodeJob> TThreadFileRead::newJob(const QString& path) const
     job->IgnoreCache = FEntry.IgnoreCache;
     job->Entry = FEntrySerial;
     job->WritesBeforeRead = FEntryWrites;
+    job->MovesBeforeRead = FEntryMoves;
     return job;
 }
 
@@ -550,6 +561,7 @@ void TThreadFileRead::addToBatch(TDecodeJob& job)
     PlaceBelow(model.FileName, job.BaseFolder, item.Folder, item.Name);
     item.Model = std::move(job.Model);
     item.Model->WritesBeforeRead = job.WritesBeforeRead;
+    item.MovesBeforeRead = job.MovesBeforeRead;
     item.Replace = job.Replace;
     item.Entry = job.Entry;
     FBatch->Items.push_back(std::move(item));
@@ -628,6 +640,7 @@ void TThreadFileRead::readChunk(TDecodeJob& chunkJob) const
         }
         item.Model = std::move(job.Model);
         item.Model->WritesBeforeRead = chunkJob.WritesBeforeRead;
+        item.MovesBeforeRead = chunkJob.MovesBeforeRead;
         item.Replace = chunkJob.Replace;
         item.Entry = chunkJob.Entry;
     }

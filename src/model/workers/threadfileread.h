@@ -150,6 +150,7 @@ private:
     TReadEntry FEntry;
     int FEntrySerial = 0;
     quint64 FEntryWrites = 0;   // TTagList::FinishedWrites as the entry's reading began
+    quint64 FEntryMoves = 0;    // TTagList::FinishedMoves then
     QString FBaseFolder;
     QString FShownFolder;
     std::shared_ptr<TBatch> FBatch;

@@ -1,6 +1,7 @@
 #include "model/support/modelenv.h"
 #include "model/tagdatabase.h"
 #include "model/taglist.h"
+#include "model/savehooks.h"
 #include "model/tree/folderhistory.h"
 #include "model/tree/foldertree.h"
 #include "model/workers/fileopening.h"
@@ -118,6 +119,7 @@ protected:
     void CloseAndStopWhileReading();
     void QueueWhileTheReaderEnds();
     void WriteEndedDuringTheReading();
+    void RenameDuringTheReading();
 };
 
 } // namespace
@@ -280,6 +282,57 @@ void FileRead::WriteEndedDuringTheReading()
     // The next reload begins after b's write: it takes b's node.
     OpenAndWait(root, true);
     EXPECT_NE(b->Data(), oldB);
+}
+
+TEST_F(FileRead, AFileRenamedByASaveDuringAReadingDoesNotComeBackUnderItsOldName)
+{
+    RenameDuringTheReading();
+}
+
+TEST_F(FileRead, AFileRenamedByASaveDuringAReadingDoesNotComeBackUnderItsOldNameThroughTheCache)
+{
+    OpenDatabase();
+    RenameDuringTheReading();
+}
+
+void FileRead::RenameDuringTheReading()
+{
+    Put("id3v23.mp3", "a.mp3");
+    Put("plain.mp3", "b.mp3");
+    OpenAndWait(root);
+    TTreeNode* folder = tree.FindOrAddFolderNode(tree.RootNode(), root);
+    TTreeNode* a = folder->Child(0);
+    TTreeNode* b = folder->Child(1);
+    // The tree follows a save's rename, as the window has it do.
+    const TSaveHooks before = SaveHooks();
+    TSaveHooks hooks = before;
+    hooks.RenameNode = [this](TTagList& model, const QString& name) {
+        tree.RenameNode(static_cast<TTreeNode*>(model.FileNode), name);
+    };
+    SetSaveHooks(hooks);
+    // b is renamed to c by a save while the reload files a: the reload met b
+    // under its old name.
+    struct RenameOnFiling : TFolderTreeObserver {
+        TTreeNode* Trigger;
+        TTagList* Renamed;
+        void NodeChanged(TTreeNode* node) override
+        {
+            if (node != Trigger || !Renamed) return;
+            QString name = "c";
+            if (Renamed->SetTagValue("File_Name", name)) Renamed->SaveTags();
+            Renamed = nullptr;
+        }
+    } view;
+    view.Trigger = a;
+    view.Renamed = b->Data();
+    tree.AddObserver(&view);
+    OpenAndWait(root, true);
+    tree.RemoveObserver(&view);
+    SetSaveHooks(before);
+    EXPECT_EQ(view.Renamed, nullptr) << "a was filed again";
+    ASSERT_TRUE(QFile::exists(root + "/c.mp3"));
+    EXPECT_EQ(Files(tree), (QStringList{root + "/a.mp3", root + "/c.mp3"}));
+    EXPECT_EQ(tree.FileCount(), 2);
 }
 
 TEST_F(FileRead, CacheServesUnchangedFilesAndRereadsChangedOnes)
