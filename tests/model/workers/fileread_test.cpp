@@ -16,8 +16,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -120,6 +122,35 @@ protected:
     void QueueWhileTheReaderEnds();
     void WriteEndedDuringTheReading();
     void RenameDuringTheReading();
+    // A folder of a.mp3 and b.mp3, opened: their nodes.
+    std::pair<TTreeNode*, TTreeNode*> OpenTwoFiles()
+    {
+        Put("id3v23.mp3", "a.mp3");
+        Put("plain.mp3", "b.mp3");
+        OpenAndWait(root);
+        TTreeNode* folder = tree.FindOrAddFolderNode(tree.RootNode(), root);
+        return {folder->Child(0), folder->Child(1)};
+    }
+    // Reloads the folder and runs `act` once, as the reload files `trigger`
+    // again; false when it never did.
+    bool ReloadActingOnFiling(TTreeNode* trigger, std::function<void()> act)
+    {
+        struct ActOnFiling : TFolderTreeObserver {
+            TTreeNode* Trigger = nullptr;
+            std::function<void()> Act;
+            void NodeChanged(TTreeNode* node) override
+            {
+                if (node != Trigger || !Act) return;
+                std::exchange(Act, nullptr)();
+            }
+        } view;
+        view.Trigger = trigger;
+        view.Act = std::move(act);
+        tree.AddObserver(&view);
+        OpenAndWait(root, true);
+        tree.RemoveObserver(&view);
+        return !view.Act;
+    }
 };
 
 } // namespace
@@ -248,12 +279,7 @@ TEST_F(FileRead, AReloadDoesNotFileOverAWriteThatEndedAfterItBeganThroughTheCach
 
 void FileRead::WriteEndedDuringTheReading()
 {
-    Put("id3v23.mp3", "a.mp3");
-    Put("plain.mp3", "b.mp3");
-    OpenAndWait(root);
-    TTreeNode* folder = tree.FindOrAddFolderNode(tree.RootNode(), root);
-    TTreeNode* a = folder->Child(0);
-    TTreeNode* b = folder->Child(1);
+    const auto [a, b] = OpenTwoFiles();
     TTagList* oldA = a->Data();
     TTagList* oldB = b->Data();
     // a was written before the reload began: the reload's model replaces it.
@@ -261,22 +287,9 @@ void FileRead::WriteEndedDuringTheReading()
     oldA->FinishSave(0);
     // b's write ends while the reload files a: b was read before that, and
     // the reload's model of it must not take the place of the written one.
-    struct WriteOnFiling : TFolderTreeObserver {
-        TTreeNode* Trigger;
-        TTagList* Written;
-        void NodeChanged(TTreeNode* node) override
-        {
-            if (node != Trigger || !Written) return;
-            if (Written->TryBeginWrite()) Written->FinishSave(0);
-            Written = nullptr;
-        }
-    } view;
-    view.Trigger = a;
-    view.Written = oldB;
-    tree.AddObserver(&view);
-    OpenAndWait(root, true);
-    tree.RemoveObserver(&view);
-    EXPECT_EQ(view.Written, nullptr) << "a was filed again";
+    EXPECT_TRUE(ReloadActingOnFiling(a, [oldB] {
+        if (oldB->TryBeginWrite()) oldB->FinishSave(0);
+    })) << "a was filed again";
     EXPECT_NE(a->Data(), oldA);
     EXPECT_EQ(b->Data(), oldB);
     // The next reload begins after b's write: it takes b's node.
@@ -297,12 +310,7 @@ TEST_F(FileRead, AFileRenamedByASaveDuringAReadingDoesNotComeBackUnderItsOldName
 
 void FileRead::RenameDuringTheReading()
 {
-    Put("id3v23.mp3", "a.mp3");
-    Put("plain.mp3", "b.mp3");
-    OpenAndWait(root);
-    TTreeNode* folder = tree.FindOrAddFolderNode(tree.RootNode(), root);
-    TTreeNode* a = folder->Child(0);
-    TTreeNode* b = folder->Child(1);
+    const auto [a, b] = OpenTwoFiles();
     // The tree follows a save's rename, as the window has it do.
     const TSaveHooks before = SaveHooks();
     TSaveHooks hooks = before;
@@ -312,24 +320,13 @@ void FileRead::RenameDuringTheReading()
     SetSaveHooks(hooks);
     // b is renamed to c by a save while the reload files a: the reload met b
     // under its old name.
-    struct RenameOnFiling : TFolderTreeObserver {
-        TTreeNode* Trigger;
-        TTagList* Renamed;
-        void NodeChanged(TTreeNode* node) override
-        {
-            if (node != Trigger || !Renamed) return;
-            QString name = "c";
-            if (Renamed->SetTagValue("File_Name", name)) Renamed->SaveTags();
-            Renamed = nullptr;
-        }
-    } view;
-    view.Trigger = a;
-    view.Renamed = b->Data();
-    tree.AddObserver(&view);
-    OpenAndWait(root, true);
-    tree.RemoveObserver(&view);
+    TTagList* renamed = b->Data();
+    const bool acted = ReloadActingOnFiling(a, [renamed] {
+        QString name = "c";
+        if (renamed->SetTagValue("File_Name", name)) renamed->SaveTags();
+    });
     SetSaveHooks(before);
-    EXPECT_EQ(view.Renamed, nullptr) << "a was filed again";
+    EXPECT_TRUE(acted) << "a was filed again";
     ASSERT_TRUE(QFile::exists(root + "/c.mp3"));
     EXPECT_EQ(Files(tree), (QStringList{root + "/a.mp3", root + "/c.mp3"}));
     EXPECT_EQ(tree.FileCount(), 2);
