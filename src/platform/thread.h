@@ -17,7 +17,11 @@ public:
     ~TThread() override;
 
     void Start() { start(); }
-    void Terminate() { FTerminated.store(true); }
+    void Terminate()
+    {
+        FTerminated.store(true);
+        TerminateRequested();
+    }
     bool Terminated() const { return FTerminated.load(); }
     // Delete the object when Execute ends (the thread is then never waited for
     // through this pointer again). The main thread's event loop deletes it;
@@ -39,6 +43,9 @@ public:
 
 protected:
     virtual void Execute() = 0;
+    // Called by Terminate, on the thread that asks: a worker that sleeps
+    // without checking Terminated() wakes itself here.
+    virtual void TerminateRequested() {}
     void run() override;
 
 private:

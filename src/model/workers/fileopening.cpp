@@ -23,10 +23,15 @@ TFileOpening::TFileOpening(const THost& host)
     WarmHeapForNextThread();
     WarmThreadHeap(2 * 1024 * 1024);
     LoadLocalTimeZone();
+    makeSpareReader();
 }
 
 TFileOpening::~TFileOpening()
 {
+    if (FSpare) {
+        FSpare->Terminate();
+        FSpare->WaitFor();
+    }
     for (auto& t : FThreads) TThreadFileRead::RequestStop(t->Shared());
     for (auto& t : FThreads) t->WaitFor();
 }
@@ -106,6 +111,39 @@ bool TFileOpening::queue(const QList<TEntry>& entries)
     }
     if (FReading && TThreadFileRead::QueueOf(FReading)->Append(texts, parents)) return false;
 
+    // A spare that the program's closing stopped reads nothing.
+    if (FSpare && FSpare->Terminated()) {
+        FSpare->WaitFor();
+        FSpare.reset();
+    }
+    FThreads.push_back(FSpare ? std::move(FSpare) : newReader());
+    TThreadFileRead* thread = FThreads.back().get();
+    const std::shared_ptr<TThreadFileRead::TShared> shared = thread->Shared();
+    TThreadFileRead::QueueOf(shared)->Append(texts, parents);
+    FReading = shared;
+    // Runs on the main thread after the reader's last batch; dropped when this
+    // object went first.
+    const std::weak_ptr<int> alive = FAlive;
+    thread->SetFinished([this, alive, shared](const TReadStats& stats) {
+        if (!alive.lock()) return;
+        // The report is the reader's last act: joining it takes no time.
+        for (auto it = FThreads.begin(); it != FThreads.end(); ++it) {
+            if ((*it)->Shared() != shared) continue;
+            (*it)->WaitFor();
+            FThreads.erase(it);
+            break;
+        }
+        readerFinished(shared, stats);
+    });
+    const auto first = texts.isEmpty() ? std::nullopt : DecodeReadQueueEntry(texts.first(), parents.first());
+    if (!thread->isRunning()) thread->StartHeld(true);
+    thread->Release(first ? &*first : nullptr);
+    if (FHost.ReaderStarted) FHost.ReaderStarted(thread);
+    return true;
+}
+
+std::unique_ptr<TThreadFileRead> TFileOpening::newReader() const
+{
     TReadHost host;
     host.Tree = FHost.Tree;
     host.Database = FHost.Database;
@@ -120,30 +158,13 @@ bool TFileOpening::queue(const QList<TEntry>& entries)
     host.BatchMs = FHost.BatchMs;
     host.DecodeThreads = FHost.DecodeThreads;
     host.Pools = FPools;
-    FThreads.push_back(std::make_unique<TThreadFileRead>(host));
-    TThreadFileRead* thread = FThreads.back().get();
-    const std::shared_ptr<TThreadFileRead::TShared> shared = thread->Shared();
-    TThreadFileRead::QueueOf(shared)->Append(texts, parents);
-    FReading = shared;
-    // Runs on the main thread after the reader's last batch; dropped when this
-    // object went first.
-    thread->SetFinished([this, alive, shared](const TReadStats& stats) {
-        if (!alive.lock()) return;
-        // The report is the reader's last act: joining it takes no time.
-        for (auto it = FThreads.begin(); it != FThreads.end(); ++it) {
-            if ((*it)->Shared() != shared) continue;
-            (*it)->WaitFor();
-            FThreads.erase(it);
-            break;
-        }
-        readerFinished(shared, stats);
-    });
-    if (const auto first = texts.isEmpty() ? std::nullopt : DecodeReadQueueEntry(texts.first(), parents.first()))
-        thread->StartListingAhead(*first);
-    else
-        thread->Start();
-    if (FHost.ReaderStarted) FHost.ReaderStarted(thread);
-    return true;
+    return std::make_unique<TThreadFileRead>(host);
+}
+
+void TFileOpening::makeSpareReader()
+{
+    FSpare = newReader();
+    FSpare->StartHeld(false);
 }
 
 void TFileOpening::readerFinished(const std::shared_ptr<TThreadFileRead::TShared>& shared, const TReadStats& stats)
@@ -153,7 +174,16 @@ void TFileOpening::readerFinished(const std::shared_ptr<TThreadFileRead::TShared
     if (FHost.SetStatusText) FHost.SetStatusText(QString());
     if (FHost.ShowProgress) FHost.ShowProgress(false);
     if (FHost.ReadingEnded) FHost.ReadingEnded(stats);
-    if (FHost.Database && !(FHost.Closing && FHost.Closing())) FHost.Database->StartPackThread();
+    const bool closing = FHost.Closing && FHost.Closing();
+    if (FHost.Database && !closing) FHost.Database->StartPackThread();
+    // The next opening finds its reader started; it is made once this turn
+    // of the event loop is over, while nothing waits for it.
+    if (!FSpare && !closing && FHost.Context) {
+        const std::weak_ptr<int> alive = FAlive;
+        QMetaObject::invokeMethod(FHost.Context, [this, alive] {
+            if (alive.lock() && !FSpare && !(FHost.Closing && FHost.Closing())) makeSpareReader();
+        }, Qt::QueuedConnection);
+    }
 }
 
 void TFileOpening::Abort()

@@ -79,12 +79,18 @@ private:
     // True when a new reader was started.
     bool queue(const QList<TEntry>& entries);
     void readerFinished(const std::shared_ptr<TThreadFileRead::TShared>& shared, const TReadStats& stats);
+    std::unique_ptr<TThreadFileRead> newReader() const;
+    // Starts the next reader ahead, held until a folder is opened.
+    void makeSpareReader();
 
     THost FHost;
     // The decoder threads, started with the opening and lent to each reader.
     std::shared_ptr<TDecodePoolKeeper> FPools;
     std::shared_ptr<TThreadFileRead::TShared> FReading;
     std::vector<std::unique_ptr<TThreadFileRead>> FThreads;
+    // The next reader, started while nothing waits for it: a thread takes a
+    // moment to start, which an opening would otherwise wait for.
+    std::unique_ptr<TThreadFileRead> FSpare;
     // Reports of a reader that arrive after this object is gone are dropped.
     std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };

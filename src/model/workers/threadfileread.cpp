@@ -241,7 +241,14 @@ TThreadFileRead::TThreadFileRead(const TReadHost& host)
     FShared->Clock.start();
 }
 
-TThreadFileRead::~TThreadFileRead() = default;
+TThreadFileRead::~TThreadFileRead()
+{
+    // Ended here, while what a held reader waits on still exists.
+    if (isRunning()) {
+        Terminate();
+        WaitFor();
+    }
+}
 
 int TThreadFileRead::DecodeThreads() const
 {
@@ -273,11 +280,16 @@ bool TThreadFileRead::entryCancelled() const
 
 void TThreadFileRead::Execute()
 {
+    // Held until the main thread hands over the queue and the pool (and may
+    // still be listing the first folder then).
+    const auto released = [this] { return !FHeld.load(); };
+    if (!(FReleasedSoon && SpinUntil(std::chrono::microseconds(500), released)))
+        while (FHeld.load()) FHeld.wait(true);
+    if (!FPool) {
+        if (FStartedHeld) return;   // terminated while held: it never had anything to read
+        takePool();
+    }
     FExtensions = CurrentOptions()->Extension;
-    // The thread that started this one may still be listing the first folder.
-    if (!SpinUntil(std::chrono::microseconds(500), [this] { return !FListingAhead.load(); }))
-        FListingAhead.wait(true);
-    if (!FPool) takePool();
     while (!stopping()) {
         std::optional<TReadEntry> entry = FShared->Queue->TakeOrEnd();
         if (!entry) break;
@@ -343,10 +355,16 @@ bool TThreadFileRead::listsAhead(const TReadEntry& entry) const
     return entry.IsFolder() && FPool->Threads() > 0 && FHost->Database && !entry.IgnoreCache;
 }
 
-void TThreadFileRead::StartListingAhead(const TReadEntry& first)
+void TThreadFileRead::StartHeld(bool releasedSoon)
 {
-    FListingAhead.store(true);
+    FHeld.store(true);
+    FStartedHeld = true;
+    FReleasedSoon = releasedSoon;
     Start();
+}
+
+void TThreadFileRead::Release(const TReadEntry* first)
+{
     // The thread goes on once this is over, however it ends.
     struct TOver {
         std::atomic<bool>& Flag;
@@ -355,13 +373,20 @@ void TThreadFileRead::StartListingAhead(const TReadEntry& first)
             Flag.store(false);
             Flag.notify_all();
         }
-    } over{FListingAhead};
+    } over{FHeld};
+    FShared->Clock.start();
     takePool();
-    if (listsAhead(first)) {
-        FAheadFolder = QFile::encodeName(first.Path);
+    if (first && listsAhead(*first)) {
+        FAheadFolder = QFile::encodeName(first->Path);
         FAhead = std::make_unique<TListingAhead>(*FPool);
         FAhead->Prime(FAheadFolder);
     }
+}
+
+void TThreadFileRead::TerminateRequested()
+{
+    FHeld.store(false);
+    FHeld.notify_all();
 }
 
 void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folderBytes)

@@ -85,16 +85,22 @@ public:
     // Main thread: stop after the current file; what was read so far stays,
     // what is still queued is dropped.
     static void RequestStop(const std::shared_ptr<TShared>& shared);
-    // Starts the thread with its queue's first entry, and lists that entry's
-    // folder here meanwhile and has its sub-folders listed (where the entry's
-    // folders are listed ahead at all), as a thread takes a moment to start:
-    // it begins with the listings ready.
-    void StartListingAhead(const TReadEntry& first);
-    // Sets the end report before the thread starts.
+    // Starts the thread with nothing to read: it waits until Release hands it
+    // its queue, or until it is terminated (then it ends at once). A reader
+    // made ahead, while nothing waits for it, starts at once when a folder is
+    // opened; one `releasedSoon` waits awake for a moment first.
+    void StartHeld(bool releasedSoon);
+    // Main thread: lets a held reader go, its queue filled. With `first` (the
+    // queue's first entry) that entry's folder is listed here meanwhile and
+    // its sub-folders are listed on the decoders (where the entry's folders
+    // are listed ahead at all): the reader begins with the listings ready.
+    void Release(const TReadEntry* first);
+    // Sets the end report before the reader is released.
     void SetFinished(std::function<void(const TReadStats&)> finished) { FHost->Finished = std::move(finished); }
 
 protected:
     void Execute() override;
+    void TerminateRequested() override;
 
 private:
     bool stopping() const;
@@ -161,9 +167,11 @@ private:
     // The folders of the entry being walked, listed ahead on the decoders.
     std::unique_ptr<TListingAhead> FAhead;
     QByteArray FAheadFolder;   // the folder listed as the thread started
-    // Set while StartListingAhead lists: the pool and the listings are not
-    // the thread's until it ends.
-    std::atomic<bool> FListingAhead{false};
+    // Set from StartHeld until Release has taken the pool and listed the
+    // first folder: the pool and the listings are not the thread's until then.
+    std::atomic<bool> FHeld{false};
+    bool FStartedHeld = false;
+    bool FReleasedSoon = false;
     // The record of the file being rebuilt from the cache: one buffer serves
     // every record (the models keep only where their records lie).
     QByteArray FRecord;

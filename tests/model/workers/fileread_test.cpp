@@ -61,6 +61,7 @@ protected:
     bool abortOnFirstFiles = false;
     int filesAtAbort = -1;
     std::unique_ptr<TFileOpening> opening;
+    TThread* lastReader = nullptr;   // valid until its end report is handled
 
     void SetUp() override
     {
@@ -88,6 +89,7 @@ protected:
             stats = s;
             ++ended;
         };
+        host.ReaderStarted = [this](TThread* reader) { lastReader = reader; };
         opening = std::make_unique<TFileOpening>(host);
     }
     void OpenDatabase()
@@ -571,11 +573,37 @@ void FileRead::QueueWhileTheReaderEnds()
         // The reader ends on its own thread; its end report waits for the event loop.
         QElapsedTimer t;
         t.start();
-        while (RunningThreadCount() > 0 && t.elapsed() < 5000) QThread::usleep(round * 50);
+        while (!lastReader->isFinished() && t.elapsed() < 5000) QThread::usleep(round * 50);
         opening->OpenPath(root + "/two", false, false, false);
         ASSERT_TRUE(PumpUntil([this] { return !opening->IsReading(); }));
         EXPECT_EQ(tree.FileCount(), 2) << "round " << round;
     }
+}
+
+// A reader is started ahead and held until a folder is opened: it takes the
+// options as they are at the opening, it ends at once when the workers are
+// stopped, and the next opening is still read.
+TEST_F(FileRead, AReaderStartedAheadReadsWithTheOptionsOfTheOpeningAndEndsWhenStopped)
+{
+    Put("plain.mp3", "a.mp3");
+    Put("tagged.flac", "b.flac");
+    ASSERT_TRUE(PumpUntil([] { return RunningThreadCount() == 1; })) << "the held reader runs";
+    SetOptions([](TOptions& o) { o.Extension = {QStringLiteral("flac|fla")}; });
+    OpenAndWait(root);
+    EXPECT_EQ(Files(tree), QStringList{root + "/b.flac"});
+
+    // After a reading the next reader is made ahead again.
+    ASSERT_TRUE(PumpUntil([] { return RunningThreadCount() == 1; }));
+    StopAllThreads();
+    EXPECT_EQ(RunningThreadCount(), 0);
+    EXPECT_EQ(ended, 1) << "a held reader that is stopped reports nothing";
+
+    SetOptions([](TOptions& o) { o.Extension = DefaultExtensions(); });
+    OpenAndWait(root);
+    QStringList files = Files(tree);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{root + "/a.mp3", root + "/b.flac"}));
+    EXPECT_EQ(ended, 2);
 }
 
 TEST_F(FileRead, AddPathsFilesHandledFilesUnderTheirFolders)
