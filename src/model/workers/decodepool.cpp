@@ -166,15 +166,18 @@ void TDecodePool::Submit(std::unique_ptr<TDecodeJob> job)
     if (idle) FWork.notify_one();
 }
 
-void TDecodePool::SubmitSide(std::function<void()> job)
+void TDecodePool::SubmitSide(std::vector<std::function<void()>> jobs)
 {
+    if (jobs.empty()) return;
     std::unique_lock lock(FMutex);
     if (!FStarted) startDecoders();
-    FSide.push_back(std::move(job));
-    FQueued.fetch_add(1);
-    const bool idle = FIdle > 0;
+    for (auto& job : jobs) FSide.push_back(std::move(job));
+    FQueued.fetch_add(int(jobs.size()));
+    const int idle = FIdle;
     lock.unlock();
-    if (idle) FWork.notify_one();
+    if (idle == 0) return;
+    if (jobs.size() == 1) FWork.notify_one();
+    else FWork.notify_all();
 }
 
 void TDecodePool::SubmitDone(std::unique_ptr<TDecodeJob> job)

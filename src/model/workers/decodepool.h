@@ -62,10 +62,12 @@ public:
     TDecodePool& operator=(const TDecodePool&) = delete;
 
     void Submit(std::unique_ptr<TDecodeJob> job);
-    // A job outside the order, run by the first idle decoder before any
-    // job of the order (the holder waits for what it yields). Dropped when
-    // the holder's use ends before a decoder took it.
-    void SubmitSide(std::function<void()> job);
+    // Jobs outside the order, each run by the first idle decoder before any
+    // job of the order (the holder waits for what they yield). Dropped when
+    // the holder's use ends before a decoder took them. Handed over together:
+    // waking the decoders one call at a time costs the caller a system call
+    // for each.
+    void SubmitSide(std::vector<std::function<void()>> jobs);
     // A job finished by the caller, kept in its place in the order.
     void SubmitDone(std::unique_ptr<TDecodeJob> job);
     // The finished jobs at the front, in submission order. With `all` it waits

@@ -124,12 +124,13 @@ void TListingAhead::Entered(const QByteArray& folderBytes, const TFolderListing&
 
 void TListingAhead::listAhead()
 {
+    std::vector<std::function<void()>> jobs;
     for (auto it = FExpected.begin(); it != FExpected.end() && FListedAhead < kMostAhead; ++it) {
         if ((*it)->Handed) continue;
         std::shared_ptr<TSlot> slot = *it;
         slot->Handed = true;
         ++FListedAhead;
-        FPool.SubmitSide([slot] {
+        jobs.push_back([slot] {
             if (!slot->Start()) return;
             // The walk waits for the listing: it always gets one, empty (an
             // unreadable folder) when listing failed.
@@ -142,6 +143,7 @@ void TListingAhead::listAhead()
             slot->Finish(std::move(listing));
         });
     }
+    FPool.SubmitSide(std::move(jobs));
 }
 
 TFolderListing TListingAhead::Take(const QByteArray& folderBytes)

@@ -45,25 +45,25 @@ TEST(DecodePool, JobsOutsideTheOrderRunFirstAndAreDroppedWhenTheHolderIsDone)
     p.submit("first");
     while (p.started.load() == 0) std::this_thread::yield();   // the decoder is busy with it
     p.submit("second");
-    p.pool.SubmitSide([&] { p.log("side"); });
+    p.pool.SubmitSide({[&] { p.log("side"); }, [&] { p.log("side 2"); }});
     p.open = true;
     // The decoder runs them all (a taker would run queued jobs itself).
     ASSERT_TRUE(PumpUntil([&] {
         std::lock_guard lock(p.mutex);
-        return p.ran.size() == 3;
+        return p.ran.size() == 4;
     }));
     const auto done = p.pool.TakeDone(true, 0, {});
     ASSERT_EQ(done.size(), 2u);
     EXPECT_EQ(done[0]->Path, "first");
     EXPECT_EQ(done[1]->Path, "second");
-    EXPECT_EQ(p.ran, (std::vector<QString>{"first", "side", "second"}));
+    EXPECT_EQ(p.ran, (std::vector<QString>{"first", "side", "side 2", "second"}));
 
     // A side job no decoder took is dropped with the holder's use.
     p.open = false;
     p.started = 0;
     p.submit("third");
     while (p.started.load() == 0) std::this_thread::yield();
-    p.pool.SubmitSide([&] { p.log("dropped"); });
+    p.pool.SubmitSide({[&] { p.log("dropped"); }});
     std::thread release([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         p.open = true;
