@@ -569,7 +569,10 @@ void TThreadFileRead::addToBatch(TFolderChunk& chunk)
         FBatch->Items.reserve(FBatch->Items.size() + items.size());
         std::move(items.begin(), items.end(), std::back_inserter(FBatch->Items));
     }
-    flush(false);
+    // A window with nothing left to file takes the chunk at once: it files
+    // while the decoders read on, and the end of the reading does not wait
+    // for one large last batch.
+    flush(mainThreadIdle());
 }
 
 void TThreadFileRead::addToBatch(TDecodeJob& job)
