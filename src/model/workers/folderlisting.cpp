@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -22,7 +23,22 @@ bool IsAscii(const QByteArray& bytes)
     return true;
 }
 
+// Queries the plain files with a name that holds a full stop: the files the
+// walk reads (other entries it queries itself, or skips).
+void QueryFiles(TFolderListing& listing)
+{
+    for (TFolderListing::TName& entry : listing.Names)
+        if (entry.Type == DT_REG && entry.Raw.contains('.'))
+            entry.HaveStat = QueryEntry(listing.Dir.get(), entry.Raw, entry.Stat);
+}
+
 } // namespace
+
+bool QueryEntry(DIR* folder, const QByteArray& name, struct statx& sx)
+{
+    constexpr unsigned kWanted = STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME;
+    return statx(dirfd(folder), name.constData(), AT_STATX_SYNC_AS_STAT, kWanted, &sx) == 0;
+}
 
 TFolderListing ListFolder(const QByteArray& folderBytes)
 {
@@ -137,6 +153,7 @@ void TListingAhead::listAhead()
             TFolderListing listing;
             try {
                 listing = ListFolder(slot->Folder);
+                if (listing.Dir) QueryFiles(listing);
             } catch (...) {
                 listing = TFolderListing();
             }

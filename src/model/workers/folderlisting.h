@@ -10,6 +10,7 @@
 #include <deque>
 #include <dirent.h>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct TFolderListing {
         QString Name;
         QByteArray Raw;
         unsigned char Type = DT_UNKNOWN;   // as the listing tells it
+        bool HaveStat = false;             // queried (Stat holds the answer)
+        struct statx Stat;
     };
     // The open folder (null: it could not be opened). Its files are queried
     // relative to it.
@@ -39,10 +42,18 @@ struct TFolderListing {
 // Lists the folder (its path in the file system's bytes).
 TFolderListing ListFolder(const QByteArray& folderBytes);
 
+// One query gives the kind, the size and every time stamp the model shows: a
+// file rebuilt from the cache needs no second one.
+bool QueryEntry(DIR* folder, const QByteArray& name, struct statx& sx);
+
 // The walking thread's listings made ahead on the decoders. Used from the
 // walking thread only; the decoders touch only the listings they were given.
 // The folders to list ahead are kept in walk order, and only a few of them
-// are listed (and held open) at a time.
+// are listed (and held open) at a time. A decoder that lists a folder ahead
+// also queries its plain files (the size and time stamps the tag cache is
+// asked with): decoders are idle while the walk has no files for them yet,
+// above all as a reading starts, and the query is most of what a file read
+// from the cache costs.
 class TListingAhead {
 public:
     // `pool` runs the listings; it must have decoder threads.

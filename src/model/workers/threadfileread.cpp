@@ -87,12 +87,9 @@ struct TThreadFileRead::TVisited {
 // open for as long as a chunk of it is queued, so its names are queried
 // relative to it, as the walk queries them.
 struct TFolderChunk {
-    struct TName {
-        QString Name;
-        QByteArray Raw;
-        bool HaveStat = false;   // queried: by the walk (a link, or a type the listing left open), or by the chunk
-        struct statx Stat;
-    };
+    // Queried by the listing made ahead, by the walk (a link, or a type the
+    // listing left open), or else by the chunk's decoder.
+    using TName = TFolderListing::TName;
     std::shared_ptr<DIR> Folder;
     QString FolderPath;
     // The folder's path below the base folder of its entry ("" or "a/b").
@@ -195,14 +192,6 @@ void RunEndReportWhenFiled(const std::shared_ptr<const TReadHost>& host,
     if (host->Finished) host->Finished(stats);
 }
 
-// One query gives the kind, the size and every time stamp the model shows: a
-// file rebuilt from the cache needs no second one.
-bool QueryEntry(DIR* folder, const QByteArray& name, struct statx& sx)
-{
-    constexpr unsigned kWanted = STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME;
-    return statx(dirfd(folder), name.constData(), AT_STATX_SYNC_AS_STAT, kWanted, &sx) == 0;
-}
-
 // An empty file is never listed.
 bool IsListedFile(const struct statx& sx)
 {
@@ -295,9 +284,12 @@ void TThreadFileRead::Execute()
         if (!entry) break;
         FEntry = *entry;
         ++FEntrySerial;
-        // Taken before any of the entry's files is queried or read.
-        FEntryWrites = TTagList::FinishedWrites();
-        FEntryMoves = TTagList::FinishedMoves();
+        // Taken before any of the entry's files is queried or read: for the
+        // folder listed as the reader was released, before that listing.
+        const bool primed = FEntry.IsFolder() && !FAheadFolder.isEmpty() &&
+                            FAheadFolder == QFile::encodeName(FEntry.Path);
+        FEntryWrites = primed ? FPrimedWrites : TTagList::FinishedWrites();
+        FEntryMoves = primed ? FPrimedMoves : TTagList::FinishedMoves();
         if (FEntry.IsFolder()) {
             FBaseFolder = FEntry.Path;
             FVisited = std::make_unique<TVisited>();
@@ -377,6 +369,9 @@ void TThreadFileRead::Release(const TReadEntry* first)
     FShared->Clock.start();
     takePool();
     if (first && listsAhead(*first)) {
+        // The listings made ahead query files.
+        FPrimedWrites = TTagList::FinishedWrites();
+        FPrimedMoves = TTagList::FinishedMoves();
         FAheadFolder = QFile::encodeName(first->Path);
         FAhead = std::make_unique<TListingAhead>(*FPool);
         FAhead->Prime(FAheadFolder);
@@ -433,8 +428,8 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
         const bool named = entry.Name.contains(QLatin1Char('.'));
         if (entry.Type == DT_REG && !named) continue;
         // A link or an entry of a type the listing leaves open is queried
-        // here, as it may be a folder to walk in its place; the chunk's
-        // decoder queries plain files.
+        // here, as it may be a folder to walk in its place. Plain files were
+        // queried by the listing made ahead, or else by the chunk's decoder.
         struct statx sx;
         const bool query = !chunked || entry.Type != DT_REG;
         if (query) {
@@ -459,8 +454,11 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
             chunk->RelativeFolder = relativeFolder;
             chunk->Names.reserve(size_t(FChunkSize));
         }
-        chunk->Names.push_back({std::move(entry.Name), std::move(entry.Raw), query, {}});
-        if (query) chunk->Names.back().Stat = sx;
+        chunk->Names.push_back(std::move(entry));
+        if (query) {
+            chunk->Names.back().HaveStat = true;
+            chunk->Names.back().Stat = sx;
+        }
         if (int(chunk->Names.size()) >= FChunkSize) queueRun();
     }
     queueRun();

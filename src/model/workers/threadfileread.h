@@ -167,6 +167,9 @@ private:
     // The folders of the entry being walked, listed ahead on the decoders.
     std::unique_ptr<TListingAhead> FAhead;
     QByteArray FAheadFolder;   // the folder listed as the thread started
+    // TTagList::FinishedWrites and FinishedMoves before that listing.
+    quint64 FPrimedWrites = 0;
+    quint64 FPrimedMoves = 0;
     // Set from StartHeld until Release has taken the pool and listed the
     // first folder: the pool and the listings are not the thread's until then.
     std::atomic<bool> FHeld{false};

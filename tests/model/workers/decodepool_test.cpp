@@ -101,9 +101,12 @@ TEST(FolderListing, FoldersListedAheadAreTheFoldersListedInWalkOrder)
 {
     // Three levels: the walk enters a/, a/x/, a/y/, then b/ and b/z/; a folder
     // it reaches otherwise (through a link) is listed when it asks for it.
+    // A listing made ahead carries the query of each plain file with a full
+    // stop in its name, the files the walk reads.
     QTemporaryDir dir;
     const QByteArray root = QFile::encodeName(dir.path()) + "/lib/";
-    for (const char* name : {"lib/a/x/1.mp3", "lib/a/y/2.mp3", "lib/a/3.mp3", "lib/b/z/4.mp3", "elsewhere/5.mp3"}) {
+    for (const char* name :
+         {"lib/a/x/1.mp3", "lib/a/y/2.mp3", "lib/a/3.mp3", "lib/a/notes", "lib/b/z/4.mp3", "elsewhere/5.mp3"}) {
         const QString path = dir.path() + "/" + name;
         QDir().mkpath(QFileInfo(path).path());
         WriteAll(path, "x");
@@ -117,10 +120,17 @@ TEST(FolderListing, FoldersListedAheadAreTheFoldersListedInWalkOrder)
     };
     TListingAhead ahead(pool);
     ahead.Prime(root);
-    QStringList walked;
+    // Time for the decoders to list a/ and b/ ahead (else the walk lists them).
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    QStringList walked, queried;
     std::function<void(const QByteArray&)> walk = [&](const QByteArray& folder) {
         const TFolderListing listing = ahead.Take(folder);
         EXPECT_EQ(names(listing), names(ListFolder(folder))) << folder.constData();
+        for (const auto& n : listing.Names) {
+            if (!n.HaveStat) continue;
+            queried << n.Name;
+            EXPECT_EQ(n.Stat.stx_size, 1u) << n.Name.toStdString();
+        }
         if (!listing.Entered) ahead.Entered(folder, listing);
         walked << QString::fromUtf8(folder.startsWith(root) ? folder.mid(root.size()) : "(elsewhere)");
         for (const auto& n : listing.Names)
@@ -129,5 +139,8 @@ TEST(FolderListing, FoldersListedAheadAreTheFoldersListedInWalkOrder)
     walk(root);
     walk(QFile::encodeName(dir.path()) + "/elsewhere/");
     EXPECT_EQ(walked, (QStringList{"", "a/", "a/x/", "a/y/", "b/", "b/z/", "(elsewhere)"}));
+    EXPECT_TRUE(queried.contains("3.mp3")) << "a/ was listed ahead";
+    EXPECT_FALSE(queried.contains("notes"));
+    EXPECT_FALSE(queried.contains("5.mp3")) << "a folder the walk lists itself is not queried";
     pool.Drain();
 }
