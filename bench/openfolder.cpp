@@ -177,6 +177,26 @@
 //   3,000   0.0392    0.0045     8.8
 //  30,000   0.476     0.038     12.8
 //
+// Later still: the next reader is started ahead, while nothing waits for it,
+// and held until a folder is opened (starting a thread had cost an opening
+// about half a millisecond here: its creation on the main thread, then its
+// first run); the folders listed ahead go to the decoders in one hand-over
+// with one wake-up; a window with nothing left to file gets each chunk as it
+// is done; and the decoder that lists a folder ahead also queries its plain
+// files, so decoders that wait for the walk as a reading starts do the query
+// the cache is asked with. Interleaved cache runs (61 to 81 each) against the
+// build before: 1,000 files 2.63 / 2.34 ms, 3,000 files 5.03 / 4.76 ms; at
+// 30,000 no change. Tried and dropped: status texts at most ten times a second
+// and the first folder's status shown by the window itself (no change),
+// chunks of at most 32 files (slower: each chunk costs about 15 microseconds
+// more than its files, mostly a wake-up of the window when it is idle) or 64
+// (no change). Pairs as above (quiet machine, load about 1):
+//
+//   files   parse s   cache s   ratio
+//   1,000   0.0198    0.0023     8.8
+//   3,000   0.0424    0.0047     9.1
+//  30,000   0.505     0.0375    13.5
+//
 // Models from the cache make their lines at their first view (the sort this
 // bench times): that reads and splits every record, about 6 KB of lines per
 // file, which is what the first view of cached files costs.
