@@ -176,8 +176,10 @@ void TDecodePool::SubmitSide(std::vector<std::function<void()>> jobs)
     const int idle = FIdle;
     lock.unlock();
     if (idle == 0) return;
-    if (jobs.size() == 1) FWork.notify_one();
-    else FWork.notify_all();
+    // One wake-up call for all of them; no more decoders woken than jobs.
+    if (size_t(idle) <= jobs.size()) FWork.notify_all();
+    else
+        for (size_t i = 0; i < jobs.size(); ++i) FWork.notify_one();
 }
 
 void TDecodePool::SubmitDone(std::unique_ptr<TDecodeJob> job)

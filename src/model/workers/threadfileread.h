@@ -71,7 +71,8 @@ struct TReadHost {
 
 class TThreadFileRead : public TThread {
 public:
-    // Created suspended with an empty queue; the caller appends and starts.
+    // Created suspended with an empty queue; the caller starts it held
+    // (StartHeld), appends to its queue and lets it go (Release).
     explicit TThreadFileRead(const TReadHost& host);
     ~TThreadFileRead() override;
 
