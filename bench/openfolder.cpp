@@ -190,7 +190,11 @@
 // and the first folder's status shown by the window itself (no change),
 // chunks of at most 32 files (slower: each chunk costs about 15 microseconds
 // more than its files, mostly a wake-up of the window when it is idle) or 64
-// (no change). Pairs as above (quiet machine, load about 1):
+// (no change); 10 folders listed ahead instead of 24 (no change); waking the
+// decoders as the reader is let go (1 to 2%, within the noise); the walking
+// thread not running queued chunks itself while it waits (slower); queries
+// through io_uring (slower: the system runs them on threads of its own).
+// Pairs as above (quiet machine, load about 1):
 //
 //   files   parse s   cache s   ratio
 //   1,000   0.0198    0.0023     8.8
