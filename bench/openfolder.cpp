@@ -367,7 +367,7 @@ int main(int argc, char** argv)
     ticker.stop();
     const qint64 rssAfter = ResidentBytes();
 
-    std::printf("%d files (%d from the cache) in %.4f s: %.0f files/s\n", stats.Files, stats.FromCache, secs,
+    std::printf("%d files (%d from the cache) in %.5f s: %.0f files/s\n", stats.Files, stats.FromCache, secs,
                 secs > 0 ? stats.Files / secs : 0.0);
     std::printf("tree: %d file nodes\n", tree.FileCount());
     // Less disturbed by other programs than the time on the clock: the work
