@@ -2,7 +2,6 @@
 
 #include "model/taglist.h"
 #include "platform/heap.h"
-#include "platform/spinwait.h"
 
 #include <QThread>
 #include <algorithm>
@@ -15,15 +14,6 @@ void TDecodePool::decoderLoop()
     WarmThreadHeap(1024 * 1024);
     std::unique_lock lock(FMutex);
     for (;;) {
-        if (FSide.empty() && FTodo.empty() && !FQuit && FLent.load() && FWaitAwake) {
-            // A reading hands out chunks and listings a fraction of a
-            // millisecond apart; a decoder that sleeps between them is woken
-            // later than the next one arrives.
-            constexpr auto kAwake = std::chrono::microseconds(500);
-            lock.unlock();
-            SpinUntil(kAwake, [this] { return FQueued.load(std::memory_order_relaxed) > 0 || FQuitting.load(); });
-            lock.lock();
-        }
         ++FIdle;
         FWork.wait(lock, [this] { return FQuit || !FSide.empty() || !FTodo.empty(); });
         --FIdle;
@@ -35,12 +25,8 @@ void TDecodePool::decoderLoop()
 
 TDecodePool::TDecodePool(int threads, TDecode decode)
     : FDecode(std::move(decode)),
-      FWanted(std::max(threads, 0)),
-      // Only with a processor to spare for each decoder, the walking thread
-      // and the window: a decoder waiting awake must not hold up either.
-      FWaitAwake(FWanted + 2 <= QThread::idealThreadCount())
+      FWanted(std::max(threads, 0))
 {
-    FLent.store(bool(FDecode));
 }
 
 void TDecodePool::startDecoders()
@@ -62,7 +48,6 @@ void TDecodePool::Drain()
     std::unique_lock lock(FMutex);
     FTodo.clear();
     FSide.clear();
-    FQueued.store(0);
     while (FRunning > 0) {
         FTakerWaiting = true;
         FDone.wait_for(lock, std::chrono::milliseconds(5));
@@ -75,7 +60,6 @@ void TDecodePool::Rebind(TDecode decode)
 {
     std::lock_guard lock(FMutex);
     FDecode = std::move(decode);
-    FLent.store(bool(FDecode));
 }
 
 TDecodePool::~TDecodePool()
@@ -83,7 +67,6 @@ TDecodePool::~TDecodePool()
     {
         std::lock_guard lock(FMutex);
         FQuit = true;
-        FQuitting.store(true);
     }
     FWork.notify_all();
     for (auto& t : FThreads) t.join();
@@ -108,7 +91,6 @@ bool TDecodePool::runOne(std::unique_lock<std::mutex>& lock)
     if (FTodo.empty()) return false;
     std::shared_ptr<TSlot> slot = FTodo.front();
     FTodo.pop_front();
-    FQueued.fetch_sub(1);
     ++FRunning;
     const TDecode& decode = FDecode;   // not rebound while a job runs
     lock.unlock();
@@ -127,7 +109,6 @@ void TDecodePool::runSide(std::unique_lock<std::mutex>& lock)
 {
     std::function<void()> job = std::move(FSide.front());
     FSide.pop_front();
-    FQueued.fetch_sub(1);
     ++FRunning;
     lock.unlock();
     try {
@@ -156,7 +137,6 @@ void TDecodePool::Submit(std::unique_ptr<TDecodeJob> job)
     if (!FStarted) startDecoders();
     FOrder.push_back(slot);
     FTodo.push_back(slot);
-    FQueued.fetch_add(1);
     if (FThreads.empty()) {
         runOne(lock);
         return;
@@ -172,7 +152,6 @@ void TDecodePool::SubmitSide(std::vector<std::function<void()>> jobs)
     std::unique_lock lock(FMutex);
     if (!FStarted) startDecoders();
     for (auto& job : jobs) FSide.push_back(std::move(job));
-    FQueued.fetch_add(int(jobs.size()));
     const int idle = FIdle;
     lock.unlock();
     if (idle == 0) return;

@@ -8,7 +8,6 @@
 #include "model/tree/treenode.h"
 
 #include <QString>
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -107,19 +106,11 @@ private:
     std::deque<std::shared_ptr<TSlot>> FOrder;   // every job not yet taken back, in order
     std::deque<std::shared_ptr<TSlot>> FTodo;    // jobs no decoder has started
     std::deque<std::function<void()>> FSide;     // jobs outside the order, not started
-    // Jobs queued and not started (FTodo and FSide), for decoders waiting
-    // awake; changed under FMutex.
-    std::atomic<int> FQueued{0};
-    // The pool is lent to a reader (bound to a decode function): its
-    // decoders wait awake between jobs for a moment before they sleep.
-    std::atomic<bool> FLent{false};
-    std::atomic<bool> FQuitting{false};
     bool FQuit = false;
     int FIdle = 0;               // decoders waiting for work
     int FRunning = 0;            // jobs being decoded now
     bool FTakerWaiting = false;  // TakeDone (or Drain) waits for a job to finish
     int FWanted = 0;             // decoder threads to start with the first job
-    bool FWaitAwake = false;     // decoders wait awake between a reading's jobs
     bool FStarted = false;
     std::vector<std::thread> FThreads;
 };
