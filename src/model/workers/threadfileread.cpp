@@ -311,7 +311,7 @@ void TThreadFileRead::Execute()
     if (FHost->Pools) FHost->Pools->Give(std::move(FPool));
     FPool.reset();
     if (stopping()) FShared->Queue->End();
-    else flush(true);
+    else flush(true, true);
     FBatch.reset();
     const std::shared_ptr<const TReadHost> host = FHost;
     const TReadStats stats = FShared->Stats();
@@ -726,15 +726,21 @@ void TThreadFileRead::parse(TDecodeJob& job) const
     }
 }
 
-void TThreadFileRead::flush(bool force)
+void TThreadFileRead::flush(bool force, bool last)
 {
     if (!FBatch || FBatch->Items.empty()) return;
     if (!force && int(FBatch->Items.size()) < FHost->BatchMax && FShared->Clock.elapsed() - FLastFlush < FHost->BatchMs)
         return;
     {
-        // At most two batches wait on the main thread: the reader does not
-        // run away from a busy window, and never waits once told to stop.
+        // At most two batches wait on the main thread. While it is behind,
+        // the walk goes on and this batch grows: waiting here would leave the
+        // decoders without files (a window can take a while to come round to
+        // a batch). Only the last batch, or one grown large, waits, so the
+        // reader does not run away from a busy window; none waits once the
+        // reader is told to stop.
         std::unique_lock lock(FShared->Mutex);
+        const int most = 10 * std::max(FHost->BatchMax, 1);
+        if (FShared->InFlight >= 2 && !last && int(FBatch->Items.size()) < most) return;
         while (FShared->InFlight >= 2 && !stopping())
             FShared->BatchDone.wait_for(lock, std::chrono::milliseconds(5));
         if (stopping()) return;

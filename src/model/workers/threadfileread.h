@@ -148,7 +148,9 @@ private:
     int DecodeThreads() const;
     void showStatus(const QString& folder);
     bool entryCancelled() const;
-    void flush(bool force);
+    // Posts the batch to the main thread when it is due (or `force`d); with
+    // `last` it waits for room if the window is behind.
+    void flush(bool force, bool last = false);
 
     std::shared_ptr<TShared> FShared;
     std::shared_ptr<TReadHost> FHost;

@@ -5,6 +5,7 @@
 #include "model/tree/folderhistory.h"
 #include "model/tree/foldertree.h"
 #include "model/workers/fileopening.h"
+#include "model/workers/threadfileread.h"
 #include "support/testsupport.h"
 
 #include <QCoreApplication>
@@ -473,6 +474,66 @@ TEST_F(FileRead, TheEndOfReadingIsReportedOnlyWhenEveryFileIsFiled)
     ASSERT_TRUE(PumpUntil([&] { return filedAtEnd >= 0; }));
     tree.RemoveObserver(&view);
     EXPECT_EQ(filedAtEnd, 40);
+}
+
+TEST_F(FileRead, AWindowThatFilesNothingForAWhileDoesNotHoldUpTheReading)
+{
+    // More files than three full batches and the files in flight: with two
+    // batches waiting on a window that is busy elsewhere (no events handled),
+    // the walk goes on filling the next batch rather than waiting, so the
+    // decoders keep reading.
+    constexpr int kFiles = 1000;
+    for (int i = 0; i < kFiles; ++i) Put("plain.mp3", QString("f%1.mp3").arg(i, 3, 10, QChar('0')));
+    std::atomic<int> parsed{0};
+    TFileOpening::THost host;
+    host.Tree = &tree;
+    host.History = &history;
+    host.Context = &context;
+    host.SaveRunning = [&] {   // asked once for each file parsed
+        ++parsed;
+        return false;
+    };
+    bool ended = false;
+    host.ReadingEnded = [&](const TReadStats&) { ended = true; };
+    opening = std::make_unique<TFileOpening>(host);
+    opening->OpenPath(root, false, false, false);
+    QElapsedTimer waited;
+    waited.start();
+    while (parsed.load() < kFiles && waited.elapsed() < 20000) QThread::msleep(2);
+    EXPECT_EQ(parsed.load(), kFiles);
+    ASSERT_TRUE(PumpUntil([&] { return ended; }));
+    EXPECT_EQ(tree.FileCount(), kFiles);
+}
+
+TEST_F(FileRead, AWindowThatFilesNothingForLongStopsTheReadingOnceABatchGrowsLarge)
+{
+    // Batches of two: two wait on the window, the next grows to ten batches'
+    // worth and then waits too, so the reader does not run far ahead of a
+    // window that files nothing; once the window files again, all arrive.
+    constexpr int kFiles = 200;
+    for (int i = 0; i < kFiles; ++i) Put("plain.mp3", QString("f%1.mp3").arg(i, 3, 10, QChar('0')));
+    std::atomic<int> parsed{0};
+    bool ended = false;
+    TReadHost host;
+    host.Tree = &tree;
+    host.Context = &context;
+    host.BatchMax = 2;
+    host.SaveRunning = [&] {
+        ++parsed;
+        return false;
+    };
+    host.Finished = [&](const TReadStats&) { ended = true; };
+    TThreadFileRead reader(host);
+    TTreeNode* folder = tree.FindOrAddFolderNode(tree.RootNode(), root);
+    TThreadFileRead::QueueOf(reader.Shared())->Append(EncodeReadQueueEntry(root, true, false, false), folder->Handle());
+    reader.StartHeld(true);
+    reader.Release(nullptr);
+    QThread::msleep(300);
+    // Two batches, the large one and the files in flight (64) at most.
+    EXPECT_LE(parsed.load(), 2 * 2 + 20 + 64 + 1);
+    ASSERT_TRUE(PumpUntil([&] { return ended; }));
+    reader.WaitFor();
+    EXPECT_EQ(tree.FileCount(), kFiles);
 }
 
 TEST_F(FileRead, ParsingWaitsWhileASaveRuns)
