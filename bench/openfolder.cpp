@@ -201,6 +201,36 @@
 //   3,000   0.0424    0.0047     9.1
 //  30,000   0.505     0.0375    13.5
 //
+// On a later machine of the same kind (a different host; parsing alone is
+// about twice as fast there) waiting awake cost more than it saved: with the
+// decoders waiting awake between jobs, openings were slower both ways
+// (interleaved runs, 31 each: from the cache 1,000 files 1.68 / 1.11 ms and
+// 3,000 files 4.31 / 3.07 ms, awake / asleep; parsing 9.8 / 8.2 ms and
+// 27.5 / 25.4 ms), and a window waiting awake for its next batch was slower
+// still. The decoders now sleep between jobs; the short awake waits of the
+// walk (for a listing) and of a reader about to be released stay (without
+// them 5 to 10% slower there). Timelines there showed the walk waiting for
+// the window (two batches waiting to be filed) while the decoders ran out of
+// files: the walk now goes on and its batch grows, up to ten batches' worth
+// (1,000 files 1.29 / 1.23 ms, 3,000 files 3.22 / 3.14 ms, 61 runs each).
+// There a thread that is woken costs its waker 10 to 35 microseconds and
+// runs 10 to 100 later, and now and then a decoder gets no processor for a
+// whole opening; opened again and again in one process, 1,000 files take
+// 0.7 ms. Tried and dropped there: the decoder that lists a folder ahead
+// also reading the folder's files from the cache, the walk only putting them
+// in order (slower: 1.14 / 1.30 ms); 4, 6 or 7 decoders (no difference); the
+// program's symbols bound at start (no change); posting chunks to an idle
+// window only from 100 or 200 files on (within the noise). Pairs as above,
+// the 1,000 and 3,000 files copied rather than linked (load about 1):
+//
+//   files   parse s   cache s   ratio
+//   1,000   0.0114    0.00136    8.4
+//   3,000   0.0333    0.00323   10.3
+//  30,000   0.212     0.0211    10.1   (linked copies of four files)
+//
+// The linked corpora there: 1,000 files 0.0091 / 0.00108 (8.4), 3,000 files
+// 0.0222 / 0.00239 (9.3).
+//
 // Models from the cache make their lines at their first view (the sort this
 // bench times): that reads and splits every record, about 6 KB of lines per
 // file, which is what the first view of cached files costs.
