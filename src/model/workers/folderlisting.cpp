@@ -65,7 +65,10 @@ TFolderListing ListFolder(const QByteArray& folderBytes)
                 continue;
             }
         }
-        listing.Names.push_back({std::move(name), raw, e->d_type});
+        TFolderListing::TName& entry = listing.Names.emplace_back();
+        entry.Name = std::move(name);
+        entry.Raw = raw;
+        entry.Type = e->d_type;
     }
     std::sort(listing.Names.begin(), listing.Names.end(),
               [](const TFolderListing::TName& a, const TFolderListing::TName& b) { return a.Name < b.Name; });
