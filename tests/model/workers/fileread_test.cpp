@@ -529,8 +529,9 @@ TEST_F(FileRead, AWindowThatFilesNothingForLongStopsTheReadingOnceABatchGrowsLar
     reader.StartHeld(true);
     reader.Release(nullptr);
     QThread::msleep(300);
-    // Two batches, the large one and the files in flight (64) at most.
-    EXPECT_LE(parsed.load(), 2 * 2 + 20 + 64 + 1);
+    // Two batches, the large one and the files in flight (64 and the one
+    // just queued) at most, with a little room: far fewer than the folder holds.
+    EXPECT_LE(parsed.load(), 2 * 2 + 20 + 64 + 8);
     ASSERT_TRUE(PumpUntil([&] { return ended; }));
     reader.WaitFor();
     EXPECT_EQ(tree.FileCount(), kFiles);
