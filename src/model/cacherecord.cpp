@@ -15,7 +15,6 @@
 #include "platform/strutils.h"
 #include "settings/optionstore.h"
 
-#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -23,12 +22,18 @@ namespace {
 
 // A check of a record's bytes, kept in memory only: it tells whether the
 // bytes read again for a model's first view are still those its record was
-// read from. Four lanes mixed independently make it several times faster
-// than a general-purpose hash, which every file read from the cache paid for.
+// read from. Every file read from the cache pays for it, so it is made for
+// speed: three lanes, each folding 16 bytes a step into the two halves of one
+// 64 x 64-bit product (a multiply every 16 bytes rather than every 8 keeps it
+// about three times faster than mixing word by word).
 quint64 RecordCheck(QByteArrayView bytes)
 {
-    constexpr quint64 kOdd1 = 0x9E3779B97F4A7C15ull, kOdd2 = 0xC2B2AE3D27D4EB4Full;
-    const auto mix = [](quint64 h, quint64 word) { return std::rotl(h ^ (word * kOdd2), 31) * kOdd1; };
+    constexpr quint64 kSeed = 0xA0761D6478BD642Full, kLane0 = 0xE7037ED1A0B428DBull, kLane1 = 0x8EBC6AF09C88C6E3ull,
+                      kLane2 = 0x589965CC75374CC3ull;
+    const auto fold = [](quint64 a, quint64 b) {
+        const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+        return quint64(product) ^ quint64(product >> 64);
+    };
     const auto wordAt = [](const char* p) {
         quint64 w;
         std::memcpy(&w, p, sizeof w);
@@ -36,17 +41,22 @@ quint64 RecordCheck(QByteArrayView bytes)
     };
     const char* p = bytes.data();
     qsizetype left = bytes.size();
-    quint64 lanes[4] = {kOdd1, kOdd2, kOdd1 ^ kOdd2, quint64(left)};
-    for (; left >= 32; p += 32, left -= 32)
-        for (int i = 0; i < 4; ++i) lanes[i] = mix(lanes[i], wordAt(p + 8 * i));
-    quint64 h = lanes[0] ^ std::rotl(lanes[1], 17) ^ std::rotl(lanes[2], 33) ^ std::rotl(lanes[3], 49);
-    for (; left >= 8; p += 8, left -= 8) h = mix(h, wordAt(p));
-    quint64 tail = 0;
-    std::memcpy(&tail, p, size_t(left));
-    h = mix(h, tail ^ (quint64(left) << 56));
-    h ^= h >> 33;
-    h *= kOdd2;
-    return h ^ (h >> 29);
+    quint64 lane0 = kSeed ^ quint64(left), lane1 = lane0, lane2 = lane0;
+    for (; left >= 48; p += 48, left -= 48) {
+        lane0 = fold(wordAt(p) ^ kLane0, wordAt(p + 8) ^ lane0);
+        lane1 = fold(wordAt(p + 16) ^ kLane1, wordAt(p + 24) ^ lane1);
+        lane2 = fold(wordAt(p + 32) ^ kLane2, wordAt(p + 40) ^ lane2);
+    }
+    quint64 h = lane0 ^ lane1 ^ lane2;
+    for (; left >= 16; p += 16, left -= 16) h = fold(wordAt(p) ^ kLane0, wordAt(p + 8) ^ h);
+    quint64 a = 0, b = 0;
+    if (left > 8) {
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + 8, size_t(left - 8));
+    } else {
+        std::memcpy(&a, p, size_t(left));
+    }
+    return fold(kLane1 ^ quint64(left), fold(a ^ kLane0, b ^ h));
 }
 
 const char* const keysLeftOut[] = {"File_Dir", "File_Name", "File_Ext", "STAT_MTIME", "STAT_CTIME", "File_Size",

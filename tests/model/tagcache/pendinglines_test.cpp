@@ -170,4 +170,17 @@ TEST_F(PendingLines, ARecordLeftInTheDataFileIsReadThereOrTheFileReadInstead)
     WriteAll(dataPath, QByteArray(4, 'n') + stored.left(stored.size() - 1));
     EXPECT_EQ(cut->Values("TIT2"), fileTitle);
     EXPECT_TRUE(cut->ToQStringList().join('\n').contains("File_Ext=.flac"));
+
+    // One bit changed anywhere is seen: in the head, across the check's
+    // 16- and 48-byte steps, and in every byte of the tail it takes last.
+    QList<qsizetype> positions{0, 7, 8, 15, 16, 47, 48, stored.size() / 2};
+    for (qsizetype i = stored.size() - 17; i < stored.size(); ++i) positions << i;
+    for (const qsizetype at : positions) {
+        WriteAll(dataPath, QByteArray(4, 'n') + stored);
+        auto model = modelAt();
+        QByteArray flipped = stored;
+        flipped[at] = char(flipped[at] ^ 0x01);
+        WriteAll(dataPath, QByteArray(4, 'n') + flipped);
+        EXPECT_EQ(model->Values("TIT2"), fileTitle) << "byte " << at << " of " << stored.size();
+    }
 }
