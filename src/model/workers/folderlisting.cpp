@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
+#include <numeric>
 #include <sys/stat.h>
 
 namespace {
@@ -52,6 +53,12 @@ TFolderListing ListFolder(const QByteArray& folderBytes)
         listing.Device = ds.st_dev;
         listing.Inode = ds.st_ino;
     }
+    // Entries as read, in a buffer of this thread's that keeps its room; then
+    // sorted through their positions, so that each is moved once rather than
+    // at every step of the sort.
+    thread_local std::vector<TFolderListing::TName> read;
+    thread_local std::vector<quint32> order;
+    read.clear();
     while (const dirent* e = readdir(opened)) {
         if (e->d_name[0] == '.') continue;
         const QByteArray raw(e->d_name);
@@ -65,13 +72,17 @@ TFolderListing ListFolder(const QByteArray& folderBytes)
                 continue;
             }
         }
-        TFolderListing::TName& entry = listing.Names.emplace_back();
+        TFolderListing::TName& entry = read.emplace_back();
         entry.Name = std::move(name);
         entry.Raw = raw;
         entry.Type = e->d_type;
     }
-    std::sort(listing.Names.begin(), listing.Names.end(),
-              [](const TFolderListing::TName& a, const TFolderListing::TName& b) { return a.Name < b.Name; });
+    order.resize(read.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [](quint32 a, quint32 b) { return read[a].Name < read[b].Name; });
+    listing.Names.reserve(read.size());
+    for (const quint32 i : order) listing.Names.push_back(std::move(read[i]));
+    read.clear();
     return listing;
 }
 
