@@ -123,6 +123,7 @@ void FileReadyBatches(const std::shared_ptr<const TReadHost>& host,
     TTreeNode* lastFolder = nullptr;
     TNodeHandle lastParent;
     QString lastFolderPart;
+    unsigned filed = 0;
     for (;;) {
         std::shared_ptr<TThreadFileRead::TBatch> batch;
         {
@@ -130,7 +131,9 @@ void FileReadyBatches(const std::shared_ptr<const TReadHost>& host,
             if (shared->Ready.empty()) break;
             batch = shared->Ready.front();
         }
-        while (batch->Next < batch->Items.size() && slice.nsecsElapsed() < kSliceNs) {
+        // The clock is read every 16 files rather than for each (a tenth of
+        // what filing a file costs): 16 files take microseconds.
+        while (batch->Next < batch->Items.size() && ((filed++ & 15) != 0 || slice.nsecsElapsed() < kSliceNs)) {
             auto& item = batch->Items[batch->Next++];
             TTreeNode* parent = host->Tree ? host->Tree->Find(item.Parent) : nullptr;
             if (shared->Stop.load() || !parent || shared->Queue->IsCancelled(item.Parent)) {
