@@ -11,6 +11,7 @@
 #include <mutex>
 #include <numeric>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,25 +31,30 @@ void QueryFiles(TFolderListing& listing)
 {
     for (TFolderListing::TName& entry : listing.Names)
         if (entry.Type == DT_REG && entry.Raw.contains('.'))
-            entry.HaveStat = QueryEntry(listing.Dir.get(), entry.Raw, entry.Stat);
+            entry.HaveStat = QueryEntry(*listing.Dir, entry.Raw, entry.Stat);
 }
 
 } // namespace
 
-bool QueryEntry(DIR* folder, const QByteArray& name, struct statx& sx)
+TOpenFolder::~TOpenFolder()
+{
+    ::close(Fd);
+}
+
+bool QueryEntry(const TOpenFolder& folder, const QByteArray& name, struct statx& sx)
 {
     constexpr unsigned kWanted = STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME;
-    return statx(dirfd(folder), name.constData(), AT_STATX_SYNC_AS_STAT, kWanted, &sx) == 0;
+    return statx(folder.Fd, name.constData(), AT_STATX_SYNC_AS_STAT, kWanted, &sx) == 0;
 }
 
 TFolderListing ListFolder(const QByteArray& folderBytes)
 {
     TFolderListing listing;
-    DIR* opened = opendir(folderBytes.constData());
-    if (!opened) return listing;
-    listing.Dir.reset(opened, closedir);
+    const int fd = ::open(folderBytes.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return listing;
+    listing.Dir = std::make_shared<const TOpenFolder>(fd);
     struct stat ds;
-    if (fstat(dirfd(opened), &ds) == 0) {
+    if (fstat(fd, &ds) == 0) {
         listing.HaveId = true;
         listing.Device = ds.st_dev;
         listing.Inode = ds.st_ino;
@@ -59,23 +65,34 @@ TFolderListing ListFolder(const QByteArray& folderBytes)
     thread_local std::vector<TFolderListing::TName> read;
     thread_local std::vector<quint32> order;
     read.clear();
-    while (const dirent* e = readdir(opened)) {
-        if (e->d_name[0] == '.') continue;
-        const QByteArray raw(e->d_name);
-        QString name;
-        if (IsAscii(raw)) {
-            name = QString::fromLatin1(raw);   // the same text in every encoding
-        } else {
-            name = QFile::decodeName(raw);
-            if (QFile::encodeName(name) != raw) {
-                ++listing.BadNames;   // could not be opened again by its name
-                continue;
+    // The entries come in blocks, read into a buffer of this thread's (a
+    // folder opened the usual way would make a 32 KB one for each folder).
+    constexpr size_t kBlock = 32768;
+    thread_local std::unique_ptr<char[]> block;
+    if (!block) block.reset(new char[kBlock]);
+    for (;;) {
+        const ssize_t got = getdents64(fd, block.get(), kBlock);
+        if (got <= 0) break;   // the end, or a folder that cannot be read further
+        for (ssize_t at = 0; at < got;) {
+            const auto* e = reinterpret_cast<const struct dirent64*>(block.get() + at);
+            at += e->d_reclen;
+            if (e->d_name[0] == '.') continue;
+            const QByteArray raw(e->d_name);
+            QString name;
+            if (IsAscii(raw)) {
+                name = QString::fromLatin1(raw);   // the same text in every encoding
+            } else {
+                name = QFile::decodeName(raw);
+                if (QFile::encodeName(name) != raw) {
+                    ++listing.BadNames;   // could not be opened again by its name
+                    continue;
+                }
             }
+            TFolderListing::TName& entry = read.emplace_back();
+            entry.Name = std::move(name);
+            entry.Raw = raw;
+            entry.Type = e->d_type;
         }
-        TFolderListing::TName& entry = read.emplace_back();
-        entry.Name = std::move(name);
-        entry.Raw = raw;
-        entry.Type = e->d_type;
     }
     order.resize(read.size());
     std::iota(order.begin(), order.end(), 0u);

@@ -16,6 +16,15 @@
 
 class TDecodePool;
 
+// An open folder, closed when its last holder lets it go.
+struct TOpenFolder {
+    explicit TOpenFolder(int fd) : Fd(fd) {}
+    ~TOpenFolder();
+    TOpenFolder(const TOpenFolder&) = delete;
+    TOpenFolder& operator=(const TOpenFolder&) = delete;
+    const int Fd;
+};
+
 struct TFolderListing {
     struct TName {
         QString Name;
@@ -26,7 +35,7 @@ struct TFolderListing {
     };
     // The open folder (null: it could not be opened). Its files are queried
     // relative to it.
-    std::shared_ptr<DIR> Dir;
+    std::shared_ptr<const TOpenFolder> Dir;
     // Which folder it is, to tell a folder reached again through links.
     bool HaveId = false;
     dev_t Device = 0;
@@ -44,7 +53,7 @@ TFolderListing ListFolder(const QByteArray& folderBytes);
 
 // One query gives the kind, the size and every time stamp the model shows: a
 // file rebuilt from the cache needs no second one.
-bool QueryEntry(DIR* folder, const QByteArray& name, struct statx& sx);
+bool QueryEntry(const TOpenFolder& folder, const QByteArray& name, struct statx& sx);
 
 // The walking thread's listings made ahead on the decoders. Used from the
 // walking thread only; the decoders touch only the listings they were given.

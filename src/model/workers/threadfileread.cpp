@@ -90,7 +90,7 @@ struct TFolderChunk {
     // Queried by the listing made ahead, by the walk (a link, or a type the
     // listing left open), or else by the chunk's decoder.
     using TName = TFolderListing::TName;
-    std::shared_ptr<DIR> Folder;
+    std::shared_ptr<const TOpenFolder> Folder;
     QString FolderPath;
     // The folder's path below the base folder of its entry ("" or "a/b").
     QString RelativeFolder;
@@ -397,7 +397,7 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
         return;
     }
     // Shared with the chunks of its files, which query them on other threads.
-    const std::shared_ptr<DIR> dir = std::move(listing.Dir);
+    const std::shared_ptr<const TOpenFolder> dir = std::move(listing.Dir);
     if (listing.HaveId && !FVisited->Folders.insert({listing.Device, listing.Inode}).second)
         return;   // reached again through a link: walked already
     FShared->BadNames += listing.BadNames;
@@ -436,7 +436,7 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
         struct statx sx;
         const bool query = !chunked || entry.Type != DT_REG;
         if (query) {
-            if (!QueryEntry(dir.get(), entry.Raw, sx)) continue;   // dangling link, vanished
+            if (!QueryEntry(*dir, entry.Raw, sx)) continue;   // dangling link, vanished
             if (S_ISDIR(sx.stx_mode)) {
                 queueRun();
                 readFolder(folder + entry.Name + QLatin1Char('/'), folderBytes + entry.Raw + '/');
@@ -623,7 +623,7 @@ void TThreadFileRead::readChunk(TDecodeJob& chunkJob) const
     // the system's own code and data are still at hand from the last one.
     for (TFolderChunk::TName& name : chunk.Names) {
         if (jobCancelled(chunkJob)) return;
-        if (!name.HaveStat) name.HaveStat = QueryEntry(chunk.Folder.get(), name.Raw, name.Stat);
+        if (!name.HaveStat) name.HaveStat = QueryEntry(*chunk.Folder, name.Raw, name.Stat);
     }
     TLocalTimeConverter times;
     for (TFolderChunk::TName& name : chunk.Names) {
