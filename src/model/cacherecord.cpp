@@ -121,7 +121,7 @@ void TTagList::SaveToCacheStream(TStream& stream) const
     if (copy.Count() > 0) stream.WriteBytes(CrlfLineBreaks(copy.CommaText()).toUtf8());
 }
 
-bool TTagList::LoadFromCacheStream(TStream& stream, const TFileStamps* stamps, const TTagCacheRecordPlace* place)
+bool TTagList::LoadFromCacheStream(TStream& stream, const TFileStamps* stamps, TTagCacheRecordPlace* place)
 {
     try {
         // A record shorter than its head is unreadable: the file is read instead.
@@ -159,7 +159,10 @@ bool TTagList::LoadFromCacheStream(TStream& stream, const TFileStamps* stamps, c
                 // first view holds no copy of its record.
                 const QByteArrayView record(bytes.constData() + start, bytes.size() - start);
                 pending->TextAt = text.constData() - record.data();
-                pending->File = place->File;
+                // Taken over rather than shared once more: every decoder
+                // holds the same data file, and each count on it is a write
+                // to memory they all share.
+                pending->File = std::move(place->File);
                 pending->FileAt = place->At;
                 pending->Length = record.size();
                 pending->Check = RecordCheck(record);
@@ -194,7 +197,7 @@ bool TTagList::LoadFromCacheStream(TStream& stream, const TFileStamps* stamps, c
 
 std::unique_ptr<TTagList> TTagList::CreateFromCache(const QString& fileName, TStream& stream, TDateTime fileAge,
                                                     qint64 fileSize, const TFileStamps* stamps,
-                                                    const TTagCacheRecordPlace* place)
+                                                    TTagCacheRecordPlace* place)
 {
     auto model = std::make_unique<TTagList>();
     model->FileName = fileName;

@@ -135,12 +135,13 @@ public:
     // of a memory stream, lies in the cache's data file; the model then keeps
     // only that and reads the record again when it makes its lines (should the
     // bytes there no longer be the record, it reads its file instead).
+    // The model takes over the place's reference to the data file.
     bool LoadFromCacheStream(TStream& stream, const TFileStamps* stamps = nullptr,
-                             const TTagCacheRecordPlace* place = nullptr);
+                             TTagCacheRecordPlace* place = nullptr);
     // A model rebuilt from a record, or read from the file when the record is unusable.
     static std::unique_ptr<TTagList> CreateFromCache(const QString& fileName, TStream& stream, TDateTime fileAge,
                                                      qint64 fileSize, const TFileStamps* stamps = nullptr,
-                                                     const TTagCacheRecordPlace* place = nullptr);
+                                                     TTagCacheRecordPlace* place = nullptr);
 
     // Stores an edited value (see setvalue.cpp). `value` receives the
     // normalised text. True when the model changed.

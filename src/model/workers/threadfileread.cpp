@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QStringBuilder>
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -509,7 +510,7 @@ void TThreadFileRead::queueFile(std::unique_ptr<TDecodeJob> job)
     // allocates no memory for its records.
     TTagCacheRecordPlace place;
     if (takeCachedRecord(*job, FRecord, place)) {
-        rebuildFromCache(*job, FRecord, place);
+        if (rebuildFromCache(*job, FRecord, place)) ++FShared->FromCache;
         FPool->SubmitDone(std::move(job));
     } else {
         FPool->Submit(std::move(job));
@@ -630,7 +631,10 @@ void TThreadFileRead::readChunk(TDecodeJob& chunkJob) const
         // Left out: a file that vanished, or became a folder, since the listing.
         if (!name.HaveStat || !IsListedFile(name.Stat)) continue;
         TDecodeJob& job = files.emplace_back();
-        job.Path = chunk.FolderPath + name.Name;
+        // Made in one piece: the folder's text is shared by every file of the
+        // chunk, and taking a count on it from several threads costs more
+        // than copying it.
+        job.Path = chunk.FolderPath % name.Name;
         job.Parent = chunkJob.Parent;
         job.Entry = chunkJob.Entry;
         job.IgnoreCache = chunkJob.IgnoreCache;
@@ -644,6 +648,14 @@ void TThreadFileRead::readChunk(TDecodeJob& chunkJob) const
     // One buffer per thread serves every record: the models keep only where
     // their records lie.
     thread_local QByteArray record;
+    // Counted here and added once for the chunk, however it ends: a count
+    // that every decoder adds to for each file is memory they all write to.
+    int fromCache = 0;
+    struct TAddWhenDone {
+        std::atomic<int>& To;
+        const int& Count;
+        ~TAddWhenDone() { To += Count; }
+    } addWhenDone{FShared->FromCache, fromCache};
     chunk.Items.reserve(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
         if (jobCancelled(chunkJob)) return;
@@ -652,7 +664,7 @@ void TThreadFileRead::readChunk(TDecodeJob& chunkJob) const
         const bool hit = found ? db->ReadFoundRecord(queries[i], data, dataSize, record, &place)
                                : takeCachedRecord(job, record, place);
         if (hit) {
-            rebuildFromCache(job, record, place);
+            if (rebuildFromCache(job, record, place)) ++fromCache;
         } else {
             ++chunk.Parsed;
             parse(job);
@@ -690,8 +702,8 @@ bool TThreadFileRead::takeCachedRecord(const TDecodeJob& job, QByteArray& record
     return true;
 }
 
-void TThreadFileRead::rebuildFromCache(TDecodeJob& job, const QByteArray& record,
-                                       const TTagCacheRecordPlace& place) const
+bool TThreadFileRead::rebuildFromCache(TDecodeJob& job, const QByteArray& record,
+                                       TTagCacheRecordPlace& place) const
 {
     TTagDatabase* db = FHost->Database;
     try {
@@ -700,12 +712,13 @@ void TThreadFileRead::rebuildFromCache(TDecodeJob& job, const QByteArray& record
         TMemoryStream stream(record);
         job.Model = TTagList::CreateFromCache(job.Path, stream, job.Time, job.Size, job.HaveStamps ? &job.Stamps : nullptr,
                                               &place);
-        if (job.Model->FromCache) ++FShared->FromCache;
-        else db->DeleteEntry(job.Path);   // unusable record: the file was read instead
+        if (job.Model->FromCache) return true;
+        db->DeleteEntry(job.Path);   // unusable record: the file was read instead
     } catch (...) {
         job.Model.reset();
         ++FShared->Unreadable;
     }
+    return false;
 }
 
 void TThreadFileRead::parse(TDecodeJob& job) const
