@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <fcntl.h>
+#include <limits.h>
 #include <mutex>
 #include <numeric>
 #include <sys/stat.h>
@@ -18,7 +19,7 @@ namespace {
 // Listings held ahead of the walk at most: each keeps its folder open.
 constexpr size_t kMostAhead = 24;
 
-bool IsAscii(const QByteArray& bytes)
+bool IsAscii(QByteArrayView bytes)
 {
     for (const char c : bytes)
         if (uchar(c) >= 0x80) return false;
@@ -30,8 +31,8 @@ bool IsAscii(const QByteArray& bytes)
 void QueryFiles(TFolderListing& listing)
 {
     for (TFolderListing::TName& entry : listing.Names)
-        if (entry.Type == DT_REG && entry.Raw.contains('.'))
-            entry.HaveStat = QueryEntry(*listing.Dir, entry.Raw, entry.Stat);
+        if (entry.Type == DT_REG && entry.Name.contains(QLatin1Char('.')))
+            entry.HaveStat = QueryEntry(*listing.Dir, entry, entry.Stat);
 }
 
 } // namespace
@@ -41,10 +42,23 @@ TOpenFolder::~TOpenFolder()
     ::close(Fd);
 }
 
-bool QueryEntry(const TOpenFolder& folder, const QByteArray& name, struct statx& sx)
+QByteArray BytesOf(const TFolderListing::TName& entry)
+{
+    return entry.Raw.isEmpty() ? entry.Name.toLatin1() : entry.Raw;
+}
+
+bool QueryEntry(const TOpenFolder& folder, const TFolderListing::TName& entry, struct statx& sx)
 {
     constexpr unsigned kWanted = STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME;
-    return statx(folder.Fd, name.constData(), AT_STATX_SYNC_AS_STAT, kWanted, &sx) == 0;
+    if (!entry.Raw.isEmpty()) return statx(folder.Fd, entry.Raw.constData(), AT_STATX_SYNC_AS_STAT, kWanted, &sx) == 0;
+    // An ASCII name: its bytes are its characters.
+    char name[NAME_MAX + 1];
+    const qsizetype length = entry.Name.size();
+    if (length > NAME_MAX) return false;
+    const QChar* text = entry.Name.constData();
+    for (qsizetype i = 0; i < length; ++i) name[i] = char(text[i].unicode());
+    name[length] = '\0';
+    return statx(folder.Fd, name, AT_STATX_SYNC_AS_STAT, kWanted, &sx) == 0;
 }
 
 TFolderListing ListFolder(const QByteArray& folderBytes)
@@ -77,11 +91,13 @@ TFolderListing ListFolder(const QByteArray& folderBytes)
             const auto* e = reinterpret_cast<const struct dirent64*>(block.get() + at);
             at += e->d_reclen;
             if (e->d_name[0] == '.') continue;
-            const QByteArray raw(e->d_name);
+            const QByteArrayView bytes(e->d_name);
             QString name;
-            if (IsAscii(raw)) {
-                name = QString::fromLatin1(raw);   // the same text in every encoding
+            QByteArray raw;   // kept only where the name is not ASCII
+            if (IsAscii(bytes)) {
+                name = QString::fromLatin1(bytes);   // the same text in every encoding
             } else {
+                raw = bytes.toByteArray();
                 name = QFile::decodeName(raw);
                 if (QFile::encodeName(name) != raw) {
                     ++listing.BadNames;   // could not be opened again by its name
@@ -90,7 +106,7 @@ TFolderListing ListFolder(const QByteArray& folderBytes)
             }
             TFolderListing::TName& entry = read.emplace_back();
             entry.Name = std::move(name);
-            entry.Raw = raw;
+            entry.Raw = std::move(raw);
             entry.Type = e->d_type;
         }
     }
@@ -161,7 +177,7 @@ void TListingAhead::Entered(const QByteArray& folderBytes, const TFolderListing&
     for (const TFolderListing::TName& entry : listing.Names) {
         if (entry.Type != DT_DIR) continue;
         folders.push_back(std::make_shared<TSlot>());
-        folders.back()->Folder = folderBytes + entry.Raw + '/';
+        folders.back()->Folder = folderBytes + BytesOf(entry) + '/';
     }
     // Walked depth first: the sub-folders come before the folders expected
     // after this one.

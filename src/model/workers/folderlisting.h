@@ -28,6 +28,8 @@ struct TOpenFolder {
 struct TFolderListing {
     struct TName {
         QString Name;
+        // The name's bytes where they are not its text in ASCII; empty for
+        // an ASCII name (most names), which saves making them for each file.
         QByteArray Raw;
         unsigned char Type = DT_UNKNOWN;   // as the listing tells it
         bool HaveStat = false;             // queried (Stat holds the answer)
@@ -51,9 +53,12 @@ struct TFolderListing {
 // Lists the folder (its path in the file system's bytes).
 TFolderListing ListFolder(const QByteArray& folderBytes);
 
+// The entry's name in the file system's bytes.
+QByteArray BytesOf(const TFolderListing::TName& entry);
+
 // One query gives the kind, the size and every time stamp the model shows: a
 // file rebuilt from the cache needs no second one.
-bool QueryEntry(const TOpenFolder& folder, const QByteArray& name, struct statx& sx);
+bool QueryEntry(const TOpenFolder& folder, const TFolderListing::TName& entry, struct statx& sx);
 
 // The walking thread's listings made ahead on the decoders. Used from the
 // walking thread only; the decoders touch only the listings they were given.

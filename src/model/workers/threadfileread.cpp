@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QStringBuilder>
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -426,7 +425,7 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
         // walked in their place: the files before them are queued first.
         if (entry.Type == DT_DIR) {
             queueRun();
-            readFolder(folder + entry.Name + QLatin1Char('/'), folderBytes + entry.Raw + '/');
+            readFolder(folder + entry.Name + QLatin1Char('/'), folderBytes + BytesOf(entry) + '/');
             continue;
         }
         const bool named = entry.Name.contains(QLatin1Char('.'));
@@ -437,10 +436,10 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
         struct statx sx;
         const bool query = !chunked || entry.Type != DT_REG;
         if (query) {
-            if (!QueryEntry(*dir, entry.Raw, sx)) continue;   // dangling link, vanished
+            if (!QueryEntry(*dir, entry, sx)) continue;   // dangling link, vanished
             if (S_ISDIR(sx.stx_mode)) {
                 queueRun();
-                readFolder(folder + entry.Name + QLatin1Char('/'), folderBytes + entry.Raw + '/');
+                readFolder(folder + entry.Name + QLatin1Char('/'), folderBytes + BytesOf(entry) + '/');
                 continue;
             }
             if (!IsListedFile(sx) || !named) continue;
@@ -624,17 +623,18 @@ void TThreadFileRead::readChunk(TDecodeJob& chunkJob) const
     // the system's own code and data are still at hand from the last one.
     for (TFolderChunk::TName& name : chunk.Names) {
         if (jobCancelled(chunkJob)) return;
-        if (!name.HaveStat) name.HaveStat = QueryEntry(*chunk.Folder, name.Raw, name.Stat);
+        if (!name.HaveStat) name.HaveStat = QueryEntry(*chunk.Folder, name, name.Stat);
     }
     TLocalTimeConverter times;
     for (TFolderChunk::TName& name : chunk.Names) {
         // Left out: a file that vanished, or became a folder, since the listing.
         if (!name.HaveStat || !IsListedFile(name.Stat)) continue;
         TDecodeJob& job = files.emplace_back();
-        // Made in one piece: the folder's text is shared by every file of the
-        // chunk, and taking a count on it from several threads costs more
+        // Copied in, not shared: the folder's text is shared by every file of
+        // the chunk, and taking a count on it from several threads costs more
         // than copying it.
-        job.Path = chunk.FolderPath % name.Name;
+        job.Path.reserve(chunk.FolderPath.size() + name.Name.size());
+        job.Path.append(QStringView(chunk.FolderPath)).append(QStringView(name.Name));
         job.Parent = chunkJob.Parent;
         job.Entry = chunkJob.Entry;
         job.IgnoreCache = chunkJob.IgnoreCache;

@@ -94,6 +94,14 @@ TEST(FolderListing, ListsInNameOrderWithoutHiddenEntriesAndCountsNamesThatAreNot
     for (const auto& n : listing.Names) names << n.Name + (n.Type == DT_DIR ? "/" : "");
     EXPECT_EQ(names, (QStringList{"C.mp3", "Sub/", "a.mp3", "b.mp3", QString::fromUtf8("ä.mp3")}));
     EXPECT_EQ(listing.BadNames, 1);
+    // Each entry is queried by its bytes, whether it keeps them (a name that
+    // is not ASCII) or they are its text.
+    for (const auto& n : listing.Names) {
+        EXPECT_EQ(BytesOf(n), QFile::encodeName(n.Name));
+        struct statx sx;
+        ASSERT_TRUE(QueryEntry(*listing.Dir, n, sx)) << n.Name.toStdString();
+        EXPECT_EQ(S_ISDIR(sx.stx_mode), n.Type == DT_DIR) << n.Name.toStdString();
+    }
     EXPECT_FALSE(ListFolder(QFile::encodeName(root) + "/missing/").Dir);
 }
 
@@ -134,7 +142,7 @@ TEST(FolderListing, FoldersListedAheadAreTheFoldersListedInWalkOrder)
         if (!listing.Entered) ahead.Entered(folder, listing);
         walked << QString::fromUtf8(folder.startsWith(root) ? folder.mid(root.size()) : "(elsewhere)");
         for (const auto& n : listing.Names)
-            if (n.Type == DT_DIR) walk(folder + n.Raw + '/');
+            if (n.Type == DT_DIR) walk(folder + BytesOf(n) + '/');
     };
     walk(root);
     walk(QFile::encodeName(dir.path()) + "/elsewhere/");
