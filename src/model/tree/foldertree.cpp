@@ -111,10 +111,10 @@ void TFolderTree::RemoveObserver(TFolderTreeObserver* observer)
     FObservers.erase(std::remove(FObservers.begin(), FObservers.end(), observer), FObservers.end());
 }
 
-std::unique_ptr<TTreeNode> TFolderTree::newNode(const QString& text, std::unique_ptr<TTagList> data)
+std::unique_ptr<TTreeNode> TFolderTree::newNode(QString text, std::unique_ptr<TTagList> data)
 {
     std::unique_ptr<TTreeNode> node(new TTreeNode);
-    node->Text = text;
+    node->Text = std::move(text);
     node->FHandle.Id = FNextId++;
     if (data) {
         node->FData = std::move(data);
@@ -231,8 +231,8 @@ void TFolderTree::adoptTopLevelNodesBelow(TTreeNode* top)
     }
 }
 
-TTreeNode* TFolderTree::InsertFileNode(TTreeNode* folder, const QString& relativeName,
-                                       std::unique_ptr<TTagList> model, bool replace)
+TTreeNode* TFolderTree::InsertFileNode(TTreeNode* folder, QString relativeName, std::unique_ptr<TTagList> model,
+                                       bool replace)
 {
     if (!folder || !model || folder->IsFileNode()) return nullptr;
     try {
@@ -250,7 +250,14 @@ TTreeNode* TFolderTree::InsertFileNode(TTreeNode* folder, const QString& relativ
                 n = found ? found : insertNode(n, folderRow(n, part), newNode(part, nullptr));
                 continue;
             }
-            if (!found) return insertNode(n, fileRow(n, part), newNode(part, std::move(model)));
+            if (!found) {
+                const int row = fileRow(n, part);
+                // A plain name becomes the node's text as it is, without one
+                // more count on text another thread made.
+                std::unique_ptr<TTreeNode> node =
+                    nested ? newNode(part, std::move(model)) : newNode(std::move(relativeName), std::move(model));
+                return insertNode(n, row, std::move(node));
+            }
             if (!found->IsFileNode()) return nullptr;   // a folder of that name
             // A model a writer is still using is never freed under it, and one
             // edited since this reading began (a reload reads files again

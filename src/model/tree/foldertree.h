@@ -77,7 +77,7 @@ public:
     // new model is freed and the node keeps its own with its edits. The model
     // is taken in every case. Returns the file node, or null (no folder, an
     // empty name, a file standing where a folder is needed).
-    TTreeNode* InsertFileNode(TTreeNode* folder, const QString& relativeName, std::unique_ptr<TTagList> model,
+    TTreeNode* InsertFileNode(TTreeNode* folder, QString relativeName, std::unique_ptr<TTagList> model,
                               bool replace);
 
     // Re-files a file node after its file was renamed or moved to `newPath`:
@@ -105,7 +105,7 @@ public:
     void SetNodeImages(TTreeNode* node, int image, int selectedImage);
 
 private:
-    std::unique_ptr<TTreeNode> newNode(const QString& text, std::unique_ptr<TTagList> data);
+    std::unique_ptr<TTreeNode> newNode(QString text, std::unique_ptr<TTagList> data);
     TTreeNode* insertNode(TTreeNode* parent, int row, std::unique_ptr<TTreeNode> node);
     // Row for a new folder node: before the first child that is a file node or
     // sorts after the name.

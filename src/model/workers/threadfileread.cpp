@@ -151,7 +151,7 @@ void FileReadyBatches(const std::shared_ptr<const TReadHost>& host,
             TTagList* model = item.Model.get();
             const bool sameFolder = lastFolder && item.Parent == lastParent && item.Folder == lastFolderPart;
             TTreeNode* node =
-                sameFolder ? host->Tree->InsertFileNode(lastFolder, item.Name, std::move(item.Model), item.Replace)
+                sameFolder ? host->Tree->InsertFileNode(lastFolder, std::move(item.Name), std::move(item.Model), item.Replace)
                            : host->Tree->InsertFileNode(parent,
                                                         item.Folder.isEmpty() ? item.Name
                                                                               : item.Folder + QLatin1Char('/') + item.Name,
