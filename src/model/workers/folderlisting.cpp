@@ -47,18 +47,27 @@ QByteArray BytesOf(const TFolderListing::TName& entry)
     return entry.Raw.isEmpty() ? entry.Name.toLatin1() : entry.Raw;
 }
 
-bool QueryEntry(const TOpenFolder& folder, const TFolderListing::TName& entry, struct statx& sx)
+bool QueryEntry(const TOpenFolder& folder, const TFolderListing::TName& entry, TEntryQuery& query)
 {
     constexpr unsigned kWanted = STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME;
-    if (!entry.Raw.isEmpty()) return statx(folder.Fd, entry.Raw.constData(), AT_STATX_SYNC_AS_STAT, kWanted, &sx) == 0;
     // An ASCII name: its bytes are its characters.
-    char name[NAME_MAX + 1];
-    const qsizetype length = entry.Name.size();
-    if (length > NAME_MAX) return false;
-    const QChar* text = entry.Name.constData();
-    for (qsizetype i = 0; i < length; ++i) name[i] = char(text[i].unicode());
-    name[length] = '\0';
-    return statx(folder.Fd, name, AT_STATX_SYNC_AS_STAT, kWanted, &sx) == 0;
+    char ascii[NAME_MAX + 1];
+    const char* name = entry.Raw.constData();
+    if (entry.Raw.isEmpty()) {
+        const qsizetype length = entry.Name.size();
+        if (length > NAME_MAX) return false;
+        const QChar* text = entry.Name.constData();
+        for (qsizetype i = 0; i < length; ++i) ascii[i] = char(text[i].unicode());
+        ascii[length] = '\0';
+        name = ascii;
+    }
+    struct statx sx;
+    if (statx(folder.Fd, name, AT_STATX_SYNC_AS_STAT, kWanted, &sx) != 0) return false;
+    // Only what is used is kept: a listing holds one for each entry.
+    query.Mode = sx.stx_mode;
+    query.Size = qint64(sx.stx_size);
+    query.Stamps = FileStampsOf(sx);
+    return true;
 }
 
 TFolderListing ListFolder(const QByteArray& folderBytes)

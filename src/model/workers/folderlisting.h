@@ -5,6 +5,8 @@
 // the files come from the tag cache; so the folders the walk will enter next
 // are listed ahead on the decoder threads while it hands out the files of the
 // folders before them.
+#include "model/filetimes.h"
+
 #include <QByteArray>
 #include <QString>
 #include <deque>
@@ -25,6 +27,14 @@ struct TOpenFolder {
     const int Fd;
 };
 
+// What a query tells of an entry: its kind, its size and the time stamps the
+// tag cache is asked with and a model shows.
+struct TEntryQuery {
+    quint16 Mode = 0;   // as stat gives it
+    qint64 Size = 0;
+    TFileStamps Stamps;
+};
+
 struct TFolderListing {
     struct TName {
         QString Name;
@@ -33,7 +43,7 @@ struct TFolderListing {
         QByteArray Raw;
         unsigned char Type = DT_UNKNOWN;   // as the listing tells it
         bool HaveStat = false;             // queried (Stat holds the answer)
-        struct statx Stat;
+        TEntryQuery Stat;
     };
     // The open folder (null: it could not be opened). Its files are queried
     // relative to it.
@@ -58,7 +68,7 @@ QByteArray BytesOf(const TFolderListing::TName& entry);
 
 // One query gives the kind, the size and every time stamp the model shows: a
 // file rebuilt from the cache needs no second one.
-bool QueryEntry(const TOpenFolder& folder, const TFolderListing::TName& entry, struct statx& sx);
+bool QueryEntry(const TOpenFolder& folder, const TFolderListing::TName& entry, TEntryQuery& query);
 
 // The walking thread's listings made ahead on the decoders. Used from the
 // walking thread only; the decoders touch only the listings they were given.

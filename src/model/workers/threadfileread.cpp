@@ -196,15 +196,15 @@ void RunEndReportWhenFiled(const std::shared_ptr<const TReadHost>& host,
 }
 
 // An empty file is never listed.
-bool IsListedFile(const struct statx& sx)
+bool IsListedFile(const TEntryQuery& query)
 {
-    return S_ISREG(sx.stx_mode) && sx.stx_size > 0;
+    return S_ISREG(query.Mode) && query.Size > 0;
 }
 
-void SetWalkStamps(TDecodeJob& job, const struct statx& sx, TLocalTimeConverter& times)
+void SetWalkStamps(TDecodeJob& job, const TEntryQuery& query, TLocalTimeConverter& times)
 {
-    job.Size = qint64(sx.stx_size);
-    job.Stamps = FileStampsOf(sx);
+    job.Size = query.Size;
+    job.Stamps = query.Stamps;
     job.HaveStamps = true;
     job.Time = times.Convert(job.Stamps.MTime);
 }
@@ -433,20 +433,20 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
         // A link or an entry of a type the listing leaves open is queried
         // here, as it may be a folder to walk in its place. Plain files were
         // queried by the listing made ahead, or else by the chunk's decoder.
-        struct statx sx;
+        TEntryQuery queried;
         const bool query = !chunked || entry.Type != DT_REG;
         if (query) {
-            if (!QueryEntry(*dir, entry, sx)) continue;   // dangling link, vanished
-            if (S_ISDIR(sx.stx_mode)) {
+            if (!QueryEntry(*dir, entry, queried)) continue;   // dangling link, vanished
+            if (S_ISDIR(queried.Mode)) {
                 queueRun();
                 readFolder(folder + entry.Name + QLatin1Char('/'), folderBytes + BytesOf(entry) + '/');
                 continue;
             }
-            if (!IsListedFile(sx) || !named) continue;
+            if (!IsListedFile(queried) || !named) continue;
         }
         if (!chunked) {
             auto job = newJob(folder + entry.Name);
-            SetWalkStamps(*job, sx, times);
+            SetWalkStamps(*job, queried, times);
             queueFile(std::move(job));
             continue;
         }
@@ -460,7 +460,7 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
         chunk->Names.push_back(std::move(entry));
         if (query) {
             chunk->Names.back().HaveStat = true;
-            chunk->Names.back().Stat = sx;
+            chunk->Names.back().Stat = queried;
         }
         if (int(chunk->Names.size()) >= FChunkSize) queueRun();
     }

@@ -98,9 +98,9 @@ TEST(FolderListing, ListsInNameOrderWithoutHiddenEntriesAndCountsNamesThatAreNot
     // is not ASCII) or they are its text.
     for (const auto& n : listing.Names) {
         EXPECT_EQ(BytesOf(n), QFile::encodeName(n.Name));
-        struct statx sx;
-        ASSERT_TRUE(QueryEntry(*listing.Dir, n, sx)) << n.Name.toStdString();
-        EXPECT_EQ(S_ISDIR(sx.stx_mode), n.Type == DT_DIR) << n.Name.toStdString();
+        TEntryQuery query;
+        ASSERT_TRUE(QueryEntry(*listing.Dir, n, query)) << n.Name.toStdString();
+        EXPECT_EQ(S_ISDIR(query.Mode), n.Type == DT_DIR) << n.Name.toStdString();
     }
     EXPECT_FALSE(ListFolder(QFile::encodeName(root) + "/missing/").Dir);
 }
@@ -137,7 +137,7 @@ TEST(FolderListing, FoldersListedAheadAreTheFoldersListedInWalkOrder)
         for (const auto& n : listing.Names) {
             if (!n.HaveStat) continue;
             queried << n.Name;
-            EXPECT_EQ(n.Stat.stx_size, 1u) << n.Name.toStdString();
+            EXPECT_EQ(n.Stat.Size, 1) << n.Name.toStdString();
         }
         if (!listing.Entered) ahead.Entered(folder, listing);
         walked << QString::fromUtf8(folder.startsWith(root) ? folder.mid(root.size()) : "(elsewhere)");
