@@ -231,6 +231,34 @@
 // The linked corpora there: 1,000 files 0.0091 / 0.00108 (8.4), 3,000 files
 // 0.0222 / 0.00239 (9.3).
 //
+// Then the work for each file read from the cache was cut, measured as the
+// processor time of 300 openings in one process (less noisy there than the
+// clock): about 1.07 s before, 0.85 s after. The record's in-memory check
+// folds 16 bytes a step into one product (three times faster); folder
+// listings read their entries into a block of the thread's own (no 32 KB
+// buffer and second query per folder), sort them through their positions,
+// keep a name's bytes only where it is not ASCII and of each query only the
+// kind, size and time stamps; and fewer counts are taken on memory every
+// decoder shares (the data file's reference goes to the model rather than
+// being copied, paths are copied in rather than shared, files from the cache
+// are counted once a chunk). A profile of the decoders then: about 60% in
+// the system (the queries alone about a third), the rest spread thin (the
+// heap about 10%, checking the record's text for UTF-8 3%, the check 2.5%).
+// Tried and dropped: the decoders' lists kept from chunk to chunk, listed
+// names compared as bytes (no change). Interleaved runs against the start of
+// the session (61 and 41 runs, two rounds on a machine whose speed drifted
+// by a third between them): 1,000 files 1.51 / 1.05 and 1.74 / 1.21 ms,
+// 3,000 files 4.35 / 2.50 and 4.12 / 2.69 ms. Pairs as above, two rounds
+// (the median of the pairs' ratios in brackets):
+//
+//   files   parse s   cache s   ratio
+//   1,000   0.0095    0.00096    9.9 (10.8)     0.0114   0.00117   9.7 (10.1)
+//   3,000   0.0220    0.00249    8.8 (10.6)     0.0290   0.00286  10.1 (11.1)
+//  30,000   0.195     0.0159    12.3 (12.4)     0.288    0.0303    9.5 (9.3)
+//
+// (The second round's 30,000 ran while the machine was a third slower; the
+// builds of the session gave the same times there, interleaved.)
+//
 // Models from the cache make their lines at their first view (the sort this
 // bench times): that reads and splits every record, about 6 KB of lines per
 // file, which is what the first view of cached files costs.
