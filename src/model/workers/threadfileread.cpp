@@ -150,12 +150,14 @@ void FileReadyBatches(const std::shared_ptr<const TReadHost>& host,
             }
             TTagList* model = item.Model.get();
             const bool sameFolder = lastFolder && item.Parent == lastParent && item.Folder == lastFolderPart;
-            TTreeNode* node =
-                sameFolder ? host->Tree->InsertFileNode(lastFolder, std::move(item.Name), std::move(item.Model), item.Replace)
-                           : host->Tree->InsertFileNode(parent,
-                                                        item.Folder.isEmpty() ? item.Name
-                                                                              : item.Folder + QLatin1Char('/') + item.Name,
-                                                        std::move(item.Model), item.Replace);
+            TTreeNode* node = nullptr;
+            if (sameFolder) {
+                node = host->Tree->InsertFileNode(lastFolder, std::move(item.Name), std::move(item.Model), item.Replace);
+            } else {
+                QString relative =
+                    item.Folder.isEmpty() ? std::move(item.Name) : item.Folder + QLatin1Char('/') + item.Name;
+                node = host->Tree->InsertFileNode(parent, std::move(relative), std::move(item.Model), item.Replace);
+            }
             lastFolder = node ? node->Parent() : nullptr;
             if (node && !sameFolder) {
                 lastParent = item.Parent;
