@@ -260,8 +260,8 @@
 // builds of the session gave the same times there, interleaved.)
 //
 // Later, on the same machine, the system's own traces (wake-ups and switches)
-// and timelines of 20 to 30 openings of 1,000 files each showed where the
-// rest goes. The window's thread mostly shares a processor with the walk or a
+// and timelines of 20 to 30 openings of 1,000 files each showed where the rest
+// goes. The window's thread mostly shares a processor with the walk or a
 // decoder: woken by a posted batch it waits there until that thread sleeps
 // (its wake-up does not preempt, and no idle processor is looked for), 200 to
 // 500 microseconds after the post in the median opening. So the window files
@@ -272,16 +272,19 @@
 // queries and reads for about 0.6 ms in one stretch. Tried and dropped: the
 // walk yielding its processor after each post (slower: 1.10 / 1.28 ms), a
 // short scheduling slice for the window's thread (no gain), keeping the
-// reading threads off the window's processor (slower when a running thread
-// is moved; no gain when set while they sleep, slower with the window held
-// on its processor as well), fetching the next batch items ahead while
-// filing, a name index that views the nodes' names rather than sharing them
-// (3% less processor time, no change in time), taking back finished chunks
-// and posting them before the walk waits, and the walk waiting awake 50 to
-// 300 microseconds for its next chunk (10% quicker in two rounds, the same
-// or slower in the next two). Pairs as above, two rounds: 1,000 files
-// 0.0104 / 0.00112 (9.3) and 0.0104 / 0.00102 (10.2); 3,000 files 0.0260 /
-// 0.00282 (9.2) and 0.0248 / 0.00275 (9.0).
+// reading threads off the window's processor (slower when a running thread is
+// moved; no gain when set while they sleep, slower with the window held on its
+// processor as well; the window's thread alone on a processor of its own and
+// the reading threads on the other seven gave the same times: its wake-ups
+// from an idle processor then took 50 to 260 microseconds, and it still filed
+// more than half of the files at the end), fetching the next batch items ahead
+// while filing, a name index that views the nodes' names rather than sharing
+// them (3% less processor time, no change in time), taking back finished
+// chunks and posting them before the walk waits, and the walk waiting awake 50
+// to 300 microseconds for its next chunk (10% quicker in two rounds, the same
+// or slower in the next two). Pairs as above, two rounds: 1,000 files 0.0104 /
+// 0.00112 (9.3) and 0.0104 / 0.00102 (10.2); 3,000 files 0.0260 / 0.00282
+// (9.2) and 0.0248 / 0.00275 (9.0).
 //
 // Models from the cache make their lines at their first view (the sort this
 // bench times): that reads and splits every record, about 6 KB of lines per
