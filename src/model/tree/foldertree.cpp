@@ -45,29 +45,46 @@ TTreeNode* TTreeNode::NextSibling() const
     return FParent->Child(FRow + 1);
 }
 
-TTreeNode* TTreeNode::findChild(const QString& name) const
+TTreeNode* TTreeNode::findChild(const QString& name, size_t hash) const
 {
-    if (FNames) return FNames->value(name);
+    if (FNames) {
+        TTreeNode* c = FNames->value(hash);
+        return c && c->Text == name ? c : nullptr;
+    }
     for (auto it = FChildren.rbegin(); it != FChildren.rend(); ++it)
-        if ((*it)->Text == name) return it->get();
+        if ((*it)->FNameHash == hash && (*it)->Text == name) return it->get();
     return nullptr;
 }
 
 void TTreeNode::indexName(TTreeNode* child)
 {
     if (FNames) {
-        FNames->insert(child->Text, child);
-    } else if (int(FChildren.size()) >= kNameIndexFrom) {
-        FNames = std::make_unique<QHash<QString, TTreeNode*>>();
+        putName(child);
+    } else if (int(FChildren.size()) >= kNameIndexFrom && !FNamesCollide) {
+        FNames = std::make_unique<QHash<size_t, TTreeNode*>>();
         FNames->reserve(int(FChildren.size()) * 2);
-        for (const auto& c : FChildren) FNames->insert(c->Text, c.get());
+        for (const auto& c : FChildren)
+            if (FNames) putName(c.get());
     }
+}
+
+void TTreeNode::putName(TTreeNode* child)
+{
+    TTreeNode*& slot = (*FNames)[child->FNameHash];
+    // A child of the same name gives way to the later one; another name of
+    // the same hash ends the index (the texts are only read here).
+    if (slot && slot != child && slot->Text != child->Text) {
+        FNames.reset();
+        FNamesCollide = true;
+        return;
+    }
+    slot = child;
 }
 
 void TTreeNode::unindexName(TTreeNode* child)
 {
     if (!FNames) return;
-    auto it = FNames->find(child->Text);
+    auto it = FNames->find(child->FNameHash);
     if (it != FNames->end() && it.value() == child) FNames->erase(it);
 }
 
@@ -111,10 +128,22 @@ void TFolderTree::RemoveObserver(TFolderTreeObserver* observer)
     FObservers.erase(std::remove(FObservers.begin(), FObservers.end(), observer), FObservers.end());
 }
 
+size_t TFolderTree::NameHash(QStringView name)
+{
+    return qHash(name, qGlobalQHashSeed());
+}
+
 std::unique_ptr<TTreeNode> TFolderTree::newNode(QString text, std::unique_ptr<TTagList> data)
+{
+    const size_t hash = NameHash(text);
+    return newNode(std::move(text), std::move(data), hash);
+}
+
+std::unique_ptr<TTreeNode> TFolderTree::newNode(QString text, std::unique_ptr<TTagList> data, size_t hash)
 {
     std::unique_ptr<TTreeNode> node(new TTreeNode);
     node->Text = std::move(text);
+    node->FNameHash = hash;
     node->FHandle.Id = FNextId++;
     if (data) {
         node->FData = std::move(data);
@@ -212,7 +241,7 @@ void TFolderTree::adoptTopLevelNodesBelow(TTreeNode* top)
         TTreeNode* parent = top;
         bool blocked = false;
         for (const QString& part : std::as_const(parts)) {
-            TTreeNode* f = parent->findChild(part);
+            TTreeNode* f = parent->findChild(part, NameHash(part));
             if (f && f->IsFileNode()) {
                 blocked = true;
                 break;
@@ -220,11 +249,12 @@ void TFolderTree::adoptTopLevelNodesBelow(TTreeNode* top)
             parent = f ? f : insertNode(parent, folderRow(parent, part), newNode(part, nullptr));
         }
         // A node of that name is already there: leave this one where it is.
-        if (blocked || parent->findChild(name)) continue;
+        if (blocked || parent->findChild(name, NameHash(name))) continue;
         const int row = folderRow(parent, name);
         for (auto* o : FObservers) o->NodeAboutToBeMoved(t, parent, row);
         std::unique_ptr<TTreeNode> owned = FRoot->takeChild(t->Index());
         t->Text = name;
+        t->FNameHash = NameHash(name);
         parent->insertChild(row, std::move(owned));
         for (auto* o : FObservers) o->NodeMoved(t);
         for (auto* o : FObservers) o->NodeChanged(t);
@@ -234,52 +264,69 @@ void TFolderTree::adoptTopLevelNodesBelow(TTreeNode* top)
 TTreeNode* TFolderTree::InsertFileNode(TTreeNode* folder, QString relativeName, std::unique_ptr<TTagList> model,
                                        bool replace)
 {
-    if (!folder || !model || folder->IsFileNode()) return nullptr;
+    if (!folder || !model || folder->IsFileNode() || relativeName.isEmpty()) return nullptr;
     try {
         // A file of the folder itself (the common case) needs no splitting.
-        const bool nested = relativeName.contains(kSep);
-        const QStringList parts = nested ? relativeName.split(kSep, Qt::SkipEmptyParts) : QStringList();
-        const qsizetype count = nested ? parts.size() : 1;
-        if (count == 0 || relativeName.isEmpty()) return nullptr;
-        TTreeNode* n = folder;
-        for (qsizetype k = 0; k < count; ++k) {
-            const QString& part = nested ? parts[k] : relativeName;
-            TTreeNode* found = n->findChild(part);
-            if (k + 1 < count) {
-                if (found && found->IsFileNode()) return nullptr;   // a file stands where the folder should
-                n = found ? found : insertNode(n, folderRow(n, part), newNode(part, nullptr));
-                continue;
-            }
-            if (!found) {
-                const int row = fileRow(n, part);
-                // A plain name becomes the node's text as it is, without one
-                // more count on text another thread made.
-                std::unique_ptr<TTreeNode> node =
-                    nested ? newNode(part, std::move(model)) : newNode(std::move(relativeName), std::move(model));
-                return insertNode(n, row, std::move(node));
-            }
-            if (!found->IsFileNode()) return nullptr;   // a folder of that name
-            // A model a writer is still using is never freed under it, and one
-            // edited since this reading began (a reload reads files again
-            // after their edits were given up) keeps its edits: it stays. So
-            // does one whose write ended after this reading began: the file
-            // may have been read before that write, and the model holds the
-            // file as written. A model being written itself (a save re-filing
-            // its file) always takes the node.
-            const int flags = found->FData->EditFlags.load();
-            const bool writtenSince = found->FData->WriteFinishedAt() > model->WritesBeforeRead;
-            if (replace && !(flags & BeingWritten) && ((flags == 0 && !writtenSince) || model->IsBeingWritten())) {
-                std::unique_ptr<TTagList> old = std::move(found->FData);
-                found->FData = std::move(model);
-                found->FData->FileNode = found;
-                for (auto* o : FObservers) o->NodeChanged(found);
-            }
-            return found;
+        if (!relativeName.contains(kSep)) {
+            const size_t hash = NameHash(relativeName);
+            return insertFilePart(folder, std::move(relativeName), hash, std::move(model), replace);
         }
+        QStringList parts = relativeName.split(kSep, Qt::SkipEmptyParts);
+        if (parts.isEmpty()) return nullptr;
+        QString name = parts.takeLast();
+        TTreeNode* n = folder;
+        for (const QString& part : std::as_const(parts)) {
+            TTreeNode* found = n->findChild(part, NameHash(part));
+            if (found && found->IsFileNode()) return nullptr;   // a file stands where the folder should
+            n = found ? found : insertNode(n, folderRow(n, part), newNode(part, nullptr));
+        }
+        const size_t hash = NameHash(name);
+        return insertFilePart(n, std::move(name), hash, std::move(model), replace);
     } catch (...) {
         // The model is freed by its owner going out of scope; nodes made so far stay.
     }
     return nullptr;
+}
+
+TTreeNode* TFolderTree::InsertNamedFileNode(TTreeNode* folder, QString name, size_t nameHash,
+                                            std::unique_ptr<TTagList> model, bool replace)
+{
+    if (!folder || !model || folder->IsFileNode() || name.isEmpty()) return nullptr;
+    try {
+        return insertFilePart(folder, std::move(name), nameHash, std::move(model), replace);
+    } catch (...) {
+        // As above: the model is freed by its owner.
+    }
+    return nullptr;
+}
+
+TTreeNode* TFolderTree::insertFilePart(TTreeNode* n, QString name, size_t hash, std::unique_ptr<TTagList> model,
+                                       bool replace)
+{
+    TTreeNode* found = n->findChild(name, hash);
+    if (!found) {
+        const int row = fileRow(n, name);
+        // The name becomes the node's text as it is, without one more count on
+        // text another thread made.
+        return insertNode(n, row, newNode(std::move(name), std::move(model), hash));
+    }
+    if (!found->IsFileNode()) return nullptr;   // a folder of that name
+    // A model a writer is still using is never freed under it, and one
+    // edited since this reading began (a reload reads files again
+    // after their edits were given up) keeps its edits: it stays. So
+    // does one whose write ended after this reading began: the file
+    // may have been read before that write, and the model holds the
+    // file as written. A model being written itself (a save re-filing
+    // its file) always takes the node.
+    const int flags = found->FData->EditFlags.load();
+    const bool writtenSince = found->FData->WriteFinishedAt() > model->WritesBeforeRead;
+    if (replace && !(flags & BeingWritten) && ((flags == 0 && !writtenSince) || model->IsBeingWritten())) {
+        std::unique_ptr<TTagList> old = std::move(found->FData);
+        found->FData = std::move(model);
+        found->FData->FileNode = found;
+        for (auto* o : FObservers) o->NodeChanged(found);
+    }
+    return found;
 }
 
 TTreeNode* TFolderTree::MoveFileNode(TTreeNode* node, const QString& newPath)
@@ -377,6 +424,7 @@ void TFolderTree::RenameNode(TTreeNode* node, const QString& text)
     if (!node || node->IsRoot() || node->Text == text) return;
     node->Parent()->unindexName(node);
     node->Text = text;
+    node->FNameHash = NameHash(text);
     node->Parent()->indexName(node);
     for (auto* o : FObservers) o->NodeChanged(node);
 }

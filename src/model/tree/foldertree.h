@@ -79,6 +79,13 @@ public:
     // empty name, a file standing where a folder is needed).
     TTreeNode* InsertFileNode(TTreeNode* folder, QString relativeName, std::unique_ptr<TTagList> model,
                               bool replace);
+    // The same for a plain name (no "/") whose NameHash the caller made: a
+    // reading thread makes it while the name is at hand, and filing the file
+    // then reads nothing of the name unless the folder holds that name.
+    TTreeNode* InsertNamedFileNode(TTreeNode* folder, QString name, size_t nameHash, std::unique_ptr<TTagList> model,
+                                   bool replace);
+    // The hash a node's name is indexed by (fixed for the run of the program).
+    static size_t NameHash(QStringView name);
 
     // Re-files a file node after its file was renamed or moved to `newPath`:
     // the node leaves (folders left empty go with it) and the model is filed
@@ -106,6 +113,9 @@ public:
 
 private:
     std::unique_ptr<TTreeNode> newNode(QString text, std::unique_ptr<TTagList> data);
+    std::unique_ptr<TTreeNode> newNode(QString text, std::unique_ptr<TTagList> data, size_t hash);
+    // Files a model under `name` (one plain name of hash `hash`) in folder `n`.
+    TTreeNode* insertFilePart(TTreeNode* n, QString name, size_t hash, std::unique_ptr<TTagList> model, bool replace);
     TTreeNode* insertNode(TTreeNode* parent, int row, std::unique_ptr<TTreeNode> node);
     // Row for a new folder node: before the first child that is a file node or
     // sorts after the name.

@@ -59,19 +59,27 @@ public:
 private:
     friend class TFolderTree;
     TTreeNode() = default;
-    // The last child whose text is `name` (exact, case-sensitive), or null.
-    TTreeNode* findChild(const QString& name) const;
+    // The last child whose text is `name` (exact, case-sensitive), or null;
+    // `hash` is the name's TFolderTree::NameHash.
+    TTreeNode* findChild(const QString& name, size_t hash) const;
     void insertChild(int row, std::unique_ptr<TTreeNode> child);
     std::unique_ptr<TTreeNode> takeChild(int row);
     void indexName(TTreeNode* child);
+    void putName(TTreeNode* child);
     void unindexName(TTreeNode* child);
 
     TNodeHandle FHandle;
+    size_t FNameHash = 0;   // TFolderTree::NameHash of Text, set with it
     TTreeNode* FParent = nullptr;
     int FRow = 0;
     std::vector<std::unique_ptr<TTreeNode>> FChildren;
     std::unique_ptr<TTagList> FData;
     // Folders of many entries find their children by name through this index
     // instead of scanning (a folder of thousands of files stays linear to fill).
-    std::unique_ptr<QHash<QString, TTreeNode*>> FNames;
+    // It is keyed by the names' hashes, which the nodes keep: filing a node
+    // that a reading thread named (and hashed) never reads the name itself,
+    // text another processor made and still holds. Two names of one hash in a
+    // folder end its index: it is then scanned.
+    std::unique_ptr<QHash<size_t, TTreeNode*>> FNames;
+    bool FNamesCollide = false;
 };

@@ -59,6 +59,9 @@ struct TThreadFileRead::TBatch {
         // ("" for the node itself, else "a/b") and the file's name.
         QString Folder;
         QString Name;
+        // TFolderTree::NameHash of Name, made where the name was made: the
+        // window files the node without reading the name.
+        size_t NameHash = 0;
         std::unique_ptr<TTagList> Model;
         bool Replace = false;
         int Entry = 0;
@@ -107,6 +110,13 @@ namespace {
 void RunEndReportWhenFiled(const std::shared_ptr<const TReadHost>& host,
                            const std::shared_ptr<TThreadFileRead::TShared>& shared);
 
+// Whether two texts are equal; texts that share their characters (the files
+// of one chunk share their folder's) are equal without reading them.
+bool SameText(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
 // Main thread: files the waiting models into the tree, in order, for at most
 // a slice of time; what is left goes on in a later turn of the event loop.
 void FileReadyBatches(const std::shared_ptr<const TReadHost>& host,
@@ -149,10 +159,11 @@ void FileReadyBatches(const std::shared_ptr<const TReadHost>& host,
                 continue;
             }
             TTagList* model = item.Model.get();
-            const bool sameFolder = lastFolder && item.Parent == lastParent && item.Folder == lastFolderPart;
+            const bool sameFolder = lastFolder && item.Parent == lastParent && SameText(item.Folder, lastFolderPart);
             TTreeNode* node = nullptr;
             if (sameFolder) {
-                node = host->Tree->InsertFileNode(lastFolder, std::move(item.Name), std::move(item.Model), item.Replace);
+                node = host->Tree->InsertNamedFileNode(lastFolder, std::move(item.Name), item.NameHash,
+                                                       std::move(item.Model), item.Replace);
             } else {
                 QString relative =
                     item.Folder.isEmpty() ? std::move(item.Name) : item.Folder + QLatin1Char('/') + item.Name;
@@ -590,6 +601,7 @@ void TThreadFileRead::addToBatch(TDecodeJob& job)
     TBatch::Item item;
     item.Parent = job.Parent;
     PlaceBelow(model.FileName, job.BaseFolder, item.Folder, item.Name);
+    item.NameHash = TFolderTree::NameHash(item.Name);
     item.Model = std::move(job.Model);
     item.Model->WritesBeforeRead = job.WritesBeforeRead;
     item.MovesBeforeRead = job.MovesBeforeRead;
@@ -681,6 +693,7 @@ void TThreadFileRead::readChunk(TDecodeJob& chunkJob) const
         } else {
             PlaceBelow(job.Model->FileName, chunkJob.BaseFolder, item.Folder, item.Name);
         }
+        item.NameHash = TFolderTree::NameHash(item.Name);
         item.Model = std::move(job.Model);
         item.Model->WritesBeforeRead = chunkJob.WritesBeforeRead;
         item.MovesBeforeRead = chunkJob.MovesBeforeRead;

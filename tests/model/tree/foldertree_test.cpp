@@ -222,3 +222,30 @@ TEST(FolderTree, RenamedFileKeepsItsNodeAndIsFoundByItsNewName)
     EXPECT_EQ(t.InsertFileNode(m, "renamed.mp3", Model("x"), false), n);
     EXPECT_NE(t.InsertFileNode(m, "f3.mp3", Model("x"), false), n);
 }
+
+// A reading thread hands each name over with its hash: filed that way, a file
+// meets the same nodes as when filed by name, in small folders (scanned) and
+// large ones (indexed), renamed nodes included.
+TEST(FolderTree, FilingWithTheNameHashFindsWhatFilingByNameFinds)
+{
+    for (const int files : {5, 40}) {
+        SCOPED_TRACE(files);
+        TFolderTree t;
+        TTreeNode* m = t.FindOrAddFolderNode(t.RootNode(), "/m");
+        TTreeNode* sub = t.FindOrAddFolderNode(m, "sub");
+        const auto named = [&](const QString& name) {
+            return t.InsertNamedFileNode(m, name, TFolderTree::NameHash(name), Model("x"), false);
+        };
+        for (int i = 0; i < files; ++i) ASSERT_NE(named(QString("f%1.mp3").arg(i)), nullptr);
+        EXPECT_EQ(m->ChildCount(), files + 1);
+        EXPECT_EQ(t.InsertFileNode(m, "f3.mp3", Model("x"), false), m->Child(4));
+        EXPECT_EQ(named("f3.mp3"), m->Child(4));
+        EXPECT_EQ(named("sub"), nullptr);   // a folder of that name
+        EXPECT_EQ(sub->ChildCount(), 0);
+        TTreeNode* n = m->Child(2);
+        t.RenameNode(n, "renamed.mp3");
+        EXPECT_EQ(named("renamed.mp3"), n);
+        EXPECT_NE(named("f1.mp3"), n);   // the old name is free again
+        EXPECT_EQ(m->ChildCount(), files + 2);
+    }
+}
