@@ -286,6 +286,17 @@
 // 0.00112 (9.3) and 0.0104 / 0.00102 (10.2); 3,000 files 0.0260 / 0.00282
 // (9.2) and 0.0248 / 0.00275 (9.0).
 //
+// Profiled in fresh processes, a third of that filing was the name index's
+// insert: the first touch of each file's name, text a decoder made and whose
+// processor still held it. The name index now keys on a hash of the name that
+// the decoder makes with the name at hand, so filing reads no name unless its
+// folder already holds it: the window's filing of 1,000 files fell from 0.25
+// to 0.18 ms (medians of 25 traced openings). Pairs as above, two rounds:
+// 1,000 files 0.0118 / 0.00111 (10.6, pairs 9.5) and 0.0106 / 0.00094 (11.3,
+// 11.1); 3,000 files 0.0250 / 0.00257 (9.7, 9.6) and 0.0245 / 0.00235 (10.4,
+// 10.9). Tried and dropped since: the handle index made room for a batch at
+// once, and the node of an entry's handle kept from file to file (no change).
+//
 // Models from the cache make their lines at their first view (the sort this
 // bench times): that reads and splits every record, about 6 KB of lines per
 // file, which is what the first view of cached files costs.
