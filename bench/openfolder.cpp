@@ -296,6 +296,12 @@
 // 11.1); 3,000 files 0.0250 / 0.00257 (9.7, 9.6) and 0.0245 / 0.00235 (10.4,
 // 10.9). Tried and dropped since: the handle index made room for a batch at
 // once, and the node of an entry's handle kept from file to file (no change).
+// Timelines at 3,000 files then: the decoders are busy only about 55% of an
+// opening (1,000 files: about the same, most of the rest at its start and
+// end); a decoder woken for a chunk can stay unrun for up to 0.9 ms while the
+// walk, sharing its processor, reads queued chunks itself. The walk leaving
+// queued chunks to idle decoders instead was slower again (3,000 files 2.57 /
+// 2.87 ms, 1,000 files 1.00 / 1.11 ms).
 //
 // Models from the cache make their lines at their first view (the sort this
 // bench times): that reads and splits every record, about 6 KB of lines per
