@@ -533,9 +533,15 @@ void TThreadFileRead::queueFile(std::unique_ptr<TDecodeJob> job)
 void TThreadFileRead::collect()
 {
     // A few dozen files (or chunks) in flight keep the decoders busy without
-    // reading far ahead of a stop or a closed folder.
-    constexpr int kFilesAhead = 64, kChunksAhead = 12;
-    const int ahead = FHost->Database && !FEntry.IgnoreCache ? kChunksAhead : kFilesAhead;
+    // reading far ahead of a stop or a closed folder. Jobs come back in
+    // order, so the oldest one holds back every later one: chunks of files
+    // that must be parsed take long (the walk runs queued ones itself while
+    // it waits), and a dozen small ones left the decoders idle at every
+    // folder (a first opening with an empty tag cache took 20 to 40% longer
+    // than parsing without the cache, now 5%). Those are bounded by files.
+    constexpr int kFilesAhead = 64, kChunksAhead = 12, kChunkedFilesAhead = 128;
+    const int ahead = FHost->Database && !FEntry.IgnoreCache ? std::max(kChunksAhead, kChunkedFilesAhead / FChunkSize)
+                                                             : kFilesAhead;
     for (auto& job : FPool->TakeDone(false, ahead, [this] { return stopping(); })) takeBack(*job);
 }
 
