@@ -303,6 +303,36 @@
 // queued chunks to idle decoders instead was slower again (3,000 files 2.57 /
 // 2.87 ms, 1,000 files 1.00 / 1.11 ms).
 //
+// A first opening with the tag cache on but empty (every file parsed, as when
+// a folder is opened for the first time) had been slower than parsing without
+// the cache: once files must be parsed they go to the decoders in chunks of
+// four, and no more than a dozen chunks were out at once. Jobs come back in
+// order and the walk runs queued ones itself while it waits, so each chunk it
+// ran (about 200 microseconds) left the decoders idle: timelines at 3,000
+// files showed them idle a quarter of the opening, in gaps of 100 to 300
+// microseconds at every folder. Such chunks are now bounded by files (128 out
+// at once). Interleaved first openings with an empty cache (--cache on an
+// empty folder), medians of 25 (7 at 30,000), parsing without the cache
+// (--ignore-cache) beside them:
+//
+//   files   no cache   empty cache before   now
+//   1,000   11.1 ms    12.9                10.9
+//   3,000   23.6       28.8                24.8
+//  30,000   261        313                 276
+//
+// Tried and dropped in that round (interleaved cache runs, 41 to 51 each, all
+// within the noise): the end report posted with the last files (in the median
+// opening the window is still filing when it comes), the window fetching the
+// models it files ahead for writing, the last batch posted without waiting for
+// room, decoders taking chunks before listings, the reading threads kept off
+// the window's processor as it lets them go (its first wake-up was 200 to 700
+// microseconds late in half of the openings, where the walk had taken its
+// processor, but openings were no quicker), 4, 6 or 7 decoders; and the walk
+// not running chunks itself (a first opening with an empty cache slower, 30.5
+// -> 34.2 ms at 3,000 files). Pairs as above: 1,000 files 0.0114 / 0.00124
+// (9.2) and 0.0098 / 0.00099 (9.9, pairs 10.0); 3,000 files 0.0291 / 0.00285
+// (10.2) and 0.0247 / 0.00249 (9.9, pairs 9.3).
+//
 // Models from the cache make their lines at their first view (the sort this
 // bench times): that reads and splits every record, about 6 KB of lines per
 // file, which is what the first view of cached files costs.
