@@ -276,9 +276,10 @@ TTreeNode* TFolderTree::InsertFileNode(TTreeNode* folder, QString relativeName, 
         QString name = parts.takeLast();
         TTreeNode* n = folder;
         for (const QString& part : std::as_const(parts)) {
-            TTreeNode* found = n->findChild(part, NameHash(part));
+            const size_t partHash = NameHash(part);
+            TTreeNode* found = n->findChild(part, partHash);
             if (found && found->IsFileNode()) return nullptr;   // a file stands where the folder should
-            n = found ? found : insertNode(n, folderRow(n, part), newNode(part, nullptr));
+            n = found ? found : insertNode(n, folderRow(n, part), newNode(part, nullptr, partHash));
         }
         const size_t hash = NameHash(name);
         return insertFilePart(n, std::move(name), hash, std::move(model), replace);
