@@ -333,6 +333,23 @@
 // (9.2) and 0.0098 / 0.00099 (9.9, pairs 10.0); 3,000 files 0.0291 / 0.00285
 // (10.2) and 0.0247 / 0.00249 (9.9, pairs 9.3).
 //
+// How far that is from the floor: bench/queryfloor makes only the system
+// calls an opening cannot do without (each folder listed, each file queried,
+// on threads that take a folder at a time), with nothing kept and nothing
+// read from the cache. In one process, with the threads asleep 20 ms before
+// each run, medians of 41: 1,000 files 1.5 ms on one thread, 0.65 on three,
+// 0.50 to 0.52 on five (more are slower); 3,000 files 0.98 ms on five. The
+// opening from the cache takes two to three times that (1.1 to 1.35 ms, 2.7
+// to 2.9 ms): the rest is each file's record read and its model rebuilt (about
+// 1.7 microseconds of processor time a file, a sixth of it the heap), handing
+// chunks and batches between threads (about 20 switches an opening, each
+// 10 to 20 microseconds of processor time here) and filing on the window's
+// thread. Opened again in the same process (after 20 openings) 1,000 files
+// take 0.81 ms against 1.03 in a fresh one (medians of 21): a fifth of a
+// single opening is the process being new. Pairs as above, four rounds at
+// 1,000 files and two at 3,000: 1,000 files 9.1 (9.4), 9.2 (9.5), 9.9 (9.9),
+// 8.8 (8.6); 3,000 files 11.3 (11.6), 9.4 (10.1).
+//
 // Models from the cache make their lines at their first view (the sort this
 // bench times): that reads and splits every record, about 6 KB of lines per
 // file, which is what the first view of cached files costs.
