@@ -16,6 +16,7 @@
 #include "platform/strutils.h"
 #include "platform/thread.h"
 #include "settings/optionstore.h"
+#include "tag/flac/cuelist.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,6 +104,25 @@ void tidyOldFolder(const QString& oldFolder, const QString& newFolder)
     ::rmdir(QFile::encodeName(QDir::cleanPath(oldFolder)).constData());
 }
 
+// A FLAC image read with a cue sheet beside it, just renamed or moved from
+// `from` to `to`: the sheet is found by the image's name, so it goes along
+// ("album.cue" becomes "renamed.cue", "album.flac.cue" "renamed.flac.cue";
+// a sheet of that name already there is never replaced). Left behind, the
+// image would lose its tracks, and the write after the rename would put the
+// sheet's track values into the image's own comments. The sheet names the
+// image in its FILE line, so the tags are written even when only the name
+// changed: the write sets that line to the new name.
+void carryCueSheet(TTagList& model, const QString& from, const QString& to)
+{
+    if ((model.Kind & 0xFF) != 2 ||
+        !model.Values(QStringLiteral("Tag_Style")).contains(QLatin1String("CueSheet(external)")))
+        return;
+    const QString cue = CueFileNameFor(from);
+    if (!QFileInfo::exists(cue)) return;
+    const QString target = cue == from + QStringLiteral(".cue") ? to + QStringLiteral(".cue") : CueFileNameFor(to);
+    if (CopyOrMoveFile(cue, target, true)) model.SetEditFlag(TagEdited);
+}
+
 } // namespace
 
 void SetSaveHooks(const TSaveHooks& hooks) { g_hooks = hooks; }
@@ -120,6 +140,7 @@ bool TTagList::renameForSave()
         return false;
     }
     g_finishedMoves.fetch_add(1);
+    carryCueSheet(*this, FileName, target);
     const qsizetype dot = name.lastIndexOf(QChar('.'));
     changeOnMain([&] {
         SetValues(QStringLiteral("File_Name"), dot >= 0 ? name.left(dot) : name);
@@ -151,6 +172,7 @@ bool TTagList::moveForSave()
         return false;
     }
     g_finishedMoves.fetch_add(1);
+    carryCueSheet(*this, FileName, target);
     changeOnMain([&] {
         SetValues(QStringLiteral("File_Dir"), newFolder);
         FileName = target;

@@ -2,6 +2,7 @@
 // them: the sheet's titles show, an edit of a track title is written into the
 // cue file (the FLAC file's audio untouched), and the sheet keeps its layout.
 #include "qa2env.h"
+#include "qa4env.h"
 
 TEST(Qa2Cue, ACueFileBesideAFlacImageIsShownAndWritten)
 {
@@ -50,4 +51,50 @@ TEST(Qa2Cue, ACueFileBesideAFlacImageIsShownAndWritten)
     EXPECT_FALSE(tags.out.toLower().contains("cuesheet")) << tags.out.toStdString();
     EXPECT_EQ(Mutagen(flac, "album"), "Image Album");
     EXPECT_EQ(AudioBytesMd5(flac), audio);
+}
+
+// The image renamed, then moved to another folder: its cue sheet goes with it
+// each time and names the image anew, and the sheet's tracks stay in the
+// sheet, out of the image's comments.
+TEST(Qa2Cue, TheCueFileFollowsItsImageWhenRenamedOrMoved)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/rip";
+    QDir().mkpath(root);
+    const QString flac = root + "/album.flac";
+    RunProcess("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=330:sample_rate=22050:duration=4",
+                          "-c:a", "flac", "-metadata", "album=Image Album", flac});
+    const QByteArray sheet = "FILE \"%1\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"First\"\r\n    INDEX 01 00:00:00\r\n"
+                             "  TRACK 02 AUDIO\r\n    TITLE \"Second\"\r\n    INDEX 01 00:02:00\r\n";
+    WriteAll(root + "/album.cue", QByteArray(sheet).replace("%1", "album.flac"));
+    const QString audio = AudioBytesMd5(flac);
+    FormMainEnv env;
+    env.Answer(mrOk);
+    E2eWindow w(env, {root});
+    ASSERT_TRUE(w.ReadAndShow(root, 1));
+    const auto saved = [&] {
+        w.Key(Qt::Key_S, Qt::ControlModifier);
+        return w.SaveDone() && w.Settled() && w.form->Files.ModifiedFiles.isEmpty();
+    };
+
+    // Renamed with an album typed in (the album is the sheet's TITLE).
+    TypeInto(w, w.Col("TALB"), 1, "New Album");
+    TypeInto(w, w.Col("File_Name"), 1, "renamed");
+    ASSERT_TRUE(saved());
+    EXPECT_EQ(Entries(root), "renamed.cue|renamed.flac");
+    const QByteArray renamed = "TITLE \"New Album\"\r\n" + QByteArray(sheet).replace("%1", "renamed.flac");
+    EXPECT_EQ(ReadAll(root + "/renamed.cue"), renamed);
+    const QString comments = QString::fromUtf8(RunProcess("metaflac", {"--export-tags-to=-", root + "/renamed.flac"}).out);
+    EXPECT_TRUE(comments.contains("ALBUM=New Album")) << comments.toStdString();
+    EXPECT_FALSE(comments.contains("TITLE=") || comments.contains("TRACKNUMBER=")) << comments.toStdString();
+    EXPECT_EQ(w.Column("Tag_Style"), "FLAC(VorbisComment)+CueSheet(external)");
+    EXPECT_EQ(w.Column("TIT2"), "First\r\nSecond");
+
+    // Moved alone to a new folder.
+    TypeInto(w, w.Col("File_Dir"), 1, dir.path() + "/moved/");
+    ASSERT_TRUE(saved());
+    EXPECT_TRUE(env.Asked.isEmpty()) << AskedTexts(env).toStdString();
+    EXPECT_EQ(Entries(dir.path() + "/moved"), "renamed.cue|renamed.flac");
+    EXPECT_EQ(ReadAll(dir.path() + "/moved/renamed.cue"), renamed);
+    EXPECT_EQ(AudioBytesMd5(dir.path() + "/moved/renamed.flac"), audio);
 }
