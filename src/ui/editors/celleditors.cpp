@@ -524,6 +524,11 @@ void TCellEditors::moveAfterCommit(int dCol, int dRow)
     }
     Commit();
     if (FOpen) return;
+    // The editor moves on as an arrow key moves the table's current cell: the
+    // ranges recorded by the click that began the edit are dropped, or the
+    // cell left behind would stay selected and the next command (Delete, a
+    // copy, a fill) would act on it as well.
+    FTable.ClearSelectionLists();
     g.FocusCell(col, row, true);
     ActionEditCellExecute(nullptr);
 }

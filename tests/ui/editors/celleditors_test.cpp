@@ -163,6 +163,29 @@ TEST(CellEditors, TabAndArrowsCommitAndMoveOn)
     EXPECT_EQ(e.UndoCount(), 2);
 }
 
+TEST(CellEditors, AnEditorMovedOnLeavesTheCellItCameFromUnselected)
+{
+    for (const int key : {Qt::Key_Down, Qt::Key_Tab}) {
+        EditorsEnv e;
+        e.AddAlbum("A", 3);
+        e.Show({"TIT2", "TALB"});
+        // A click on the cell records it as the selection, then the edit begins.
+        e.grid->FocusCell(e.Col("TIT2"), 1, true);
+        e.table->AddSelectionRect();
+        e.Run("ActionEditCell");
+        ASSERT_EQ(e.editors->ActiveEditor(), e.editors->Edit1);
+        e.Press(e.editors->Edit1, key);
+        ASSERT_TRUE(e.editors->IsOpen()) << key;
+        e.Press(e.editors->Edit1, Qt::Key_Escape);
+        // Only the cell the editor moved to is selected: Delete clears it alone.
+        const int col = key == Qt::Key_Tab ? e.Col("TALB") : e.Col("TIT2"), row = key == Qt::Key_Tab ? 1 : 2;
+        EXPECT_EQ(e.table->GetSelectedCells(false), QList<int>{row * 1000 + col}) << key;
+        e.Key(Qt::Key_Delete);
+        EXPECT_EQ(e.Column("TIT2", 1, 3), key == Qt::Key_Tab ? "A1 A2 A3" : "A1  A3") << key;
+        EXPECT_EQ(e.Column("TALB", 1, 1), key == Qt::Key_Tab ? "" : "A") << key;
+    }
+}
+
 TEST(CellEditors, FocusLeavingClosingAndTabSwitchCommit)
 {
     EditorsEnv e;
