@@ -219,7 +219,9 @@ TVkID3Frame* SetID3v2FrameText(const TTagFrame& frame, TVkID3Controller& control
     }
 
     if (value.isEmpty()) {
-        if (target) controller.Frames().Remove(target);
+        // A compressed or encrypted frame is kept unread and shows no value, so
+        // an empty value is what the model read from it: it stays in the tag.
+        if (target && !target->IsOpaque()) controller.Frames().Remove(target);
         return target;
     }
     if (!target) {

@@ -7,6 +7,7 @@
 #include "platform/memini.h"
 #include "tag/id3/id3contentframes.h"
 #include "tag/id3/id3counterframes.h"
+#include "tag/id3/id3stream.h"
 #include "tag/id3/id3textframes.h"
 #include "tag/id3/id3urlframes.h"
 
@@ -485,4 +486,42 @@ TEST_F(ID3Convert, FailedCommitLeavesTheKind)
     ASSERT_TRUE(QDir().mkdir(path));
     EXPECT_ANY_THROW(TagListToID3v2(*m, c, m->Values("Tag_Style")));
     EXPECT_EQ(m->Kind, 0x0301);
+}
+
+// Compressed and encrypted frames are kept as the file holds them, and the
+// model shows no value for them: a save of other values leaves them in the
+// tag, while a value typed for such a frame replaces it.
+TEST_F(ID3Convert, FramesTheModelCannotReadSurviveASaveOfOtherValues)
+{
+    const auto be32 = [](qsizetype v) { return QByteArray::fromHex(QByteArray::number(qulonglong(v), 16).rightJustified(8, '0')); };
+    const auto compressed = [&](const char* id, const QByteArray& body) {
+        const QByteArray zlib = qCompress(body).mid(4);
+        return QByteArray(id) + be32(zlib.size() + 4) + QByteArray("\x00\x80", 2) + be32(body.size()) + zlib;
+    };
+    const QByteArray encrypted = QByteArray("TALB") + be32(6) + QByteArray("\x00\x40\x01" "\xF1\xF2\xF3\xF4\xF5", 8);
+    const QByteArray frames = QByteArray("TIT2") + be32(6) + QByteArray("\x00\x00\x00" "Title", 8) +
+                              compressed("TPE1", QByteArray("\0Packed artist", 14)) +
+                              compressed("COMM", QByteArray("\0eng\0Packed comment", 19)) +
+                              compressed("TPE2", QByteArray("\0Packed band", 12)) + encrypted;
+    quint8 size[4];
+    EncodeSyncSafe(quint32(frames.size()), size, 4);
+    const QString path = Dir.filePath("packed.mp3");
+    WriteAll(path, QByteArray("ID3\x03\x00\x00", 6) + QByteArray(reinterpret_cast<char*>(size), 4) + frames +
+                       ReadAll(FixturePath("plain.mp3")));
+    const QString audio = DecodedAudioMd5(path);
+
+    auto m = ReadModel(path);
+    for (const char* key : {"TPE1", "COMM", "TPE2", "TALB"}) EXPECT_EQ(m->IndexOfName(key), -1) << key;
+    m->SetValues("TIT2", "New title");
+    m->SetValues("TPE2", "Typed band");
+    SaveModel(*m);
+
+    const QJsonObject tags = MutagenDump(path);
+    const auto text = [&](const char* key) { return tags[key].toObject()["text"].toArray().first().toString(); };
+    EXPECT_EQ(text("TIT2"), "New title");
+    EXPECT_EQ(text("TPE1"), "Packed artist");
+    EXPECT_EQ(text("COMM::eng"), "Packed comment");
+    EXPECT_EQ(text("TPE2"), "Typed band");
+    EXPECT_TRUE(ReadAll(path).contains(encrypted));
+    EXPECT_EQ(DecodedAudioMd5(path), audio);
 }
