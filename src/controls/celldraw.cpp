@@ -21,6 +21,22 @@ int TextInset(int h)
     return int(2.0 * h / 12.0 + 0.5);
 }
 
+int TextBaseline(const QFont& font, int cellHeight)
+{
+    // Measured once per font: a table paints many cells in one font.
+    static QString lastKey;
+    static int above = 0, below = 0;
+    if (font.key() != lastKey) {
+        const QFontMetrics fm(font);
+        const QRect latin = fm.tightBoundingRect(QStringLiteral("Hdgjy"));
+        const QRect japanese = fm.tightBoundingRect(QStringLiteral("あ漢アｶ"));
+        above = std::max({-latin.top(), -japanese.top(), 0});
+        below = std::max({latin.bottom() + 1, japanese.bottom() + 1, fm.descent(), 0});
+        lastKey = font.key();
+    }
+    return (cellHeight - above - below) / 2 + above;
+}
+
 void DrawCellText(const TGridCanvas& canvas, int fontPixelHeight, const QRect& rect, const QString& text,
                   int align, bool ellipsis)
 {

@@ -21,6 +21,13 @@ void DrawCellCheckBox(TGridModel& grid, QRect& rect, bool checked);
 int FontPixelHeight(const QFont& font);
 // The text inset of a font height: 2 h / 12 rounded, halves up.
 int TextInset(int fontPixelHeight);
+// The baseline, counted from a cell's top, on which one line of text stands in
+// the middle of a cell `cellHeight` pixels high. Japanese characters come from
+// a fallback font whose glyphs sit higher above the baseline than Latin
+// letters; laid out on their own each text would stand on its font's line and
+// the texts of one row would not line up, so every text of a row takes this
+// one baseline, which centres the ink of both scripts.
+int TextBaseline(const QFont& font, int cellHeight);
 // Splits a text with its lines greedily to the width (the wrapped drawing).
 QStringList WrapTextLines(const QFontMetrics& fm, const QString& text, int width);
 

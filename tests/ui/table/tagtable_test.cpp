@@ -305,6 +305,49 @@ TEST(TagTable, AFreshSortMovesRowsWithTheirReadCellsAndHeights)
     EXPECT_EQ(t.grid->RowHeights(t.table->RowOfNode(tall)), 3 * t.grid->DefaultRowHeight());
 }
 
+// The first and last pixel rows of dark ink in `r` of `image`, relative to r's
+// top; ({-1, -1} when there is none). Rows dark across their whole width are
+// lines of the grid, not text.
+std::pair<int, int> InkRows(const QImage& image, const QRect& r)
+{
+    int first = -1, last = -1;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        int dark = 0;
+        for (int x = r.left(); x <= r.right(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+        if (dark == 0 || dark == r.width()) continue;
+        if (first < 0) first = y - r.top();
+        last = y - r.top();
+    }
+    return {first, last};
+}
+
+TEST(TagTable, JapaneseTextsStandOnOneLineWhetherWholeOrCutAndStayInsideTheirRow)
+{
+    TableEnv t;
+    // The same first character whole in one cell and cut with an ellipsis in
+    // the other: a text laid out on its own stood lower once cut.
+    const QString kanji = QString::fromUtf8("漢");
+    t.AddFile("a.mp3", {"TIT2=" + kanji, "TALB=" + kanji.repeated(30)});
+    t.AddFile("b.mp3", {"TIT2=x"});
+    t.Columns({"TIT2", "TALB"});
+    t.Show();
+    t.grid->FocusCell(t.table->ColumnOfKey("TIT2"), 2, true);   // row 1 shows its own colours
+    QApplication::processEvents();
+    const QImage image = t.grid->viewport()->grab().toImage();
+    const int row = t.table->RowOfNode(t.nodes[0]);
+    const QRect whole = t.grid->CellRect(t.table->ColumnOfKey("TIT2"), row);
+    const QRect cut = t.grid->CellRect(t.table->ColumnOfKey("TALB"), row);
+    // The first glyph of each cell, away from the grid's lines.
+    const int glyph = QFontMetrics(t.grid->Canvas.Font).horizontalAdvance(kanji);
+    const auto wholeInk = InkRows(image, QRect(whole.left() + 2, whole.top(), glyph, whole.height()));
+    const auto cutInk = InkRows(image, QRect(cut.left() + 2, cut.top(), glyph, cut.height()));
+    ASSERT_GE(wholeInk.first, 0);
+    EXPECT_EQ(cutInk, wholeInk);
+    // Neither touches the row above or below.
+    EXPECT_GE(wholeInk.first, 1);
+    EXPECT_LE(wholeInk.second, whole.height() - 2);
+}
+
 // Pictures of the table for a person to look at: set ORV_GRAB to a file-name prefix.
 TEST(TagTableLook, GrabsTheTable)
 {
