@@ -47,6 +47,21 @@ public:
         }
         painter->restore();
     }
+    // The lists size all items alike from one of them (the last). Every list
+    // begins with the Japanese "すべて" item, drawn from a fallback font
+    // taller than a Latin line: items are as high as a Japanese line needs,
+    // or a list of Latin values would cut its first item.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem japanese = option;
+        initStyleOption(&japanese, index);
+        japanese.text = QStringLiteral("すべて");
+        const QWidget* w = option.widget;
+        const QStyle* style = w ? w->style() : QApplication::style();
+        size.setHeight(std::max(size.height(), style->sizeFromContents(QStyle::CT_ItemViewItem, &japanese, QSize(), w).height()));
+        return size;
+    }
 };
 
 bool itemsOverflow(const QListWidget* list)

@@ -109,6 +109,21 @@ TEST(FilterHeader, ClicksCascadeToTheTableAndHistorySteps)
     EXPECT_FALSE(fwd->isEnabled());
 }
 
+TEST(FilterHeader, TheAllItemShowsWholeInAListOfLatinValues)
+{
+    FilterLibrary lib(kFiles);
+    FormMainEnv env;
+    TFormMain& form = env.Create();
+    ASSERT_NE(OpenAndSelect(form, lib.root), nullptr);
+    QListWidget* artist = form.Panes.ListBoxFilter[1];
+    ASSERT_TRUE(PumpUntil([&] { return artist->count() == 4; }));
+    // Items are as high as the Japanese line of " すべて(3項目)" needs,
+    // though every other item is Latin.
+    const int japanese = QFontMetrics(artist->font()).boundingRect(artist->item(0)->text()).height();
+    for (int i = 0; i < artist->count(); ++i)
+        EXPECT_GE(artist->visualItemRect(artist->item(i)).height(), japanese) << i;
+}
+
 TEST(FilterHeader, KeyChangeHiddenHeaderAndDeferredRefresh)
 {
     FilterLibrary lib(kFiles);
