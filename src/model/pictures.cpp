@@ -89,8 +89,9 @@ void TTagList::GetPictures(QList<TPictureListItem>& list) const
             if (id3.GetFrameCount() > 0 && id3.FindFirstFrame(fiPicture, frame)) {
                 do {
                     auto* pic = static_cast<TVkID3PictureFrame*>(frame);
-                    addItem(list, pic->Data(), int(pic->PictureTypeByte()), QString::fromLatin1(pic->MIMEType()),
-                            pic->Description());
+                    // A linked picture is listed with its address as its bytes, as FLAC holds it.
+                    addItem(list, pic->GetHasOnlyURL() ? pic->URL() : pic->Data(), int(pic->PictureTypeByte()),
+                            QString::fromLatin1(pic->MIMEType()), pic->Description());
                 } while (id3.FindNextFrame(fiPicture, frame));
             }
             id3.Close();
@@ -206,8 +207,10 @@ bool TTagList::SetPictures(const QList<TPictureListItem>* list)
             for (const TPictureListItem& item : items) {
                 auto* frame = static_cast<TVkID3PictureFrame*>(id3.AddFrame(fiPicture));
                 if (!frame) return false;
-                frame->SetData(encodedBytes(item));
-                frame->SetMIMEType(mimeOf(item).toLatin1());
+                const QByteArray mime = mimeOf(item).toLatin1();
+                if (mime == ID3LinkMIMEType) frame->SetURL(item.Data);
+                else frame->SetData(encodedBytes(item));
+                frame->SetMIMEType(mime);
                 frame->SetPictureTypeByte(quint8(item.PictureType));
                 frame->SetDescription(item.Description);
             }

@@ -9,7 +9,6 @@
 
 namespace {
 
-const QByteArray LinkMIME = QByteArrayLiteral("-->");
 constexpr int MaxPictureDescription = 64;
 
 // The picture format as version 2.2 stores it: three characters.
@@ -30,7 +29,7 @@ QByteArray ThreeLetterFormat(const QByteArray& mime)
 // A MIME type for versions 2.3 and 2.4, also for a format read from a 2.2 tag.
 QByteArray FullMIMEType(const QByteArray& mime)
 {
-    if (mime.size() != 3 || mime.contains('/') || mime == LinkMIME) return mime;
+    if (mime.size() != 3 || mime.contains('/') || mime == ID3LinkMIMEType) return mime;
     const QByteArray upper = mime.toUpper();
     if (upper == "JPG") return "image/jpeg";
     if (upper == "PNG") return "image/png";
@@ -170,7 +169,7 @@ QString TVkID3PictureFrame::GetInfoString() const
 
 bool TVkID3PictureFrame::AssignTo(QImage& image) const
 {
-    if (FData.isEmpty() || FMIMEType == LinkMIME) {
+    if (FData.isEmpty() || FMIMEType == ID3LinkMIMEType) {
         image = QImage();
         return true;
     }
@@ -197,7 +196,7 @@ void TVkID3PictureFrame::ReadFrame()
     FPictureType = ptOther;
     s.ReadByte(FPictureType);
     s.ReadStringEnc(FDescription);
-    if (FMIMEType == LinkMIME) s.ReadStringA(FURL);
+    if (FMIMEType == ID3LinkMIMEType) s.ReadStringA(FURL);
     else ReadData(s.GetBytesTillEndOfFrame());
 }
 
@@ -206,7 +205,7 @@ void TVkID3PictureFrame::WriteFrame()
     WriteEncoding();
     TVkID3Stream& s = GetStream();
     if (GetHasOnlyURL()) {
-        s.WriteStringA(LinkMIME);
+        s.WriteStringA(ID3LinkMIMEType);
         s.WriteTerminatorA();
     } else if (TagVersion() == ive2_2) {
         s.WriteStringA(ThreeLetterFormat(FMIMEType));
@@ -231,7 +230,7 @@ quint32 TVkID3PictureFrame::GetFrameSize(TVkID3Encoding encoding) const
 
 bool TVkID3PictureFrame::GetIsEmpty() const
 {
-    return FData.isEmpty() && (FMIMEType.isEmpty() || FMIMEType == LinkMIME) && FURL.isEmpty()
+    return FData.isEmpty() && (FMIMEType.isEmpty() || FMIMEType == ID3LinkMIMEType) && FURL.isEmpty()
         && FDescription.isEmpty();
 }
 

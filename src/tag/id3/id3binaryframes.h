@@ -56,6 +56,9 @@ enum TVkID3PictureType {
     ptIllustration, ptBandLogotype, ptPublisherLogotype
 };
 
+// The MIME type of a picture frame that holds the address of an image instead of its bytes.
+inline const QByteArray ID3LinkMIMEType = QByteArrayLiteral("-->");
+
 class TVkID3PictureFrame : public TVkID3BinaryFrame {
 public:
     using TVkID3BinaryFrame::TVkID3BinaryFrame;

@@ -1,6 +1,6 @@
 // Deleting or reordering one picture writes every other picture back as the
 // file held it: the same bytes, MIME type and picture type, also for a picture
-// that does not decode or whose type has no name.
+// that does not decode, whose type has no name, or that only links to an image.
 #include "model/pictures.h"
 #include "model/save/savetest.h"
 
@@ -118,6 +118,46 @@ TEST_F(KeepPictures, DeletingAndMovingOnePictureKeepsTheOthersAsTheyWere)
             EXPECT_TRUE(listed.contains(QString("data length: %1").arg(items[1].Data.size())) ||
                         listed.contains(QString("data length: %1").arg(items[0].Data.size())));
         }
+    }
+}
+
+// A picture may hold the address of an image instead of its bytes (MIME type
+// "-->"): deleting another picture keeps that address.
+TEST_F(KeepPictures, ALinkedPictureKeepsItsAddressWhenAnotherGoes)
+{
+    const char* const make =
+        "import sys\n"
+        "from mutagen.id3 import ID3, APIC\n"
+        "from mutagen.flac import FLAC, Picture\n"
+        "p=sys.argv[1]; png=open(sys.argv[2],'rb').read(); url=b'http://example.com/cover.jpg'\n"
+        "if p.endswith('.mp3'):\n"
+        "    t=ID3(p); t.delall('APIC')\n"
+        "    t.add(APIC(encoding=0,mime='-->',type=3,desc='link',data=url))\n"
+        "    t.add(APIC(encoding=0,mime='image/png',type=4,desc='back',data=png))\n"
+        "    t.save(v2_version=int(sys.argv[3]))\n"
+        "else:\n"
+        "    f=FLAC(p); f.clear_pictures()\n"
+        "    for d,m,ty,de in [(url,'-->',3,'link'),(png,'image/png',4,'back')]:\n"
+        "        x=Picture(); x.data=d; x.mime=m; x.type=ty; x.desc=de; f.add_picture(x)\n"
+        "    f.save()\n";
+    const QString link = "-->|3|link|" + QCryptographicHash::hash("http://example.com/cover.jpg", QCryptographicHash::Md5).toHex();
+    for (const auto& [file, version] : {std::pair{"id3v23.mp3", "3"}, std::pair{"id3v23.mp3", "4"}, std::pair{"tagged.flac", ""}}) {
+        SCOPED_TRACE(std::string(file) + " " + version);
+        QTemporaryDir dir;
+        const QString path = CopyFixture(file, dir.path());
+        ASSERT_EQ(RunPython(make, {path, FixturePath("cover.png"), version}).exitCode, 0);
+        ASSERT_EQ(dump(path), (QStringList{link, lineOf(dump(path), ReadAll(FixturePath("cover.png")))}));
+        const QString audio = DecodedAudioMd5(path);
+        TTagList m(path, false, 0, 0);
+        QList<TPictureListItem> items;
+        m.GetPictures(items);
+        ASSERT_EQ(items.size(), 2);
+        items.removeAt(1);
+        receiver.code = -1;
+        ASSERT_TRUE(m.SetPictures(&items));
+        ASSERT_EQ(waitDone(), 2);
+        EXPECT_EQ(dump(path), QStringList{link});
+        EXPECT_EQ(DecodedAudioMd5(path), audio);
     }
 }
 
