@@ -21,6 +21,7 @@
 #include <QImageReader>
 #include <QStringList>
 #include <memory>
+#include <utility>
 
 QString PictureTypeName(int type)
 {
@@ -203,8 +204,19 @@ bool TTagList::SetPictures(const QList<TPictureListItem>* list)
         }
     return writePictures(
         [&](TVkTagID3v2& id3) {
+            // A compressed or encrypted picture is kept unread and listed without
+            // bytes: an item without bytes at its place stands for that frame,
+            // which goes back as the file holds it.
+            QVector<TVkID3Frame*> held;
+            for (TVkID3Frame* f = nullptr; id3.FindNextFrame(fiPicture, f);) held.append(f);
             RemoveID3v2Pictures(&id3);
             for (const TPictureListItem& item : items) {
+                const bool unread = item.Data.isEmpty() && item.Picture.isNull() && item.Position >= 0 &&
+                                    item.Position < held.size() && held[item.Position] && held[item.Position]->IsOpaque();
+                if (unread) {
+                    id3.Frames().Add(std::exchange(held[item.Position], nullptr));
+                    continue;
+                }
                 auto* frame = static_cast<TVkID3PictureFrame*>(id3.AddFrame(fiPicture));
                 if (!frame) return false;
                 const QByteArray mime = mimeOf(item).toLatin1();

@@ -161,4 +161,39 @@ TEST_F(KeepPictures, ALinkedPictureKeepsItsAddressWhenAnotherGoes)
     }
 }
 
+// A compressed picture is kept as the file holds it and lists without bytes:
+// deleting another picture writes it back whole, not as an empty one.
+TEST_F(KeepPictures, ACompressedPictureStaysWholeWhenAnotherGoes)
+{
+    // An ID3v2.3 tag with a zlib-compressed PNG picture, then a plain JPEG one.
+    const char* const make =
+        "import sys, struct, zlib\n"
+        "png=open(sys.argv[2],'rb').read(); jpg=open(sys.argv[3],'rb').read()\n"
+        "body=b'\\0image/png\\0\\x03packed\\0'+png; z=zlib.compress(body)\n"
+        "packed=b'APIC'+struct.pack('>IH',len(z)+4,0x80)+struct.pack('>I',len(body))+z\n"
+        "body=b'\\0image/jpeg\\0\\x04plain\\0'+jpg\n"
+        "plain=b'APIC'+struct.pack('>IH',len(body),0)+body\n"
+        "frames=packed+plain; n=len(frames)\n"
+        "size=bytes([(n>>21)&127,(n>>14)&127,(n>>7)&127,n&127])\n"
+        "audio=open(sys.argv[1],'rb').read()\n"
+        "open(sys.argv[1],'wb').write(b'ID3\\x03\\0\\0'+size+frames+audio)\n";
+    QTemporaryDir dir;
+    const QString path = CopyFixture("plain.mp3", dir.path());
+    ASSERT_EQ(RunPython(make, {path, FixturePath("cover.png"), FixturePath("cover.jpg")}).exitCode, 0);
+    const QStringList before = dump(path);
+    const QString packed = lineOf(before, ReadAll(FixturePath("cover.png")));
+    ASSERT_EQ(packed, "image/png|3|packed|" + QCryptographicHash::hash(ReadAll(FixturePath("cover.png")), QCryptographicHash::Md5).toHex());
+    const QString audio = DecodedAudioMd5(path);
+    TTagList m(path, false, 0, 0);
+    QList<TPictureListItem> items;
+    m.GetPictures(items);
+    ASSERT_EQ(items.size(), 2);
+    items.removeAt(1);
+    receiver.code = -1;
+    ASSERT_TRUE(m.SetPictures(&items));
+    ASSERT_EQ(waitDone(), 2);
+    EXPECT_EQ(dump(path), QStringList{packed});
+    EXPECT_EQ(DecodedAudioMd5(path), audio);
+}
+
 } // namespace
