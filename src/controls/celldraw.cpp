@@ -1,5 +1,6 @@
 #include "controls/celldraw.h"
 
+#include "controls/gridutils.h"
 #include "controls/vkstrgrid.h"
 
 #include <QApplication>
@@ -21,20 +22,55 @@ int TextInset(int h)
     return int(2.0 * h / 12.0 + 0.5);
 }
 
-int TextBaseline(const QFont& font, int cellHeight)
+namespace {
+
+// The ink of a line of text above and below its baseline, Latin and Japanese
+// together, and the height of a line; measured once per font: a table paints
+// many cells in one font.
+struct TLineInk {
+    int Above = 0;
+    int Below = 0;
+    int Height = 0;
+};
+
+const TLineInk& lineInk(const QFont& font)
 {
-    // Measured once per font: a table paints many cells in one font.
     static QString lastKey;
-    static int above = 0, below = 0;
+    static TLineInk ink;
     if (font.key() != lastKey) {
         const QFontMetrics fm(font);
         const QRect latin = fm.tightBoundingRect(QStringLiteral("Hdgjy"));
         const QRect japanese = fm.tightBoundingRect(QStringLiteral("あ漢アｶ"));
-        above = std::max({-latin.top(), -japanese.top(), 0});
-        below = std::max({latin.bottom() + 1, japanese.bottom() + 1, fm.descent(), 0});
+        ink.Above = std::max({-latin.top(), -japanese.top(), 0});
+        ink.Below = std::max({latin.bottom() + 1, japanese.bottom() + 1, fm.descent(), 0});
+        ink.Height = TextLineHeight(font);
         lastKey = font.key();
     }
-    return (cellHeight - above - below) / 2 + above;
+    return ink;
+}
+
+} // namespace
+
+int TextBaseline(const QFont& font, int cellHeight)
+{
+    const TLineInk& ink = lineInk(font);
+    return (cellHeight - ink.Above - ink.Below) / 2 + ink.Above;
+}
+
+void DrawTextOnBaseline(QPainter& p, const QRect& clip, int x, int baseline, const QString& text, bool fitsWidth)
+{
+    const TLineInk& ink = lineInk(p.font());
+    const bool inside = baseline - ink.Above >= clip.top() && baseline + ink.Below <= clip.top() + clip.height() &&
+                        (fitsWidth || (x >= clip.left() && x + QFontMetrics(p.font()).horizontalAdvance(text) <=
+                                                               clip.left() + clip.width()));
+    if (inside) {
+        p.drawText(QPoint(x, baseline), text);
+        return;
+    }
+    p.save();
+    p.setClipRect(clip, Qt::IntersectClip);
+    p.drawText(QPoint(x, baseline), text);
+    p.restore();
 }
 
 void DrawCellText(const TGridCanvas& canvas, int fontPixelHeight, const QRect& rect, const QString& text,
@@ -49,17 +85,24 @@ void DrawCellText(const TGridCanvas& canvas, int fontPixelHeight, const QRect& r
     canvas.FillRect(rect);
     if (text.isEmpty() || textRect.width() <= 0) return;
     const QFontMetrics fm(p.font());
-    const bool multiLine = text.contains(QLatin1Char('\n'));
-    if (!multiLine && (align == 0 || align == 1) && fm.horizontalAdvance(text) > textRect.width()) align = -1;
-    int flags = Qt::AlignTop | (align == 0 ? Qt::AlignHCenter : align == 1 ? Qt::AlignRight : Qt::AlignLeft);
-    QString shown = text;
-    if (multiLine) flags |= Qt::TextWordWrap;
-    else {
-        flags |= Qt::TextSingleLine;
-        if (ellipsis) shown = fm.elidedText(text, Qt::ElideRight, textRect.width());
-    }
     p.setPen(canvas.FontColor);
-    p.drawText(textRect, flags, shown);
+    if (text.contains(QLatin1Char('\n'))) {
+        const int flags = Qt::AlignTop | Qt::TextWordWrap |
+                          (align == 0 ? Qt::AlignHCenter : align == 1 ? Qt::AlignRight : Qt::AlignLeft);
+        p.drawText(textRect, flags, text);
+        return;
+    }
+    // One line stands, from the top of the text rectangle, on the baseline
+    // that Latin and Japanese texts share (see TextBaseline).
+    const QString shown = ellipsis ? fm.elidedText(text, Qt::ElideRight, textRect.width()) : text;
+    const int width = fm.horizontalAdvance(shown);
+    int x = textRect.left();
+    if (width <= textRect.width()) {
+        if (align == 0) x += (textRect.width() - width) / 2;
+        else if (align == 1) x += textRect.width() - width;
+    }
+    const int baseline = top + TextBaseline(p.font(), std::min(textRect.height(), lineInk(p.font()).Height));
+    DrawTextOnBaseline(p, textRect, x, baseline, shown, width <= textRect.width());
 }
 
 void DrawCanvasCellText(const TGridCanvas& canvas, const QRect& rect, const QString& text, int align, bool ellipsis)

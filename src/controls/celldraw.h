@@ -4,6 +4,7 @@
 // to show it.
 #include "controls/gridmodel.h"
 
+class QPainter;
 class TVkStrGrid;
 
 // Alignment codes: 0 centred, 1 right-aligned, anything else left-aligned.
@@ -28,6 +29,10 @@ int TextInset(int fontPixelHeight);
 // the texts of one row would not line up, so every text of a row takes this
 // one baseline, which centres the ink of both scripts.
 int TextBaseline(const QFont& font, int cellHeight);
+// Draws one line of text in the painter's font from x on the baseline; clipped
+// to `clip` when its ink would reach outside it (`fitsWidth`: the caller knows
+// the text is no wider than the clip, which spares measuring it).
+void DrawTextOnBaseline(QPainter& p, const QRect& clip, int x, int baseline, const QString& text, bool fitsWidth);
 // Splits a text with its lines greedily to the width (the wrapped drawing).
 QStringList WrapTextLines(const QFontMetrics& fm, const QString& text, int width);
 

@@ -27,13 +27,18 @@ void TGridCanvas::TextRect(const QRect& clip, int x, int y, const QString& text)
     // Measuring every text would cost as much as drawing it; only texts that
     // might not fit (by the widest glyph of the font) take the clipped path.
     const bool fits = qsizetype(room) > text.size() * qsizetype(fm.maxWidth()) && y + fm.height() <= RectBottom(clip);
+    // Every text stands on the font's baseline below y, also one with Japanese
+    // characters from a taller fallback font, so the texts of a row line up.
     if (CoverOverflow || fits) {
         Painter->drawText(QPoint(x, y + fm.ascent()), text);
         return;
     }
-    const QRect area = EdgeRect(x, y, RectRight(clip), RectBottom(clip));
-    if (area.isEmpty()) return;
-    Painter->drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    const QRect area = EdgeRect(x, clip.top(), RectRight(clip), RectBottom(clip));
+    if (area.isEmpty() || y >= RectBottom(clip)) return;
+    Painter->save();
+    Painter->setClipRect(area, Qt::IntersectClip);
+    Painter->drawText(QPoint(x, y + fm.ascent()), text);
+    Painter->restore();
 }
 
 void TGridCanvas::DrawFocusRect(const QRect& r) const

@@ -22,23 +22,6 @@ namespace {
 
 QColor sys(TColor c) { return ColorToQColor(c); }
 
-// Draws one line of a data cell's text on the row's common baseline, right-
-// aligned or from the left; clipped to the cell when the row is too low for it.
-void drawLine(QPainter& p, const QFontMetrics& fm, const QRect& cell, const QRect& r, int baseline,
-              const QString& shown, bool right)
-{
-    const int x = right ? r.left() + r.width() - fm.horizontalAdvance(shown) : r.left();
-    // Japanese glyphs reach about a pixel above the font's own ascent.
-    if (baseline - fm.ascent() - 1 >= cell.top() && baseline + fm.descent() <= cell.top() + cell.height()) {
-        p.drawText(QPoint(x, baseline), shown);
-        return;
-    }
-    p.save();
-    p.setClipRect(cell, Qt::IntersectClip);
-    p.drawText(QPoint(x, baseline), shown);
-    p.restore();
-}
-
 // Draws a data cell's text: folders with a path ellipsis, other texts with an
 // end ellipsis; a tall row wraps a single-line text; several lines are drawn
 // one below the other. A single line stands on the baseline all cells of the
@@ -51,9 +34,13 @@ void drawDataText(QPainter& p, const QRect& cell, const QString& text, bool righ
     const int top = cell.height() >= fm.height() + 2 ? r.top() + 1 : r.top();
     const Qt::Alignment h = right ? Qt::AlignRight : Qt::AlignLeft;
     const int baseline = cell.top() + TextBaseline(p.font(), cell.height());
+    const auto drawLine = [&](const QString& shown) {
+        const int x = right ? r.left() + r.width() - fm.horizontalAdvance(shown) : r.left();
+        DrawTextOnBaseline(p, cell, x, baseline, shown, true);
+    };
     if (folder) {
         const QString shown = ElidePath(text, r.width(), [&fm](const QString& s) { return fm.horizontalAdvance(s); });
-        drawLine(p, fm, cell, r, baseline, shown, right);
+        drawLine(shown);
         return;
     }
     if (text.contains(QLatin1Char('\n'))) {
@@ -73,7 +60,7 @@ void drawDataText(QPainter& p, const QRect& cell, const QString& text, bool righ
     }
     // Most texts fit: measuring only those that might not saves most of the work.
     const bool fits = qsizetype(r.width()) > text.size() * qsizetype(fm.maxWidth());
-    drawLine(p, fm, cell, r, baseline, fits ? text : fm.elidedText(text, Qt::ElideRight, r.width()), right);
+    drawLine(fits ? text : fm.elidedText(text, Qt::ElideRight, r.width()));
 }
 
 } // namespace
