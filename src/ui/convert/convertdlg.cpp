@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSizeGrip>
 #include <QSpinBox>
@@ -304,8 +305,17 @@ QWidget* TConvertDlg::buildBottomStrip()
     LabelSample = sampleLabel(sampleBox);
     LabelSample->setObjectName(QStringLiteral("LabelSample"));
     LabelSample->setWordWrap(true);
+    LabelSample->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LabelSample->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    sl->addWidget(LabelSample);
+    // A whole new folder path can take more lines than the box has room for:
+    // the sample scrolls instead of losing its last lines at the box's edge.
+    auto* sampleScroll = new QScrollArea(sampleBox);
+    sampleScroll->setObjectName(QStringLiteral("ScrollSample"));
+    sampleScroll->setFrameShape(QFrame::NoFrame);
+    sampleScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sampleScroll->setWidgetResizable(true);
+    sampleScroll->setWidget(LabelSample);
+    sl->addWidget(sampleScroll);
     right->addWidget(sampleBox, 1);
     l->addLayout(right, 1);
     return strip;

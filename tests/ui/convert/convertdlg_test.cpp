@@ -156,6 +156,29 @@ TEST(ConvertDlg, SampleFollowsTheCurrentRowAndShowsAmpersands)
     EXPECT_EQ(d.LabelSample->textFormat(), Qt::PlainText);
 }
 
+TEST(ConvertDlg, ALongSampleCanBeReadToItsLastLine)
+{
+    ConvertEnv e;
+    TConvertDlg& d = *e.dlg;
+    const QString name = QString::fromUtf8("遥かなる旅路の果てに見た景色 〜ベスト・コレクション 1998-2024〜 ");
+    e.AddTrack("/music/A/B", "a", {"TPE1=" + name, "TALB=" + name.repeated(3)});
+    e.Show({"TIT2"});
+    e.grid->FocusCell(2, 1, true);
+    d.resize(d.minimumSize());
+    d.show();
+    d.PageControl1->setCurrentWidget(d.TabSheetToDirName);
+    d.SampleDraw();
+    QApplication::processEvents();
+    // The whole folder path is laid out, more lines than the box shows at
+    // once, and the box scrolls to the last of them.
+    QLabel* sample = d.LabelSample;
+    EXPECT_GE(sample->height(), sample->heightForWidth(sample->width()));
+    QWidget* box = sample->parentWidget()->parentWidget();   // the scroll area's viewport, then the area
+    ASSERT_TRUE(box);
+    EXPECT_GT(sample->height(), box->height());
+    d.hide();
+}
+
 TEST(ConvertDlg, PlaceholdersAreDraggedOrDoubleClickedIntoTemplates)
 {
     ConvertEnv e;
