@@ -45,7 +45,7 @@ static TDateParts fromTimeStamp(const QString& value)
     return r;
 }
 
-static TDateParts fromYearFrames(const TTagList& model)
+TDateParts DateFromYearFrames(const TTagList& model)
 {
     TDateParts r;
     const QString tyer = model.Values(QStringLiteral("TYER"));
@@ -81,5 +81,16 @@ TDateParts ConvertDateFrames(const TTagList& model, bool preferTdrc)
         return tdrc.isEmpty() ? TDateParts{} : fromTimeStamp(tdrc);
     }
     if (!editable(model, "TYER")) return {};
-    return fromYearFrames(model);
+    return DateFromYearFrames(model);
+}
+
+QString TimeStampOf(const TDateParts& parts)
+{
+    QString stamp = parts.Year;
+    if (parts.Month.isEmpty()) return stamp;
+    stamp += QChar('-') + parts.Month;
+    if (parts.Day.isEmpty()) return stamp;
+    stamp += QChar('-') + parts.Day;
+    if (parts.HourMinute.isEmpty()) return stamp;
+    return stamp + QChar('T') + parts.HourMinute.left(2) + QChar(':') + parts.HourMinute.mid(2, 2) + QStringLiteral(":00");
 }

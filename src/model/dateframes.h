@@ -16,3 +16,8 @@ struct TDateParts {
 // With `preferTdrc` the time stamp is read also for ID3v2.2/2.3 files. All parts
 // are empty when the source frame may not be edited for the file.
 TDateParts ConvertDateFrames(const TTagList& model, bool preferTdrc);
+// The parts the ID3v2.3 frames TYER, TDAT and TIME of the model give, whatever
+// the file's version; all empty without a year of four characters.
+TDateParts DateFromYearFrames(const TTagList& model);
+// The parts as a TDRC time stamp (YYYY, YYYY-MM, YYYY-MM-DD or YYYY-MM-DDTHH:MM:00).
+QString TimeStampOf(const TDateParts& parts);

@@ -113,6 +113,7 @@ bool TTagList::readTagsInPlace(bool infoMode, const TFileStamps* known, TFileStr
         const bool dateOnlyInTdrc = (Kind == 0x0201 || Kind == 0x0301) &&
                                     Values(QStringLiteral("TYER")).size() < 4 &&
                                     !Values(QStringLiteral("TDRC")).isEmpty();
+        TakeOlderDateFrames();
         MergeDateFrames(dateOnlyInTdrc);
         ConvertOriginalYear();
         ConvertPeopleList(QString());

@@ -117,6 +117,10 @@ public:
     // ID3v2.2/2.3 files; true only derives the parts from TDRC.
     void MergeDateFrames(bool onlyDeriveParts);
     void ConvertOriginalYear();
+    // An ID3v2.4 tag that holds its date only in ID3v2.3 frames (TYER, TDAT,
+    // TIME, TORY; several taggers write them there) gets TDRC and TDOR from
+    // them, the frames its version writes, so a save does not lose the date.
+    void TakeOlderDateFrames();
     // `frameId` is the people-list key just edited, or empty.
     void ConvertPeopleList(const QString& frameId);
 

@@ -19,17 +19,18 @@ void TTagList::MergeDateFrames(bool onlyDeriveParts)
     SetValues(QStringLiteral("TDAT"), p.DayMonth);
     SetValues(QStringLiteral("TYER"), p.Year);
     SetValues(QStringLiteral("TIME"), p.HourMinute);
-    QString stamp = p.Year;
-    if (!p.Month.isEmpty()) {
-        stamp += QChar('-') + p.Month;
-        if (!p.Day.isEmpty()) {
-            stamp += QChar('-') + p.Day;
-            if (!p.HourMinute.isEmpty())
-                stamp += QChar('T') + p.HourMinute.left(2) + QChar(':') + p.HourMinute.mid(2, 2) +
-                         QStringLiteral(":00");
-        }
+    if ((Kind == 0x0201 || Kind == 0x0301) && !onlyDeriveParts) SetValues(QStringLiteral("TDRC"), TimeStampOf(p));
+}
+
+void TTagList::TakeOlderDateFrames()
+{
+    if (Kind != 0x0401) return;
+    if (Values(QStringLiteral("TDRC")).isEmpty()) {
+        const QString stamp = TimeStampOf(DateFromYearFrames(*this));
+        if (!stamp.isEmpty()) SetValues(QStringLiteral("TDRC"), stamp);
     }
-    if ((Kind == 0x0201 || Kind == 0x0301) && !onlyDeriveParts) SetValues(QStringLiteral("TDRC"), stamp);
+    const QString tory = Values(QStringLiteral("TORY"));
+    if (Values(QStringLiteral("TDOR")).isEmpty() && tory.size() == 4) SetValues(QStringLiteral("TDOR"), tory);
 }
 
 void TTagList::ConvertOriginalYear()
