@@ -21,7 +21,6 @@
 #include "ui/table/tagtable.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,13 +131,16 @@ void TTagMapDlg::buildForm()
     form->addRow(QStringLiteral("ユーザー定義文字情報フレームの数"), JvSpinEditTXXXCount);
     form->addRow(QStringLiteral("ユーザー定義URLリンクフレームの数"), JvSpinEditWXXXCount);
 
-    auto* buttons = new QDialogButtonBox(this);
-    JvFooterBtnHelp = buttons->addButton(QStringLiteral("ヘルプ(&H)"), QDialogButtonBox::HelpRole);
-    JvFooterBtnOK = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    JvFooterBtnCancel = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    // The footer: help on the left, OK and cancel on the right, in this tab
+    // order. (A button box with a help button kept Tab going between OK and
+    // cancel, never back to the grid.)
+    JvFooterBtnHelp = new QPushButton(QStringLiteral("ヘルプ(&H)"), this);
+    JvFooterBtnOK = new QPushButton(QStringLiteral("OK"), this);
+    JvFooterBtnCancel = new QPushButton(QStringLiteral("キャンセル"), this);
     for (QPushButton* b : {JvFooterBtnHelp, JvFooterBtnOK, JvFooterBtnCancel}) b->setAutoDefault(false);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    JvFooterBtnOK->setDefault(true);
+    connect(JvFooterBtnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(JvFooterBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(JvFooterBtnHelp, &QPushButton::clicked, this, [] { ShowHelpContext(kHelpContext); });
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, [] {
@@ -155,7 +157,10 @@ void TTagMapDlg::buildForm()
     layout->addWidget(PageControl1, 1);
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(designed(6), designed(4), designed(6), designed(4));
-    footer->addWidget(buttons);
+    footer->addWidget(JvFooterBtnHelp);
+    footer->addStretch();
+    footer->addWidget(JvFooterBtnOK);
+    footer->addWidget(JvFooterBtnCancel);
     layout->addLayout(footer);
     layout->addWidget(StatusBar1);
 

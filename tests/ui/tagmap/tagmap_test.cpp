@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -381,6 +383,31 @@ TEST(TagMapDialog, AtTheFirstStartHeadingsAndFormatNamesShowWhole)
         for (const char* id : {"TPOS", "TRCK", "TALB", "COMM"})
             for (int c = 5; c <= 7; ++c)
                 EXPECT_LT(fm.horizontalAdvance(t.g->Cells(c, t.RowOf(id))), t.g->ColWidths(c)) << id << " " << c;
+        t.Cancel();
+    });
+}
+
+TEST(TagMapDialog, TabGoesFromTheGridThroughTheButtonsAndBack)
+{
+    MapEnv t;
+    t.Run([&] {
+        QApplication::setActiveWindow(t.dlg);
+        t.g->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), t.g);
+        QList<QWidget*> visited;
+        for (int i = 0; i < 6 && visited.value(visited.size() - 1) != t.g; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget();
+        }
+        const QList<QWidget*> buttons{t.dlg->JvFooterBtnHelp, t.dlg->JvFooterBtnOK, t.dlg->JvFooterBtnCancel};
+        ASSERT_GE(visited.size(), 3);
+        EXPECT_EQ(visited.mid(0, 3), buttons);
+        EXPECT_EQ(visited.last(), t.g);   // back to the grid, past the page tabs
+        // Help stands on the left, OK and cancel on the right; Enter means OK.
+        EXPECT_LT(t.dlg->JvFooterBtnHelp->x(), t.dlg->JvFooterBtnOK->x());
+        EXPECT_LT(t.dlg->JvFooterBtnOK->x(), t.dlg->JvFooterBtnCancel->x());
+        EXPECT_TRUE(t.dlg->JvFooterBtnOK->isDefault());
         t.Cancel();
     });
 }
