@@ -6,11 +6,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
-QPlainTextEdit* Memo(QWidget* parent, const QString& name)
+QPlainTextEdit* Memo(QWidget* parent, const QString& name, bool takesTabs)
 {
     auto* memo = new QPlainTextEdit(parent);
     memo->setObjectName(name);
-    memo->setTabChangesFocus(false);
+    memo->setTabChangesFocus(!takesTabs);
     return memo;
 }
 

@@ -9,7 +9,9 @@ class QLabel;
 class QPlainTextEdit;
 class QWidget;
 
-QPlainTextEdit* Memo(QWidget* parent, const QString& name);
+// A memo of lines. Tab moves on to the next control, as in the rest of the
+// dialog, unless the memo's text itself holds TABs (`takesTabs`).
+QPlainTextEdit* Memo(QWidget* parent, const QString& name, bool takesTabs = false);
 QCheckBox* Check(QWidget* parent, const QString& name, const QString& caption);
 // A drop-down list of fixed items.
 QComboBox* Combo(QWidget* parent, const QString& name, const QStringList& items);

@@ -114,7 +114,7 @@ void TOptionDlg::buildFilePages()
     QWidget* script = addPage(opScript, jp(u"スクリプト置換"), 1604);
     auto* scriptLayout = new QVBoxLayout(script);
     scriptLayout->addWidget(Note(script, jp(u"置換スクリプト([名前] の行から次の [名前] の行までが1つの置換です)")));
-    MemoScriptReplace = Memo(script, QStringLiteral("MemoScriptReplace"));
+    MemoScriptReplace = Memo(script, QStringLiteral("MemoScriptReplace"), true);   // TABs part the script's fields
     MemoScriptReplace->setLineWrapMode(QPlainTextEdit::NoWrap);
     MemoScriptReplace->setTabStopDistance(MemoScriptReplace->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 8);
     scriptLayout->addWidget(MemoScriptReplace, 1);

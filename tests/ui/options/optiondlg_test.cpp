@@ -15,6 +15,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <functional>
 
@@ -317,6 +318,33 @@ TEST(OptionDlg, PagesAndTheirHelp)
     EXPECT_EQ(e.HelpShown, (QList<int>{1611, 1611}));
     EXPECT_EQ(d.WindowState().LastPageIdx, opColors);
     EXPECT_EQ(d.LabelUndoCount->text(), "12,345");
+}
+
+TEST(OptionDlg, TabLeavesTheListMemosAndIsTypedIntoTheScripts)
+{
+    OptionsEnv e;
+    TOptionDlg& d = e.Create();
+    e.Show();
+    QApplication::setActiveWindow(&d);
+    struct Case {
+        int page;
+        QPlainTextEdit* memo;
+        bool takesTabs;
+    };
+    const Case cases[] = {{opFiles, d.MemoExt, false}, {opReplace, d.MemoUpperIgnore, false},
+                          {opGenre, d.MemoUserGenre, false}, {opScript, d.MemoScriptReplace, true}};
+    for (const Case& c : cases) {
+        d.SetActivePage(c.page);
+        c.memo->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), c.memo) << c.page;
+        const QString before = c.memo->toPlainText();
+        QTest::keyClick(c.memo, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget() == c.memo, c.takesTabs) << c.page;
+        EXPECT_EQ(c.memo->toPlainText().count(QLatin1Char('\t')) - before.count(QLatin1Char('\t')), c.takesTabs ? 1 : 0)
+            << c.page;
+    }
+    d.ButtonCancel->click();
 }
 
 TEST(OptionDlg, ColourChoices)
