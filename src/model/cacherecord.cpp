@@ -183,6 +183,7 @@ bool TTagList::LoadFromCacheStream(TStream& stream, const TFileStamps* stamps, T
         Kind = kind;
         TrackCount = trackCount == 0 ? 1 : trackCount;
         Mp4FrameRate = frameRate;
+        if (pending->HaveStamps) noteFileRead(pending->Stamps);
         {
             std::lock_guard fillLock(FFillMutex);
             FPending = std::move(pending);

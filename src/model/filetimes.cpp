@@ -11,6 +11,7 @@
 #include <QTimeZone>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -73,6 +74,10 @@ TFileStamps FileStampsOf(const struct statx& sx)
     // Without a birth time on this file system the status-change time stands in.
     const auto& b = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_ctime;
     stamps.BirthMSecs = qint64(b.tv_sec) * 1000 + b.tv_nsec / 1000000;
+    if (sx.stx_mask & STATX_INO) {
+        stamps.Device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+        stamps.Inode = sx.stx_ino;
+    }
     return stamps;
 }
 
@@ -80,7 +85,7 @@ bool ReadFileStamps(const QString& path, TFileStamps& stamps)
 {
     const QByteArray p = QFile::encodeName(path);
     struct statx sx;
-    if (statx(AT_FDCWD, p.constData(), 0, STATX_MTIME | STATX_BTIME | STATX_CTIME, &sx) != 0) return false;
+    if (statx(AT_FDCWD, p.constData(), 0, STATX_MTIME | STATX_BTIME | STATX_CTIME | STATX_INO, &sx) != 0) return false;
     stamps = FileStampsOf(sx);
     return true;
 }

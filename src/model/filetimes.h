@@ -12,8 +12,11 @@ struct TFileStamps {
     struct timespec MTime {};   // modification time, as the read time is taken from it
     qint64 MTimeMSecs = 0;
     qint64 BirthMSecs = 0;      // creation time, or the status-change time where the file system keeps none
+    // Which file it is, whatever path reached it (0 and 0: not known).
+    quint64 Device = 0;
+    quint64 Inode = 0;
 };
-// The stamps a statx call returned (asked for STATX_MTIME | STATX_BTIME | STATX_CTIME).
+// The stamps a statx call returned (asked for STATX_MTIME | STATX_BTIME | STATX_CTIME | STATX_INO).
 TFileStamps FileStampsOf(const struct statx& sx);
 bool ReadFileStamps(const QString& path, TFileStamps& stamps);
 

@@ -97,8 +97,10 @@ bool TTagList::readTagsInPlace(bool infoMode, const TFileStamps* known, TFileStr
     TFileStamps stamps;
     const bool haveStamps = known ? (stamps = *known, true) : ReadFileStamps(FileName, stamps);
     TDateTime age;
-    if (haveStamps) FileAgeAtRead = UnixTimeToDateTime(stamps.MTime);
-    else if (FileAgeDateTime(FileName, age)) FileAgeAtRead = age;
+    if (haveStamps) {
+        FileAgeAtRead = UnixTimeToDateTime(stamps.MTime);
+        noteFileRead(stamps);
+    } else if (FileAgeDateTime(FileName, age)) FileAgeAtRead = age;
     Clear();
     EditFlags = 0;
     Mp4FrameRate = 0;

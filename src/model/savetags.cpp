@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +37,16 @@ quint64 CountFinishedWrite()
 {
     return g_finishedWrites.fetch_add(1) + 1;
 }
+
+// The last write of each file written so far, by the file's device and inode
+// as the writing model read it: a model of the same file reached through
+// another path (a link) holds the file as it was before that write.
+struct TLastWrite {
+    quint64 FinishedAt = 0;             // the count of finished writes as it ended
+    const TTagList* Writer = nullptr;   // compared only, never followed
+};
+std::mutex g_writtenMutex;
+QHash<QPair<quint64, quint64>, TLastWrite> g_writtenFiles;
 
 // Files renamed or moved by saves so far. Counted as the file is moved, before
 // the folder tree follows it.
@@ -193,14 +205,26 @@ quint64 TTagList::FinishedMoves()
     return g_finishedMoves.load();
 }
 
+bool TTagList::WrittenThroughAnotherPath() const
+{
+    const quint64 inode = FFileInode.load(std::memory_order_relaxed);
+    if (inode == 0) return false;
+    const QPair<quint64, quint64> file{FFileDevice.load(std::memory_order_relaxed), inode};
+    std::lock_guard lock(g_writtenMutex);
+    const TLastWrite last = g_writtenFiles.value(file);
+    return last.Writer != this && last.FinishedAt > FReadAtWrites.load();
+}
+
 bool TTagList::SaveTags()
 {
     // Claiming the write first, in one step, keeps a second save or a picture
     // change from starting on the same file; the reload that follows is this
-    // write's own and keeps the edits.
+    // write's own and keeps the edits. A file this program wrote since it was
+    // read, through another path to it, is read again whatever its time says:
+    // saving what this model held would undo that write.
     if (!TryBeginWrite()) return false;
     try {
-        reload(true, true);
+        reload(!WrittenThroughAnotherPath(), true);
     } catch (...) {
         // Nothing was written and no message will follow: the write never began.
         ClearEditFlag(BeingWritten);
@@ -247,6 +271,10 @@ bool TTagList::FinishSave(int resultCode)
         finished = KeptFormatObject;
         KeptFormatObject = nullptr;
         FWriteFinishedAt.store(CountFinishedWrite());
+        if ((resultCode == 1 || resultCode == 2) && FFileInode.load() != 0) {
+            std::lock_guard written(g_writtenMutex);
+            g_writtenFiles.insert({FFileDevice.load(), FFileInode.load()}, {FWriteFinishedAt.load(), this});
+        }
         EditFlags.fetch_and(~BeingWritten);
     }
     deleteFormatObject(finished);

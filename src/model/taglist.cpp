@@ -95,4 +95,21 @@ void TTagList::takeFileFields(const TTagList& from)
     Kind = from.Kind;
     TrackCount = from.TrackCount;
     Mp4FrameRate = from.Mp4FrameRate;
+    FFileDevice.store(from.FFileDevice.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    FFileInode.store(from.FFileInode.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    FReadAtWrites.store(from.FReadAtWrites.load());
+}
+
+void TTagList::noteFileRead(const TFileStamps& stamps)
+{
+    FFileDevice.store(stamps.Device, std::memory_order_relaxed);
+    FFileInode.store(stamps.Inode, std::memory_order_relaxed);
+    FReadAtWrites.store(FinishedWrites());
+}
+
+bool TTagList::IsSameFileAs(const TTagList& other) const
+{
+    const quint64 inode = FFileInode.load(std::memory_order_relaxed);
+    return inode != 0 && inode == other.FFileInode.load(std::memory_order_relaxed) &&
+           FFileDevice.load(std::memory_order_relaxed) == other.FFileDevice.load(std::memory_order_relaxed);
 }

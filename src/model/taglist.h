@@ -229,6 +229,12 @@ public:
     static quint64 FinishedMoves();
     // The count of finished writes as this model's last write ended (0: none).
     quint64 WriteFinishedAt() const { return FWriteFinishedAt.load(); }
+    // True when this model and `other` read one file, reached by two paths
+    // (a link); false when either does not know which file it read.
+    bool IsSameFileAs(const TTagList& other) const;
+    // True when a save through another path to this model's file (a link)
+    // wrote the file after this model read it: its time may not tell.
+    bool WrittenThroughAnotherPath() const;
     void SetEditFlag(int bit) { EditFlags.fetch_or(bit); }
     void ClearEditFlag(int bit) { EditFlags.fetch_and(~bit); }
 
@@ -265,6 +271,13 @@ private:
     // over only when nothing overtook it.
     std::atomic<quint64> FGeneration{0};
     std::atomic<quint64> FWriteFinishedAt{0};
+    // Which file was read (device and inode; 0 and 0: not known), and the
+    // count of finished writes as it was read: a write of that file through
+    // another path since then has changed what this model holds.
+    // Atomics: the save run compares them on the main thread for every file
+    // it hands out, without taking each model's lock.
+    std::atomic<quint64> FFileDevice{0}, FFileInode{0}, FReadAtWrites{0};
+    void noteFileRead(const TFileStamps& stamps);
     // The modification time (UTC milliseconds) the re-read after a tag save
     // sets on the file; 0 when none was asked for.
     qint64 FMTimeAfterSave = 0;

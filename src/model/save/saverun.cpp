@@ -217,7 +217,20 @@ void TSaveRun::Unpin(const TTagList* model)
 
 bool TSaveRun::IsBusy(const TTagList* model) const
 {
-    return model && (model->IsBeingWritten() || FPinned.contains(model) || batchOf(model));
+    return model && (model->IsBeingWritten() || FPinned.contains(model) || batchOf(model) || fileBusy(*model));
+}
+
+bool TSaveRun::fileBusy(const TTagList& model) const
+{
+    // The same file reached through another path (a link): its write, or the
+    // re-read after it, is not over yet.
+    const auto same = [&](const TTagList* other) { return other != &model && model.IsSameFileAs(*other); };
+    for (const auto& b : FBatches)
+        for (const TTagList* other : std::as_const(b->InFlight))
+            if (same(other)) return true;
+    for (auto it = FPinned.cbegin(); it != FPinned.cend(); ++it)
+        if (same(it.key())) return true;
+    return false;
 }
 
 TTreeNode* TSaveRun::nodeOf(const TTagList* model) const

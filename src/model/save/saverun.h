@@ -12,7 +12,10 @@
 //
 // A busy model (in flight, being written, or held by the refresh of changed
 // files) must not be freed, re-read or deleted: the commands that would do so
-// ask IsBusy first. That is what keeps every model a worker holds alive.
+// ask IsBusy first. That is what keeps every model a worker holds alive. A
+// model of a file that another model (another path to it, a link) is busy
+// with counts as busy too: a save of it waits, and then reads what that
+// write left.
 #include "model/save/threadfilesave.h"
 #include "model/tree/treenode.h"
 
@@ -87,6 +90,7 @@ public:
 private:
     struct TBatch;
     class TSource;
+    bool fileBusy(const TTagList& model) const;
     // A set beside one of the window's lists, so that "is it listed?" costs no
     // search per file: others change the list too, which the set notices by
     // the list's size and is rebuilt from it then.

@@ -39,9 +39,11 @@ void TThreadAutoUpdate::Execute()
         for (const auto& file : std::as_const(shown)) {
             if (Terminated()) return;
             try {
-                if (!FileChangedSince(file.FileName, file.AgeAtRead)) continue;
-                // Another program may still be writing it.
-                if (!sleepUnlessTerminated(FHost.ReloadDelayMs)) return;
+                if (!file.WrittenElsewhere) {
+                    if (!FileChangedSince(file.FileName, file.AgeAtRead)) continue;
+                    // Another program may still be writing it.
+                    if (!sleepUnlessTerminated(FHost.ReloadDelayMs)) return;
+                }
                 TTagList* model = nullptr;
                 if (!Synchronize([&] { model = FHost.Hold(file.Node); })) return;
                 if (!model) continue;

@@ -26,6 +26,9 @@ struct TAutoUpdateHost {
         TNodeHandle Node;
         QString FileName;
         TDateTime AgeAtRead = 0;
+        // Written since it was read by a save through another path to it
+        // (TTagList::WrittenThroughAnotherPath): read again whatever its time.
+        bool WrittenElsewhere = false;
     };
     // Main thread: the files of the table's rows, top to bottom.
     std::function<QList<TShownFile>()> ShownFiles;

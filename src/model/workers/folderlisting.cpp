@@ -49,7 +49,7 @@ QByteArray BytesOf(const TFolderListing::TName& entry)
 
 bool QueryEntry(const TOpenFolder& folder, const TFolderListing::TName& entry, TEntryQuery& query)
 {
-    constexpr unsigned kWanted = STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME;
+    constexpr unsigned kWanted = STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME | STATX_INO;
     // An ASCII name: its bytes are its characters.
     char ascii[NAME_MAX + 1];
     const char* name = entry.Raw.constData();

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -232,6 +233,36 @@ TEST_F(SaveRunTest, ABusyFileIsTakenWhenItsOtherWriteEnded)
     ASSERT_TRUE(waitEnded());
     EXPECT_TRUE(modified.isEmpty());
     EXPECT_EQ(mutagenAlbums({dir.filePath("held.mp3")}), QStringList{"later"});
+}
+
+// One file reached through a link as well: while a write of it through one
+// path is not over, the other path waits; its save then reads what that
+// write left, and the file ends with the edits of both.
+TEST_F(SaveRunTest, AFileReachedThroughALinkWaitsForTheWriteThroughItsOtherPath)
+{
+    TTreeNode* real = openEdited("tagged.flac", "real.flac", "through the file");
+    ASSERT_EQ(::symlink("real.flac", QFile::encodeName(dir.filePath("link.flac")).constData()), 0);
+    auto model = std::make_unique<TTagList>(dir.filePath("link.flac"), false, 0, 0);
+    QString artist = "through the link";
+    ASSERT_TRUE(model->SetTagValue("TPE1", artist));
+    TTreeNode* link = tree.InsertFileNode(real->Parent(), "link.flac", std::move(model), false);
+    modified << link;
+    TTreeNode* free = openEdited("tagged.m4a", "free.m4a", "now");
+
+    run->Pin(real->Data());
+    EXPECT_TRUE(run->IsBusy(link->Data()));
+    EXPECT_FALSE(run->IsBusy(free->Data()));
+    ASSERT_TRUE(run->Start(0));
+    QElapsedTimer t;
+    t.start();
+    while (free->Data()->EditFlags.load() != 0 && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(modified, (QList<TTreeNode*>{real, link}));
+    run->Unpin(real->Data());
+    ASSERT_TRUE(waitEnded());
+    EXPECT_TRUE(modified.isEmpty());
+    const ProcessResult r = RunPython("import sys,mutagen\nf=mutagen.File(sys.argv[1])\nprint(f['album'][0]+'/'+f['artist'][0])\n",
+                                      {dir.filePath("real.flac")});
+    EXPECT_EQ(QString::fromUtf8(r.out).trimmed(), "through the file/through the link");
 }
 
 TEST_F(SaveRunTest, SavingSelectedFilesIsABatchOfItsOwn)
