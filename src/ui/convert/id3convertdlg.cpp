@@ -35,14 +35,16 @@ TID3ConvertDlg::TID3ConvertDlg(TFormMain& form) : QDialog(&form), FForm(form)
                                          {QStringLiteral("そのまま"), QStringLiteral("削除する"), QStringLiteral("v2.3"),
                                           QStringLiteral("v2.4")},
                                          this);
+    // Made in the order Tab visits them: down the left column, then the
+    // encodings in the middle, then the ID3v1 tag on the right.
+    RadioGroupUnsync = new TRadioGroup(
+        QStringLiteral("非同期化フラグ"),
+        {QStringLiteral("そのまま"), QStringLiteral("非同期化あり"), QStringLiteral("非同期化なし")}, this);
     RadioGroupEncode = new TRadioGroup(QStringLiteral("文字コード"),
                                        {QStringLiteral("そのまま"), QStringLiteral("ISO-8859-1"), QStringLiteral("UTF-16"),
                                         QStringLiteral("UTF-16BE (only v2.4)"), QStringLiteral("UTF-8 (only v2.4)"),
                                         QStringLiteral("自動")},
                                        this);
-    RadioGroupUnsync = new TRadioGroup(
-        QStringLiteral("非同期化フラグ"),
-        {QStringLiteral("そのまま"), QStringLiteral("非同期化あり"), QStringLiteral("非同期化なし")}, this);
     RadioGroupV1tag = new TRadioGroup(QStringLiteral("ID3v1タグ"),
                                       {QStringLiteral("そのまま"), QStringLiteral("追加する"), QStringLiteral("削除する")},
                                       this);

@@ -6,6 +6,7 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -57,6 +58,24 @@ TEST(ID3ConvertDlg, ItemsFollowTheVersionAndNoDisabledChoiceStays)
     choose(*d.RadioGroupVersion2, TID3ConvertDlg::Version23);
     EXPECT_TRUE(d.RadioGroupEncode->isEnabled());
     EXPECT_EQ(enabledItems(*d.RadioGroupV1tag), "111");
+}
+
+TEST(ID3ConvertDlg, TabGoesDownTheLeftColumnThenRight)
+{
+    EditEnv e;
+    TID3ConvertDlg& d = *TID3ConvertDlg::Of(*e.form);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.RadioGroupVersion2->Button(0)->setFocus();
+    QApplication::processEvents();
+    // The group of each radio button Tab reaches.
+    QList<QWidget*> visited;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->parentWidget();
+    }
+    EXPECT_EQ(visited, (QList<QWidget*>{d.RadioGroupUnsync, d.RadioGroupEncode, d.RadioGroupV1tag}));
+    d.reject();
 }
 
 TEST(ID3ConvertDlg, DefaultButtonByTheSelectionAndResults)
