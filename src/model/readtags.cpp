@@ -115,7 +115,7 @@ bool TTagList::readTagsInPlace(bool infoMode, const TFileStamps* known, TFileStr
         const bool dateOnlyInTdrc = (Kind == 0x0201 || Kind == 0x0301) &&
                                     Values(QStringLiteral("TYER")).size() < 4 &&
                                     !Values(QStringLiteral("TDRC")).isEmpty();
-        TakeOlderDateFrames();
+        TakeDateFramesOfOtherVersion();
         MergeDateFrames(dateOnlyInTdrc);
         ConvertOriginalYear();
         ConvertPeopleList(QString());

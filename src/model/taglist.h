@@ -117,10 +117,11 @@ public:
     // ID3v2.2/2.3 files; true only derives the parts from TDRC.
     void MergeDateFrames(bool onlyDeriveParts);
     void ConvertOriginalYear();
-    // An ID3v2.4 tag that holds its date only in ID3v2.3 frames (TYER, TDAT,
-    // TIME, TORY; several taggers write them there) gets TDRC and TDOR from
-    // them, the frames its version writes, so a save does not lose the date.
-    void TakeOlderDateFrames();
+    // A tag that holds its date or original year only in frames of the other
+    // version (several taggers write them there: TYER, TDAT, TIME and TORY in
+    // ID3v2.4, TDOR in ID3v2.2/2.3) gets the frames its own version writes from
+    // them, so a save does not lose them.
+    void TakeDateFramesOfOtherVersion();
     // `frameId` is the people-list key just edited, or empty.
     void ConvertPeopleList(const QString& frameId);
 

@@ -22,15 +22,19 @@ void TTagList::MergeDateFrames(bool onlyDeriveParts)
     if ((Kind == 0x0201 || Kind == 0x0301) && !onlyDeriveParts) SetValues(QStringLiteral("TDRC"), TimeStampOf(p));
 }
 
-void TTagList::TakeOlderDateFrames()
+void TTagList::TakeDateFramesOfOtherVersion()
 {
-    if (Kind != 0x0401) return;
-    if (Values(QStringLiteral("TDRC")).isEmpty()) {
-        const QString stamp = TimeStampOf(DateFromYearFrames(*this));
-        if (!stamp.isEmpty()) SetValues(QStringLiteral("TDRC"), stamp);
-    }
     const QString tory = Values(QStringLiteral("TORY"));
-    if (Values(QStringLiteral("TDOR")).isEmpty() && tory.size() == 4) SetValues(QStringLiteral("TDOR"), tory);
+    const QString tdor = Values(QStringLiteral("TDOR"));
+    if (Kind == 0x0401) {
+        if (Values(QStringLiteral("TDRC")).isEmpty()) {
+            const QString stamp = TimeStampOf(DateFromYearFrames(*this));
+            if (!stamp.isEmpty()) SetValues(QStringLiteral("TDRC"), stamp);
+        }
+        if (tdor.isEmpty() && tory.size() == 4) SetValues(QStringLiteral("TDOR"), tory);
+    } else if (Kind == 0x0201 || Kind == 0x0301) {
+        if (tory.isEmpty() && tdor.size() >= 4) SetValues(QStringLiteral("TORY"), tdor.left(4));
+    }
 }
 
 void TTagList::ConvertOriginalYear()

@@ -437,29 +437,41 @@ TEST_F(SaveTags, TheId3v1CopyKeepsTheValuesOfAListApart)
     EXPECT_EQ(DecodedAudioMd5(path), audio);
 }
 
-// Several taggers write the ID3v2.3 date frames into an ID3v2.4 tag: a save of
-// another value keeps the date and the original year, as the frames the
-// version holds.
-TEST_F(SaveTags, AnId3v24TagWithTheOlderDateFramesKeepsItsDate)
+// Several taggers write the date frames of one ID3v2 version into a tag of
+// the other: a save of another value keeps the date and the original year, as
+// the frames the tag's version holds.
+TEST_F(SaveTags, DateFramesOfTheOtherId3VersionSurviveASave)
 {
     const auto frame = [](const char* id, const QByteArray& text) {
         return QByteArray(id) + QByteArray("\0\0\0", 3) + char(text.size() + 1) + QByteArray("\0\0\0", 3) + text;
     };
-    const QByteArray frames = frame("TIT2", "Title") + frame("TYER", "2001") + frame("TDAT", "1503") +
-                              frame("TIME", "1430") + frame("TORY", "1999");
-    QTemporaryDir dir;
-    const QString path = dir.filePath("dated.mp3");
-    WriteAll(path, QByteArray("ID3\x04\0\0\0\0\0", 9) + char(frames.size()) + frames + ReadAll(FixturePath("plain.mp3")));
-    const QString audio = DecodedAudioMd5(path);
-    TTagList m(path, false, 0, 0);
-    EXPECT_EQ(m.Values("TDRC"), "2001-03-15T14:30:00");
-    QString album = "New album";
-    ASSERT_TRUE(m.SetTagValue("TALB", album));
-    receiver.code = -1;
-    ASSERT_TRUE(m.SaveTags());
-    ASSERT_EQ(waitDone(), 1);
-    EXPECT_EQ(mutagenValue(path, "TALB"), album);
-    EXPECT_EQ(mutagenValue(path, "TDRC"), "2001-03-15 14:30:00");
-    EXPECT_EQ(mutagenValue(path, "TDOR"), "1999");
-    EXPECT_EQ(DecodedAudioMd5(path), audio);
+    const struct {
+        char major;
+        QByteArray frames;
+        const char* date;       // TDRC as mutagen reads it
+        const char* original;   // TDOR as mutagen reads it (TORY in ID3v2.3)
+    } cases[] = {
+        {4, frame("TYER", "2001") + frame("TDAT", "1503") + frame("TIME", "1430") + frame("TORY", "1999"),
+         "2001-03-15 14:30:00", "1999"},
+        {3, frame("TYER", "2002") + frame("TDOR", "1998-05-06"), "2002", "1998"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.major));
+        const QByteArray frames = frame("TIT2", "Title") + c.frames;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("dated.mp3");
+        WriteAll(path, QByteArray("ID3") + c.major + QByteArray(5, '\0') + char(frames.size()) + frames +
+                           ReadAll(FixturePath("plain.mp3")));
+        const QString audio = DecodedAudioMd5(path);
+        TTagList m(path, false, 0, 0);
+        QString album = "New album";
+        ASSERT_TRUE(m.SetTagValue("TALB", album));
+        receiver.code = -1;
+        ASSERT_TRUE(m.SaveTags());
+        ASSERT_EQ(waitDone(), 1);
+        EXPECT_EQ(mutagenValue(path, "TALB"), album);
+        EXPECT_EQ(mutagenValue(path, "TDRC"), c.date);
+        EXPECT_EQ(mutagenValue(path, "TDOR"), c.original);
+        EXPECT_EQ(DecodedAudioMd5(path), audio);
+    }
 }
