@@ -283,7 +283,7 @@ void TVkID3Frame::ReadFrameHeader()
     }
     if (version != ive2_3 && version != ive2_4) return;
     quint32 size = 0;
-    if (version == ive2_3) s.ReadFixedNumber(size);
+    if (version == ive2_3 || FController->Frames().PlainFrameSizes()) s.ReadFixedNumber(size);
     else s.ReadSyncSafeInteger(size);
     quint8 b1 = 0, b2 = 0;
     s.ReadByte(b1);

@@ -3,10 +3,33 @@
 #include "platform/stringlist.h"
 #include "tag/id3/id3controller.h"
 #include "tag/id3/id3frame.h"
+#include "tag/id3/id3stream.h"
 
 #include <QHash>
 #include <algorithm>
 #include <utility>
+
+namespace {
+
+// Whether the frame headers of an ID3v2.3/2.4 tag, from `at` to `end` of
+// `tag`, lead from one to the next up to the end of the frames when each size
+// is read as sync-safe or as a plain integer: every id is four capital letters
+// or digits, and the last frame ends at the end or where zero padding begins.
+bool FrameSizesWalkTheTag(const char* tag, qint64 at, qint64 end, bool syncSafe)
+{
+    while (end - at >= 10) {
+        const auto* h = reinterpret_cast<const quint8*>(tag + at);
+        if (h[0] == 0) return true;
+        for (int i = 0; i < 4; ++i)
+            if (!((h[i] >= 'A' && h[i] <= 'Z') || (h[i] >= '0' && h[i] <= '9'))) return false;
+        const quint32 size = syncSafe ? DecodeSyncSafe(h + 4, 4)
+                                      : quint32(h[4]) << 24 | quint32(h[5]) << 16 | quint32(h[6]) << 8 | h[7];
+        at += 10 + qint64(size);
+    }
+    return at <= end;
+}
+
+} // namespace
 
 TVkID3Frames::~TVkID3Frames()
 {
@@ -258,6 +281,12 @@ void TVkID3Frames::Read()
     else if (version == ive2_3 || version == ive2_4) idLength = 4;
     else ID3Error(id3msg::UnknownVersion, OwnerName());
     const int smallest = version <= ive2_2 ? 6 : 10;
+    // Some programs wrote ID3v2.4 tags with the plain frame sizes of ID3v2.3;
+    // read as sync-safe, a frame of 128 bytes or more would end in the wrong
+    // place and lose the frames after it. Plain sizes are taken only when they
+    // walk the frames to the end and sync-safe ones do not.
+    FPlainFrameSizes = version == ive2_4 && !FrameSizesWalkTheTag(s.Memory(), s.Position(), s.Size(), true) &&
+                       FrameSizesWalkTheTag(s.Memory(), s.Position(), s.Size(), false);
     while (s.GetBytesTillEndOfTag() >= smallest) {
         const QByteArray id(s.Memory() + s.Position(), idLength);
         s.Seek(idLength, soCurrent);

@@ -43,6 +43,8 @@ public:
     bool CheckFrames(TVkID3HandleError handleError);
     bool CheckIsUnique(const TVkID3Frame* frame) const;
     void Assign(const TVkID3Frames& source);
+    // The ID3v2.4 tag being read has its frame sizes as plain integers (see Read).
+    bool PlainFrameSizes() const { return FPlainFrameSizes; }
 
 private:
     QVector<TVkID3Frame*> FList;
@@ -51,6 +53,7 @@ private:
     // without touching a frame (a conversion may free others). Only kept
     // then, so that reading a tag allocates nothing per frame for it.
     QSet<const TVkID3Frame*>* FMembers = nullptr;
+    bool FPlainFrameSizes = false;
     void Changed();
     void SortForWriting();
     // Takes the frames marked in `doomed` (by position) out of the list in one

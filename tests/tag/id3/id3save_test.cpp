@@ -4,6 +4,7 @@
 #include "tag/id3/id3binaryframes.h"
 #include "tag/id3/id3controller.h"
 #include "tag/id3/id3framefind.h"
+#include "tag/id3/id3stream.h"
 #include "tag/id3/id3textframes.h"
 #include "tag/id3/id3v1.h"
 
@@ -298,4 +299,52 @@ TEST(ID3Save, EraseAlsoRemovesAStaleTagRightBehindTheFirst)
         tag.Erase();
         EXPECT_EQ(ReadAll(path), c.left);
     }
+}
+
+// Some programs wrote ID3v2.4 tags with frame sizes as plain integers, as in
+// ID3v2.3. Read as sync-safe, a frame of 128 bytes or more ends in the wrong
+// place and the frames after it are lost: such a tag is read with plain sizes
+// (only when those walk the frames to the end and sync-safe ones do not), and
+// a save writes it with sync-safe sizes, every frame whole.
+TEST(ID3Save, PlainFrameSizesOfAnId3v24TagAreReadAndRepaired)
+{
+    const auto frame = [](const char* id, const QByteArray& body) {
+        QByteArray size(4, '\0');
+        for (int i = 0; i < 4; ++i) size[i] = char((body.size() >> (24 - 8 * i)) & 0xFF);
+        return QByteArray(id) + size + QByteArray(2, '\0') + body;
+    };
+    QByteArray picture("\x89PNG");
+    while (picture.size() < 3000) picture += char(picture.size() % 251);
+    const QByteArray frames = frame("TIT2", QByteArray("\x03Title", 6)) +
+                              frame("APIC", QByteArray("\0image/png\0\x03\0", 13) + picture) +
+                              frame("TPE1", QByteArray("\x03" "After the picture", 18));
+    quint8 size[4];
+    EncodeSyncSafe(quint32(frames.size() + 100), size, 4);
+    const QByteArray audio = ReadAll(FixturePath("plain.mp3"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plain-sizes.mp3");
+    WriteAll(path, QByteArray("ID3\x04\0\0", 6) + QByteArray(reinterpret_cast<char*>(size), 4) + frames +
+                       QByteArray(100, '\0') + audio);
+    {
+        TVkTagID3v2 tag;
+        tag.SetFileName(path);
+        tag.Open();
+        ASSERT_EQ(tag.GetFrameCount(), 3);
+        auto* pic = TVkID3PictureFrame::Find(&tag, ptCoverFront);
+        ASSERT_TRUE(pic);
+        EXPECT_EQ(pic->Data(), picture);
+        EXPECT_EQ(TVkID3SimpleListFrame::Find(&tag, fiLeadArtist)->Text(), "After the picture");
+        TVkID3TextFrame::FindOrCreate(&tag, fiTitle)->SetText("New title");
+        tag.Commit();
+    }
+    const ProcessResult r = RunPython("import sys\nfrom mutagen.id3 import ID3\nt=ID3(sys.argv[1])\n"
+                                      "print(t['TIT2'].text[0], t['TPE1'].text[0], len(t.getall('APIC')[0].data))",
+                                      {path});
+    EXPECT_EQ(r.out.trimmed(), QByteArray("New title After the picture ") + QByteArray::number(picture.size()))
+        << r.err.constData();
+    const QByteArray written = ReadAll(path);
+    EXPECT_TRUE(written.endsWith(audio));
+    // The picture's size is sync-safe now.
+    EncodeSyncSafe(quint32(13 + picture.size()), size, 4);
+    EXPECT_TRUE(written.contains("APIC" + QByteArray(reinterpret_cast<char*>(size), 4)));
 }
