@@ -261,12 +261,22 @@ void TCellEditors::ActionEditCellExecute(QObject*)
                            (scrolls ? sub->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sub) : 0);
         sub->SetColWidths(1, qMax(20, client - 1 - sub->ColWidths(0)));
         SpeedButtonClose->setParent(FActive);
-        SpeedButtonClose->move(FActive->width() - SpeedButtonClose->width() - 2, 0);
+        PlaceCloseButton();
         SpeedButtonClose->show();
         SpeedButtonClose->raise();
         FForm.Action(QStringLiteral("ActionUndo"))->setEnabled(false);
     }
     SetFocusSafe(FChoice.Kind == TCellEditorKind::DateTime ? MaskEditDateTime : FActive.data());
+}
+
+void TCellEditors::PlaceCloseButton() const
+{
+    auto* grid = qobject_cast<TVkStrGrid*>(SpeedButtonClose->parentWidget());
+    if (!grid) return;
+    // A button never shown has no size of its own yet.
+    SpeedButtonClose->resize(SpeedButtonClose->sizeHint());
+    const QRect cells = grid->viewport()->geometry();
+    SpeedButtonClose->move(cells.left() + cells.width() - SpeedButtonClose->width(), cells.top());
 }
 
 bool TCellEditors::StartWithText(const QString& text)
@@ -296,10 +306,14 @@ void TCellEditors::ApplyTableFont()
                                                       MaskEdit4, JvSpinEdit1, ComboBoxBool, Edit2, Memo2, SubGenre,
                                                       SubTimeEdit})
         w->setFont(font);
+    // The headings are at least as high as the close button that sits in
+    // their right corner, so it covers no cell below them.
+    const int button = SpeedButtonClose->sizeHint().height();
     for (TVkStrGrid* g : {StrGridDbl, StrGrid1}) {
         g->setFont(font);   // the grid's own font follows its widget's
         g->Canvas.Font = font;
         g->SetDefaultRowHeight(table.DefaultRowHeight());
+        if (g->DefaultRowHeight() < button) g->SetRowHeights(0, button);
     }
 }
 
@@ -605,6 +619,12 @@ bool TCellEditors::editorKey(QObject* watched, QKeyEvent* k)
 
 bool TCellEditors::eventFilter(QObject* watched, QEvent* e)
 {
+    // A scroll bar that comes or goes moves the cells' right edge.
+    if (e->type() == QEvent::Resize) {
+        if (auto* grid = qobject_cast<TVkStrGrid*>(SpeedButtonClose->parentWidget()); grid && watched == grid->viewport())
+            PlaceCloseButton();
+        return false;
+    }
     if (e->type() == QEvent::Hide && FOpen && !FClosing && watched == FActive) {
         Commit();   // hidden by others (a new view): the edit is kept, not dropped
         return false;

@@ -57,6 +57,9 @@ public:
     // Every in-place editor and sub-grid takes the table's font (and the
     // sub-grids its row height), so an edited text keeps the size it had in its cell.
     void ApplyTableFont();
+    // Puts the close button of an open sub-grid in the top right corner of
+    // the grid's cells, as big as its text needs (left of a scroll bar).
+    void PlaceCloseButton() const;
 
     // ---- the editors -------------------------------------------------------
     QLineEdit* Edit1 = nullptr;

@@ -54,6 +54,7 @@ void TCellEditors::setupSubGrids()
         g->setFocusPolicy(Qt::StrongFocus);
         g->hide();
         g->installEventFilter(this);
+        g->viewport()->installEventFilter(this);   // the close button follows the cells' right edge
         g->OnFill = [](TVkGridModel* sender, TShiftState shift, TGridRect base, TGridRect range) {
             sender->FillAuto(shift, base, range);
         };

@@ -184,9 +184,9 @@ void TTagTable::resizeFloatingControl(QWidget* control, const QPoint& p)
     // An editor grid: the value column fills the width; the close button stays at the right.
     if (FResizeEdges & (ResizeRight | ResizeLeft))
         grid->SetColWidths(1, std::max(20, grid->viewport()->width() - grid->ColWidths(0) - 1));
-    const TCellEditors* editors = TCellEditors::Of(FForm);
-    if (QToolButton* close = editors ? editors->SpeedButtonClose : nullptr; close && close->parentWidget() == grid)
-        close->move(grid->width() - close->width() - 2, 0);
+    if (const TCellEditors* editors = TCellEditors::Of(FForm);
+        editors && editors->SpeedButtonClose && editors->SpeedButtonClose->parentWidget() == grid)
+        editors->PlaceCloseButton();
 }
 
 void TTagTable::subGridHint(TVkStrGrid* grid, const QPoint& pos)

@@ -341,6 +341,26 @@ TEST(CellEditors, ChapterTimesInTheirTimeEditor)
     EXPECT_EQ(e.M(1).Values("chpl"), "1:75:5=Intro\r\n00:01:02.500=Next");
 }
 
+TEST(CellEditors, TheCloseButtonSitsInTheSubGridsTopRightCorner)
+{
+    EditorsEnv e;
+    e.AddFile("a.m4a", {"chpl=00:00:00.000=Intro\r\n00:01:02.500=Next"}, 4);
+    e.Show({"chpl"});
+    ASSERT_EQ(e.Open("chpl", 1), e.editors->StrGridDbl);
+    TVkStrGrid* g = e.editors->StrGridDbl;
+    QToolButton* close = e.editors->SpeedButtonClose;
+    ASSERT_TRUE(close->isVisible());
+    ASSERT_EQ(close->parentWidget(), g);
+    // As big as its mark, its right edge on the cells' right edge: it covers
+    // no more of the heading than its own corner.
+    const QRect cells = g->viewport()->geometry();
+    EXPECT_EQ(close->size(), close->sizeHint());
+    EXPECT_EQ(close->geometry().right(), cells.right());
+    EXPECT_EQ(close->geometry().top(), cells.top());
+    EXPECT_GE(g->RowHeights(0), close->height());   // the heading holds it; row 1 stays free
+    e.Press(g, Qt::Key_Escape);
+}
+
 TEST(CellEditors, PerTrackGridOfACueSheet)
 {
     EditorsEnv e;
