@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
@@ -56,6 +57,19 @@ void RenameNoReplace(const QString& from, const QString& to)
 // random letters or digits + ".tmp".
 static const char kTempSuffix[] = ".tmp";
 static const int kRandomLength = 8;
+
+// The part of a file's name (its bytes) that its temporary name holds: the
+// whole name, or its first bytes where the whole would make the temporary
+// name longer than a name may be, cut where a character begins. A file
+// whose name is near that length can be replaced too.
+static std::string_view tempNamePart(std::string_view name)
+{
+    const size_t room = NAME_MAX - (1 + 1 + kRandomLength + (sizeof(kTempSuffix) - 1));
+    if (name.size() <= room) return name;
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return name.substr(0, cut);
+}
 
 static QString randomPart()
 {
@@ -121,11 +135,14 @@ bool isTempName(std::string_view entry)
     return true;
 }
 
-// Whether the temporary name `entry` belongs to the file `name`.
+// Whether the temporary name `entry` belongs to the file `name` (or, for a
+// long name, to another of the same first bytes: only leftovers that no
+// running replace holds are ever removed).
 bool isTempNameOf(std::string_view entry, std::string_view name)
 {
-    return entry.size() == 1 + name.size() + 1 + kRandomLength + std::string_view(kTempSuffix).size() &&
-           entry.substr(1, name.size()) == name && isTempName(entry);
+    const std::string_view part = tempNamePart(name);
+    return entry.size() == 1 + part.size() + 1 + kRandomLength + std::string_view(kTempSuffix).size() &&
+           entry.substr(1, part.size()) == part && isTempName(entry);
 }
 
 // Removes the temporary file `entry` of the folder `dirFd` when a stopped
@@ -260,7 +277,11 @@ void TAtomicFileWriter::create(const QString& attributesFrom)
     // any data goes in.
     struct stat st;
     const bool keep = !attributesFrom.isEmpty() && ::stat(QFile::encodeName(attributesFrom).constData(), &st) == 0;
-    const int fd = createExclusive(fi.absolutePath(), QStringLiteral(".") + fi.fileName() + QStringLiteral("."),
+    const QByteArray name = QFile::encodeName(fi.fileName());
+    const std::string_view part = tempNamePart(std::string_view(name.constData(), size_t(name.size())));
+    const int fd = createExclusive(fi.absolutePath(),
+                                   QStringLiteral(".") + QFile::decodeName(QByteArray(part.data(), qsizetype(part.size()))) +
+                                       QStringLiteral("."),
                                    QString::fromLatin1(kTempSuffix), FTempName, keep ? 0600 : 0666);
     FStream = std::make_unique<TFileStream>(fd, FTempName);
     ::flock(fd, LOCK_EX | LOCK_NB);

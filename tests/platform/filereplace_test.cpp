@@ -258,6 +258,26 @@ TEST(FileReplace, TheNextReplaceRemovesOnlyTheTemporaryFilesOfStoppedReplacesOfT
     EXPECT_EQ(ReadAll(file), QByteArray("running"));
 }
 
+// A file whose name is as long as a name may be is replaced too: its
+// temporary name holds only the first characters of its name, and the next
+// replace still finds that name's leftovers.
+TEST(FileReplace, AFileWithANameOfTheLongestLengthIsReplaced)
+{
+    const QString japanese = QString(83, QChar(0x3042)) + ".mp3";   // 253 bytes
+    struct Case { QString name; QString kept; };   // kept: the part of the name a temporary name holds
+    for (const Case& c : {Case{QString(241, 'a'), QString(241, 'a')}, Case{QString(242, 'b'), QString(241, 'b')},
+                          Case{QString(251, 'c') + ".mp3", QString(241, 'c')}, Case{japanese, QString(80, QChar(0x3042))}}) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(c.name);
+        WriteAll(file, "old");
+        const QString leftover = "." + c.kept + ".Ab3dE5gH.tmp";
+        WriteAll(dir.filePath(leftover), "stopped");
+        AtomicWriteFile(file, "new");
+        EXPECT_EQ(ReadAll(file), QByteArray("new")) << c.name.size();
+        EXPECT_EQ(entries(dir.path()), QStringList{c.name}) << c.name.size();
+    }
+}
+
 // A folder of many files is not looked through at every save: a leftover found
 // by the save of another file goes at the save of its own file, and one that
 // appears later goes within the next few saves of its file.
