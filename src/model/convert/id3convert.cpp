@@ -215,14 +215,15 @@ quint16 KindOfVersion(TVkID3Version v)
 
 bool IsUserFrameId(TVkID3FrameID id) { return id == fiUserText || id == fiWWWUser; }
 
-// The value of a user frame (TXXX, WXXX) without a description as the reader
-// builds it: the values of all such frames of the id, joined by CR LF.
-QString DescriptionlessUserText(const TTagFrame& def, TVkID3Controller& controller, const QString& delimiter,
-                                QVector<TVkID3Frame*>& frames)
+// The value of a user frame (TXXX, WXXX) as the reader builds it: the values
+// of all frames of the id whose description is the definition's, ignoring
+// case, joined by CR LF; `frames` receives those frames in tag order.
+QString UserFrameText(const TTagFrame& def, TVkID3Controller& controller, const QString& delimiter,
+                      QVector<TVkID3Frame*>& frames)
 {
     QString text;
     for (TVkID3Frame* f = nullptr; controller.FindNextFrame(TVkID3FrameID(def.FrameID), f);) {
-        if (!KeyPartsOf(*f).Description.isEmpty()) continue;
+        if (KeyPartsOf(*f).Description.compare(def.Description, Qt::CaseInsensitive) != 0) continue;
         frames.append(f);
         const QString value = GetID3v2FrameValueText(def, controller, f, true, delimiter);
         if (!value.isEmpty()) text += (text.isEmpty() ? QString() : kCrLf) + value;
@@ -241,7 +242,7 @@ void WriteDescriptionlessUserFrames(const TTagFrame& def, TTagList& model, TVkID
     const QString displayKey = FrameDisplayName(def);
     const QString value = model.IndexOfName(displayKey) >= 0 ? model.Values(displayKey) : model.Values(def.Id);
     QVector<TVkID3Frame*> frames;
-    if (value == DescriptionlessUserText(def, controller, options.Delimiter, frames)) return;
+    if (value == UserFrameText(def, controller, options.Delimiter, frames)) return;
     TVkID3Frame* target = frames.isEmpty() ? nullptr : frames.takeFirst();
     if (value.isEmpty()) frames.prepend(target);
     else if (!target) target = controller.AddFrame(TVkID3FrameID(def.FrameID));
@@ -271,6 +272,17 @@ void WriteRows(TTagList& model, const TFrameTable& table, TVkID3Controller& cont
             continue;
         }
         const QString key = FrameDisplayName(*def);
+        if (IsUserFrameId(id)) {
+            // Several frames of one description (taggers differ in its case)
+            // stay as they are while the model holds what they hold; a changed
+            // value goes into the first of them and the others go.
+            QVector<TVkID3Frame*> frames;
+            const QString held = UserFrameText(*def, controller, options.Delimiter, frames);
+            if (frames.size() > 1) {
+                if (model.Values(key) == held) continue;
+                for (int i = 1; i < frames.size(); ++i) controller.Frames().Remove(frames[i]);
+            }
+        }
         TVkID3Frame* f = SetID3v2FrameText(*def, controller, model.Values(key), options);
         // The model takes the time stamp in the form the frame stores it.
         if (f && def->ValueKind == vkDateTime) {

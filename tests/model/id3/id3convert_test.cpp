@@ -525,3 +525,38 @@ TEST_F(ID3Convert, FramesTheModelCannotReadSurviveASaveOfOtherValues)
     EXPECT_TRUE(ReadAll(path).contains(encrypted));
     EXPECT_EQ(DecodedAudioMd5(path), audio);
 }
+
+// Taggers differ in the case of a user frame's description: the reader joins
+// the frames a description names whatever their case, and a save leaves them
+// as they are while the model's value is what they hold. A changed value goes
+// into the first of them and the others go.
+TEST_F(ID3Convert, UserFramesWhoseDescriptionsDifferInCaseKeepTheirValues)
+{
+    const QString path = Copy();
+    MutagenWrite(path, R"(
+t.add(TIT2(encoding=3, text=["Title"]))
+t.add(TXXX(encoding=3, desc="REPLAYGAIN_TRACK_GAIN", text=["-6.00 dB"]))
+t.add(TXXX(encoding=3, desc="replaygain_track_gain", text=["-5.00 dB"]))
+t.add(TXXX(encoding=3, desc="PERFORMER", text=["P1"]))
+t.add(TXXX(encoding=3, desc="Performer", text=["P2"]))
+)", 3);
+    auto m = ReadModel(path);
+    EXPECT_EQ(m->Values("TXXX;PERFORMER"), "P1\r\nP2");
+    m->SetValues("TIT2", "New title");
+    SaveModel(*m);
+    QJsonObject tags = MutagenDump(path);
+    const auto text = [&](const char* key) { return tags[key].toObject()["text"].toArray().first().toString(); };
+    EXPECT_EQ(text("TIT2"), "New title");
+    EXPECT_EQ(text("TXXX:REPLAYGAIN_TRACK_GAIN"), "-6.00 dB");
+    EXPECT_EQ(text("TXXX:replaygain_track_gain"), "-5.00 dB");
+    EXPECT_EQ(text("TXXX:PERFORMER"), "P1");
+    EXPECT_EQ(text("TXXX:Performer"), "P2");
+
+    m->SetValues("TXXX;PERFORMER", "Solo");
+    SaveModel(*m);
+    tags = MutagenDump(path);
+    EXPECT_EQ(text("TXXX:PERFORMER"), "Solo");
+    EXPECT_FALSE(tags.contains("TXXX:Performer"));
+    EXPECT_EQ(text("TXXX:REPLAYGAIN_TRACK_GAIN"), "-6.00 dB");
+    EXPECT_EQ(ReadModel(path)->Values("TXXX;PERFORMER"), "Solo");
+}
