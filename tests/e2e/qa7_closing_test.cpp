@@ -90,10 +90,14 @@ TEST(Qa7Closing, ClosingWhileASaveRunsLeavesEveryFileWhole)
     ASSERT_TRUE(w.ReadAndShow(lib.root, 80));
     const int album = w.Col("TALB");
     TypeInto(w, album, 1, "Closing album " + QString(2000, QChar('z')));
+    // The album column selected down to the last row, scrolled into view
+    // for the Shift click (no click reaches a row below the view).
     w.Click(album, 1);
+    w.grid->SetTopRow(60);
     MoveAndClick(w, album, 80, Qt::ShiftModifier);
     w.Key(Qt::Key_D, Qt::ControlModifier);
     ASSERT_EQ(w.form->Files.ModifiedFiles.size(), 80);
+    for (int row = 1; row <= 80; ++row) ASSERT_TRUE(w.M(row).Values("TALB").startsWith("Closing album")) << row;
 
     w.Key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ModifiedFiles.size() < 80; }));
