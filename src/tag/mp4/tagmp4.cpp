@@ -120,6 +120,9 @@ void TVkTagMP4::JoinMultiValues(const QString& delimiter)
     // and the list keeps the index of its names for the lookups that follow.
     if (Tags.EveryLineUniquelyNamed()) return;
     TStringList joined;
+    // Names that differ only in case (taggers differ in the case of freeform
+    // names) are items of their own: only the lines of one exact name join.
+    joined.SetCaseSensitive(true);
     joined.IndexNames();
     for (int i = 0; i < Tags.Count(); ++i) {
         const QString name = Tags.Names(i);
@@ -129,6 +132,7 @@ void TVkTagMP4::JoinMultiValues(const QString& delimiter)
         SetNameValue(joined, name, Tags.ValueFromIndex(i), delimiter, false);
     }
     Tags.Assign(joined);
+    Tags.SetCaseSensitive(false);
     Tags.IndexNames();
 }
 

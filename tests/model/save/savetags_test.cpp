@@ -475,3 +475,30 @@ TEST_F(SaveTags, DateFramesOfTheOtherId3VersionSurviveASave)
         EXPECT_EQ(DecodedAudioMd5(path), audio);
     }
 }
+
+// Taggers differ in the case of MP4 freeform names: two items whose names
+// differ only in case stay two items through a save, each with its value.
+TEST_F(SaveTags, Mp4FreeformItemsWhoseNamesDifferInCaseStayApart)
+{
+    QTemporaryDir dir;
+    const QString path = CopyFixture("tagged.m4a", dir.path());
+    const char* const items = "import sys\nfrom mutagen.mp4 import MP4\nm=MP4(sys.argv[1])\n"
+                              "if len(sys.argv) > 2:\n"
+                              "  m['----:com.apple.iTunes:replaygain_track_gain']=[b'-5.00 dB']\n"
+                              "  m['----:com.apple.iTunes:REPLAYGAIN_TRACK_GAIN']=[b'-6.00 dB']\n"
+                              "  m.save()\n"
+                              "print('|'.join(k[22:]+'='+b'/'.join(v).decode() for k,v in sorted(m.tags.items()) if k.lower().startswith('----:com.apple.itunes:replay')))\n";
+    ASSERT_EQ(RunPython(items, {path, "add"}).exitCode, 0);
+    const QByteArray both = "REPLAYGAIN_TRACK_GAIN=-6.00 dB|replaygain_track_gain=-5.00 dB";
+    ASSERT_EQ(RunPython(items, {path}).out.trimmed(), both);
+    const QString audio = DecodedAudioMd5(path);
+    TTagList m(path, false, 0, 0);
+    QString title = "New title";
+    ASSERT_TRUE(m.SetTagValue("TIT2", title));
+    receiver.code = -1;
+    ASSERT_TRUE(m.SaveTags());
+    ASSERT_EQ(waitDone(), 1);
+    EXPECT_EQ(mutagenValue(path, QString::fromUtf8("\xc2\xa9" "nam")), title);
+    EXPECT_EQ(RunPython(items, {path}).out.trimmed(), both);
+    EXPECT_EQ(DecodedAudioMd5(path), audio);
+}
