@@ -1,6 +1,6 @@
 // How the window and its dialogs fit small screens and keep their controls
 // whole: sizes and places, not pixels.
-#include "e2eenv.h"
+#include "look2env.h"
 
 #include "ui/editors/celleditors.h"
 #include "ui/main/toolbarcustomize.h"
@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -128,6 +129,24 @@ TEST(Look2, LeftColumnKeepsTheFileInformationWholeInAShortWindow)
             EXPECT_GE(p.Picture.Content->height(), p.JvPanelTree->width() - 8);
         }
     }
+}
+
+TEST(Look2, TheLeftColumnKeepsItsWidthWhicheverFileIsCurrent)
+{
+    JapaneseFolder music;
+    FormMainEnv env;
+    E2eWindow w(env, {music.root});
+    ASSERT_TRUE(w.ReadAndShow(music.root, music.names.size()));
+    if (!w.form->Action("ActionShowInfo")->isChecked()) w.form->Action("ActionShowInfo")->trigger();
+    // The file information shows each file's name and values; a long one is
+    // cut at the column's edge instead of widening the column.
+    QList<int> widths;
+    for (int row = 1; row <= music.names.size(); ++row) {
+        w.Click(w.Col("TIT2"), row);
+        QApplication::processEvents();
+        widths << w.form->Panes.MainSplitter->sizes().value(0);
+    }
+    EXPECT_EQ(widths, QList<int>(music.names.size(), widths.value(0)));
 }
 
 TEST(Look2, ToolBarCustomizingClosesInTheProgramsOwnWords)

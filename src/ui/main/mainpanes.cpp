@@ -113,6 +113,8 @@ void buildLeftColumn(TMainPanes& p, QWidget* parent)
         auto* value = new QLabel(info);
         value->setObjectName(QStringLiteral("Label") + QLatin1String(d.Key));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // A long value is cut at the column's edge; it never widens the column.
+        value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         grid->addWidget(caption, row, 0);
         grid->addWidget(value, row, 1);
         p.InfoLabels.insert(QLatin1String(d.Key), value);

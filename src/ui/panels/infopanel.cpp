@@ -37,6 +37,9 @@ TInfoPanel::TInfoPanel(TFormMain& form) : QObject(&form), FForm(form)
         FLabelFileName = new QLabel(form.Panes.PanelInfo);
         FLabelFileName->setObjectName(QStringLiteral("LabelFile_Name"));
         FLabelFileName->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // A long name is cut at the column's edge (the hint holds it whole):
+        // the left column keeps the width the user gave it whichever file is current.
+        FLabelFileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         grid->addWidget(FLabelFileName, grid->rowCount(), 0, 1, 2);
     }
     form.Panes.PanelInfo->installEventFilter(this);
