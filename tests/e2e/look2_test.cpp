@@ -147,6 +147,14 @@ TEST(Look2, TheLeftColumnKeepsItsWidthWhicheverFileIsCurrent)
         widths << w.form->Panes.MainSplitter->sizes().value(0);
     }
     EXPECT_EQ(widths, QList<int>(music.names.size(), widths.value(0)));
+    // The longest name ends in "…" within the column; its hint is the whole path.
+    w.Click(w.Col("TIT2"), w.Row(music.names[0]));
+    QApplication::processEvents();
+    const QLabel* name = w.form->findChild<QLabel*>("LabelFile_Name");
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+    EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->width());
+    EXPECT_EQ(name->toolTip(), music.Path(music.names[0]));
 }
 
 TEST(Look2, ToolBarCustomizingClosesInTheProgramsOwnWords)

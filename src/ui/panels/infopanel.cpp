@@ -37,9 +37,11 @@ TInfoPanel::TInfoPanel(TFormMain& form) : QObject(&form), FForm(form)
         FLabelFileName = new QLabel(form.Panes.PanelInfo);
         FLabelFileName->setObjectName(QStringLiteral("LabelFile_Name"));
         FLabelFileName->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        // A long name is cut at the column's edge (the hint holds it whole):
-        // the left column keeps the width the user gave it whichever file is current.
+        // A long name ends in "…" at the column's edge (the hint holds the whole
+        // path): the left column keeps the width the user gave it whichever
+        // file is current.
         FLabelFileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        FLabelFileName->installEventFilter(this);
         grid->addWidget(FLabelFileName, grid->rowCount(), 0, 1, 2);
     }
     form.Panes.PanelInfo->installEventFilter(this);
@@ -81,9 +83,15 @@ void TInfoPanel::fillLabels(TTagList* model)
         it.value()->setText(text);
     }
     if (FLabelFileName) {
-        FLabelFileName->setText(model ? model->FileName.section(QLatin1Char('/'), -1) : QString());
+        FFileName = model ? model->FileName.section(QLatin1Char('/'), -1) : QString();
         FLabelFileName->setToolTip(model ? model->FileName : QString());
+        showFileName();
     }
+}
+
+void TInfoPanel::showFileName()
+{
+    FLabelFileName->setText(FLabelFileName->fontMetrics().elidedText(FFileName, Qt::ElideRight, FLabelFileName->width()));
 }
 
 void TInfoPanel::StrGridMP3Click()
@@ -111,6 +119,10 @@ void TInfoPanel::StrGridMP3Click()
 
 bool TInfoPanel::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == FLabelFileName && e->type() == QEvent::Resize) {
+        showFileName();
+        return false;
+    }
     if (watched == FForm.Panes.PanelInfo && e->type() == QEvent::MouseButtonDblClick) {
         if (FForm.Actions->IsBound(QStringLiteral("ActionShowDetail")))
             FForm.Action(QStringLiteral("ActionShowDetail"))->trigger();

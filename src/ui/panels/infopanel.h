@@ -52,6 +52,7 @@ private:
     TNodeHandle FShownFile;
     int FCaptionPrefixWidth = 0;
     QLabel* FLabelFileName = nullptr;
+    QString FFileName;   // the name the label shows, cut with "…" to its width
     QPointer<QFrame> FPanelDetail;
     QPointer<QPlainTextEdit> FMemoDetail;
     quint64 FDetailGeneration = 0;
@@ -59,6 +60,7 @@ private:
     int FStripWidth = 0;       // the thumbnail strip's width while the panel shows; 0 closed
 
     void fillLabels(TTagList* model);
+    void showFileName();
     void buildDetailPanel();
     void placeDetail();
     // Hides the panel when the focus moved from it to another control of the window.
