@@ -173,12 +173,16 @@ bool TagListToFlac(TTagList& model, TVkTagFLAC& flac, int resultCode)
     }
     const int tracks = flac.GetTrackCount();
     const int mode = options->FLACWriteKeys;
+    // A sheet without a TRACK line (a damaged one) has no place for a track's
+    // title or gain: they stay comments, or a save would drop them.
+    const bool sheetHoldsTracks = withCue && vc->CueList->TrackSlots() > 0;
     if (withCue) {
         for (const TTagFrame* f : table->FlacFrameList) {
             if (!IsFrameEditableFor(*f, &model, true)) continue;
             const QString& n = f->FlacName;
             const QString v = model.Values(FrameDisplayName(*f));
-            if (PipeListContains(n, QStringLiteral("TITLE")) || n.left(11).compare(QLatin1String("REPLAYGAIN_"), Qt::CaseInsensitive) == 0) {
+            if (sheetHoldsTracks && (PipeListContains(n, QStringLiteral("TITLE")) ||
+                                     n.left(11).compare(QLatin1String("REPLAYGAIN_"), Qt::CaseInsensitive) == 0)) {
                 for (int t = 1; t <= tracks; ++t) vc->SetValue(n, QString(), t, 0);
                 vc->SetValue(n, QString(), 0, 0);
                 continue;

@@ -185,3 +185,27 @@ TEST_F(FlacConvert, HugeTrackNumbersInASheetAreNoTracks)
         }
     }
 }
+
+// A sheet without a TRACK line (here one whose only track line is damaged)
+// holds no track's title or gain: a save keeps them as comments instead of
+// moving them into the sheet, where they would be lost.
+TEST_F(FlacConvert, ASheetWithoutTracksKeepsTheTitleAndGainAsComments)
+{
+    const QString sheet = QStringLiteral("FILE \"a.flac\" WAVE\r\n  MRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n");
+    const QString path = Make("notrack.flac", {"CUESHEET=" + sheet, "TITLE=Song", "REPLAYGAIN_TRACK_GAIN=-3.00 dB", "ARTIST=A"});
+    const QString audio = DecodedAudioMd5(path);
+    ASSERT_EQ(TTagList(path, false, 0, 0).Values("TIT2"), "Song");
+    Save(path, [](TTagList& m) {
+        QString artist = "B";
+        ASSERT_TRUE(m.SetTagValue("TPE1", artist));
+    });
+    const QStringList comments = Comments(path);
+    EXPECT_TRUE(comments.contains("TITLE=Song")) << comments.join('|').toStdString();
+    EXPECT_TRUE(comments.contains("REPLAYGAIN_TRACK_GAIN=-3.00 dB", Qt::CaseInsensitive)) << comments.join('|').toStdString();
+    Save(path, [](TTagList& m) {
+        QString title = "New";
+        ASSERT_TRUE(m.SetTagValue("TIT2", title));
+    });
+    EXPECT_EQ(TTagList(path, false, 0, 0).Values("TIT2"), "New");
+    EXPECT_EQ(DecodedAudioMd5(path), audio);
+}
