@@ -308,7 +308,8 @@ bool ChangeTree(QList<TAtom>& atoms, int kind, TRandom& r)
         ForEach(atoms, [&](TAtom& a) {
             if (done || (!a.Is("stco") && !a.Is("co64"))) return;
             const int width = a.Is("co64") ? 8 : 4;
-            const qint64 count = qint64(ReadBe(a.Payload, 4, 4));
+            // The entries the table holds (its count may be damaged already).
+            const qint64 count = qMin(qint64(ReadBe(a.Payload, 4, 4)), qint64(a.Payload.size() - 8) / width);
             if (count < 1) return;
             PutBe(a.Payload, 8 + r.Below(count) * width, r.Pick(QList<quint64>{0, 16, 0x7FFFFFF0, 0xFFFFFFFF}), width);
             done = true;
@@ -512,7 +513,8 @@ TMedia ReadMedia(const QByteArray& f)
         ForEach(trak.Children, [&](TAtom& a) {
             if (!a.Is("stco") && !a.Is("co64")) return;
             const int width = a.Is("co64") ? 8 : 4;
-            const qint64 count = qint64(ReadBe(a.Payload, 4, 4));
+            // The entries the table holds (its count may be damaged already).
+            const qint64 count = qMin(qint64(ReadBe(a.Payload, 4, 4)), qint64(a.Payload.size() - 8) / width);
             for (qint64 i = 0; i < count && 8 + (i + 1) * width <= a.Payload.size(); ++i)
                 t.Offsets.append(qint64(ReadBe(a.Payload, 8 + i * width, width)));
         });
