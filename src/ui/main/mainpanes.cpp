@@ -19,6 +19,8 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -26,6 +28,25 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// A filter list's key box: a frame name wider than the box ends in "…"
+// instead of being cut through a character (the style draws it uncut).
+class TFilterKeyBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+        opt.currentText = fontMetrics().elidedText(opt.currentText, Qt::ElideRight, field.width() - 2);
+        painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
+    }
+};
 
 const TInfoLabelDef kInfoLabels[] = {
     {"File_Size", "サイズ"},      {"File_Sec", "演奏時間"},   {"Codec_Info", "コーデック"},
@@ -149,7 +170,7 @@ void buildFilterHeader(TMainPanes& p, QWidget* parent)
         auto* panel = new QWidget(p.HeaderSplitter);
         panel->setObjectName(QStringLiteral("JvPanelFilter%1").arg(i + 1));
         QVBoxLayout* pl = vbox(panel);
-        auto* combo = new QComboBox(panel);
+        auto* combo = new TFilterKeyBox(panel);
         combo->setObjectName(QStringLiteral("ComboBoxFilter%1").arg(i + 1));
         QFont bold = combo->font();
         bold.setBold(true);

@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QListWidget>
+#include <QProxyStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <mutex>
 
@@ -122,6 +124,33 @@ TEST(FilterHeader, TheAllItemShowsWholeInAListOfLatinValues)
     const int japanese = QFontMetrics(artist->font()).boundingRect(artist->item(0)->text()).height();
     for (int i = 0; i < artist->count(); ++i)
         EXPECT_GE(artist->visualItemRect(artist->item(i)).height(), japanese) << i;
+}
+
+TEST(FilterHeader, AKeyNameWiderThanItsBoxEndsInAnEllipsis)
+{
+    // Records the text the box hands its style to draw.
+    struct RecordingStyle : QProxyStyle {
+        mutable QString Label;
+        void drawControl(ControlElement e, const QStyleOption* o, QPainter* p, const QWidget* w) const override
+        {
+            if (const auto* c = qstyleoption_cast<const QStyleOptionComboBox*>(o); c && e == CE_ComboBoxLabel)
+                Label = c->currentText;
+            QProxyStyle::drawControl(e, o, p, w);
+        }
+    } style;
+    FormMainEnv env;
+    TFormMain& form = env.Create();
+    form.resize(640, 480);
+    QApplication::processEvents();
+    QComboBox* box = form.Panes.ComboBoxFilter[1];
+    box->setStyle(&style);
+    const QString name = box->currentText();
+    ASSERT_GT(box->fontMetrics().horizontalAdvance(name), box->width());
+    (void)box->grab();
+    box->setStyle(nullptr);
+    EXPECT_TRUE(style.Label.endsWith(QChar(0x2026))) << style.Label.toStdString();
+    EXPECT_TRUE(name.startsWith(style.Label.chopped(1)));
+    EXPECT_LT(box->fontMetrics().horizontalAdvance(style.Label), box->width());
 }
 
 TEST(FilterHeader, KeyChangeHiddenHeaderAndDeferredRefresh)
