@@ -104,6 +104,7 @@ bool TTagList::readTagsInPlace(bool infoMode, const TFileStamps* known, TFileStr
     Clear();
     EditFlags = 0;
     Mp4FrameRate = 0;
+    CueSheetAtRead = {};
     if (const auto table = CurrentFrameTable()) AddStrings(pseudoKeyPresets(table));
     const bool fileOk = SetFileInfoValues(haveStamps ? &stamps : nullptr);
     const bool formatOk = ReadFormatTags(infoMode, opened);
@@ -203,12 +204,16 @@ bool TTagList::readId3(bool infoMode, TFileStream* opened)
 
 bool TTagList::readFlac(bool infoMode, TFileStream* opened)
 {
+    // The sheet beside the image is asked before it is read: an edit made
+    // while it is read then shows as a change of the sheet.
+    const TCueSheetStamps sheet = ReadCueSheetStamps(FileName);
     TVkTagFLAC flac;
     flac.SetFileName(FileName);
     if (flac.LoadFromFile(0, opened)) {
         FlacToTagList(*this, flac, infoMode);
         SetTagInfoValues(flac);
         PlayLength = qint32((quint64(flac.GetDuration()) + 500) / 1000);
+        if (Values(QStringLiteral("Tag_Style")).contains(QLatin1String("CueSheet(external)"))) CueSheetAtRead = sheet;
     }
     flac.Clear();
     return true;

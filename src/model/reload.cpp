@@ -29,12 +29,14 @@ bool TTagList::IsChangedOnDisk() const
 {
     QString fileName;
     TDateTime age;
+    TCueSheetStamps sheet;
     {
         std::shared_lock lock(Lock);
         fileName = FileName;
         age = FileAgeAtRead;
+        sheet = CueSheetAtRead;
     }
-    return changedSince(fileName, age);
+    return changedSince(fileName, age) || CueSheetChangedSince(fileName, sheet);
 }
 
 bool TTagList::ReloadKeepingEdits(bool checkAge) { return reload(checkAge, false); }
@@ -53,6 +55,7 @@ bool TTagList::reload(bool checkAge, bool byWriter, bool afterSave)
         fresh.FileName = FileName;
         fresh.FileSize = FileSize;
         fresh.FileAgeAtRead = FileAgeAtRead;
+        fresh.CueSheetAtRead = CueSheetAtRead;
         fresh.PlayLength = PlayLength;
         fresh.Kind = Kind;
         fresh.TrackCount = TrackCount;
@@ -61,7 +64,9 @@ bool TTagList::reload(bool checkAge, bool byWriter, bool afterSave)
             setMTime = FMTimeAfterSave;
         }
     }
-    if (checkAge && !changedSince(fresh.FileName, fresh.FileAgeAtRead)) return false;
+    if (checkAge && !changedSince(fresh.FileName, fresh.FileAgeAtRead) &&
+        !CueSheetChangedSince(fresh.FileName, fresh.CueSheetAtRead))
+        return false;
     // The time is set after the write changed it, and before the read shows it.
     if (setMTime != 0) SetFileModificationTime(fresh.FileName, setMTime);
     const bool ok = fresh.readTagsInPlace(false);
@@ -100,10 +105,14 @@ bool TTagList::takeOverReload(TTagList& fresh, bool readOk, quint64 generation, 
         }
     }
     const TDateTime keptAge = FileAgeAtRead;
+    const TCueSheetStamps keptSheet = CueSheetAtRead;
     std::unique_lock lock(Lock);
     Assign(fresh);
     takeFileFields(fresh);
-    if (!readOk) FileAgeAtRead = keptAge;
+    if (!readOk) {
+        FileAgeAtRead = keptAge;
+        CueSheetAtRead = keptSheet;
+    }
     if (!pending) FEditedKeys.clear();
     if (afterSave) FMTimeAfterSave = 0;
     ++FGeneration;

@@ -91,6 +91,7 @@ void TTagList::takeFileFields(const TTagList& from)
 {
     FileSize = from.FileSize;
     FileAgeAtRead = from.FileAgeAtRead;
+    CueSheetAtRead = from.CueSheetAtRead;
     PlayLength = from.PlayLength;
     Kind = from.Kind;
     TrackCount = from.TrackCount;

@@ -26,6 +26,7 @@
 //   the reader's lock rules hold as for any read, and a fill that runs makes
 //   every other thread that asks wait for it (the fill takes no Lock, so it
 //   cannot deadlock against a holder of Lock).
+#include "model/cuesheetstamps.h"
 #include "model/filetimes.h"
 #include "platform/datetime.h"
 #include "platform/stringlist.h"
@@ -87,6 +88,10 @@ public:
     QString FileName;
     qint64 FileSize = 0;
     TDateTime FileAgeAtRead = 0;
+    // A FLAC image whose tracks came from the cue sheet beside it: the
+    // sheet's stamps as it was read. A change of the sheet counts as a change
+    // of the file.
+    TCueSheetStamps CueSheetAtRead;
     qint32 PlayLength = 0;
     quint16 Kind = 0;
     quint16 TrackCount = 0;
@@ -168,7 +173,8 @@ public:
     void SetTagInfoValues(TVkTagMP4& mp4);
     void SetTagInfoValues();
 
-    // The file was modified 6 seconds or more after it was read.
+    // The file was modified 6 seconds or more after it was read, or the cue
+    // sheet its tracks came from changed.
     bool IsChangedOnDisk() const;
     // Reads the file again, putting back the user's pending edits (the values
     // of the keys edited since the last read, emptied ones included); every

@@ -98,3 +98,39 @@ TEST(Qa2Cue, TheCueFileFollowsItsImageWhenRenamedOrMoved)
     EXPECT_EQ(ReadAll(dir.path() + "/moved/renamed.cue"), renamed);
     EXPECT_EQ(AudioBytesMd5(dir.path() + "/moved/renamed.flac"), audio);
 }
+
+// While the image is open, another program edits its cue sheet: the table
+// shows the sheet's new tracks, the album typed in the program stays, and the
+// save writes both (it never puts the old track titles back).
+TEST(Qa2Cue, ACueFileEditedInAnotherProgramIsShownAndKeptBySaves)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/rip";
+    QDir().mkpath(root);
+    const QString flac = root + "/album.flac", cue = root + "/album.cue";
+    RunProcess("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=330:sample_rate=22050:duration=4",
+                          "-c:a", "flac", "-metadata", "album=Image Album", flac});
+    const QByteArray sheet = "FILE \"album.flac\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"First\"\r\n    INDEX 01 00:00:00\r\n"
+                             "  TRACK 02 AUDIO\r\n    TITLE \"Second\"\r\n    INDEX 01 00:02:00\r\n";
+    WriteAll(cue, sheet);
+    const QString audio = AudioBytesMd5(flac);
+    FormMainEnv env;
+    env.Answer(mrOk);
+    E2eWindow w(env, {root});
+    ASSERT_TRUE(w.ReadAndShow(root, 1));
+    ASSERT_EQ(w.Column("TIT2"), "First\r\nSecond");
+    TypeInto(w, w.Col("TALB"), 1, "Typed Album");
+    ASSERT_EQ(w.Column("TALB"), "Typed Album");
+
+    const QByteArray edited = QByteArray(sheet).replace("\"Second\"", "\"From Outside\"");
+    WriteAll(cue, edited);
+    ASSERT_TRUE(PumpUntil([&] { return w.Column("TIT2") == "First\r\nFrom Outside"; })) << w.Column("TIT2").toStdString();
+    EXPECT_EQ(w.Column("TALB"), "Typed Album");
+
+    w.Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(w.SaveDone() && w.Settled());
+    EXPECT_TRUE(env.Asked.isEmpty()) << AskedTexts(env).toStdString();
+    EXPECT_EQ(ReadAll(cue), "TITLE \"Typed Album\"\r\n" + edited);
+    EXPECT_EQ(w.Column("TIT2"), "First\r\nFrom Outside");
+    EXPECT_EQ(AudioBytesMd5(flac), audio);
+}

@@ -40,7 +40,9 @@ void TThreadAutoUpdate::Execute()
             if (Terminated()) return;
             try {
                 if (!file.WrittenElsewhere) {
-                    if (!FileChangedSince(file.FileName, file.AgeAtRead)) continue;
+                    if (!FileChangedSince(file.FileName, file.AgeAtRead) &&
+                        !CueSheetChangedSince(file.FileName, file.CueSheetAtRead))
+                        continue;
                     // Another program may still be writing it.
                     if (!sleepUnlessTerminated(FHost.ReloadDelayMs)) return;
                 }

@@ -1,7 +1,8 @@
 #pragma once
 // The refresh of files changed on disk: a worker that watches the files the
 // tag table shows and, when another program changed one (its modification
-// time moved more than 5 whole seconds from the time its tags were read),
+// time moved more than 5 whole seconds from the time its tags were read, or
+// the cue sheet its tracks were read from changed),
 // reads it again keeping the user's pending edits, drops its tag-cache entry
 // and refreshes its row.
 //
@@ -11,6 +12,7 @@
 // the main thread to hold the model (Hold: still shown, not busy; the model is
 // then kept alive) before it re-reads it. The re-read builds a fresh model off
 // the main thread and swaps it in there (TTagList::ReloadKeepingEdits).
+#include "model/cuesheetstamps.h"
 #include "model/tree/treenode.h"
 #include "platform/datetime.h"
 #include "platform/thread.h"
@@ -26,6 +28,9 @@ struct TAutoUpdateHost {
         TNodeHandle Node;
         QString FileName;
         TDateTime AgeAtRead = 0;
+        // The cue sheet its tracks came from, when it has one beside it: a
+        // change of the sheet is a change of the file.
+        TCueSheetStamps CueSheetAtRead;
         // Written since it was read by a save through another path to it
         // (TTagList::WrittenThroughAnotherPath): read again whatever its time.
         bool WrittenElsewhere = false;

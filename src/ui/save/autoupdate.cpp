@@ -23,7 +23,7 @@ TThread* TSaveCommands::StartAutoUpdate()
         if (!table || FForm.Closing()) return out;
         for (int row = table->Grid().FixedRows(); row < table->Grid().RowCount(); ++row)
             if (TTreeNode* n = table->RowNode(row); n && n->Data())
-                out.append({n->Handle(), n->Data()->FileName, n->Data()->FileAgeAtRead,
+                out.append({n->Handle(), n->Data()->FileName, n->Data()->FileAgeAtRead, n->Data()->CueSheetAtRead,
                             n->Data()->WrittenThroughAnotherPath()});
         return out;
     };
