@@ -3,6 +3,7 @@
 // with every other track's "chap" reference added or removed to match the
 // chapter list.
 #include "common/streamroutines.h"
+#include "platform/exceptions.h"
 #include "tag/mp4/atoms.h"
 #include "tag/mp4/mp4writer.h"
 #include "tag/mp4/tagmp4.h"
@@ -75,9 +76,14 @@ void TMP4FileWriteThread::BuildMoovBody(TMemoryStream& output, TMemoryStream& ol
             output.WriteBytes(Span(oldMoov, child));
             continue;
         }
-        // A track without a usable header is left out.
+        // A track without a usable header is left out, unless it has a sample
+        // table: leaving that out would lose its media, so the save is refused.
         quint32 id = 0;
-        if (!ReadTrackId(oldMoov, child.Start, id)) continue;
+        if (!ReadTrackId(oldMoov, child.Start, id)) {
+            if (FindAtom(oldMoov, "trak.mdia.minf.stbl", child.Start) != 0)
+                throw EFormatError(QStringLiteral("MP4: a track of \"%1\" has a damaged header").arg(t.FileName));
+            continue;
+        }
 
         qint64 stbl = 0;
         if (id == t.ChapterTrackId && FindAtom(oldMoov, "trak.mdia.minf.stbl", child.Start, &stbl) != 0) {

@@ -11,6 +11,7 @@
 #include "tag/mp4/tagmp4.h"
 #include "tag/mp4/writerlimit.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -44,8 +45,12 @@ quint32 trackIdOr0(TMemoryStream& head, qint64 trakStart)
 // track to where their media pieces land. False when an offset points into no
 // kept piece (its media would be dropped or overwritten) or past what a
 // 32-bit table holds: the save is then refused and the file stays as it is.
+// Also false when the media moves and a track's table cannot be found (a
+// damaged atom hides it): its offsets would point at the old places.
 bool MoveTrackOffsets(TMemoryStream& head, const QVector<MediaPiece>& pieces, quint32 chapterTrackId)
 {
+    const bool mediaMoves =
+        std::any_of(pieces.begin(), pieces.end(), [](const MediaPiece& p) { return p.NewOffset != p.Offset; });
     qint64 moovStart = 0;
     if (FindAtom(head, "moov", 0, &moovStart) == 0) return false;
     head.SetPosition(moovStart);
@@ -54,10 +59,11 @@ bool MoveTrackOffsets(TMemoryStream& head, const QVector<MediaPiece>& pieces, qu
     while (ReadChildAtom(head, moov.End, child)) {
         if (child.Is("trak") && trackIdOr0(head, child.Start) != chapterTrackId) {
             qint64 stbl = 0;
-            if (FindAtom(head, "trak.mdia.minf.stbl", child.Start, &stbl) != 0) {
-                const TChunkShift r = MoveChunkOffsets(head, stbl, pieces);
-                if (r == TChunkShift::Overflow || r == TChunkShift::OutsidePieces) return false;
-            }
+            const TChunkShift r = FindAtom(head, "trak.mdia.minf.stbl", child.Start, &stbl) != 0
+                                      ? MoveChunkOffsets(head, stbl, pieces)
+                                      : TChunkShift::NoTable;
+            if (r == TChunkShift::Overflow || r == TChunkShift::OutsidePieces) return false;
+            if (r == TChunkShift::NoTable && mediaMoves) return false;
         }
         head.SetPosition(child.End);
     }

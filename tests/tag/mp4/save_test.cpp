@@ -363,6 +363,35 @@ TEST_F(Mp4Save, OneMovieAtomIsNeededAndSmallMediaIsKept)
     EXPECT_EQ(LoadMp4(f)->Tags.Values(C + "nam"), "Small");
 }
 
+// A damaged atom that hides a track's chunk offsets or its id makes a save
+// that moves the media refuse: the offsets would keep pointing at the old
+// places, and a track left out would take its media with it.
+TEST_F(Mp4Save, ATrackWhoseOffsetsOrIdCannotBeFoundIsRefused)
+{
+    TTrackSpec sound;
+    sound.SampleSizes = {100};
+    sound.ChunkOffsets = {MediaStart};
+    sound.Stts = {{1, 1024}};
+    sound.Stsc = {{1, 1}};
+    TMovieSpec m;
+    m.Media = QByteArray(100, 'm');
+    m.Tracks = {sound};
+    const QByteArray movie = Movie(m);
+    struct Case { const char* name; const char* atom; int at; QByteArray bytes; };
+    const Case cases[] = {
+        {"table size running past its parent", "stsc", -4, Be32(0xFF00)},
+        {"track header unreadable", "tkhd", 0, "tkhX"},
+    };
+    const QString f = dir.filePath("damaged.m4a");
+    for (const Case& c : cases) {
+        QByteArray bytes = movie;
+        bytes.replace(bytes.indexOf(c.atom) + c.at, c.bytes.size(), c.bytes);
+        WriteAll(f, bytes);
+        SaveWith(f, [](TVkTagMP4& t) { t.SetValues(C + "nam", "Moved"); });
+        EXPECT_EQ(ReadAll(f), bytes) << c.name;
+    }
+}
+
 TEST_F(Mp4Save, MoreRewritesThanTheLimitAllFinish)
 {
     // Three saves that must all rewrite their files, with room for one
