@@ -1,9 +1,10 @@
 // The tag cache record: the serialised form of a tag model that the tag cache
 // keeps. A 20-byte little-endian head (play length, tag size, padding size,
-// kind, track count, MP4 frame rate), a UTF-8 byte-order mark, then the model's
-// lines as one comma text. What describes the file on disk (name, folder, size,
-// time stamps) is left out and rebuilt when the record is read, so a moved or
-// touched file never shows stale file values.
+// kind, track count, MP4 frame rate), for a FLAC image read with the cue sheet
+// beside it that sheet's time and size, a UTF-8 byte-order mark, then the
+// model's lines as one comma text. What describes the file on disk (name,
+// folder, size, time stamps) is left out and rebuilt when the record is read,
+// so a moved or touched file never shows stale file values.
 #include "common/streamroutines.h"
 #include "model/filekind.h"
 #include "model/frames/framevalueclass.h"
@@ -59,6 +60,12 @@ quint64 RecordCheck(QByteArrayView bytes)
     return fold(kLane1 ^ quint64(left), fold(a ^ kLane0, b ^ h));
 }
 
+// Set in the kind of a FLAC record whose tracks came from the cue sheet beside
+// the image: the sheet's modification time and size (8 bytes each) follow the
+// head, and the record is refused once the sheet differs from them. Only such
+// records ask for the sheet; every other record costs nothing more.
+constexpr quint16 kCueSheetStampsFollow = 0x8000;
+
 const char* const keysLeftOut[] = {"File_Dir", "File_Name", "File_Ext", "STAT_MTIME", "STAT_CTIME", "File_Size",
                                    "Tag_Size", "Pad_Size", "TDAT", "TYER", "TIME"};
 
@@ -113,9 +120,14 @@ void TTagList::SaveToCacheStream(TStream& stream) const
     WriteStreamInt(stream, quint32(PlayLength), 4, false);
     WriteStreamInt(stream, quint32(tagSize), 4, false);
     WriteStreamInt(stream, quint32(padSize), 4, false);
-    WriteStreamInt(stream, Kind, 2, false);
+    const bool sheet = (Kind & 0xFF) == fkFLAC && CueSheetAtRead.Known();
+    WriteStreamInt(stream, sheet ? Kind | kCueSheetStampsFollow : Kind, 2, false);
     WriteStreamInt(stream, TrackCount, 2, false);
     WriteStreamInt(stream, quint32(Mp4FrameRate), 4, false);
+    if (sheet) {
+        WriteStreamInt64(stream, quint64(CueSheetAtRead.MTimeMSecs), 8, false);
+        WriteStreamInt64(stream, quint64(CueSheetAtRead.Size), 8, false);
+    }
     stream.WriteBytes(QByteArray("\xEF\xBB\xBF"));
     // Every line break inside an item is stored as CR LF.
     if (copy.Count() > 0) stream.WriteBytes(CrlfLineBreaks(copy.CommaText()).toUtf8());
@@ -130,9 +142,19 @@ bool TTagList::LoadFromCacheStream(TStream& stream, const TFileStamps* stamps, T
         const qint32 playLength = qint32(ReadStreamInt(stream, 4, false));
         const quint32 tagSize = quint32(ReadStreamInt(stream, 4, false));
         const quint32 padSize = quint32(ReadStreamInt(stream, 4, false));
-        const quint16 kind = quint16(ReadStreamInt(stream, 2, false));
+        quint16 kind = quint16(ReadStreamInt(stream, 2, false));
         const quint16 trackCount = quint16(ReadStreamInt(stream, 2, false));
         const qint32 frameRate = qint32(ReadStreamInt(stream, 4, false));
+        TCueSheetStamps sheet;
+        if (kind & kCueSheetStampsFollow) {
+            kind &= ~kCueSheetStampsFollow;
+            if (kind != fkFLAC || stream.Remaining() < 16) return false;
+            sheet.MTimeMSecs = qint64(ReadStreamInt(stream, 8, false));
+            sheet.Size = qint64(ReadStreamInt(stream, 8, false));
+            // The sheet was edited, replaced or removed since the record was
+            // stored: its tracks are read anew with the image.
+            if (!sheet.Known() || CueSheetChangedSince(FileName, sheet)) return false;
+        }
         // The text is read in place when the record is in memory already.
         QByteArray text;
         if (auto* memory = dynamic_cast<TMemoryStream*>(&stream)) {
@@ -183,6 +205,7 @@ bool TTagList::LoadFromCacheStream(TStream& stream, const TFileStamps* stamps, T
         Kind = kind;
         TrackCount = trackCount == 0 ? 1 : trackCount;
         Mp4FrameRate = frameRate;
+        CueSheetAtRead = sheet;
         if (pending->HaveStamps) noteFileRead(pending->Stamps);
         {
             std::lock_guard fillLock(FFillMutex);

@@ -8,6 +8,7 @@
 #include "platform/exceptions.h"
 #include "platform/fileops.h"
 #include "platform/memini.h"
+#include "tag/flac/cuelist.h"
 
 #include <cstdio>
 #include <QDir>
@@ -272,6 +273,7 @@ quint16 TTagDatabase::CheckMapping()
             flags |= t.flag;
         }
     }
+    if (FIndexVersion < 5) DropImagesStoredWithoutSheetStamps();
     if (IsNewerVersion(QStringLiteral("1.3.7.1"), version)) return 0;
     if (flags == 0 && FIndexVersion > 3) return 0;
     for (size_t i = 0; i < FKeys.size(); ++i) {
@@ -289,6 +291,18 @@ quint16 TTagDatabase::CheckMapping()
         if (drop) MakeDead(int(i));
     }
     return flags;
+}
+
+void TTagDatabase::DropImagesStoredWithoutSheetStamps()
+{
+    if (!Host.DetectFileKind) return;
+    for (size_t i = 0; i < FKeys.size(); ++i) {
+        const QString& key = FKeys[i].Key;
+        if (!key.isEmpty() && (Host.DetectFileKind(key, false) & 0xFF) == 2 && QFileInfo::exists(CueFileNameFor(key)))
+            MakeDead(int(i));
+    }
+    // The index is written anew, in the current version, so that this runs once.
+    if (!FKeys.empty()) FChanged = true;
 }
 
 int TTagDatabase::LookupLocked(const QString& path, TDateTime fileTime, qint64 fileSize)

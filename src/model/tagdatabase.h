@@ -134,8 +134,10 @@ enum : quint16 {
     tcStaleCUE = 0x08,
 };
 
-// The version byte of the indexes written here.
-constexpr quint8 TagCacheIndexVersion = 4;
+// The version byte of the indexes written here. From version 5 on, the
+// record of a FLAC image read with a cue sheet beside it holds the sheet's
+// stamps; such records of older indexes are dropped as the cache opens.
+constexpr quint8 TagCacheIndexVersion = 5;
 
 // Writes one entry of an index: the folder text when the folder differs from
 // `previousFolder` (which then becomes it), the file name and the record with
@@ -224,6 +226,9 @@ private:
     void SortKeys();
     int FindKey(const QString& path) const;
     void MakeDead(int index);
+    // Drops the entries of an index before version 5 whose file is a FLAC
+    // image with a cue sheet beside it (their records lack the sheet's stamps).
+    void DropImagesStoredWithoutSheetStamps();
     int LookupLocked(const QString& path, TDateTime fileTime, qint64 fileSize);
     void DiscardCache(const QString& dataPath);
     // Packing's read of one live entry: its item and record, when the key is

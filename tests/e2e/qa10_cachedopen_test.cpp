@@ -228,3 +228,35 @@ TEST(Qa10CachedOpen, FilesChangedOnDiskBetweenRunsShowTheirNewState)
     for (int r = 1; r <= 5; ++r)
         EXPECT_EQ(bool(w.M(r).FromCache), w.M(r).FileName.contains("kept")) << w.M(r).FileName.toStdString();
 }
+
+// A FLAC image whose cue sheet another program edited between two runs: the
+// second run reads the image again rather than showing the tracks its cache
+// record holds, and a third run takes the record stored with the new sheet.
+TEST(Qa10CachedOpen, AnImageWhoseCueFileChangedBetweenRunsShowsTheSheetAsItIsNow)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/rip";
+    QDir().mkpath(root);
+    const QString flac = root + "/album.flac", cue = root + "/album.flac.cue";
+    RunProcess("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=330:sample_rate=22050:duration=4",
+                          "-c:a", "flac", "-metadata", "album=Image Album", flac});
+    const QByteArray sheet = "FILE \"album.flac\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"First\"\r\n    INDEX 01 00:00:00\r\n"
+                             "  TRACK 02 AUDIO\r\n    TITLE \"Second\"\r\n    INDEX 01 00:02:00\r\n";
+    WriteAll(cue, sheet);
+    FormMainEnv env;
+    env.Answer(mrOk);
+    const struct {
+        const char* titles;
+        int fromCache;
+    } runs[] = {{"First\r\nSecond", 0}, {"First\r\nFrom Outside", 0}, {"First\r\nFrom Outside", 1}};
+    for (int run = 0; run < 3; ++run) {
+        E2eWindow w(env, {root});
+        ASSERT_TRUE(w.ReadAndShow(root, 1)) << run;
+        EXPECT_EQ(w.Column("TIT2"), runs[run].titles) << run;
+        EXPECT_EQ(FilesFromCache(w), runs[run].fromCache) << run;
+        NoLastFolders(w);
+        ASSERT_TRUE(env.Close());
+        env.Destroy();
+        if (run == 0) WriteAll(cue, QByteArray(sheet).replace("\"Second\"", "\"From Outside\""));
+    }
+}

@@ -84,3 +84,33 @@ TEST_F(SaveTags, ASaveReadsTheCueSheetAgainWhenAnotherProgramEditedIt)
     EXPECT_FALSE(m.IsChangedOnDisk());
     EXPECT_EQ(DecodedAudioMd5(flac), audio);
 }
+
+TEST_F(SaveTags, ACacheRecordOfAnImageIsRefusedOnceItsCueSheetChanged)
+{
+    QTemporaryDir dir;
+    const QString flac = makeImage(dir.path());
+    const TTagList read(flac, false, 0, 0);
+    TMemoryStream record;
+    read.SaveToCacheStream(record);
+    const auto fromRecord = [&] {
+        record.SetPosition(0);
+        return TTagList::CreateFromCache(flac, record, read.FileAgeAtRead, read.FileSize);
+    };
+    auto back = fromRecord();
+    EXPECT_TRUE(back->FromCache);
+    EXPECT_EQ(back->CueSheetAtRead, read.CueSheetAtRead);
+    EXPECT_EQ(back->Values("TIT2"), "First\r\nSecond");
+
+    editSheet(flac, QByteArray(kSheet).replace("Second", "Zecond"), 1);
+    back = fromRecord();
+    EXPECT_FALSE(back->FromCache);   // the image is read with the sheet as it is now
+    EXPECT_EQ(back->Values("TIT2"), "First\r\nZecond");
+    EXPECT_FALSE(back->IsChangedOnDisk());
+
+    // Without a sheet beside it, the record's head is the plain FLAC head.
+    QFile::remove(dir.path() + "/album.cue");
+    TMemoryStream plain;
+    TTagList(flac, false, 0, 0).SaveToCacheStream(plain);
+    EXPECT_EQ(plain.Bytes().mid(12, 2), QByteArray("\x02\x00", 2));
+    EXPECT_EQ(plain.Bytes().mid(20, 3), QByteArray("\xEF\xBB\xBF"));
+}

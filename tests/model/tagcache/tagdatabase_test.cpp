@@ -77,9 +77,9 @@ TEST(TagCache, EmptyKeyListWritesOnlyTheHeadAndDeadEntriesStayEmptyTexts)
     db.reset();
     EXPECT_FALSE(QFile::exists(c.IndexPath()));
     // A discarded (garbage) index leaves an empty, changed list: the head alone is written.
-    WriteAll(c.IndexPath(), QByteArray("\x04", 1) + QByteArray(15, 0) + "\xFF\xFF");
+    WriteAll(c.IndexPath(), QByteArray(1, char(TagCacheIndexVersion)) + QByteArray(15, 0) + "\xFF\xFF");
     c.OpenDb().reset();
-    EXPECT_EQ(ReadAll(c.IndexPath()), QByteArray("\x04", 1) + QByteArray(15, 0));
+    EXPECT_EQ(ReadAll(c.IndexPath()), QByteArray(1, char(TagCacheIndexVersion)) + QByteArray(15, 0));
 
     TTagDatabase dead;
     TMemoryStream data;
@@ -113,7 +113,7 @@ TEST(TagCache, IndexLayoutIsByteForByte)
     db.StoreRecord("/m/b.mp3", 2.0, 400, "q", data);
     QTemporaryDir d;
     db.WriteIndex(d.filePath("h.idx"));
-    QByteArray expect = QByteArray("\x04", 1) + QByteArray(15, 0);
+    QByteArray expect = QByteArray(1, char(TagCacheIndexVersion)) + QByteArray(15, 0);
     const auto text = [](const QByteArray& t) { return QByteArray(1, char(t.size())) + QByteArray(1, 0) + t; };
     const auto rec = [](qint64 size, double time, quint32 off) {
         QByteArray r(20, 0);
@@ -424,7 +424,7 @@ TEST(TagCache, PackingKeepsExactlyTheLiveEntries)
     const QString packData = TagCachePackDataPath(c.DataPath());
     ASSERT_TRUE(QFile::exists(packData));
     ASSERT_TRUE(QFile::exists(TagCacheIndexPath(packData)));
-    EXPECT_EQ(ReadAll(packData).left(16), QByteArray("\x04", 1) + QByteArray(15, 0));
+    EXPECT_EQ(ReadAll(packData).left(16), QByteArray(1, char(TagCacheIndexVersion)) + QByteArray(15, 0));
     db->StartPackThread();   // once per run
     db->DeleteEntry(music + "/2.mp3");   // dropped after packing copied it: it stays dropped
     db.reset();
@@ -533,7 +533,7 @@ TEST(TagCache, InterruptedSwapIsFinishedAtOpening)
     // program stopped: only the packed index is left beside it.
     TTagDatabase packedDb;
     TMemoryStream data;
-    data.WriteBytes(QByteArray("\x04", 1) + QByteArray(15, 0));
+    data.WriteBytes(QByteArray(1, char(TagCacheIndexVersion)) + QByteArray(15, 0));
     packedDb.StoreRecord("/new/one.mp3", kDay, 5, "packed", data);
     const QString packIdx = TagCacheIndexPath(TagCachePackDataPath(c.DataPath()));
     packedDb.WriteIndex(packIdx);
@@ -549,7 +549,7 @@ TEST(TagCache, InterruptedSwapIsFinishedAtOpening)
     // A packing cut off before its index was complete leaves a data file alone:
     // it is removed and the cache pair stays as it was.
     const QString packData = TagCachePackDataPath(c.DataPath());
-    WriteAll(packData, QByteArray("\x04", 1) + QByteArray(15, 0) + "half");
+    WriteAll(packData, QByteArray(1, char(TagCacheIndexVersion)) + QByteArray(15, 0) + "half");
     auto after = c.OpenDb();
     EXPECT_FALSE(QFile::exists(packData));
     EXPECT_GE(after->ReadCachedRecord("/new/one.mp3", kDay, 5, record), 0);
@@ -585,6 +585,46 @@ TEST(TagCache, MappingChangeDropsTheStaleKinds)
     EXPECT_LT(db->ReadCachedRecord("/m/b.flac", kDay, 1, record), 0);
     EXPECT_GE(db->ReadCachedRecord("/m/a.mp3", kDay, 1, record), 0);
     EXPECT_GE(db->ReadCachedRecord("/m/c.m4a", kDay, 1, record), 0);
+}
+
+// Records of indexes before version 5 hold no cue sheet stamps: the entries
+// of FLAC images with a sheet beside them go as such a cache opens, once; the
+// rest stay.
+TEST(TagCache, AnOlderIndexLosesTheImagesStoredWithoutTheirCueSheetsStamps)
+{
+    Cache c;
+    const QString music = c.dir.filePath("music");
+    QDir().mkpath(music);
+    WriteAll(music + "/image.cue", "FILE \"image.flac\" WAVE\r\n");
+    TMemIniFile ini(c.dir.filePath("s.ini"));
+    ini.WriteString("Infomation", "Version", "1.3.7.1");
+    const auto open = [&](QList<TTagList*> store) {
+        auto db = std::make_unique<TTagDatabase>();
+        db->Host.Settings = &ini;
+        db->Host.CurrentMapping = [] { return TTagCacheMapping{"id3", "flac", "mp4", "cue"}; };
+        db->Host.DetectFileKind = [](const QString& p, bool) -> quint16 { return p.endsWith(".flac") ? 2 : 1; };
+        db->Host.StoreAllowed = [] { return true; };
+        db->Host.OpenFiles = [store] { return store; };
+        db->Host.SaveRecord = [](const TTagList& m) { return ("record of " + m.FileName).toUtf8(); };
+        db->Open(c.folder);
+        return db;
+    };
+    open({c.Model(music + "/image.flac", 1, kDay, 2), c.Model(music + "/plain.flac", 1, kDay, 2),
+          c.Model(music + "/song.mp3", 1, kDay, 1)})
+        .reset();
+    QByteArray index = ReadAll(c.IndexPath());
+    index[0] = 4;
+    WriteAll(c.IndexPath(), index);
+
+    for (int run = 0; run < 2; ++run) {
+        auto db = open({});
+        QByteArray record;
+        EXPECT_LT(db->ReadCachedRecord(music + "/image.flac", kDay, 1, record), 0) << run;
+        EXPECT_GE(db->ReadCachedRecord(music + "/plain.flac", kDay, 1, record), 0) << run;
+        EXPECT_GE(db->ReadCachedRecord(music + "/song.mp3", kDay, 1, record), 0) << run;
+        db.reset();
+        EXPECT_EQ(ReadAll(c.IndexPath()).at(0), char(TagCacheIndexVersion)) << run;
+    }
 }
 
 TEST(TagCacheRecordLines, LinesCutFromOneBlockBehaveAsStringsOfTheirOwn)
