@@ -86,6 +86,7 @@ void TVkID3Controller::LoadFromStream(TStream& stream)
         FHeader.Reset();
         FExtendedHeader.Reset();
         FFrames.Clear();
+        FReadFramesEnd = -1;
         stream.SetPosition(0);
         if (stream.Size() > 9) {
             FStream->ReadFromStream(stream, 10);
@@ -98,7 +99,8 @@ void TVkID3Controller::LoadFromStream(TStream& stream)
                 // In 2.4 each frame is unsynchronised on its own (its size counts
                 // the unsynchronised bytes); earlier versions unsynchronise the
                 // whole tag after the header.
-                if (FHeader.Flags().Contains(hfUnsynchronisation) && v != ive2_4) {
+                const bool wholeTagUnsync = FHeader.Flags().Contains(hfUnsynchronisation) && v != ive2_4;
+                if (wholeTagUnsync) {
                     if (stream.Remaining() < FHeader.Size()) ID3Error(id3msg::CouldNotRead);
                     RemoveUnsyncToStream(stream, *FStream, FHeader.Size());
                 } else {
@@ -107,6 +109,8 @@ void TVkID3Controller::LoadFromStream(TStream& stream)
                 FStream->SetPosition(0);
                 if (FHeader.Flags().Contains(hfExtendedHeader)) FExtendedHeader.Read();
                 FFrames.Read();
+                // Without unsynchronisation the tag's bytes are the file's.
+                if (!wholeTagUnsync) FReadFramesEnd = 10 + FFrames.ReadEnd();
             }
             FFileInfo.Read(stream, FHeader.HasTag() ? qint64(FHeader.Size()) + 10 : 0);
         }

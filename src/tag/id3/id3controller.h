@@ -161,6 +161,9 @@ private:
     TVkID3ExtendedHeader FExtendedHeader;
     std::vector<std::pair<void*, TActivateEvent>> FClients;
     TVkID3FileInfo FFileInfo;
+    // Where the frames read from the file end, counted from the file's first
+    // byte; -1 when unknown (no tag, or one unsynchronised as a whole).
+    qint64 FReadFramesEnd = -1;
     bool FActive = false;
     QString FFileName;
     QString FName;

@@ -287,6 +287,7 @@ void TVkID3Frames::Read()
     // walk the frames to the end and sync-safe ones do not.
     FPlainFrameSizes = version == ive2_4 && !FrameSizesWalkTheTag(s.Memory(), s.Position(), s.Size(), true) &&
                        FrameSizesWalkTheTag(s.Memory(), s.Position(), s.Size(), false);
+    FReadEnd = s.Position();
     while (s.GetBytesTillEndOfTag() >= smallest) {
         const QByteArray id(s.Memory() + s.Position(), idLength);
         s.Seek(idLength, soCurrent);
@@ -294,6 +295,7 @@ void TVkID3Frames::Read()
         if (kind == fiErrorFrame || kind == fiPaddingFrame) break;
         TVkID3Frame* frame = FController->AddFrame(kind, id, true);
         if (frame) frame->Read();
+        FReadEnd = s.Position();
     }
 }
 

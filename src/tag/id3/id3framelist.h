@@ -45,6 +45,8 @@ public:
     void Assign(const TVkID3Frames& source);
     // The ID3v2.4 tag being read has its frame sizes as plain integers (see Read).
     bool PlainFrameSizes() const { return FPlainFrameSizes; }
+    // Where the last read frame ended in the tag's stream (-1 before a read).
+    qint64 ReadEnd() const { return FReadEnd; }
 
 private:
     QVector<TVkID3Frame*> FList;
@@ -54,6 +56,7 @@ private:
     // then, so that reading a tag allocates nothing per frame for it.
     QSet<const TVkID3Frame*>* FMembers = nullptr;
     bool FPlainFrameSizes = false;
+    qint64 FReadEnd = -1;
     void Changed();
     void SortForWriting();
     // Takes the frames marked in `doomed` (by position) out of the list in one

@@ -7,6 +7,7 @@
 #include "tag/id3/id3controller.h"
 #include "tag/id3/id3error.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -48,13 +49,43 @@ quint32 CheckedTagAreas(TStream& file)
     return quint32(total);
 }
 
+// True when the four bytes are the header of an MPEG audio frame of layer II
+// or III: the sync and a version, bit rate and sample rate that exist (free
+// format aside). Layer I is left out: its header begins like the byte-order
+// mark FF FE of a UTF-16 text.
+bool MpegFrameHeader(const quint8* h)
+{
+    const int layer = (h[1] >> 1) & 3, bitrate = h[2] >> 4;
+    return h[0] == 0xFF && (h[1] & 0xE0) == 0xE0 && ((h[1] >> 3) & 3) != 1 && (layer == 1 || layer == 2) &&
+           bitrate != 0 && bitrate != 15 && ((h[2] >> 2) & 3) != 3;
+}
+
+// The part of a tag area of `area` bytes that a save may replace. A damaged
+// tag whose size claims more than it holds has audio behind its frames
+// (`framesEnd`, -1 when unknown) and their zero padding: the area then ends
+// where that audio's first frame header stands, so that the save keeps the
+// audio instead of writing padding over it or leaving it out.
+quint32 ReplaceableTagArea(TStream& file, quint32 area, qint64 framesEnd)
+{
+    if (framesEnd < 10 || framesEnd >= qint64(area)) return area;
+    QByteArray rest(qsizetype(area - framesEnd), '\0');
+    file.SetPosition(framesEnd);
+    file.ReadBuffer(rest.data(), rest.size());
+    const auto* b = reinterpret_cast<const quint8*>(rest.constData());
+    qsizetype i = 0;
+    while (i < rest.size() && b[i] == 0) ++i;
+    return i + 4 <= rest.size() && MpegFrameHeader(b + i) ? quint32(framesEnd + i) : area;
+}
+
 // Writes `area` followed by the file's bytes after its old tag area (with the
-// tags right behind it when `following`) into a new file that then replaces
-// the old one.
-void RewriteWithArea(const QString& fileName, const QByteArray& area, bool following = false)
+// tags right behind it when `following`; only the first `knownArea` bytes when
+// given) into a new file that then replaces the old one.
+void RewriteWithArea(const QString& fileName, const QByteArray& area, bool following = false, qint64 knownArea = -1)
 {
     TFileStream source(fileName, fmOpenRead | fmShareDenyWrite);
-    const quint32 oldArea = following ? CheckedTagAreas(source) : CheckedTagArea(source);
+    const quint32 oldArea = following ? CheckedTagAreas(source)
+                                      : knownArea >= 0 ? std::min(quint32(knownArea), CheckedTagArea(source))
+                                                       : CheckedTagArea(source);
     TAtomicFileWriter writer(fileName);
     TFileStream& target = writer.Stream();
     target.WriteBuffer(area.constData(), area.size());
@@ -133,7 +164,7 @@ void TVkID3Controller::SaveToFile(const QString& fileName)
         quint32 oldArea;
         {
             TFileStream probe(fileName, fmOpenRead | fmShareDenyWrite);
-            oldArea = CheckedTagArea(probe);
+            oldArea = ReplaceableTagArea(probe, CheckedTagArea(probe), FReadFramesEnd);
         }
         const auto paddingFor = [oldArea](quint32 tag) {
             const qint64 rest = qint64(oldArea) - tag;
@@ -166,7 +197,7 @@ void TVkID3Controller::SaveToFile(const QString& fileName)
         FHeader.Write();
         const QByteArray& tag = FStream->Bytes();
         if (newArea > oldArea) {
-            RewriteWithArea(fileName, tag);
+            RewriteWithArea(fileName, tag, false, oldArea);
         } else {
             // Fits: only the tag area is overwritten.
             PrepareFileWrite(fileName);
@@ -175,6 +206,8 @@ void TVkID3Controller::SaveToFile(const QString& fileName)
             file.WriteBuffer(tag.constData(), tag.size());
             file.Close();
         }
+        // The file's tag is the one just written: its area is all its own.
+        FReadFramesEnd = -1;
     } catch (...) {
         EndWriting();
         throw;

@@ -391,6 +391,9 @@ QString CompareMp3Audio(const QByteArray& before, const QByteArray& after, const
         return b.contains(audio) || !before.contains(audio) ? QString() : QStringLiteral("audio frames lost (%1)").arg(whyBefore);
     }
     if (a == b) return QString();
+    // A tag area said to run into the audio gives the audio it covered back:
+    // behind the new tag stands the old file's end, from a frame header on.
+    if (b.size() > a.size() && before.endsWith(b) && quint8(b[0]) == 0xFF) return QString();
     // A removed tag uncovers what followed it, unless that was a second tag,
     // which goes with it.
     QByteArray whole = after;

@@ -80,7 +80,12 @@ void ReadSaveRead(const QString& path, const QByteArray& bytes)
         return;
     }
     const QByteArray saved = ReadAll(path);
-    ASSERT_EQ(AfterTag(saved), AfterTag(bytes).isEmpty() ? QByteArray() : AfterTag(bytes)) << "the audio changed";
+    // Behind the new tag: the old file's last bytes, all that stood behind its
+    // tag area and, where that area's size ran into the audio, the audio it
+    // covered (from its first frame header on).
+    const QByteArray after = AfterTag(saved);
+    ASSERT_TRUE(bytes.endsWith(after) && after.size() >= AfterTag(bytes).size()) << "the audio changed";
+    if (after.size() > AfterTag(bytes).size()) ASSERT_EQ(quint8(after[0]), 0xFF) << "tag bytes kept as audio";
     const QStringList written = WrittenFrames(tag);
     TVkTagID3v2 back;
     back.SetFileName(path);

@@ -25,6 +25,13 @@ QByteArray AudioHash(const QString& path)
     return QCryptographicHash::hash(all.mid(area, end - area), QCryptographicHash::Md5).toHex();
 }
 
+// The bytes behind the ID3v2 tag area.
+QByteArray AfterTagOf(const QByteArray& file)
+{
+    TMemoryStream m(file);
+    return file.mid(ReadTagSize(m));
+}
+
 void Edit(const QString& path, TVkID3ForceVersion version, int pictureBytes, const QString& title)
 {
     TVkTagID3v2 tag;
@@ -347,4 +354,29 @@ TEST(ID3Save, PlainFrameSizesOfAnId3v24TagAreReadAndRepaired)
     // The picture's size is sync-safe now.
     EncodeSyncSafe(quint32(13 + picture.size()), size, 4);
     EXPECT_TRUE(written.contains("APIC" + QByteArray(reinterpret_cast<char*>(size), 4)));
+}
+
+// A damaged header whose tag size runs into the audio (here 1000 bytes past
+// the frames and their padding) makes a save keep that audio: in place and
+// through a rewrite, the audio from its first frame header on stays behind
+// the new tag instead of being written over with padding.
+TEST(ID3Save, ATagSizeRunningIntoTheAudioLeavesTheAudio)
+{
+    QTemporaryDir dir;
+    const QString path = CopyFixture("id3v23.mp3", dir.path());
+    const QByteArray original = ReadAll(path);
+    const QByteArray audio = AfterTagOf(original);
+    ASSERT_EQ(quint8(audio[0]), 0xFF);
+    const QString decoded = DecodedAudioMd5(path);
+    for (const int picture : {0, 4000}) {
+        SCOPED_TRACE(picture);
+        QByteArray damaged = original;
+        TMemoryStream m(original);
+        const quint32 area = ReadTagSize(m) - 10 + 1000;
+        for (int i = 0; i < 4; ++i) damaged[6 + i] = char((area >> (7 * (3 - i))) & 0x7F);
+        WriteAll(path, damaged);
+        Edit(path, ifvDontCare, picture, "Kept");
+        EXPECT_EQ(AfterTagOf(ReadAll(path)), audio);
+        EXPECT_EQ(DecodedAudioMd5(path), decoded);
+    }
 }
