@@ -138,8 +138,17 @@ void TVkID3Controller::Commit()
 void TVkID3Controller::Erase()
 {
     const bool wasActive = FActive;
+    // Where the frames end tells audio that a damaged tag size claims for the
+    // tag; a tag that cannot be read is removed as its header says.
+    if (!wasActive) {
+        try {
+            Open();
+        } catch (const std::exception&) {
+        }
+    }
+    const qint64 framesEnd = FActive ? FReadFramesEnd : -1;
     Close();
-    RemoveTagAreas(FFileName);
+    RemoveTagAreas(FFileName, framesEnd);
     if (wasActive) {
         Open();
         FModified = true;

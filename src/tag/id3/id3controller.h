@@ -197,6 +197,7 @@ public:
 quint32 ReadTagSize(TStream& stream);
 quint32 CalcTagPadding(quint32 oldArea, quint32 newTag);
 // Removes the tag area and the ID3v2 tags right behind it: what is left starts
-// with the audio.
-void RemoveTagAreas(const QString& fileName);
+// with the audio. `framesEnd`, where the tag's frames end (-1 when unknown),
+// finds audio that a damaged tag size claims for the tag: that audio stays.
+void RemoveTagAreas(const QString& fileName, qint64 framesEnd = -1);
 void GetID3v2Version(const QString& fileName, bool& hasTag, TVkID3Version& version);

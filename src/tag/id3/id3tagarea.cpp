@@ -125,13 +125,18 @@ quint32 CalcTagPadding(quint32 oldArea, quint32 newTag)
     return quint32(total - newTag);
 }
 
-void RemoveTagAreas(const QString& fileName)
+void RemoveTagAreas(const QString& fileName, qint64 framesEnd)
 {
+    quint32 whole = 0, replaceable = 0;
     {
         TFileStream f(fileName, fmOpenRead | fmShareDenyWrite);
         if (CheckedTagAreas(f) == 0) return;
+        whole = CheckedTagArea(f);
+        replaceable = ReplaceableTagArea(f, whole, framesEnd);
     }
-    RewriteWithArea(fileName, QByteArray(), true);
+    // Audio inside the area: it follows the frames, no second tag does.
+    if (replaceable < whole) RewriteWithArea(fileName, QByteArray(), false, replaceable);
+    else RewriteWithArea(fileName, QByteArray(), true);
 }
 
 void GetID3v2Version(const QString& fileName, bool& hasTag, TVkID3Version& version)

@@ -10,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -357,9 +358,9 @@ TEST(ID3Save, PlainFrameSizesOfAnId3v24TagAreReadAndRepaired)
 }
 
 // A damaged header whose tag size runs into the audio (here 1000 bytes past
-// the frames and their padding) makes a save keep that audio: in place and
-// through a rewrite, the audio from its first frame header on stays behind
-// the new tag instead of being written over with padding.
+// the frames and their padding) makes a save keep that audio: in place,
+// through a rewrite and when the tag is removed, the audio from its first
+// frame header on stays instead of being written over with padding or cut.
 TEST(ID3Save, ATagSizeRunningIntoTheAudioLeavesTheAudio)
 {
     QTemporaryDir dir;
@@ -368,14 +369,25 @@ TEST(ID3Save, ATagSizeRunningIntoTheAudioLeavesTheAudio)
     const QByteArray audio = AfterTagOf(original);
     ASSERT_EQ(quint8(audio[0]), 0xFF);
     const QString decoded = DecodedAudioMd5(path);
-    for (const int picture : {0, 4000}) {
-        SCOPED_TRACE(picture);
-        QByteArray damaged = original;
+    QByteArray damaged = original;
+    {
         TMemoryStream m(original);
         const quint32 area = ReadTagSize(m) - 10 + 1000;
         for (int i = 0; i < 4; ++i) damaged[6 + i] = char((area >> (7 * (3 - i))) & 0x7F);
+    }
+    const std::pair<const char*, std::function<void()>> saves[] = {
+        {"in place", [&] { Edit(path, ifvDontCare, 0, "Kept"); }},
+        {"rewrite", [&] { Edit(path, ifvDontCare, 4000, "Kept"); }},
+        {"erase", [&] {
+             TVkTagID3v2 tag;
+             tag.SetFileName(path);
+             tag.Erase();
+         }},
+    };
+    for (const auto& [name, save] : saves) {
+        SCOPED_TRACE(name);
         WriteAll(path, damaged);
-        Edit(path, ifvDontCare, picture, "Kept");
+        save();
         EXPECT_EQ(AfterTagOf(ReadAll(path)), audio);
         EXPECT_EQ(DecodedAudioMd5(path), decoded);
     }
