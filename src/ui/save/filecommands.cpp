@@ -137,11 +137,16 @@ void TSaveCommands::ActionReLoadExecute(QObject*)
     // take a selected folder along (all its files renamed), and that folder
     // is still read again.
     QStringList paths;
+    QList<TNodeHandle> pathNodes;
     for (TTreeNode* n : selected) {
         if (n->IsRoot()) {
-            for (int i = 0; i < n->ChildCount(); ++i) paths << n->Child(i)->Text;
+            for (int i = 0; i < n->ChildCount(); ++i) {
+                paths << n->Child(i)->Text;
+                pathNodes << n->Child(i)->Handle();
+            }
         } else {
             paths << tree.GetNodePath(n);
+            pathNodes << n->Handle();
         }
     }
     QItemSelectionModel* selection = FForm.Panes.JvTreeView1->selectionModel();
@@ -155,8 +160,20 @@ void TSaveCommands::ActionReLoadExecute(QObject*)
     if (TFilterViews* filters = TFilterViews::Of(FForm)) filters->DropRemovedFiles(vanished);
     for (const TNodeHandle h : std::as_const(vanished))
         if (TTreeNode* n = tree.Find(h)) tree.RemoveNodeTree(n, false, true);
+    // A selected folder or file that is gone from the disk is not opened
+    // again: opening a missing path makes an empty folder node of it, so the
+    // folder would come back empty and a vanished file would turn into a
+    // folder of its name. Its node goes, as its vanished files did (it may
+    // hold none, or only folders).
     const bool fromDisk = (ModifierMask() & 2) != 0;
-    for (const QString& path : std::as_const(paths)) browser->OpenPath(path, true, false, fromDisk);
+    for (int i = 0; i < paths.size(); ++i) {
+        if (QFileInfo::exists(paths[i])) {
+            browser->OpenPath(paths[i], true, false, fromDisk);
+        } else if (TTreeNode* n = tree.Find(pathNodes[i])) {
+            if (FForm.Workers.ReadThread && n->Parent() && n->Parent()->IsRoot()) browser->Opening().CancelNode(n);
+            tree.RemoveNodeTree(n, false, true);
+        }
+    }
     if (!paths.isEmpty()) tree.StaleViewMark = 1;
 }
 
