@@ -9,6 +9,11 @@ option(ORV_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer"
 if(ORV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -O1 -g1)
   add_link_options(-fsanitize=address,undefined)
+  # libjpeg keeps thread-local data. Loaded late, through Qt's image plugin, that
+  # data is dynamic TLS, which this toolchain's LeakSanitizer can misread at
+  # exit (its tracer crashes on a bogus range, depending on the program's
+  # layout). Loaded at start, as every program here is linked, it is static TLS.
+  add_link_options("LINKER:--push-state,--no-as-needed,-ljpeg,--pop-state")
 endif()
 
 # A build of the libFuzzer harnesses under fuzz/ (clang only): every library is
