@@ -57,6 +57,21 @@ int TextBaseline(const QFont& font, int cellHeight)
     return (cellHeight - ink.Above - ink.Below) / 2 + ink.Above;
 }
 
+TCellLineSlots CellLineSlots(const QFont& font, int cellHeight, int defaultRowHeight)
+{
+    TCellLineSlots lineSlots;
+    if (cellHeight <= defaultRowHeight) {
+        lineSlots.FirstBaseline = TextBaseline(font, cellHeight);
+        lineSlots.Pitch = cellHeight;
+        return lineSlots;
+    }
+    const TLineInk& ink = lineInk(font);
+    lineSlots.Pitch = std::max(1, QFontMetrics(font).height());
+    lineSlots.FirstBaseline = TextBaseline(font, lineSlots.Pitch);
+    lineSlots.Count = std::max(1, (cellHeight - lineSlots.FirstBaseline - ink.Below) / lineSlots.Pitch + 1);
+    return lineSlots;
+}
+
 void DrawTextOnBaseline(QPainter& p, const QRect& clip, int x, int baseline, const QString& text, bool fitsWidth)
 {
     const TLineInk& ink = lineInk(p.font());

@@ -29,6 +29,18 @@ int TextInset(int fontPixelHeight);
 // the texts of one row would not line up, so every text of a row takes this
 // one baseline, which centres the ink of both scripts.
 int TextBaseline(const QFont& font, int cellHeight);
+// Where the lines of text of a cell stand, the same for every cell of a row so
+// that the lines of a row line up whichever font draws their characters and
+// however many lines a cell holds: a row no higher than the grid's default row
+// holds one line on the baseline that centres it (TextBaseline); a higher row
+// holds its lines from its top, one per font height (the height the automatic
+// row heights give each line), each centred in its band.
+struct TCellLineSlots {
+    int FirstBaseline = 0;   // from the cell's top
+    int Pitch = 0;           // from one baseline to the next
+    int Count = 1;           // lines whose ink fits in the cell, at least one
+};
+TCellLineSlots CellLineSlots(const QFont& font, int cellHeight, int defaultRowHeight);
 // Draws one line of text in the painter's font from x on the baseline; clipped
 // to `clip` when its ink would reach outside it (`fitsWidth`: the caller knows
 // the text is no wider than the clip, which spares measuring it).

@@ -17,50 +17,76 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextLayout>
 
 namespace {
 
 QColor sys(TColor c) { return ColorToQColor(c); }
 
-// Draws a data cell's text: folders with a path ellipsis, other texts with an
-// end ellipsis; a tall row wraps a single-line text; several lines are drawn
-// one below the other. A single line stands on the baseline all cells of the
-// row share, whichever font draws its characters.
-void drawDataText(QPainter& p, const QRect& cell, const QString& text, bool right, bool folder, bool wrap)
+enum class TCellAlign { Left, Centre, Right };
+
+// The lines of a text broken at word boundaries (anywhere in a word wider than
+// the width) to fit the width, as many as `maxLines`; the last line keeps the
+// rest of the text.
+QStringList wrapToWidth(const QFont& font, const QString& text, int width, int maxLines)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() + 1 == maxLines) {
+            lines << text.mid(line.textStart());
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// Draws a data cell's text on the line lineSlots all cells of the row share (see
+// CellLineSlots): folders with a path ellipsis, other lines with an end
+// ellipsis; a row higher than the default wraps a single-line text; lines that
+// do not fit are left out, and the last line shown ends in an ellipsis then.
+void drawDataText(QPainter& p, const QRect& cell, const QString& text, TCellAlign align, bool folder,
+                  int defaultRowHeight)
 {
     const QRect r = EdgeRect(cell.left() + 2, cell.top(), RectRight(cell) - 2, RectBottom(cell));
     if (r.width() <= 0 || text.isEmpty()) return;
     const QFontMetrics fm(p.font());
-    const int top = cell.height() >= fm.height() + 2 ? r.top() + 1 : r.top();
-    const Qt::Alignment h = right ? Qt::AlignRight : Qt::AlignLeft;
-    const int baseline = cell.top() + TextBaseline(p.font(), cell.height());
-    const auto drawLine = [&](const QString& shown) {
-        const int x = right ? r.left() + r.width() - fm.horizontalAdvance(shown) : r.left();
-        DrawTextOnBaseline(p, cell, x, baseline, shown, true);
-    };
+    const TCellLineSlots lineSlots = CellLineSlots(p.font(), cell.height(), defaultRowHeight);
+    QStringList lines;
     if (folder) {
-        const QString shown = ElidePath(text, r.width(), [&fm](const QString& s) { return fm.horizontalAdvance(s); });
-        drawLine(shown);
-        return;
-    }
-    if (text.contains(QLatin1Char('\n'))) {
-        int y = top;
+        lines << ElidePath(text, r.width(), [&fm](const QString& s) { return fm.horizontalAdvance(s); });
+    } else if (text.contains(QLatin1Char('\n'))) {
         for (QString line : text.split(QLatin1Char('\n'))) {
-            if (y >= RectBottom(r)) break;
             if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-            p.drawText(EdgeRect(r.left(), y, RectRight(r), std::min(y + fm.height(), RectBottom(r))),
-                       h | Qt::AlignTop | Qt::TextSingleLine, fm.elidedText(line, Qt::ElideRight, r.width()));
-            y += fm.height();
+            lines << line;
         }
-        return;
+    } else if (lineSlots.Count > 1 && fm.horizontalAdvance(text) > r.width()) {
+        lines = wrapToWidth(p.font(), text, r.width(), lineSlots.Count);
+    } else {
+        lines << text;
     }
-    if (wrap) {
-        p.drawText(EdgeRect(r.left(), top, RectRight(r), RectBottom(r)), h | Qt::AlignTop | Qt::TextWordWrap, text);
-        return;
+    const bool cut = lines.size() > lineSlots.Count;
+    if (cut) lines.resize(lineSlots.Count);
+    for (int i = 0; i < lines.size(); ++i) {
+        QString shown = lines[i];
+        if (cut && i + 1 == lines.size()) shown += QChar(0x2026);
+        // Most texts fit: measuring only those that might not saves most of the work.
+        if (!folder && qsizetype(r.width()) <= shown.size() * qsizetype(fm.maxWidth()))
+            shown = fm.elidedText(shown, Qt::ElideRight, r.width());
+        int x = r.left();
+        if (align != TCellAlign::Left) {
+            const int room = r.width() - fm.horizontalAdvance(shown);
+            x += align == TCellAlign::Right ? room : room / 2;
+        }
+        DrawTextOnBaseline(p, cell, x, cell.top() + lineSlots.FirstBaseline + i * lineSlots.Pitch, shown, true);
     }
-    // Most texts fit: measuring only those that might not saves most of the work.
-    const bool fits = qsizetype(r.width()) > text.size() * qsizetype(fm.maxWidth());
-    drawLine(fits ? text : fm.elidedText(text, Qt::ElideRight, r.width()));
 }
 
 } // namespace
@@ -136,7 +162,10 @@ void TTagTable::drawCell(int ACol, int ARow, const QRect& Rect, unsigned State)
         const TGridRect sel = g.Selection();
         if (ARow > 0 && (RowInRects(extra, ARow) || (sel.Top <= ARow && ARow <= sel.Bottom)))
             canvas.BrushColor = sys(clActiveCaption);
-        DrawGridCellText(g, Rect, text, 0, false);
+        // The mark stands on the first line of the row's texts.
+        canvas.FillRect(Rect);
+        p.setPen(canvas.FontColor);
+        drawDataText(p, Rect, text, TCellAlign::Centre, false, ARow > 0 ? g.DefaultRowHeight() : Rect.height());
         if (ARow > 0) fixedBottomLine();
         return;
     }
@@ -201,8 +230,8 @@ void TTagTable::drawCell(int ACol, int ARow, const QRect& Rect, unsigned State)
     canvas.FillRect(Rect);
     if (!hidden) {
         p.setPen(canvas.FontColor);
-        const bool wrap = Rect.height() > g.DefaultRowHeight();
-        drawDataText(p, Rect, text, right, IsFolderFrame(*frame), wrap);
+        drawDataText(p, Rect, text, right ? TCellAlign::Right : TCellAlign::Left, IsFolderFrame(*frame),
+                     g.DefaultRowHeight());
     }
     // 13: the focused cell.
     if (State & gdFocused) canvas.DrawFocusRect(Rect);

@@ -348,6 +348,50 @@ TEST(TagTable, JapaneseTextsStandOnOneLineWhetherWholeOrCutAndStayInsideTheirRow
     EXPECT_LE(wholeInk.second, whole.height() - 2);
 }
 
+TEST(TagTable, TextsOfATallOrAMultiLineRowStartOnOneLineAndStayInsideTheRow)
+{
+    TableEnv t;
+    // Each cell begins with "H": a long text with Japanese characters in its
+    // first line (a taller fallback font) that wraps in a tall row, a short
+    // Latin text, and a value of two lines.
+    const QString longText = QString::fromUtf8("H漢字 ") + QStringLiteral("word ").repeated(30);
+    t.AddFile("a.mp3", {"TIT2=" + longText, "TALB=H", "TPE1=H\nsecond line"});
+    t.AddFile("b.mp3", {"TIT2=" + longText, "TALB=H", "TPE1=H\nsecond line"});
+    t.AddFile("c.mp3", {"TIT2=x"});
+    t.Columns({"TIT2", "TALB", "TPE1"});
+    t.Show();
+    const int tall = t.table->RowOfNode(t.nodes[0]);
+    const int plain = t.table->RowOfNode(t.nodes[1]);
+    t.grid->SetRowHeights(tall, 3 * t.grid->DefaultRowHeight());
+    t.grid->FocusCell(t.table->ColumnOfKey("TIT2"), t.table->RowOfNode(t.nodes[2]), true);
+    QApplication::processEvents();
+    const QImage image = t.grid->viewport()->grab().toImage();
+    const int glyph = QFontMetrics(t.grid->Canvas.Font).horizontalAdvance(QStringLiteral("H"));
+    for (const int row : {tall, plain}) {
+        std::pair<int, int> ink[3];
+        const char* keys[] = {"TIT2", "TALB", "TPE1"};
+        for (int i = 0; i < 3; ++i) {
+            const QRect cell = t.grid->CellRect(t.table->ColumnOfKey(keys[i]), row);
+            ink[i] = InkRows(image, QRect(cell.left() + 2, cell.top(), glyph, cell.height()));
+            EXPECT_GE(ink[i].first, 1) << keys[i] << " row " << row;
+            // No line is cut by the row's bottom: each is whole or left out.
+            const auto whole = InkRows(image, QRect(cell.left() + 2, cell.top(), cell.width() - 4, cell.height()));
+            EXPECT_LE(whole.second, cell.height() - 2) << keys[i] << " row " << row;
+        }
+        EXPECT_EQ(ink[0].first, ink[1].first) << "row " << row;
+        EXPECT_EQ(ink[2].first, ink[1].first) << "row " << row;
+    }
+    // The tall row shows the second line of the two-line value and more than
+    // one line of the wrapped text.
+    const QRect value = t.grid->CellRect(t.table->ColumnOfKey("TPE1"), tall);
+    const auto valueInk = InkRows(image, QRect(value.left() + 2, value.top(), value.width() - 4, value.height()));
+    const int line = QFontMetrics(t.grid->Canvas.Font).height();
+    EXPECT_GT(valueInk.second - valueInk.first, line);
+    const QRect wrapped = t.grid->CellRect(t.table->ColumnOfKey("TIT2"), tall);
+    const auto wrappedInk = InkRows(image, QRect(wrapped.left() + 2, wrapped.top(), wrapped.width() - 4, wrapped.height()));
+    EXPECT_GT(wrappedInk.second - wrappedInk.first, 2 * line);
+}
+
 // Pictures of the table for a person to look at: set ORV_GRAB to a file-name prefix.
 TEST(TagTableLook, GrabsTheTable)
 {
