@@ -1,4 +1,5 @@
 #include "controls/vkstrgrid.h"
+#include "controls/texttooltip.h"
 
 #include "controls/gridcursors.h"
 #include "controls/hintwindow.h"
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTextDocument>
 #include <QToolTip>
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons)
@@ -278,7 +278,7 @@ bool TVkStrGrid::event(QEvent* e)
     if (e->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(e);
         const QString tip = Hint.section(QLatin1Char('|'), 0, 0);
-        if (ShowHint && !tip.isEmpty()) QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(tip), this);
+        if (ShowHint && !tip.isEmpty()) ShowTextToolTip(help->globalPos(), tip, this);
         else QToolTip::hideText();
         return true;
     }

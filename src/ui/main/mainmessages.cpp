@@ -2,6 +2,7 @@
 // messages, the key auto-repeat flag, hint placement over grids and the cursor
 // resets when the pointer leaves the table's panel or enters a drop-down editor.
 #include "controls/gridcursors.h"
+#include "controls/texttooltip.h"
 #include "controls/vkstrgrid.h"
 #include "platform/help.h"
 #include "platform/messages.h"
@@ -11,11 +12,12 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QTextDocument>
 #include <QMenu>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -106,12 +108,21 @@ bool TFormMain::ShowGridHint(QObject* watched, QEvent* e)
         QToolTip::hideText();
         return true;
     }
-    const QPoint target = grid->viewport()->mapToGlobal(hintPos);
-    QToolTip::showText(target, Qt::convertFromPlainText(tip), grid);
+    QPoint target = grid->viewport()->mapToGlobal(hintPos);
+    ShowTextToolTip(target, tip, grid);
     // The tool tip adds the cursor's size to the position it is given; the hint
-    // belongs exactly on the cell.
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->inherits("QTipLabel") && w->isVisible()) w->move(target);
+    // belongs exactly on the cell, moved left only as far as it must to end on
+    // the screen.
+    const QScreen* screen = QGuiApplication::screenAt(target);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->inherits("QTipLabel") || !w->isVisible()) continue;
+        if (screen) {
+            const QRect room = screen->availableGeometry();
+            const int lastX = room.left() + room.width() - w->frameGeometry().width();
+            target.setX(std::max(room.left(), std::min(target.x(), lastX)));
+        }
+        w->move(target);
+    }
     return true;
 }
 

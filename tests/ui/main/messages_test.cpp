@@ -8,6 +8,9 @@
 
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -111,6 +114,47 @@ TEST(GridHint, TheTableShowsItsCellHintOverTheCell)
     QWidget* tip = visibleToolTip();
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->pos(), grid->viewport()->mapToGlobal(cell.topLeft() - QPoint(1, 1)));
+    QToolTip::hideText();
+}
+
+TEST(GridHint, ACellHintShowsItsTextAsItIsInLinesAsWideAsTheScreenAllows)
+{
+    FormMainEnv env;
+    TFormMain& form = env.Create();
+    TVkStrGrid* grid = form.Panes.StrGridMP3;
+    grid->SetRowCount(5);
+    const QRect cell = grid->CellRect(3, 2);
+    const QRect screen = form.screen()->availableGeometry();
+    const QFontMetrics fm(QToolTip::font());
+    const auto show = [&](const QString& hint) -> QLabel* {
+        QToolTip::hideText();
+        grid->Hint = hint + QLatin1Char('|');
+        QHelpEvent help(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(grid->viewport(), &help);
+        return qobject_cast<QLabel*>(visibleToolTip());
+    };
+    // A title of some forty characters stays one line: the tooltip wrapped it
+    // into a column a few words wide.
+    const QString title = QString::fromUtf8("夜明けの街角で君を待つ〜春夏秋冬の物語〜(完全版) 第3楽章 ぎゅっと抱きしめて");
+    ASSERT_LT(fm.horizontalAdvance(title), screen.width() - 100);
+    QLabel* tip = show(title);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_GE(tip->width(), fm.horizontalAdvance(title));
+    EXPECT_LT(tip->height(), 2 * fm.lineSpacing());
+    // Text that looks like markup is shown as typed; its own line breaks stay.
+    tip = show(QStringLiteral("<b>bold</b>  &amp;\nsecond line"));
+    ASSERT_NE(tip, nullptr);
+    QTextDocument shown;
+    shown.setHtml(tip->text());
+    EXPECT_EQ(shown.toPlainText(), QStringLiteral("<b>bold</b>  &amp;\nsecond line"));
+    // A text wider than the screen breaks into lines no wider than the screen,
+    // and the hint ends on it.
+    const QString words = QStringLiteral("word ").repeated(2 * screen.width() / fm.horizontalAdvance(QStringLiteral("word ")));
+    tip = show(words);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_LE(tip->width(), screen.width());
+    EXPECT_GE(tip->height(), 2 * fm.lineSpacing());
+    EXPECT_LE(tip->frameGeometry().right(), screen.right());
     QToolTip::hideText();
 }
 
