@@ -98,7 +98,8 @@ void TAboutBox::FormCreate()
 
 QString RegexEngineVersionText()
 {
-    return QStringLiteral("QRegularExpression (PCRE2), Qt ") + QString::fromLatin1(qVersion());
+    // A no-break space keeps "Qt" and its version on one line of the box.
+    return QStringLiteral("QRegularExpression (PCRE2), Qt") + QChar(QChar::Nbsp) + QString::fromLatin1(qVersion());
 }
 
 void ShowAboutBox(QWidget* owner, const QString& regexLibraryVersion)

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPalette>
+#include <QTextLayout>
 #include <cstdlib>
 #include <QLocale>
 #include <QTimer>
@@ -48,6 +49,39 @@ TEST(AboutBox, CommandAppendsTheEngineLineAndFreesTheBox)
         EXPECT_EQ(QApplication::topLevelWidgets().count(), 0);
     }
     EXPECT_TRUE(RegexEngineVersionText().contains(QStringLiteral("PCRE2")));
+}
+
+// The lines the box's comments label breaks its text into.
+QStringList commentLines(const TAboutBox& box)
+{
+    QTextLayout layout(box.Comments->text(), box.Comments->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.Comments->contentsRect().width());
+        lines << box.Comments->text().mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+TEST(AboutBox, TheEngineLineKeepsQtAndItsVersionOnOneLine)
+{
+    QStringList lines;
+    QTimer::singleShot(50, [&lines] {
+        auto* box = dynamic_cast<TAboutBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        lines = commentLines(*box);
+        box->OKButton->click();
+    });
+    ShowAboutBox(nullptr);
+    const QString version = QString::fromLatin1(qVersion());
+    const auto qt = std::find_if(lines.cbegin(), lines.cend(), [](const QString& l) { return l.contains(QStringLiteral("Qt")); });
+    ASSERT_NE(qt, lines.cend()) << lines.join('|').toStdString();
+    EXPECT_TRUE(qt->contains(version)) << lines.join('|').toStdString();
 }
 
 // The product labels against the box's background, as the eye sees them.
