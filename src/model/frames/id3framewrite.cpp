@@ -62,9 +62,11 @@ TVkID3Frame* ChooseContentFrame(TVkID3Controller& controller, TVkID3FrameID id, 
     QVector<TVkID3ContentFrame*> plain;
     for (TVkID3ContentFrame* f : FramesOf<TVkID3ContentFrame>(&controller, id))
         if (f->Description().isEmpty()) plain.append(f);
+    // Of several frames in the preferred language (taggers differ in its
+    // case), the value goes into the last: the one the reader shows.
     const QString language = options.COMMlangSt;
-    for (TVkID3ContentFrame* f : plain)
-        if (QString::fromLatin1(f->Language()).compare(language, Qt::CaseInsensitive) == 0) return f;
+    for (auto it = plain.crbegin(); it != plain.crend(); ++it)
+        if (QString::fromLatin1((*it)->Language()).compare(language, Qt::CaseInsensitive) == 0) return *it;
     // No frame has the preferred language. A new frame is written where the
     // options ask for one, and also where the reader showed none of the others
     // (reading choice "new"): a value the user never saw is not overwritten.
@@ -230,8 +232,11 @@ TVkID3Frame* SetID3v2FrameText(const TTagFrame& frame, TVkID3Controller& control
     }
 
     auto* content = dynamic_cast<TVkID3ContentFrame*>(target);
+    // The language is not set where another frame already has it: the two
+    // would be duplicates and one of them would be dropped.
     if (content && frame.ValueKind == vkMultiLine &&
-        (options.COMMlangW == cwSetLanguage || options.COMMlangW == cwNewFrame))
+        (options.COMMlangW == cwSetLanguage || options.COMMlangW == cwNewFrame) &&
+        !content->LanguageOfATwin(options.COMMlangSt.toLatin1()))
         content->SetLanguage(options.COMMlangSt.toLatin1());
 
     if (id == fiPopularimeter) {

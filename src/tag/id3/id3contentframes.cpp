@@ -49,10 +49,24 @@ bool TVkID3ContentFrame::GetIsEmpty() const
     return (FLanguage.isEmpty() || FLanguage == "XXX") && FText.isEmpty() && FDescription.isEmpty();
 }
 
+bool TVkID3ContentFrame::LanguageOfATwin(const QByteArray& language) const
+{
+    for (const TVkID3ContentFrame* f : FramesOf<TVkID3ContentFrame>(FController, FFrameID))
+        if (f != this && f->FLanguage == language && f->FDescription == FDescription) return true;
+    return false;
+}
+
 bool TVkID3ContentFrame::CheckFrame(TVkID3HandleError mode)
 {
-    if (CheckLanguage(this, FLanguage, mode)) return true;
-    if (mode == heAutoCorrect) UpdateFrameSize();
+    QByteArray language = FLanguage;
+    CheckLanguage(this, language, mode);
+    // Taggers differ in the case of a language ("ENG", "eng"): a correction
+    // that would make this frame the twin of another is not made, so that
+    // both texts stay.
+    if (mode == heAutoCorrect && language != FLanguage && !LanguageOfATwin(language)) {
+        FLanguage = language;
+        UpdateFrameSize();
+    }
     return true;
 }
 

@@ -10,6 +10,10 @@ public:
     TVkID3FrameClass FrameClass() const override { return TVkID3FrameClass::Content; }
     const QByteArray& Language() const { return FLanguage; }
     void SetLanguage(const QByteArray& v);
+    // True when another frame of this kind and description has the language
+    // exactly: giving it to this frame would make the two duplicates, and the
+    // check of duplicates would drop one of them.
+    bool LanguageOfATwin(const QByteArray& language) const;
     const QString& Text() const { return FText; }
     void SetText(const QString& v);
     const QString& Description() const { return FDescription; }

@@ -560,3 +560,51 @@ t.add(TXXX(encoding=3, desc="Performer", text=["P2"]))
     EXPECT_EQ(text("TXXX:REPLAYGAIN_TRACK_GAIN"), "-6.00 dB");
     EXPECT_EQ(ReadModel(path)->Values("TXXX;PERFORMER"), "Solo");
 }
+
+// Taggers differ in the case of a comment's language too: "ENG" and "eng" with
+// one description are two frames to every reader. A save keeps both, whether
+// the model's value is unchanged or edited (the edit goes into the frame the
+// model shows) and whatever the language option asks of the written frame.
+TEST_F(ID3Convert, CommentsWhoseLanguagesDifferInCaseBothSurviveASave)
+{
+    for (int write : {0, 1}) {
+        SCOPED_TRACE(write);
+        SetOptions([&](TOptions& o) {
+            o.COMMlangSt = "eng";
+            o.COMMlangW = write;
+        });
+        const QString path = Copy();
+        MutagenWrite(path, R"(
+t.add(TIT2(encoding=3, text=["Title"]))
+t.add(COMM(encoding=3, lang="ENG", desc="", text=["upper"]))
+t.add(COMM(encoding=3, lang="eng", desc="", text=["lower"]))
+t.add(USLT(encoding=3, lang="eng", desc="", text="lyrics lower"))
+t.add(USLT(encoding=3, lang="ENG", desc="", text="lyrics upper"))
+)", 3);
+        const QString audio = DecodedAudioMd5(path);
+        auto m = ReadModel(path);
+        const QString comment = m->Values("COMM"), lyrics = m->Values("USLT");
+        m->SetValues("TIT2", "New title");
+        SaveModel(*m);
+        QJsonObject tags = MutagenDump(path);
+        const auto text = [&](const char* key) { return tags[key].toObject()["text"].toArray().first().toString(); };
+        EXPECT_EQ(text("TIT2"), "New title");
+        EXPECT_EQ(text("COMM::ENG"), "upper");
+        EXPECT_EQ(text("COMM::eng"), "lower");
+        EXPECT_EQ(text("USLT::eng"), "lyrics lower");
+        EXPECT_EQ(text("USLT::ENG"), "lyrics upper");
+        EXPECT_EQ(ReadModel(path)->Values("COMM"), comment);
+        EXPECT_EQ(ReadModel(path)->Values("USLT"), lyrics);
+
+        // An edit changes the text the model showed and leaves the other frame.
+        m->SetValues("COMM", "edited");
+        SaveModel(*m);
+        tags = MutagenDump(path);
+        EXPECT_EQ(ReadModel(path)->Values("COMM"), "edited");
+        QStringList comments;
+        for (const char* key : {"COMM::ENG", "COMM::eng"}) comments.append(text(key));
+        comments.sort();
+        EXPECT_EQ(comments, QStringList({"edited", comment == "upper" ? "lower" : "upper"}));
+        EXPECT_EQ(DecodedAudioMd5(path), audio);
+    }
+}
