@@ -109,8 +109,14 @@ void TVkID3Controller::LoadFromStream(TStream& stream)
                 FStream->SetPosition(0);
                 if (FHeader.Flags().Contains(hfExtendedHeader)) FExtendedHeader.Read();
                 FFrames.Read();
-                // Without unsynchronisation the tag's bytes are the file's.
-                if (!wholeTagUnsync) FReadFramesEnd = 10 + FFrames.ReadEnd();
+                // Without unsynchronisation the tag's bytes are the file's;
+                // with it, the file holds more of them than were read.
+                if (wholeTagUnsync) {
+                    stream.SetPosition(10);
+                    FReadFramesEnd = 10 + UnsynchronisedLength(stream, FHeader.Size(), FFrames.ReadEnd());
+                } else {
+                    FReadFramesEnd = 10 + FFrames.ReadEnd();
+                }
             }
             FFileInfo.Read(stream, FHeader.HasTag() ? qint64(FHeader.Size()) + 10 : 0);
         }

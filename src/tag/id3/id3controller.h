@@ -162,7 +162,8 @@ private:
     std::vector<std::pair<void*, TActivateEvent>> FClients;
     TVkID3FileInfo FFileInfo;
     // Where the frames read from the file end, counted from the file's first
-    // byte; -1 when unknown (no tag, or one unsynchronised as a whole).
+    // byte (in the unsynchronised bytes of a tag unsynchronised as a whole);
+    // -1 when there is no tag.
     qint64 FReadFramesEnd = -1;
     bool FActive = false;
     QString FFileName;

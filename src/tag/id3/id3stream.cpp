@@ -650,6 +650,28 @@ void RemoveUnsyncToStream(TStream& source, TStream& target, qint64 count)
     });
 }
 
+qint64 UnsynchronisedLength(TStream& source, qint64 count, qint64 length)
+{
+    QByteArray in(int(std::min<qint64>(count, 61440)), '\0');
+    qint64 used = 0, kept = 0;
+    bool lastWasFF = false;
+    while (used < count) {
+        const qint64 got = source.Read(in.data(), std::min<qint64>(count - used, in.size()));
+        if (got <= 0) ID3Error(id3msg::CouldNotRead);
+        for (qint64 i = 0; i < got; ++i, ++used) {
+            const auto b = quint8(in[i]);
+            if (lastWasFF && b == 0) {   // the inserted zero of FF 00
+                lastWasFF = false;
+                continue;
+            }
+            if (kept == length) return used;
+            ++kept;
+            lastWasFF = b == 0xFF;
+        }
+    }
+    return used;
+}
+
 void ApplyUnsyncToStream(TStream& source, TStream& target, qint64 count)
 {
     CopyConverted(source, target, count, 30720, [](quint8 b, bool& lastWasFF, QByteArray& out) {

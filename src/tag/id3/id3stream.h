@@ -122,3 +122,7 @@ bool NeedsUnicode(const QString& text);
 void RemoveUnsyncToStream(TStream& source, TStream& target, qint64 count);
 // Copies `count` bytes, inserting a zero byte after FF where the next byte is 00 or >= 20.
 void ApplyUnsyncToStream(TStream& source, TStream& target, qint64 count);
+// How many of the `count` unsynchronised bytes of `source` (from its position)
+// hold the first `length` bytes once the unsynchronisation is removed; a zero
+// inserted behind the last of them counts with them.
+qint64 UnsynchronisedLength(TStream& source, qint64 count, qint64 length);

@@ -85,7 +85,9 @@ void ReadSaveRead(const QString& path, const QByteArray& bytes)
     // covered (from its first frame header on).
     const QByteArray after = AfterTag(saved);
     ASSERT_TRUE(bytes.endsWith(after) && after.size() >= AfterTag(bytes).size()) << "the audio changed";
-    if (after.size() > AfterTag(bytes).size()) ASSERT_EQ(quint8(after[0]), 0xFF) << "tag bytes kept as audio";
+    if (after.size() > AfterTag(bytes).size()) {
+        ASSERT_EQ(quint8(after[0]), 0xFF) << "tag bytes kept as audio";
+    }
     const QStringList written = WrittenFrames(tag);
     TVkTagID3v2 back;
     back.SetFileName(path);

@@ -361,34 +361,64 @@ TEST(ID3Save, PlainFrameSizesOfAnId3v24TagAreReadAndRepaired)
 // the frames and their padding) makes a save keep that audio: in place,
 // through a rewrite and when the tag is removed, the audio from its first
 // frame header on stays instead of being written over with padding or cut.
+// A tag unsynchronised as a whole (2.2, 2.3) holds more bytes in the file than
+// its frames once read: the audio is found behind those bytes all the same.
 TEST(ID3Save, ATagSizeRunningIntoTheAudioLeavesTheAudio)
 {
     QTemporaryDir dir;
-    const QString path = CopyFixture("id3v23.mp3", dir.path());
-    const QByteArray original = ReadAll(path);
-    const QByteArray audio = AfterTagOf(original);
-    ASSERT_EQ(quint8(audio[0]), 0xFF);
-    const QString decoded = DecodedAudioMd5(path);
-    QByteArray damaged = original;
-    {
-        TMemoryStream m(original);
-        const quint32 area = ReadTagSize(m) - 10 + 1000;
-        for (int i = 0; i < 4; ++i) damaged[6 + i] = char((area >> (7 * (3 - i))) & 0x7F);
-    }
-    const std::pair<const char*, std::function<void()>> saves[] = {
-        {"in place", [&] { Edit(path, ifvDontCare, 0, "Kept"); }},
-        {"rewrite", [&] { Edit(path, ifvDontCare, 4000, "Kept"); }},
-        {"erase", [&] {
-             TVkTagID3v2 tag;
-             tag.SetFileName(path);
-             tag.Erase();
-         }},
+    const QString path = dir.filePath("damaged.mp3");
+    // A tag whose picture is full of FF bytes that unsynchronisation doubles.
+    const auto tagged = [&](TVkID3ForceVersion version, bool unsync) {
+        WriteAll(path, ReadAll(FixturePath("plain.mp3")));
+        TVkTagID3v2 tag;
+        tag.SetFileName(path);
+        tag.SetWriteVersionAs(version);
+        tag.Open();
+        if (unsync) tag.Header().SetFlags({hfUnsynchronisation});
+        TVkID3TextFrame::FindOrCreate(&tag, fiTitle)->SetText("Title");
+        auto* pic = TVkID3PictureFrame::FindOrCreate(&tag, ptCoverFront);
+        pic->SetMIMEType("image/png");
+        QByteArray data;
+        while (data.size() < 600) data += QByteArray("\xFF\xE0\xFF\x00\xFF", 5);
+        pic->SetData(data);
+        tag.Commit();
+        return ReadAll(path);
     };
-    for (const auto& [name, save] : saves) {
-        SCOPED_TRACE(name);
-        WriteAll(path, damaged);
-        save();
-        EXPECT_EQ(AfterTagOf(ReadAll(path)), audio);
-        EXPECT_EQ(DecodedAudioMd5(path), decoded);
+    const struct {
+        const char* what;
+        QByteArray original;
+    } kinds[] = {
+        {"fixture 2.3", ReadAll(FixturePath("id3v23.mp3"))},
+        {"unsynchronised 2.3", tagged(ifv2_3, true)},
+        {"unsynchronised 2.2", tagged(ifv2_2, true)},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        const QByteArray audio = AfterTagOf(kind.original);
+        ASSERT_EQ(quint8(audio[0]), 0xFF);
+        WriteAll(path, kind.original);
+        const QString decoded = DecodedAudioMd5(path);
+        QByteArray damaged = kind.original;
+        {
+            TMemoryStream m(kind.original);
+            const quint32 area = ReadTagSize(m) - 10 + 1000;
+            for (int i = 0; i < 4; ++i) damaged[6 + i] = char((area >> (7 * (3 - i))) & 0x7F);
+        }
+        const std::pair<const char*, std::function<void()>> saves[] = {
+            {"in place", [&] { Edit(path, ifvDontCare, 0, "Kept"); }},
+            {"rewrite", [&] { Edit(path, ifvDontCare, 4000, "Kept"); }},
+            {"erase", [&] {
+                 TVkTagID3v2 tag;
+                 tag.SetFileName(path);
+                 tag.Erase();
+             }},
+        };
+        for (const auto& [name, save] : saves) {
+            SCOPED_TRACE(name);
+            WriteAll(path, damaged);
+            save();
+            EXPECT_EQ(AfterTagOf(ReadAll(path)), audio);
+            EXPECT_EQ(DecodedAudioMd5(path), decoded);
+        }
     }
 }
