@@ -1,6 +1,7 @@
 #include "ui/convert/convertdlg.h"
 
 #include "controls/hintdrag.h"
+#include "controls/texttooltip.h"
 #include "controls/vkstrgrid.h"
 #include "model/tagconvert/namesfromtags.h"
 #include "model/tagconvert/templateexpand.h"
@@ -91,7 +92,7 @@ protected:
     {
         if (e->type() == QEvent::ToolTip) {
             if (fontMetrics().horizontalAdvance(text()) > contentsRect().width())
-                QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text(), this);
+                ShowTextToolTip(static_cast<QHelpEvent*>(e)->globalPos(), text(), this);
             else QToolTip::hideText();
             return true;
         }

@@ -1,5 +1,6 @@
 #include "ui/filters/filterviews.h"
 
+#include "controls/texttooltip.h"
 #include "controls/vkstrgrid.h"
 #include "controls/vktabcontrol.h"
 #include "model/filters/filterthreads.h"
@@ -117,7 +118,7 @@ bool TFilterViews::eventFilter(QObject* watched, QEvent* e)
             const QListWidgetItem* item = list->itemAt(help->pos());
             const QString hint = item ? ListBoxFilterHint(k, list->row(item)) : QString();
             if (hint.isEmpty()) QToolTip::hideText();
-            else QToolTip::showText(help->globalPos(), hint, list);
+            else ShowTextToolTip(help->globalPos(), hint, list);
             return true;
         }
         if (watched == list->viewport() && e->type() == QEvent::MouseButtonPress &&

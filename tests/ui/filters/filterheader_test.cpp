@@ -8,6 +8,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QListWidget>
 #include <QProxyStyle>
 #include <QStyleOptionComboBox>
@@ -371,4 +374,22 @@ TEST(FilterHeader, DeletedFilesLeaveEveryFilterList)
     EXPECT_EQ(fileCount(0, "Rock"), 2);
     EXPECT_EQ(fileCount(1, "Alice"), 1);
     EXPECT_FALSE(genre->selectedItems().isEmpty());
+}
+
+TEST(FilterHeader, AnItemsHintShowsItsValueAsTyped)
+{
+    // A value that looks like markup is shown as typed, not read as markup.
+    FilterLibrary lib({{"a.mp3", "Rock", "<b>Cat & Dog", "X", "one"}, {"b.mp3", "Jazz", "Bob", "Y", "two"}});
+    FormMainEnv env;
+    TFormMain& form = env.Create();
+    ASSERT_NE(OpenAndSelect(form, lib.root), nullptr);
+    QListWidget* artist = form.Panes.ListBoxFilter[1];
+    ASSERT_TRUE(PumpUntil([&] { return artist->count() == 3; })) << Texts(artist).join('|').toStdString();
+    const QPoint at = artist->visualItemRect(artist->findItems("<b>Cat & Dog", Qt::MatchExactly).value(0)).center();
+    QHelpEvent help(QEvent::ToolTip, at, artist->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(artist->viewport(), &help);
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    EXPECT_EQ(shown.toPlainText(), "<b>Cat & Dog (1)");
+    QToolTip::hideText();
 }
