@@ -193,5 +193,10 @@ void TFileOpening::Abort()
 
 void TFileOpening::CancelNode(TTreeNode* node)
 {
-    if (FReading && node) TThreadFileRead::QueueOf(FReading)->Cancel(node->Handle());
+    if (!FReading || !node || node->IsRoot()) return;
+    const std::shared_ptr<TReadQueue> queue = TThreadFileRead::QueueOf(FReading);
+    queue->Cancel(node->Handle());
+    // Files of another entry (the node's parent folder being read) are
+    // filed by their path below that entry's node.
+    queue->CancelPath(FHost.Tree->GetNodePath(node));
 }

@@ -63,7 +63,9 @@ public:
     bool IsReading() const { return FReading != nullptr; }
     // The abort button: the reader stops after its current file.
     void Abort();
-    // Before a top-level folder node is closed: its files are no longer filed.
+    // Before a node is closed (a folder at any level, or a file): what the
+    // reading finds at or below it is no longer filed, so the node does not
+    // come back; a top-level folder's own reading ends.
     void CancelNode(TTreeNode* node);
 
     // "/"-separated absolute path without "." or ".." parts or a trailing "/".

@@ -27,6 +27,7 @@ bool TReadQueue::Append(const QList<QString>& texts, const QList<TNodeHandle>& p
     if (FEnded) return false;
     FTexts += texts;
     FParents += parents;
+    FAppended += int(texts.size());
     return true;
 }
 
@@ -36,7 +37,11 @@ std::optional<TReadEntry> TReadQueue::TakeOrEnd()
     while (!FEnded && !FTexts.isEmpty()) {
         const QString text = FTexts.takeFirst();
         const TNodeHandle parent = FParents.takeFirst();
-        if (auto e = DecodeReadQueueEntry(text, parent)) return e;
+        ++FTaken;
+        if (auto e = DecodeReadQueueEntry(text, parent)) {
+            e->Serial = FTaken;
+            return e;
+        }
     }
     FEnded = true;
     FTexts.clear();
@@ -76,4 +81,25 @@ bool TReadQueue::IsCancelled(TNodeHandle node) const
     if (!FAnyCancelled.load(std::memory_order_acquire)) return false;
     std::lock_guard lock(FMutex);
     return FCancelled.contains(node);
+}
+
+void TReadQueue::CancelPath(const QString& path)
+{
+    if (path.isEmpty()) return;
+    std::lock_guard lock(FMutex);
+    FClosedPaths.append({path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/'), FAppended});
+    FAnyPathClosed.store(true, std::memory_order_release);
+}
+
+bool TReadQueue::IsPathCancelled(const QString& filePath, int entrySerial) const
+{
+    if (!FAnyPathClosed.load(std::memory_order_acquire)) return false;
+    std::lock_guard lock(FMutex);
+    for (const TClosedPath& closed : FClosedPaths) {
+        if (entrySerial > closed.LastEntry) continue;
+        // The closed node is the file itself, or a folder above it.
+        if (filePath.size() + 1 == closed.Prefix.size() && closed.Prefix.startsWith(filePath)) return true;
+        if (filePath.startsWith(closed.Prefix)) return true;
+    }
+    return false;
 }

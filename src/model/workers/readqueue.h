@@ -29,6 +29,9 @@ struct TReadEntry {
     TNodeHandle Parent;
     bool Replace = false;
     bool IgnoreCache = false;
+    // Its place among the entries the queue received (the first is 1); 0
+    // for an entry that did not come from a queue.
+    int Serial = 0;
     bool IsFolder() const { return Path.endsWith(QLatin1Char('/')); }
 };
 
@@ -55,14 +58,28 @@ public:
     // Nodes whose files must no longer be filed (their folder is being closed).
     void Cancel(TNodeHandle node);
     bool IsCancelled(TNodeHandle node) const;
+    // A folder or file closed in the tree while entries that may reach it are
+    // queued or read: the files at or below `path` that those entries find
+    // are no longer filed. Entries queued later (the folder opened again)
+    // file them as usual.
+    void CancelPath(const QString& path);
+    bool IsPathCancelled(const QString& filePath, int entrySerial) const;
 
 private:
     mutable std::mutex FMutex;
     QList<QString> FTexts;
     QList<TNodeHandle> FParents;
     QSet<TNodeHandle> FCancelled;
+    struct TClosedPath {
+        QString Prefix;   // the path with a closing "/"
+        int LastEntry;    // the last entry queued before it was closed
+    };
+    QList<TClosedPath> FClosedPaths;
+    int FAppended = 0;
+    int FTaken = 0;
     // Set with the first cancellation: until then the reader and its decoders
     // ask for every file without taking the lock.
     std::atomic<bool> FAnyCancelled{false};
+    std::atomic<bool> FAnyPathClosed{false};
     bool FEnded = false;
 };

@@ -151,6 +151,13 @@ void FileReadyBatches(const std::shared_ptr<const TReadHost>& host,
                 shared->CancelledEntry.store(item.Entry);
                 continue;
             }
+            // A folder below the entry's node was closed since: the file
+            // would bring its folder node back. The entry's other folders
+            // are still filed.
+            if (shared->Queue->IsPathCancelled(item.Model->FileName, item.Entry)) {
+                item.Model.reset();
+                continue;
+            }
             // A save that renamed or moved files since this file's reading
             // began may have moved it away after the walk met it: it is filed
             // only where it still is, or it would come back under its old name.
@@ -299,7 +306,7 @@ void TThreadFileRead::Execute()
         std::optional<TReadEntry> entry = FShared->Queue->TakeOrEnd();
         if (!entry) break;
         FEntry = *entry;
-        ++FEntrySerial;
+        FEntrySerial = entry->Serial;
         // Taken before any of the entry's files is queried or read: for the
         // folder listed as the reader was released, before that listing.
         const bool primed = FEntry.IsFolder() && !FAheadFolder.isEmpty() &&

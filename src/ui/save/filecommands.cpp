@@ -170,7 +170,7 @@ void TSaveCommands::ActionReLoadExecute(QObject*)
         if (QFileInfo::exists(paths[i])) {
             browser->OpenPath(paths[i], true, false, fromDisk);
         } else if (TTreeNode* n = tree.Find(pathNodes[i])) {
-            if (FForm.Workers.ReadThread && n->Parent() && n->Parent()->IsRoot()) browser->Opening().CancelNode(n);
+            browser->Opening().CancelNode(n);
             tree.RemoveNodeTree(n, false, true);
         }
     }
@@ -216,7 +216,7 @@ void TSaveCommands::ActionCloseExecute(QObject*)
     for (const TNodeHandle h : handlesOf(tops)) {
         TTreeNode* n = tree.Find(h);
         if (!n) continue;
-        if (FForm.Workers.ReadThread && n->Parent() && n->Parent()->IsRoot()) browser->Opening().CancelNode(n);
+        browser->Opening().CancelNode(n);
         tree.RemoveNodeTree(n, false, true);
     }
     if (table) table->Grid().EndUpdate();
@@ -247,7 +247,7 @@ void TSaveCommands::ActionDeleteFileExecute(QObject*)
             continue;
         }
         if (n->Data() && n->Data()->EditFlags.load() != 0) unmodified << n;
-        if (FForm.Workers.ReadThread && n->Parent() && n->Parent()->IsRoot()) browser->Opening().CancelNode(n);
+        browser->Opening().CancelNode(n);
         deleted << h;
         tree.RemoveNodeTree(n, false, true);
     }

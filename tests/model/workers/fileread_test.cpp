@@ -58,6 +58,7 @@ protected:
     TReadStats stats;
     QStringList statuses;
     QStringList handedOver;   // the files as they reach the tree
+    std::function<void(const QString& path)> onHandedOver;
     int ended = 0;
     bool abortOnFirstFiles = false;
     int filesAtAbort = -1;
@@ -81,7 +82,10 @@ protected:
         host.SaveRunning = [this] { return saving.load(); };
         host.SetStatusText = [this](const QString& s) { statuses << s; };
         host.FilesAdded = [this](const QList<TTreeNode*>& nodes) {
-            for (TTreeNode* n : nodes) handedOver << tree.GetNodePath(n);
+            for (TTreeNode* n : nodes) {
+                handedOver << tree.GetNodePath(n);
+                if (onHandedOver) onHandedOver(handedOver.last());
+            }
             if (!abortOnFirstFiles || filesAtAbort >= 0) return;
             filesAtAbort = tree.FileCount();
             opening->Abort();
@@ -611,6 +615,36 @@ void FileRead::CloseAndStopWhileReading()
     EXPECT_GT(tree.FileCount(), 1);
     EXPECT_EQ(tree.FileCount(), filesAtAbort);
     EXPECT_EQ(ended, 2);
+}
+
+// A folder closed while the folder above it is read again: the files of it
+// that the reading still finds do not bring it back, while the other folders
+// are read on; opened again in the same reading, it is filed whole.
+TEST_F(FileRead, AFolderClosedWhileItsParentIsReadStaysClosedUntilOpenedAgain)
+{
+    for (int i = 0; i < 30; ++i) Put("plain.mp3", QString("d%1/t%2.mp3").arg(i / 10).arg(i, 2, 10, QChar('0')));
+    OpenAndWait(root);
+    ASSERT_EQ(tree.FileCount(), 30);
+    const auto below = [this](const QString& folder) {
+        return int(Files(tree).filter(root + "/" + folder + "/").size());
+    };
+    for (const QString folder : {QString("d1"), QString("d2")}) {
+        // The reading again is held (as a save run holds parsing) until the folder is closed.
+        saving = true;
+        opening->OpenPath(root, true, false, false);
+        TTreeNode* node = tree.FindOrAddFolderNode(tree.RootNode(), root + "/" + folder);
+        ASSERT_EQ(node->ChildCount(), 10);
+        opening->CancelNode(node);
+        tree.RemoveNodeTree(node, false, true);
+        if (folder == "d2") opening->OpenPath(root + "/" + folder, false, false, false);
+        saving = false;
+        ASSERT_TRUE(PumpUntil([this] { return !opening->IsReading(); }));
+        EXPECT_EQ(below("d0"), 10) << folder.toStdString();
+        // d1 is read again with the second reading of the whole folder.
+        EXPECT_EQ(below("d1"), folder == "d1" ? 0 : 10) << folder.toStdString();
+        EXPECT_EQ(below("d2"), 10) << folder.toStdString();
+    }
+    EXPECT_EQ(tree.FileCount(), 30);
 }
 
 TEST_F(FileRead, APathQueuedWhileTheReaderEndsIsStillRead)
