@@ -7,6 +7,7 @@
 // parts, and an existing file is never overwritten.
 #include "common/fileoperations.h"
 #include "model/filetimes.h"
+#include "model/imagesheetmove.h"
 #include "model/savehooks.h"
 #include "model/taglist.h"
 #include "platform/dialogs.h"
@@ -16,7 +17,6 @@
 #include "platform/strutils.h"
 #include "platform/thread.h"
 #include "settings/optionstore.h"
-#include "tag/flac/cuelist.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,23 +116,22 @@ void tidyOldFolder(const QString& oldFolder, const QString& newFolder)
     ::rmdir(QFile::encodeName(QDir::cleanPath(oldFolder)).constData());
 }
 
-// A FLAC image read with a cue sheet beside it, just renamed or moved from
-// `from` to `to`: the sheet is found by the image's name, so it goes along
-// ("album.cue" becomes "renamed.cue", "album.flac.cue" "renamed.flac.cue";
-// a sheet of that name already there is never replaced). Left behind, the
-// image would lose its tracks, and the write after the rename would put the
-// sheet's track values into the image's own comments. The sheet names the
-// image in its FILE line, so the tags are written even when only the name
-// changed: the write sets that line to the new name.
-void carryCueSheet(TTagList& model, const QString& from, const QString& to)
+// Takes the image's cue sheet along after the image went from `from` to
+// `to` (PlanImageSheetMove). Left behind, the image would lose its tracks, and
+// the write after the rename would put the sheet's track values into the
+// image's own comments. The sheet names the image in its FILE line, so the
+// tags are written even when only the name changed: the write sets that line
+// to the new name. When the sheet cannot follow, the image goes back to
+// `from` and the save fails as a failed rename does.
+bool takeSheetAlong(TTagList& model, const TImageSheetMove& sheet, const QString& from, const QString& to)
 {
-    if ((model.Kind & 0xFF) != 2 ||
-        !model.Values(QStringLiteral("Tag_Style")).contains(QLatin1String("CueSheet(external)")))
-        return;
-    const QString cue = CueFileNameFor(from);
-    if (!QFileInfo::exists(cue)) return;
-    const QString target = cue == from + QStringLiteral(".cue") ? to + QStringLiteral(".cue") : CueFileNameFor(to);
-    if (CopyOrMoveFile(cue, target, true)) model.SetEditFlag(TagEdited);
+    if (sheet.Sheet.isEmpty()) return true;
+    if (CopyOrMoveFile(sheet.Sheet, sheet.Target, true)) {
+        model.SetEditFlag(TagEdited);
+        return true;
+    }
+    CopyOrMoveFile(to, from, true);
+    return false;
 }
 
 } // namespace
@@ -147,12 +146,26 @@ bool TTagList::renameForSave()
     if (newName == fi.fileName()) return true;   // unchanged: FileNameEdited stays until the re-read
     const QString name = CurrentOptions()->ReplaceInvalidFileChars(newName, false);
     const QString target = QDir(fi.path()).filePath(name);
-    if (!isPlainName(name) || !renameFile(FileName, target)) {
+    if (!isPlainName(name)) {
+        showError(msgRenameFailed + detail(FileName, name));
+        return false;
+    }
+    // Another file's sheet under the new name would become the image's: the
+    // rename is refused and names that sheet.
+    const TImageSheetMove sheet = PlanImageSheetMove(*this, FileName, target);
+    if (!sheet.InTheWay.isEmpty()) {
+        showError(msgRenameFailed + detail(sheet.Sheet.isEmpty() ? FileName : sheet.Sheet, QFileInfo(sheet.InTheWay).fileName()));
+        return false;
+    }
+    if (!renameFile(FileName, target)) {
         showError(msgRenameFailed + detail(FileName, name));
         return false;
     }
     g_finishedMoves.fetch_add(1);
-    carryCueSheet(*this, FileName, target);
+    if (!takeSheetAlong(*this, sheet, FileName, target)) {
+        showError(msgRenameFailed + detail(sheet.Sheet, QFileInfo(sheet.Target).fileName()));
+        return false;
+    }
     const qsizetype dot = name.lastIndexOf(QChar('.'));
     changeOnMain([&] {
         SetValues(QStringLiteral("File_Name"), dot >= 0 ? name.left(dot) : name);
@@ -177,14 +190,19 @@ bool TTagList::moveForSave()
     // renamed for one file's sake.
     if (oldFolder == newFolder || sameFile(oldFolder, newFolder)) return true;
     const QString target = newFolder + QFileInfo(FileName).fileName();
-    const bool ok = isSafeFolder(newFolder) && MoveFileCreatingFolders(FileName, target);
-    if (!ok) {
-        showError(msgMoveFailed + detail(FileName, target));
+    const auto fail = [&](const QString& from, const QString& to) {
+        showError(msgMoveFailed + detail(from, to));
         changeOnMain([&] { SetValues(QStringLiteral("File_Dir"), oldFolder); });
         return false;
-    }
+    };
+    if (!isSafeFolder(newFolder)) return fail(FileName, target);
+    // As for a rename: another file's sheet in the new folder under the
+    // image's name would become the image's.
+    const TImageSheetMove sheet = PlanImageSheetMove(*this, FileName, target);
+    if (!sheet.InTheWay.isEmpty()) return fail(sheet.Sheet.isEmpty() ? FileName : sheet.Sheet, sheet.InTheWay);
+    if (!MoveFileCreatingFolders(FileName, target)) return fail(FileName, target);
     g_finishedMoves.fetch_add(1);
-    carryCueSheet(*this, FileName, target);
+    if (!takeSheetAlong(*this, sheet, FileName, target)) return fail(sheet.Sheet, sheet.Target);
     changeOnMain([&] {
         SetValues(QStringLiteral("File_Dir"), newFolder);
         FileName = target;
