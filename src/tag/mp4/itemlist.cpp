@@ -8,6 +8,21 @@
 #include "tag/mp4/brands.h"
 #include "tag/mp4/tagmp4.h"
 
+namespace {
+
+// Whether a text item's bytes must be kept for a save that leaves its line
+// alone, because writing the line would not give them back: a text that is no
+// clean UTF-8 reads with replacement characters, and a lone CR (no line break
+// to many readers) reads as CR LF and would be written so, adding a line feed.
+bool KeepsRawBytes(QByteArrayView raw, const QString& value)
+{
+    for (qsizetype i = raw.indexOf('\r'); i >= 0; i = raw.indexOf('\r', i + 1))
+        if (i + 1 == raw.size() || raw[i + 1] != '\n') return true;
+    return value.contains(QChar::ReplacementCharacter) && !IsValidUtf8(raw.toByteArray());
+}
+
+} // namespace
+
 void TVkTagMP4::CopyMoov(TStream& file, qint64 start, TMemoryStream& moov)
 {
     file.SetPosition(start);
@@ -76,11 +91,9 @@ void TVkTagMP4::ReadItemList(TMemoryStream& moov, bool picturesOnly)
                     line += name;
                     line += QLatin1Char('=');
                     line += value;
-                    // A text that is no clean UTF-8 reads with replacement
-                    // characters; its bytes are kept for a save that leaves it alone.
-                    if (dataClass == 1 && value.contains(QChar::ReplacementCharacter)) {
-                        const QByteArray raw = moov.Bytes().mid(valueStart, child.End - valueStart);
-                        if (!IsValidUtf8(raw)) RawTexts[line] << raw;
+                    if (dataClass == 1) {
+                        const QByteArrayView raw = QByteArrayView(moov.Bytes()).sliced(valueStart, child.End - valueStart);
+                        if (KeepsRawBytes(raw, value)) RawTexts[line] << raw.toByteArray();
                     }
                     Tags.Add(line);
                 } else if ((child.Is("mean") || child.Is("name")) && child.Size >= 13) {

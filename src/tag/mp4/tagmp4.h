@@ -51,9 +51,10 @@ public:
     const TEncoding* Latin1Encoding;
     TStringList WorkList;
     TStringList Tags;                // the tag exchange list: name=value lines
-    // The bytes of text items that are not valid UTF-8, under their line as it
-    // reads (with replacement characters), in file order when several read
-    // alike: a save writes them back while the line is unchanged.
+    // The bytes of text items that their line does not give back (not valid
+    // UTF-8, or holding a lone CR that reads as CR LF), under their line as it
+    // reads, in file order when several read alike: a save writes them back
+    // while the line is unchanged.
     QHash<QString, QList<QByteArray>> RawTexts;
     std::vector<std::unique_ptr<mp4METADATA_PICTURE>> Pictures;
 

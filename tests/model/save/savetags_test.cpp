@@ -218,22 +218,25 @@ TEST_F(SaveTags, AModelReadFromTheCacheSavesTheLineBreaksAParsedOneSaves)
     // The tag cache keeps every line break inside a value as CR LF. A model
     // read from it and one parsed from the file are saved with the same edit
     // of another value: the lyrics come out the same (an MP3 keeps the bare
-    // LF of the file, the other formats write line breaks as CR LF).
-    struct Case { const char* file; const char* lyricsKey; const char* saved; };
-    const Case cases[] = {{"id3v23.mp3", "USLT::eng", "'one\\ntwo'"},
-                          {"tagged.flac", "lyrics", "'one\\r\\ntwo'"},
-                          {"tagged.m4a", "\u00a9lyr", "'one\\r\\ntwo'"}};
+    // LF of the file, the other formats write line breaks as CR LF; an MP4
+    // keeps a lone CR, which is no line break to every reader).
+    struct Case { const char* file; const char* lyricsKey; const char* lyrics; const char* saved; };
+    const Case cases[] = {{"id3v23.mp3", "USLT::eng", "one\\ntwo", "'one\\ntwo'"},
+                          {"tagged.flac", "lyrics", "one\\ntwo", "'one\\r\\ntwo'"},
+                          {"tagged.m4a", "\u00a9lyr", "one\\ntwo", "'one\\r\\ntwo'"},
+                          {"tagged.m4a", "\u00a9lyr", "one\\rtwo\\r\\nthree", "'one\\rtwo\\r\\nthree'"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.lyrics);
         const QString key = QString::fromUtf8(c.lyricsKey);
         for (const bool fromCache : {false, true}) {
             QTemporaryDir dir;
             const QString path = CopyFixture(c.file, dir.path());
             const QString setLyrics = path.endsWith(".mp3")
                 ? "import sys\nfrom mutagen.id3 import ID3,USLT\nt=ID3(sys.argv[1]);t.delall('USLT');"
-                  "t.add(USLT(encoding=3,lang='eng',desc='',text='one\\ntwo'));t.save(v2_version=3)"
-                : "import sys,mutagen\nf=mutagen.File(sys.argv[1]);f[sys.argv[2]]=['one\\ntwo'];f.save()";
-            ASSERT_EQ(RunPython(setLyrics, {path, key}).exitCode, 0);
+                  "t.add(USLT(encoding=3,lang='eng',desc='',text=sys.argv[3]));t.save(v2_version=3)"
+                : "import sys,mutagen\nf=mutagen.File(sys.argv[1]);f[sys.argv[2]]=[sys.argv[3]];f.save()";
+            const QString lyrics = QString::fromUtf8(c.lyrics).replace("\\r", "\r").replace("\\n", "\n");
+            ASSERT_EQ(RunPython(setLyrics, {path, key, lyrics}).exitCode, 0);
             const QString audio = DecodedAudioMd5(path);
             auto m = std::make_unique<TTagList>(path, false, 0, 0);
             if (fromCache) {

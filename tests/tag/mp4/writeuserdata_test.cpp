@@ -471,4 +471,28 @@ TEST(Mp4WriteUserData, TextsThatAreNoUtf8KeepTheirBytesUntilChanged)
     EXPECT_EQ(DecodedAudioMd5(path), audio);
 }
 
+TEST(Mp4WriteUserData, ALoneCrStaysUntilItsTextChanges)
+{
+    // A lone CR reads as a line break (CR LF); a save that leaves the text
+    // alone writes the bytes it was read from, one that changes it writes
+    // every line break as CR LF.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cr.m4a");
+    ASSERT_EQ(RunProcess("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=1",
+                                    "-c:a", "aac", path})
+                  .exitCode,
+              0);
+    WriteAll(path, WithUdta(ReadAll(path), Udta(Item("\xA9lyr", 1, "one\rtwo\r\nthree\r") + Item("\xA9" "cmt", 1, "a\rb"))));
+    auto tag = LoadMp4(path);
+    EXPECT_EQ(tag->Tags.Values(C + "lyr"), "one\r\ntwo\r\nthree");
+    tag->Tags.SetValues(C + "cmt", "c\rd");
+    tag->Save(nullptr, 1);
+    WaitForMP4Writers(20000);
+    const ProcessResult m = RunPython("import sys\nfrom mutagen.mp4 import MP4\nt = MP4(sys.argv[1]).tags\n"
+                                      "print(repr(t['\\xa9lyr'][0]), repr(t['\\xa9cmt'][0]))",
+                                      {path});
+    EXPECT_EQ(m.exitCode, 0) << m.err.constData();
+    EXPECT_EQ(m.out, "'one\\rtwo\\r\\nthree\\r' 'c\\r\\nd'\n");
+}
+
 } // namespace
