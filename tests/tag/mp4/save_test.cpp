@@ -392,6 +392,80 @@ TEST_F(Mp4Save, ATrackWhoseOffsetsOrIdCannotBeFoundIsRefused)
     }
 }
 
+// Adds a second chunk offset table behind the first one of the first track:
+// "same" copies it, "co64" copies it as a 64-bit table, "junk" fills the copy
+// with offsets into no media. Then prints the tables of that track, one line each.
+const char* const kSecondTable = R"(
+import sys, struct
+path, mode = sys.argv[1], sys.argv[2]
+b = bytearray(open(path, 'rb').read())
+def child(start, end, typ):
+    i = start
+    while i + 8 <= end:
+        size, t = struct.unpack('>I4s', b[i:i + 8])
+        if t == typ: return i, i + size
+        i += size
+def path_to(*types):
+    spans, start, end = [], 0, len(b)
+    for t in types:
+        start, end = child(start if not spans else start + 8, end, t)
+        spans.append(start)
+    return spans, start, end
+def tables():
+    _, s, e = path_to(b'moov', b'trak', b'mdia', b'minf', b'stbl')
+    i, out = s + 8, []
+    while i + 8 <= e:
+        size, t = struct.unpack('>I4s', b[i:i + 8])
+        if t in (b'stco', b'co64'):
+            w = 8 if t == b'co64' else 4
+            n = struct.unpack('>I', b[i + 12:i + 16])[0]
+            out.append(t.decode() + ' ' + ' '.join(str(int.from_bytes(b[i + 16 + w * k:i + 16 + w * (k + 1)], 'big')) for k in range(n)))
+        i += size
+    return out
+if mode != 'list':
+    spans, s, e = path_to(b'moov', b'trak', b'mdia', b'minf', b'stbl', b'stco')
+    n = struct.unpack('>I', b[s + 12:s + 16])[0]
+    offs = struct.unpack('>%dI' % n, b[s + 16:s + 16 + 4 * n])
+    if mode == 'co64':
+        copy = struct.pack('>I4sII', 16 + 8 * n, b'co64', 0, n) + b''.join(struct.pack('>Q', o) for o in offs)
+    else:
+        if mode == 'junk': offs = [0x7FFF0000 + k for k in range(n)]
+        copy = struct.pack('>I4sII', 16 + 4 * n, b'stco', 0, n) + b''.join(struct.pack('>I', o) for o in offs)
+    b[e:e] = copy
+    for at in spans[:-1]:
+        b[at:at + 4] = struct.pack('>I', struct.unpack('>I', b[at:at + 4])[0] + len(copy))
+    open(path, 'wb').write(b)
+print('\n'.join(tables()))
+)";
+
+// A sample table with two chunk offset tables: players read the first, other
+// taggers move them all. A save that moves the media moves every table along,
+// and refuses (leaving the file as it was) when one of them points into no media.
+TEST_F(Mp4Save, EveryChunkOffsetTableOfATrackMovesWithTheMedia)
+{
+    for (const char* mode : {"same", "co64", "junk"}) {
+        SCOPED_TRACE(mode);
+        const QString f = Make(QStringLiteral("two_%1.m4a").arg(mode), {"-c:a", "aac", "-b:a", "32k"});
+        const ProcessResult added = RunPython(kSecondTable, {f, mode});
+        ASSERT_EQ(added.exitCode, 0) << added.err.constData();
+        const QString md5 = PacketsMd5(f), audio = DecodedAudioMd5(f);
+        const QByteArray before = ReadAll(f);
+        SaveWith(f, [](TVkTagMP4& t) { t.SetValues(C + "nam", "Two tables"); });
+        if (QByteArray(mode) == "junk") {
+            EXPECT_EQ(ReadAll(f), before);
+            continue;
+        }
+        ExpectIntact(f, md5);
+        EXPECT_EQ(DecodedAudioMd5(f), audio);
+        EXPECT_EQ(MutagenTitle(f), "Two tables");
+        // Both tables now name the same, moved chunks.
+        const QStringList tables = QString::fromLatin1(RunPython(kSecondTable, {f, "list"}).out).trimmed().split('\n');
+        ASSERT_EQ(tables.size(), 2);
+        EXPECT_EQ(tables[0].section(' ', 1), tables[1].section(' ', 1));
+        EXPECT_NE(QString::fromLatin1(added.out).section('\n', 0, 0), tables[0]);
+    }
+}
+
 TEST_F(Mp4Save, MoreRewritesThanTheLimitAllFinish)
 {
     // Three saves that must all rewrite their files, with room for one

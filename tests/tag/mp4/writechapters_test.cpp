@@ -66,11 +66,12 @@ TEST(Mp4ChunkOffsets, ShiftInBothTableWidths)
     EXPECT_EQ(ShiftChunkOffsets(co64, 0, 532), TChunkShift::Done);
     EXPECT_EQ(Entries(co64, 32, 1, 8), Be64(0xFFFFFFF0ull + 32));
 
-    // Both tables: only "stco" moves. Neither: nothing changes.
+    // Two tables (players read the first, taggers move all): both move.
+    // Neither: nothing changes.
     const QByteArray both = Atom("stbl", FullAtom("stco", 0, Be32(1) + Be32(10)) + FullAtom("co64", 0, Be32(1) + Be64(10)));
     TMemoryStream b(both);
-    ShiftChunkOffsets(b, 0, 5);
-    EXPECT_EQ(b.Bytes(), both.left(24) + Be32(15) + both.mid(28));
+    EXPECT_EQ(ShiftChunkOffsets(b, 0, 5), TChunkShift::Done);
+    EXPECT_EQ(b.Bytes(), both.left(24) + Be32(15) + both.mid(28, 16) + Be64(15));
     TMemoryStream none(Atom("stbl", Atom("stsz", QByteArray(12, 0))));
     EXPECT_EQ(ShiftChunkOffsets(none, 0, 5), TChunkShift::NoTable);
 }
@@ -99,11 +100,15 @@ TEST(Mp4ChunkOffsets, EachChunkMovesWithItsOwnPiece)
     TMemoryStream s(table);
     EXPECT_EQ(MoveChunkOffsets(s, 0, pieces), TChunkShift::Done);
     EXPECT_EQ(Entries(s, 24, 3, 8), Be64(300) + Be64(799) + Be64(850));
-    // An offset in no piece (here: in a dropped stretch) refuses the table.
-    TMemoryStream lost(Atom("stbl", FullAtom("stco", 0, Be32(1) + Be32(2000))));
-    const QByteArray before = lost.Bytes();
-    EXPECT_EQ(MoveChunkOffsets(lost, 0, pieces), TChunkShift::OutsidePieces);
-    EXPECT_EQ(lost.Bytes(), before);
+    // An offset in no piece (here: in a dropped stretch) refuses the table,
+    // and so does one in a second table: neither table changes.
+    for (const QByteArray& tables : {FullAtom("stco", 0, Be32(1) + Be32(2000)),
+                                     FullAtom("stco", 0, Be32(1) + Be32(1000)) + FullAtom("stco", 0, Be32(1) + Be32(2000))}) {
+        TMemoryStream lost(Atom("stbl", tables));
+        const QByteArray before = lost.Bytes();
+        EXPECT_EQ(MoveChunkOffsets(lost, 0, pieces), TChunkShift::OutsidePieces);
+        EXPECT_EQ(lost.Bytes(), before);
+    }
 }
 
 QString SortedText(const QString& lines)
