@@ -63,6 +63,23 @@ bool ReadChildAtom(TStream& stream, qint64 limit, TAtomSpan& atom, bool* overran
     return true;
 }
 
+bool MetaHasVersionHeader(TStream& stream, const TAtomSpan& meta)
+{
+    // Without the header the payload starts with a child atom: its type, one
+    // of those a "meta" atom opens with, stands at bytes 4 to 7. With it
+    // those bytes are the first child's size.
+    if (meta.End - meta.Payload < 8) return true;
+    const qint64 at = stream.Position();
+    stream.SetPosition(meta.Payload + 4);
+    char type[4];
+    const bool read = stream.Read(type, 4) == 4;
+    stream.SetPosition(at);
+    if (!read) return true;
+    for (const char* child : {"hdlr", "ilst", "keys", "mhdr", "ctry", "lang"})
+        if (std::memcmp(type, child, 4) == 0) return false;
+    return true;
+}
+
 quint64 FindAtom(TStream& stream, const char* path, qint64 startOffset, qint64* atomStart)
 {
     if (stream.Position() != startOffset) stream.SetPosition(startOffset);
@@ -87,8 +104,11 @@ quint64 FindAtom(TStream& stream, const char* path, qint64 startOffset, qint64* 
         size = atom.Size;
         if (atomStart) *atomStart = atom.Start;
         // Fixed fields that stand in front of the children.
-        if (atom.Is("meta")) stream.Seek(4, soCurrent);
-        else if (atom.Is("stsd")) stream.Seek(8, soCurrent);
+        if (atom.Is("meta")) {
+            if (MetaHasVersionHeader(stream, atom)) stream.Seek(4, soCurrent);
+        } else if (atom.Is("stsd")) {
+            stream.Seek(8, soCurrent);
+        }
         if (component[4] != '.') break;
         component += 5;
     }

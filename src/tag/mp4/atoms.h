@@ -37,12 +37,18 @@ struct TAtomSpan {
 // The stream is left at the payload.
 bool ReadChildAtom(TStream& stream, qint64 limit, TAtomSpan& atom, bool* overran = nullptr);
 
+// Whether the "meta" atom `meta` starts with 4 bytes of version and flags, as
+// ISO files write it; QuickTime-style files leave them out and start with the
+// first child atom at once. Keeps the stream's position.
+bool MetaHasVersionHeader(TStream& stream, const TAtomSpan& meta);
+
 // Finds the atom named by the last component of `path` ("moov.udta.meta.ilst"),
 // searching the first component among the atoms from `startOffset` (the first
 // byte of an atom header) to the end of the stream. Returns its total size (cut
 // to its parent's end) and leaves the stream at its payload; "meta" payloads
-// are entered past their 4 version and flag bytes and "stsd" past its 8 bytes of
-// version, flags and entry count. Returns 0 when a component is missing.
+// are entered past their 4 version and flag bytes when they have them (see
+// MetaHasVersionHeader) and "stsd" past its 8 bytes of version, flags and entry
+// count. Returns 0 when a component is missing.
 // `atomStart` receives the offset of the found atom's first byte.
 quint64 FindAtom(TStream& stream, const char* path, qint64 startOffset, qint64* atomStart = nullptr);
 // Track id of the "trak" atom at `trakStart` (version-0 or version-1 "tkhd");

@@ -471,6 +471,36 @@ TEST(Mp4WriteUserData, TextsThatAreNoUtf8KeepTheirBytesUntilChanged)
     EXPECT_EQ(DecodedAudioMd5(path), audio);
 }
 
+TEST(Mp4WriteUserData, AMetaAtomWithoutVersionAndFlagsIsReadAndItsItemsKept)
+{
+    // QuickTime-style files write "meta" as a plain container, its handler
+    // right after its header. Its items are read like any others, and a save
+    // writes them back (with the header other readers expect) instead of
+    // dropping the old "meta" with every item the save did not change.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("qt.m4a");
+    ASSERT_EQ(RunProcess("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=1",
+                                    "-c:a", "aac", path})
+                  .exitCode,
+              0);
+    const QByteArray hdlr = FullAtom("hdlr", 0, Be32(0) + "mdir" + "appl" + QByteArray(9, 0));
+    const QByteArray items = Item("\xA9nam", 1, "Old") + Item("\xA9" "ART", 1, "Artist") + Item("zzzz", 1, "kept");
+    WriteAll(path, WithUdta(ReadAll(path), Atom("udta", Atom("meta", hdlr + Atom("ilst", items)))));
+    const QString audio = DecodedAudioMd5(path);
+    auto tag = LoadMp4(path);
+    EXPECT_EQ(tag->Tags.Values(C + "ART"), "Artist");
+    EXPECT_EQ(tag->Tags.Values(C + "nam"), "Old");
+    tag->Tags.SetValues(C + "nam", "New");
+    tag->Save(nullptr, 1);
+    WaitForMP4Writers(20000);
+    const ProcessResult m = RunPython("import sys\nfrom mutagen.mp4 import MP4\nt = MP4(sys.argv[1]).tags\n"
+                                      "print(t['\\xa9nam'][0], t['\\xa9ART'][0], t['zzzz'][0])",
+                                      {path});
+    EXPECT_EQ(m.exitCode, 0) << m.err.constData();
+    EXPECT_EQ(m.out, "New Artist kept\n");
+    EXPECT_EQ(DecodedAudioMd5(path), audio);
+}
+
 TEST(Mp4WriteUserData, ALoneCrStaysUntilItsTextChanges)
 {
     // A lone CR reads as a line break (CR LF); a save that leaves the text
