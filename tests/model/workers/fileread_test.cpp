@@ -628,7 +628,7 @@ TEST_F(FileRead, AFolderClosedWhileItsParentIsReadStaysClosedUntilOpenedAgain)
     const auto below = [this](const QString& folder) {
         return int(Files(tree).filter(root + "/" + folder + "/").size());
     };
-    for (const QString folder : {QString("d1"), QString("d2")}) {
+    for (const QString& folder : {QString("d1"), QString("d2")}) {
         // The reading again is held (as a save run holds parsing) until the folder is closed.
         saving = true;
         opening->OpenPath(root, true, false, false);
