@@ -26,6 +26,22 @@ QString matchLimitMessage()
     return QStringLiteral("正規表現の照合が複雑すぎるため中断しました。");
 }
 
+// The engine takes settings such as "(*LIMIT_MATCH=n)" only at the start of a
+// pattern, where the last one given wins: a pattern that named its own match
+// limit would lift the program's (kMatchLimit). Such a pattern is refused; the
+// other start settings (line ends, "(*UCP)"...) cannot raise a limit.
+bool setsMatchLimit(const QString& pattern)
+{
+    static const QRegularExpression startSettings(QStringLiteral("^(?:\\(\\*[A-Za-z0-9_]+(?:=[0-9]*)?\\))+"));
+    const QRegularExpressionMatch m = startSettings.match(pattern);
+    return m.hasMatch() && m.capturedView().contains(QLatin1String("(*LIMIT_MATCH="));
+}
+
+QString matchLimitSettingMessage()
+{
+    return QStringLiteral("正規表現の先頭の (*LIMIT_MATCH=...) は使えません。照合の上限はプログラムが決めています。");
+}
+
 bool ignoresCase(RegFindRepFlags flags)
 {
     return !(flags & rfMatchCase);
@@ -39,15 +55,21 @@ bool isWordBoundary(QChar c)
 }
 
 // The first occurrence of `pattern` in the folded `text` at or after `offset`
-// that passes the whole-word rule when asked; -1 when there is none.
-qsizetype findPlain(const QString& text, const QString& pattern, RegFindRepFlags flags, qsizetype offset)
+// that passes the whole-word rule when asked; -1 when there is none. A replace
+// that has put new text before `offset` passes its folded end as `before`
+// (empty at the start of the text): the whole-word rule looks at that in place
+// of the text's own character.
+qsizetype findPlain(const QString& text, const QString& pattern, RegFindRepFlags flags, qsizetype offset,
+                    const QString* before = nullptr)
 {
     if (pattern.isEmpty()) return -1;
+    const qsizetype resume = std::max<qsizetype>(offset, 0);
     for (;;) {
         const qsizetype p = text.indexOf(pattern, std::max<qsizetype>(offset, 0));
         if (p < 0 || !(flags & rfWholeWord)) return p;
         const qsizetype after = p + pattern.size();
-        const bool left = p == 0 || isWordBoundary(text[p - 1]);
+        const bool left = p == resume && before ? before->isEmpty() || isWordBoundary(before->back())
+                                                : p == 0 || isWordBoundary(text[p - 1]);
         const bool right = after >= text.size() || isWordBoundary(text[after]);
         if (left && right) return p;
         // The next candidate may overlap the rejected one.
@@ -96,6 +118,8 @@ public:
         FRe = compiledPattern(QLatin1String(kMatchLimit) + QStringLiteral("(*ANYCRLF)") + body, options);
         if (pattern.isEmpty()) {
             gLastError = emptyPatternMessage();
+        } else if (setsMatchLimit(pattern)) {
+            gLastError = matchLimitSettingMessage();
         } else if (!FRe.isValid()) {
             gLastError = QStringLiteral("正規表現が正しくありません: %1").arg(FRe.errorString());
         } else if (FFold) {
@@ -306,22 +330,30 @@ int ReplaceAllMatches(QString& text, const QString& pattern, const QString& repl
         gLastError = emptyPatternMessage();
         return 0;
     }
+    // The text is folded once and the result built in one pass (folding the
+    // whole text again after each replacement made a long cell cost the square
+    // of its length). The search goes on behind each replaced match, so
+    // inserted text is never replaced again; the whole-word rule sees the
+    // replaced text before the next candidate.
+    const TFoldedText ft = foldForPlain(text, flags);
+    QString result;
+    QString before;
     int count = 0;
-    int offset = 0;
-    for (;;) {
-        // The text is folded afresh after each replacement, so the whole-word
-        // rule sees the replaced text around the next candidate.
-        const TFoldedText ft = foldForPlain(text, flags);
-        const qsizetype p = findPlain(ft.text, folded, flags, ft.FoldedPosition(offset));
-        if (p < 0) break;
+    int prev = 0;   // the text before this position is in the result
+    for (qsizetype p = findPlain(ft.text, folded, flags, 0); p >= 0;) {
         const int from = ft.OriginalStart(p);
         const int end = ft.OriginalEnd(p, p + folded.size());
-        text.replace(from, end - from, replacement);
+        result += QStringView(text).mid(prev, from - prev);
+        result += replacement;
+        prev = end;
         ++count;
-        // Go on behind the inserted text: a replacement holding the pattern is
-        // not replaced again.
-        offset = from + int(replacement.size());
+        // Two units: a half-width kana letter folds together with its mark.
+        if (flags & rfWholeWord) before = NormalizeForCompare(result.right(2), flags);
+        p = findPlain(ft.text, folded, flags, ft.FoldedPosition(end), &before);
     }
+    if (count == 0) return 0;
+    result += QStringView(text).mid(prev);
+    text = result;
     return count;
 }
 

@@ -119,6 +119,12 @@ TEST(RegFindRep, ReplacesOverTheOptionFlags)
         {"Cat cat CAT", "cat", "dog", ML, 3, "dog dog dog"},
         {"cat concat cat", "cat", "$1\\t", ML | rfWholeWord, 2, "$1\\t concat $1\\t"},
         {"a\xEF\xBD\xB6\xEF\xBE\x9E" "b\xE3\x82\xAC", "\xE3\x82\xAC", "G", ML | rfIgnoreWidth, 2, "aGbG"},   // aｶﾞbガ
+        // plain whole words: the replaced text, folded, stands before the next candidate
+        {"-a--a-", "-a-", "x", ML | rfWholeWord, 1, "x-a-"},
+        {"-a--a-", "-a-", "x-", ML | rfWholeWord, 2, "x-x-"},
+        {"-a-a", "-a", "", ML | rfWholeWord, 2, ""},
+        {"-a-a", "-a", "\xEF\xBC\xA1", ML | rfWholeWord, 2, "\xEF\xBC\xA1\xEF\xBC\xA1"},   // Ａ ends a word
+        {"-a--a-", "-a-", "\xEF\xBC\xA1", ML | rfWholeWord | rfIgnoreWidth, 1, "\xEF\xBC\xA1-a-"},   // folded, Ａ is a
         {"\xEF\xBC\xA1\xEF\xBC\xA2\xEF\xBC\xA3/abc", "abc", "x", ML | rfIgnoreWidth, 2, "x/x"},
         // regular expressions: backslash groups, escapes, "$" references
         {"2020-01-02", "(\\d+)-(\\d+)", "\\2/\\1", RE, 1, "01/2020-02"},
@@ -152,6 +158,15 @@ TEST(RegFindRep, ReplacesOverTheOptionFlags)
             << c.text << " / " << c.pattern;
         EXPECT_EQ(text, QString::fromUtf8(c.result)) << c.pattern;
     }
+}
+
+TEST(RegFindRep, PlainReplaceOfAWholeLongCell)
+{
+    QString text;
+    for (int i = 0; i < 20000; ++i) text += QStringLiteral("ab ");
+    const QString expected = QString(text).replace(u' ', u'_');
+    EXPECT_EQ(ReplaceAllMatches(text, QStringLiteral(" "), QStringLiteral("_"), ML), 20000);
+    EXPECT_EQ(text, expected);
 }
 
 TEST(RegFindRep, ReplaceTextCrLfWritesLineBreaksAsCrLf)
@@ -191,6 +206,17 @@ TEST(RegFindRep, BadPatternsEndWithAMessageAndNoChange)
     EXPECT_EQ(ReplaceAllMatches(longText, pattern, QStringLiteral("y"), RE), 0);
     EXPECT_EQ(longText, before);
     EXPECT_FALSE(RegFindRepLastError().isEmpty());
+
+    // A pattern cannot lift that limit with a start setting of its own.
+    for (const QString& p : {QStringLiteral("(*LIMIT_MATCH=2000000000)") + pattern,
+                             QStringLiteral("(*UCP)(*LIMIT_MATCH=10)x")}) {
+        EXPECT_EQ(FindMatchFrom(QStringLiteral("x"), p, RE, true, 0), 0);
+        EXPECT_TRUE(RegFindRepLastError().contains(u"LIMIT_MATCH")) << RegFindRepLastError().toStdString();
+        EXPECT_EQ(ReplaceAllMatches(longText, p, QStringLiteral("y"), RE), 0);
+        EXPECT_EQ(longText, before);
+    }
+    EXPECT_EQ(FindMatchFrom(QStringLiteral("xay"), QStringLiteral("(*UCP)(*LIMIT_DEPTH=1000)a"), RE, true, 0), 2);
+    EXPECT_TRUE(RegFindRepLastError().isEmpty());
 }
 
 TEST(RegFindRep, PlainFindOnAFoldedTextAndSeparators)
