@@ -194,29 +194,55 @@ void flacMETADATA_BLOCK_VORBIS_COMMENT::JoinMultiValues(const QString& joiner)
     // joins, and the comments keep the index of their names for the lookups
     // that follow.
     if (Comments.EveryLineUniquelyNamed()) return;
-    TStringList joined;
-    joined.IndexNames();
+    // The joined values grow in place, each in its own string: a file that
+    // repeats one name many times costs the length of its values, not their
+    // square. `firsts` finds a name's entry as the comment list compares names
+    // (its lines hold the name, its objects the entry's place).
+    struct TEntry {
+        QString name;
+        QString value;
+        bool dropped = false;
+    };
+    QList<TEntry> entries;
+    TStringList firsts;
+    firsts.IndexNames();
+    const auto entryOf = [&](int slot) -> TEntry& { return entries[int(qintptr(firsts.Objects(slot)))]; };
+    // A new entry for a name, found from now on under it (`slot`: where the
+    // name already stands, its entry having been dropped).
+    const auto add = [&](const QString& name, const QString& value, int slot) {
+        void* place = reinterpret_cast<void*>(qintptr(entries.size()));
+        if (slot >= 0) firsts.SetObjects(slot, place);
+        else firsts.AddObject(name + QChar('='), place);
+        entries.append({name, value});
+    };
     for (int i = 0; i < Comments.Count(); ++i) {
         const QString name = Comments.Names(i);
         if (name.isEmpty()) continue;
         const QString value = Comments.ValueFromIndex(i);
-        const int j = joined.IndexOfName(name);
+        const int slot = firsts.IndexOfName(name);
+        TEntry* entry = slot >= 0 && !entryOf(slot).dropped ? &entryOf(slot) : nullptr;
         // A sheet is no list of values: a second one stays a comment of its own.
-        if (j >= 0 && SameText(name, kCueSheet)) {
-            if (!value.isEmpty()) joined.Add(Comments[i]);
+        if (entry && SameText(name, kCueSheet)) {
+            if (!value.isEmpty()) entries.append({name, value});
             continue;
         }
-        if (j < 0) {
-            if (!value.isEmpty()) joined.Add(name + QChar('=') + value);
+        if (!entry) {
+            if (!value.isEmpty()) add(name, value, slot);
             continue;
         }
-        const QString old = joined.ValueFromIndex(j);
-        QString now = value;
-        if (!joiner.isEmpty()) now = old + (old.isEmpty() ? QString() : joiner) + value;
-        if (now == old) continue;
-        if (now.isEmpty()) joined.Delete(j);
-        else joined.SetStrings(j, joined.Names(j) + QChar('=') + now);
+        if (!joiner.isEmpty()) {
+            // The entry's value is never empty, so the joiner always goes in.
+            entry->value += joiner;
+            entry->value += value;
+        } else if (value.isEmpty()) {
+            entry->dropped = true;
+        } else {
+            entry->value = value;
+        }
     }
+    TStringList joined;
+    for (const TEntry& e : entries)
+        if (!e.dropped) joined.Add(e.name + QChar('=') + e.value);
     SetComments(joined);
     Comments.IndexNames();
 }

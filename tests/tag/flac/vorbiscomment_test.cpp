@@ -97,9 +97,35 @@ TEST(VorbisComment, SetValueModes)
 
 TEST(VorbisComment, JoinAndSplitMultiValues)
 {
-    Block b({"ARTIST=x", "Artist=y", "TITLE=t", "ALBUM=a", "ALBUM="});
-    b.vc.JoinMultiValues(";");
-    EXPECT_EQ(CommentsOf(b.vc), QStringList({"ARTIST=x;y", "TITLE=t", "ALBUM=a;"}));
+    struct Case {
+        QStringList comments;
+        const char* joiner;
+        QStringList joined;
+    };
+    const Case cases[] = {
+        {{"ARTIST=x", "Artist=y", "TITLE=t", "ALBUM=a", "ALBUM="}, ";", {"ARTIST=x;y", "TITLE=t", "ALBUM=a;"}},
+        {{"ALBUM=", "=junk", "album=a", "ALBUM=b"}, ";", {"album=a;b"}},
+        // without a joiner a later value replaces the earlier one, and an empty one drops it
+        {{"A=x", "B=1", "a=y"}, "", {"A=y", "B=1"}},
+        {{"A=x", "B=1", "A=", "a=y"}, "", {"B=1", "a=y"}},
+        // a second sheet stays a comment of its own
+        {{"cueSheet=S1", "TITLE=t", "CUESHEET=S2", "title=u"}, ";", {"cueSheet=S1", "TITLE=t;u", "CUESHEET=S2"}},
+    };
+    for (const Case& c : cases) {
+        Block b(c.comments);
+        b.vc.JoinMultiValues(c.joiner);
+        EXPECT_EQ(CommentsOf(b.vc), c.joined) << c.comments.join('|').toStdString();
+    }
+    // One name many times over: every value, in order.
+    QStringList many{"TITLE=t"};
+    QStringList values;
+    for (int i = 0; i < 5000; ++i) {
+        many << QStringLiteral("ARTIST=%1").arg(i);
+        values << QString::number(i);
+    }
+    Block m(many);
+    m.vc.JoinMultiValues("; ");
+    EXPECT_EQ(CommentsOf(m.vc), QStringList({"TITLE=t", "ARTIST=" + values.join("; ")}));
 
     Block s({"TITLE=t", "ARTIST=x; y", "COMMENT=line1\r\nline2", "=junk"});
     TStringList keep;
