@@ -7,11 +7,15 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // Stands for each "\" of a folder template while the template is expanded and
-// cleaned, so that a "\" or "/" inside a tag value never makes a folder.
-const QString kSeparatorToken = QStringLiteral("_~_~DIR_SEPARATER~_~_");
+// cleaned, so that a "\" or "/" inside a tag value never makes a folder. A
+// noncharacter that the expansion keeps out of every value (and that is taken
+// out of the template's own text), so that no value can pose as a separator.
+const QChar kSeparatorMark(0xFFFF);
 
 bool isCompilation(const TTagList& tags)
 {
@@ -50,21 +54,46 @@ QString cutUnits(const QString& text, qsizetype units)
 QString cutToNameBytes(QString text, const QString& suffix)
 {
     const qsizetype suffixBytes = suffix.toUtf8().size();
+    // Every unit takes at least one byte: a longer text is first cut to that
+    // many units (keeping a pair whole), so the loop below that drops one
+    // character at a time and measures again only sees a short text.
+    qsizetype units = std::max<qsizetype>(MaxNameBytes - suffixBytes, 0);
+    if (text.size() > units) {
+        if (units > 0 && text[units - 1].isHighSurrogate() && text[units].isLowSurrogate()) --units;
+        text.truncate(units);
+    }
     while (!text.isEmpty() && text.toUtf8().size() + suffixBytes > MaxNameBytes)
         text.chop(text.size() >= 2 && text.back().isLowSurrogate() && text[text.size() - 2].isHighSurrogate() ? 2 : 1);
     return text;
 }
 
-// "." and ".." would name this folder or its parent, not a new folder.
+// "." and ".." would name this folder or its parent, not a new one, and any
+// other name starting with "." would be hidden, so that reading the folder
+// again would not show the file: the dots a name starts with become one "_".
 QString ordinaryName(const QString& name)
 {
-    if (name == QLatin1String(".") || name == QLatin1String("..")) return QStringLiteral("_");
-    return name;
+    qsizetype dots = 0;
+    while (dots < name.size() && name[dots] == QChar('.')) ++dots;
+    return dots == 0 ? name : QChar('_') + name.mid(dots);
 }
 
-void removeBlanksBeside(QString& path, const QString& pair)
+// Blanks beside a folder separator removed, however many there are.
+void removeBlanksBesideSeparators(QString& path)
 {
-    while (path.contains(pair)) path.replace(pair, QStringLiteral("/"));
+    QString out;
+    out.reserve(path.size());
+    for (qsizetype i = 0; i < path.size();) {
+        if (path[i] != QChar(' ')) {
+            out += path[i++];
+            continue;
+        }
+        qsizetype end = i;
+        while (end < path.size() && path[end] == QChar(' ')) ++end;
+        const bool besideSeparator = (i > 0 && path[i - 1] == QChar('/')) || (end < path.size() && path[end] == QChar('/'));
+        if (!besideSeparator) out += QStringView(path).mid(i, end - i);
+        i = end;
+    }
+    path = out;
 }
 
 } // namespace
@@ -79,13 +108,13 @@ QString MakeFolderName(const TTagList& tags, const TConvertSettings& settings, c
                        const TOptions& options)
 {
     QString text = isCompilation(tags) ? settings.DirNameCompilation : settings.DirName;
-    text.replace(QChar('\\'), kSeparatorToken);
-    text = ExpandTemplate(text, tags, settings, names);
+    text.replace(kSeparatorMark, QChar::ReplacementCharacter);
+    text.replace(QChar('\\'), kSeparatorMark);
+    text = ExpandTemplate(text, tags, settings, names, kSeparatorMark);
     text = withoutPathCharacters(options.ReplaceInvalidFileChars(text, false));
     text = trimControls(text);
-    text.replace(kSeparatorToken, QStringLiteral("/"));
-    removeBlanksBeside(text, QStringLiteral("/ "));
-    removeBlanksBeside(text, QStringLiteral(" /"));
+    text.replace(kSeparatorMark, QChar('/'));
+    removeBlanksBesideSeparators(text);
     if (settings.SpaceToUnderscoreInDir) text.replace(QChar(' '), QChar('_'));
 
     // Each folder name on its own: never "." or "..", never too long. Empty

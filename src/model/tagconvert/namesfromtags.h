@@ -1,10 +1,10 @@
 #pragma once
 // New folder paths and file names made from a file's tags by the conversion
 // templates. The results are safe to use as they stand: a folder path lies
-// inside the folder the file is in now, its folder names are never "." or "..",
-// no name holds "/" or NUL or the characters the options' file-name table
-// replaces, and no name is longer than the file system allows (255 bytes,
-// extension included).
+// inside the folder the file is in now, no name starts with "." (so none is
+// "." or ".." or hidden), no name holds "/" or NUL or the characters the
+// options' file-name table replaces, and no name is longer than the file
+// system allows (255 bytes, extension included).
 #include <QString>
 
 class TTagList;

@@ -63,8 +63,12 @@ bool isPlaceholder(const QString& piece, const TTemplateNames& names)
 } // namespace
 
 QString ExpandTemplate(const QString& templateText, const TTagList& tags, const TConvertSettings& settings,
-                       const TTemplateNames& names)
+                       const TTemplateNames& names, QChar reserved)
 {
+    const auto value = [reserved](QString v) {
+        if (!reserved.isNull()) v.replace(reserved, QChar::ReplacementCharacter);
+        return v;
+    };
     if (templateText.isEmpty()) return QString();
     QString text = templateText;
     // Date names are replaced first, exactly and in this order ("%YYYYMM%"
@@ -77,11 +81,11 @@ QString ExpandTemplate(const QString& templateText, const TTagList& tags, const 
         for (const QString& n : dateNames) any = any || text.contains(n);
         if (any) {
             const TDateValues d = dateValues(tags, settings.DateDelimiter);
-            text.replace(dateNames[0], d.Date);
-            text.replace(dateNames[1], d.YearMonth);
-            text.replace(dateNames[2], d.Year);
-            text.replace(dateNames[3], d.Month);
-            text.replace(dateNames[4], d.Day);
+            text.replace(dateNames[0], value(d.Date));
+            text.replace(dateNames[1], value(d.YearMonth));
+            text.replace(dateNames[2], value(d.Year));
+            text.replace(dateNames[3], value(d.Month));
+            text.replace(dateNames[4], value(d.Day));
         }
     }
 
@@ -95,13 +99,13 @@ QString ExpandTemplate(const QString& templateText, const TTagList& tags, const 
             result += piece;
             continue;
         }
-        const QString value = GetFirstValue(tags, piece);
+        const QString tagValue = GetFirstValue(tags, piece);
         if (piece == QLatin1String("TRCK"))
-            result += FormatNumberField(value, settings.TrackDigits);
+            result += value(FormatNumberField(tagValue, settings.TrackDigits));
         else if (piece == QLatin1String("TPOS"))
-            result += FormatNumberField(value, settings.DiscDigits);
+            result += value(FormatNumberField(tagValue, settings.DiscDigits));
         else
-            result += lineBreaksToSlashes(value);
+            result += value(lineBreaksToSlashes(tagValue));
     }
     return result;
 }

@@ -10,9 +10,11 @@ class TTagList;
 class TTemplateNames;
 struct TConvertSettings;
 
-// The template expanded for the file; never changes the model.
+// The template expanded for the file; never changes the model. With a
+// `reserved` character (not NUL) no value put into the text holds it: each one
+// becomes U+FFFD, so that a caller can mark places of the template with it.
 QString ExpandTemplate(const QString& templateText, const TTagList& tags, const TConvertSettings& settings,
-                       const TTemplateNames& names);
+                       const TTemplateNames& names, QChar reserved = QChar());
 
 // A track or disc value by a digit choice: the part before the first "/", then,
 // for a choice of 1 to 3, that number zero-padded to at least that many digits

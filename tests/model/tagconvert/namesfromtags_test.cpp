@@ -26,6 +26,13 @@ TEST_F(NamesFromTags, FolderFromDefaultTemplates)
         {{"TPE1=Two\r\nLines", "TALB=Album"}, "/music/in/Two-Lines/() Album"},
         {{"TPE1=日本の歌手", "TALB=アルバム", "TDRC=2001"}, "/music/in/日本の歌手/(2001) アルバム"},
         {{"TPE1=..", "TALB=Album", "TDRC=2001"}, "/music/in/_/(2001) Album"},
+        // no name that would be hidden
+        {{"TPE1=../../evil", "TALB=.Album", "TDRC=2001"}, "/music/in/_-..-evil/(2001) .Album"},
+        {{"TPE1=.hidden", "TALB=Album", "TDRC=2001"}, "/music/in/_hidden/(2001) Album"},
+        // no value stands for a folder separator, whatever it holds
+        {{"TPE1=Band_~_~DIR_SEPARATER~_~_Sub", "TALB=Album", "TDRC=2001"},
+         "/music/in/Band_~_~DIR_SEPARATER~_~_Sub/(2001) Album"},
+        {{"TPE1=Band\xEF\xBF\xBFSub", "TALB=Album", "TDRC=2001"}, "/music/in/Band\xEF\xBF\xBDSub/(2001) Album"},
     };
     settings.DirNameCompilation = "Comp\\%TALB%";
     for (const auto& c : cases) {
@@ -43,6 +50,7 @@ TEST_F(NamesFromTags, FolderSeparatorsAndBlanks)
         {"  %TPE1%\\%TALB%  ", false, "/music/in/Artist/Album"},
         {"%TPE1%\\%TIT3%\\%TALB%", false, "/music/in/Artist//Album"},   // no folder for the empty name
         {"%TPE1%\\..\\%TALB%", false, "/music/in/Artist/_/Album"},
+        {"%TPE1%\\.%TALB%", false, "/music/in/Artist/_Album"},
         {"", false, "/music/in/"},
         {"My %TPE1%\\%TALB% 1", true, "/music/in/My_Artist/Album_1"},
     };
@@ -68,7 +76,7 @@ TEST_F(NamesFromTags, SlashInValueNeverMakesAFolderWhateverTheTable)
     });
     reset({"TPE1=../../etc", "TALB=Al\\bum", "TIT2=x/y"});
     settings.DirName = "%TPE1%\\%TALB%";
-    EXPECT_EQ(folder(), QString::fromUtf8("/music/in/..／..／etc/Al\\bum"));
+    EXPECT_EQ(folder(), QString::fromUtf8("/music/in/_／..／etc/Al\\bum"));
     settings.FileName = "%TIT2%";
     EXPECT_EQ(file(), QString::fromUtf8("x／y"));
 }
@@ -81,6 +89,10 @@ TEST_F(NamesFromTags, FolderNamesKeepWithinNameLimit)
     ASSERT_EQ(parts.size(), 5);
     EXPECT_EQ(parts[3], QString(85, QChar(0x6B4C)));
     EXPECT_EQ(parts[4], "Album");
+
+    // A long value takes the same cut, and blanks beside a separator go however many.
+    reset({QStringLiteral("TPE1=") + QString(100000, QChar('a')), QStringLiteral("TALB=") + QString(100000, QChar(' ')) + "x"});
+    EXPECT_EQ(folder(), "/music/in/" + QString(255, QChar('a')) + "/x");
 }
 
 TEST_F(NamesFromTags, FileNames)
@@ -128,7 +140,10 @@ TEST_F(NamesFromTags, FileNameLength)
     reset({QStringLiteral("TIT2=") + QString(200, QChar(0x6B4C))});
     EXPECT_EQ(file(), QString(83, QChar(0x6B4C)));
 
-    // A name of dots would not be a new name.
-    reset({"TIT2=.."});
-    EXPECT_EQ(file(), "_");
+    // A name of dots would not be a new name, and one starting with a dot would be hidden.
+    for (const auto& [title, name] : {std::pair{"..", "_"}, std::pair{"../../escape", "_-..-escape"},
+                                      std::pair{".hidden", "_hidden"}}) {
+        reset({QStringLiteral("TIT2=") + title});
+        EXPECT_EQ(file(), name);
+    }
 }
