@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -76,4 +77,34 @@ TEST(ConvertSave, NewNamesAndFoldersAreTakenAtTheSaveAndNeverOverwrite)
     EXPECT_TRUE(QFile::exists(dir.path() + "/Sub/Taken/three.mp3"));
     EXPECT_EQ(Digest(dir.filePath("Taken.mp3")), QCryptographicHash::hash("not audio", QCryptographicHash::Sha256));
     EXPECT_EQ(one->FileName, dir.path() + "/Sub/First/First.mp3");
+}
+
+TEST(ConvertSave, NamesFromTagsNeverMakeHiddenFilesOrFolders)
+{
+    QTemporaryDir dir;
+    CopyFixtureTo("id3v23.mp3", dir.filePath("one.mp3"));
+    ConvertEnv e;
+    TFileBrowser* browser = FileBrowserOf(*e.form);
+    browser->OpenPath(dir.path(), false, false, false);
+    ASSERT_TRUE(PumpUntil([&] { return !browser->Opening().IsReading() && e.tree->FileCount() == 1; }));
+    QList<TTreeNode*> files;
+    e.tree->CollectChildFileNodes(e.tree->RootNode(), files);
+    e.table->ShowFileList(files, false, false);
+    QApplication::processEvents();
+    TTagList* one = files.value(0)->Data();
+    one->SetValues("TIT2", "../../escape");
+    one->SetValues("TPE1", "../../evil");
+    const QByteArray before = Digest(one->FileName);
+
+    e.RunWith("ActionToFilename", [](TConvertDlg& d) {
+        d.LabeledEditFileName->setText("%TIT2%");
+        d.CheckBoxAddTPOS->setChecked(false);
+    }, &TConvertDlg::JvFooterBtnAll);
+    e.RunWith("ActionToDirName", [](TConvertDlg& d) { d.LabeledEditDirName->setText("%TPE1%"); },
+              &TConvertDlg::JvFooterBtnAll);
+    e.Run("ActionSave");
+    ASSERT_TRUE(PumpUntil([&] { return e.form->Workers.SaveThread == nullptr && e.form->Files.ModifiedFiles.isEmpty(); }));
+    EXPECT_EQ(Digest(dir.path() + "/_-..-evil/_-..-escape.mp3"), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"_-..-evil"});
 }
