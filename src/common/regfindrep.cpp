@@ -28,18 +28,13 @@ QString matchLimitMessage()
 
 // The engine takes settings such as "(*LIMIT_MATCH=n)" only at the start of a
 // pattern, where the last one given wins: a pattern that named its own match
-// limit would lift the program's (kMatchLimit). Such a pattern is refused; the
-// other start settings (line ends, "(*UCP)"...) cannot raise a limit.
+// limit would lift the program's (kMatchLimit). The other start settings (line
+// ends, "(*UCP)"...) cannot raise a limit.
 bool setsMatchLimit(const QString& pattern)
 {
     static const QRegularExpression startSettings(QStringLiteral("^(?:\\(\\*[A-Za-z0-9_]+(?:=[0-9]*)?\\))+"));
     const QRegularExpressionMatch m = startSettings.match(pattern);
     return m.hasMatch() && m.capturedView().contains(QLatin1String("(*LIMIT_MATCH="));
-}
-
-QString matchLimitSettingMessage()
-{
-    return QStringLiteral("正規表現の先頭の (*LIMIT_MATCH=...) は使えません。照合の上限はプログラムが決めています。");
 }
 
 bool ignoresCase(RegFindRepFlags flags)
@@ -118,8 +113,8 @@ public:
         FRe = compiledPattern(QLatin1String(kMatchLimit) + QStringLiteral("(*ANYCRLF)") + body, options);
         if (pattern.isEmpty()) {
             gLastError = emptyPatternMessage();
-        } else if (setsMatchLimit(pattern)) {
-            gLastError = matchLimitSettingMessage();
+        } else if (const QString refusal = RegularPatternRefusal(pattern); !refusal.isEmpty()) {
+            gLastError = refusal;
         } else if (!FRe.isValid()) {
             gLastError = QStringLiteral("正規表現が正しくありません: %1").arg(FRe.errorString());
         } else if (FFold) {
@@ -371,6 +366,12 @@ int ReplaceTextCRLF(QString& text, const QString& pattern, const QString& replac
 QString RegFindRepLastError()
 {
     return gLastError;
+}
+
+QString RegularPatternRefusal(const QString& pattern)
+{
+    if (!setsMatchLimit(pattern)) return QString();
+    return QStringLiteral("正規表現の先頭の (*LIMIT_MATCH=...) は使えません。照合の上限はプログラムが決めています。");
 }
 
 QString RegFindRepVersion()

@@ -58,6 +58,11 @@ int ReplaceTextCRLF(QString& text, const QString& pattern, const QString& replac
 // pattern (empty, invalid, too costly to match); empty when it did not fail.
 QString RegFindRepLastError();
 
+// Why a regular expression is refused before any matching: it starts with a
+// setting of the engine's match limit, which only the program sets. Empty when
+// the pattern is not refused (it may still be invalid).
+QString RegularPatternRefusal(const QString& pattern);
+
 // The regular-expression library, for the About box.
 QString RegFindRepVersion();
 bool IsRegExpAvailable();

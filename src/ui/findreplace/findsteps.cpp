@@ -3,6 +3,7 @@
 #include "ui/findreplace/formfindreplace.h"
 
 #include "common/messagedialogs.h"
+#include "common/regfindrep.h"
 #include "controls/vkstrgrid.h"
 #include "model/frames/editability.h"
 #include "model/table/cellkeys.h"
@@ -67,12 +68,23 @@ private:
     TCellEditing& FEditing;
 };
 
+// A regular expression the engine refuses outright is reported as such, in
+// place of a search that could only say "not found" or "0 replaced".
+bool refusedPattern(const QString& pattern, RegFindRepFlags flags, TFormMain& form)
+{
+    const QString refusal = flags & rfRegular ? RegularPatternRefusal(pattern) : QString();
+    if (refusal.isEmpty()) return false;
+    MessageDlgCentered(refusal, mtWarning, mbOK, &form, 0);
+    return true;
+}
+
 } // namespace
 
 void TFormFindReplace::ButtonFindClick(int tag)
 {
     const QString pattern = ComboBoxFindStr->currentText();
     const RegFindRepFlags flags = Flags();
+    if (refusedPattern(pattern, flags, FForm)) return;
     int step = RadioGroupUpDown->checkedId() == 1 ? 1 : -1;
     if (tag != 0) step = tag;
     // The table's new selection dropped the range while the dialog was not
@@ -97,6 +109,7 @@ void TFormFindReplace::ButtonFindClick(int tag)
 void TFormFindReplace::ButtonReplaceClick(int tag)
 {
     const RegFindRepFlags flags = Flags();
+    if (refusedPattern(ComboBoxFindStr->currentText(), flags, FForm)) return;
     TVkStrGrid& g = FTable.Grid();
     TTableFindCells cells(FTable, FEditing);
     TFindReplace::ReplaceInCell(cells, g.Col(), g.Row(), ComboBoxFindStr->currentText(),
@@ -108,6 +121,7 @@ void TFormFindReplace::ButtonReplaceClick(int tag)
 void TFormFindReplace::ButtonReplaceAllClick()
 {
     const RegFindRepFlags flags = Flags();
+    if (refusedPattern(ComboBoxFindStr->currentText(), flags, FForm)) return;
     TCellEditing& editing = FEditing;
     // One undo takes back this replace all and nothing before it.
     editing.UndoRedo().EndUndoGroup();

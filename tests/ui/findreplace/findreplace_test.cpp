@@ -411,6 +411,15 @@ TEST(FindReplaceDialog, RegularExpressionWithGroupsFindsAndReplaces)
     e.Type(e.dlg->ComboBoxFindStr, "(");
     e.Click(e.dlg->ButtonReplaceAll);
     EXPECT_EQ(e.Messages(), QStringList{"0 個置換しました"});
+    // An expression that would lift the program's match limit is refused with its reason.
+    e.Type(e.dlg->ComboBoxFindStr, "(*LIMIT_MATCH=2000000000)^(.+)$");
+    for (QPushButton* b : {e.dlg->ButtonFind, e.dlg->ButtonReplaceAll}) {
+        e.Click(b);
+        const QStringList shown = e.Messages();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains("(*LIMIT_MATCH=...)")) << shown[0].toStdString();
+    }
+    EXPECT_EQ(e.M(2).Values("TIT2"), "plain title");
 }
 
 // ------------------------------------------------------------------ options and histories
