@@ -30,11 +30,15 @@ QString matchLimitMessage()
 // pattern, where the last one given wins: a pattern that named its own match
 // limit would lift the program's (kMatchLimit). The other start settings (line
 // ends, "(*UCP)"...) cannot raise a limit.
-bool setsMatchLimit(const QString& pattern)
+bool setsMatchLimit(QStringView pattern)
 {
-    static const QRegularExpression startSettings(QStringLiteral("^(?:\\(\\*[A-Za-z0-9_]+(?:=[0-9]*)?\\))+"));
-    const QRegularExpressionMatch m = startSettings.match(pattern);
-    return m.hasMatch() && m.capturedView().contains(QLatin1String("(*LIMIT_MATCH="));
+    while (pattern.startsWith(u"(*")) {
+        if (pattern.startsWith(u"(*LIMIT_MATCH=")) return true;
+        const qsizetype close = pattern.indexOf(u')');
+        if (close < 0) return false;
+        pattern = pattern.mid(close + 1);
+    }
+    return false;
 }
 
 bool ignoresCase(RegFindRepFlags flags)
