@@ -8,12 +8,19 @@
 //    page faults;
 //  - the resident size the open files added, per file;
 //  - the time the first view of every file takes (a sort of all of them).
-// Usage: openfolder [--cache DIR] [--cold] [--ignore-cache] [--threads N] [--open-only] folder...
+//  - the opening and the first view together, the time the user waits for a
+//    complete table.
+// Usage: openfolder [--cache DIR] [--cold] [--ignore-cache] [--threads N] [--open-only]
+//                   [--compare RUNS] folder...
 // --threads sets the decoder threads beside the walk (0: none; default: by machine).
 // --open-only ends after the opening, without the first view (for profiling it).
 // With --cache the tag cache kept in DIR is used: the first run fills it (it is
 // written when the run ends), later runs take unchanged files from it. --cold
 // first drops the audio and cache files from the system's file cache.
+// --compare RUNS (with --cache) runs this program RUNS times each way, each
+// run a fresh process, parsing (--ignore-cache) and from the cache in turn,
+// after one run that fills the cache, and prints the medians of the opening
+// plus the first view both ways and their ratio.
 //
 // Measured on the shared 8-core machine under a load of 16 to 18 (other
 // builds and tests), the median of 5 runs each; parse: --ignore-cache, cache:
@@ -350,9 +357,24 @@
 // 1,000 files and two at 3,000: 1,000 files 9.1 (9.4), 9.2 (9.5), 9.9 (9.9),
 // 8.8 (8.6); 3,000 files 11.3 (11.6), 9.4 (10.1).
 //
-// Models from the cache make their lines at their first view (the sort this
-// bench times): that reads and splits every record, about 6 KB of lines per
-// file, which is what the first view of cached files costs.
+// Models from the cache made their lines at their first view (the sort this
+// bench times): every record read again and split on the main thread, about
+// 6 KB of lines per file, so that the opening plus the first view from the
+// cache took as long as parsing (3,000 files: 30 against 29 ms on a quiet
+// machine, the first view alone 39 ms after the cache, 3.9 after parsing).
+// Now the decoders make the lines as they rebuild each model, while its
+// record is at hand, and the first view finds them made. Measured on the
+// shared machine under a load of 20 to 25 (eight builds at once), fresh
+// processes, --compare:
+//
+//   files    parsing    cache     ratio   (the cache's lines at the first view,
+//                                          same runs, interleaved)
+//   3,000    672 ms     134 ms    5.0     eager 62-222 ms, lazy 153-657 ms
+//  30,000    9.3 s      3.1 s     3.0
+//
+// Under that load single runs vary threefold; the opening's own numbers above
+// were taken on quiet machines. The resident size per file from the cache
+// now includes the lines (as a parsed model's does).
 #include "model/frames/frametable.h"
 #include "model/table/sortkeys.h"
 #include "model/tagdatabase.h"
@@ -369,11 +391,15 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <sys/resource.h>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -412,6 +438,56 @@ qint64 ResidentBytes()
     return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
+// The medians of the opening plus the first view, parsing and from the cache,
+// each run in a fresh process with `args` (the folders and options) and
+// --ignore-cache or --cache.
+int Compare(const QString& program, const QStringList& args, const QString& cacheDir, int runs)
+{
+    const auto run = [&](const QStringList& way, double& total, double& stall) {
+        QProcess p;
+        p.start(program, way + args);
+        if (!p.waitForFinished(600000) || p.exitCode() != 0) return false;
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        const QRegularExpression totalLine(QStringLiteral("opening plus first full view: ([0-9.]+) ms"));
+        const QRegularExpression stallLine(QStringLiteral("longest main-thread stall: ([0-9.]+) ms"));
+        // The first view is one stretch of the main thread: a stall of its own.
+        const QRegularExpression viewLine(QStringLiteral("first full view [^:]*: ([0-9.]+) ms"));
+        const QRegularExpressionMatch t = totalLine.match(out), s = stallLine.match(out), v = viewLine.match(out);
+        if (!t.hasMatch() || !s.hasMatch() || !v.hasMatch()) return false;
+        total = t.captured(1).toDouble();
+        stall = std::max(s.captured(1).toDouble(), v.captured(1).toDouble());
+        return true;
+    };
+    const QStringList parse{QStringLiteral("--ignore-cache")};
+    const QStringList cache{QStringLiteral("--cache"), cacheDir};
+    double total = 0, stall = 0;
+    if (!run(cache, total, stall)) {   // fills the cache
+        std::fprintf(stderr, "openfolder: a run failed\n");
+        return 1;
+    }
+    std::vector<double> parsed, cached;
+    double worstStall = 0;
+    for (int i = 0; i < runs; ++i)
+        for (const QStringList* way : {&parse, &cache}) {
+            if (!run(*way, total, stall)) {
+                std::fprintf(stderr, "openfolder: a run failed\n");
+                return 1;
+            }
+            (way == &parse ? parsed : cached).push_back(total);
+            worstStall = std::max(worstStall, stall);
+        }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    const double p = median(parsed), c = median(cached);
+    std::printf("opening plus first full view, medians of %d runs each: parsing %.2f ms, from the cache %.2f ms, "
+                "ratio %.1f\n",
+                runs, p, c, c > 0 ? p / c : 0.0);
+    std::printf("longest main-thread stall of any run (opening, or the first view): %.1f ms\n", worstStall);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -419,7 +495,7 @@ int main(int argc, char** argv)
     TuneHeapForFileReading();   // as the program does
     QCoreApplication app(argc, argv);
     bool cold = false, ignoreCache = false, openOnly = false;
-    int threads = -1;
+    int threads = -1, compareRuns = 0;
     QString cacheDir;
     QStringList folders;
     const QStringList args = app.arguments().mid(1);
@@ -429,10 +505,17 @@ int main(int argc, char** argv)
         else if (args[i] == QLatin1String("--ignore-cache")) ignoreCache = true;
         else if (args[i] == QLatin1String("--open-only")) openOnly = true;
         else if (args[i] == QLatin1String("--threads") && i + 1 < args.size()) threads = args[++i].toInt();
+        else if (args[i] == QLatin1String("--compare") && i + 1 < args.size()) compareRuns = args[++i].toInt();
         else folders << args[i];
     }
+    if (compareRuns > 0 && !cacheDir.isEmpty() && !folders.isEmpty()) {
+        QStringList passOn = folders;
+        if (threads >= 0) passOn << QStringLiteral("--threads") << QString::number(threads);
+        return Compare(app.applicationFilePath(), passOn, cacheDir, compareRuns);
+    }
     if (folders.isEmpty()) {
-        std::fprintf(stderr, "usage: openfolder [--cache DIR] [--cold] [--ignore-cache] [--threads N] [--open-only] folder...\n");
+        std::fprintf(stderr, "usage: openfolder [--cache DIR] [--cold] [--ignore-cache] [--threads N] [--open-only] "
+                             "[--compare RUNS] folder...\n");
         return 1;
     }
     TMemIniFile ini{QString()};
@@ -549,6 +632,7 @@ int main(int argc, char** argv)
     SortOrder(models, title, TSortColumn(), *CurrentOptions());
     std::printf("first full view (sorting every file by title): %.1f ms, again %.1f ms\n", firstView,
                 view.nsecsElapsed() / 1e6);
+    std::printf("opening plus first full view: %.3f ms\n", secs * 1e3 + firstView);
     if (stats.BadNames || stats.Unreadable)
         std::printf("skipped: %d names not valid UTF-8, %d unreadable\n", stats.BadNames, stats.Unreadable);
     db.reset();   // closing stores the records of the files read from disk

@@ -170,9 +170,9 @@ bool TTagList::LoadFromCacheStream(TStream& stream, const TFileStamps* stamps, T
         if (!IsCachedKind(kind) || !text.startsWith("\xEF\xBB\xBF")) return false;
         text = QByteArray::fromRawData(text.constData() + 3, text.size() - 3);
         if (!QByteArrayView(text).isValidUtf8()) return false;
-        // The lines are made when first asked for (FillLines): a folder of
-        // thousands of files shows at once, and files never looked at cost
-        // only their record. What describes the file on disk is taken now.
+        // The lines are made when first asked for (FillLines) or when the
+        // caller makes them (MakeLines), on its thread. What describes the
+        // file on disk is taken now.
         auto pending = std::make_unique<TPendingRecord>();
         if (auto* memory = dynamic_cast<TMemoryStream*>(&stream)) {
             const QByteArray& bytes = memory->Bytes();

@@ -22,7 +22,8 @@
 // - A reload reads the file into a fresh model on the calling thread and hands
 //   it to the main thread, which takes it over keeping the edits made meanwhile.
 // - A model rebuilt from its tag cache record keeps the record and makes its
-//   lines when they are first asked for (FillLines), on whichever thread asks:
+//   lines when they are first asked for (FillLines) or made (MakeLines), on
+//   whichever thread asks:
 //   the reader's lock rules hold as for any read, and a fill that runs makes
 //   every other thread that asks wait for it (the fill takes no Lock, so it
 //   cannot deadlock against a holder of Lock).
@@ -152,6 +153,11 @@ public:
     static std::unique_ptr<TTagList> CreateFromCache(const QString& fileName, TStream& stream, TDateTime fileAge,
                                                      qint64 fileSize, const TFileStamps* stamps = nullptr,
                                                      TTagCacheRecordPlace* place = nullptr);
+    // Makes the lines of a model rebuilt from its record now, on the calling
+    // thread, when they are not made yet. The folder reader does it for every
+    // model it takes from the cache, so that the first view finds them made.
+    void MakeLines() const { fill(); }
+    bool LinesMade() const { return !FUnfilled.load(std::memory_order_acquire); }
 
     // Stores an edited value (see setvalue.cpp). `value` receives the
     // normalised text. True when the model changed.

@@ -522,14 +522,12 @@ void TThreadFileRead::queueChunk(std::shared_ptr<TFolderChunk> chunk)
 void TThreadFileRead::queueFile(std::unique_ptr<TDecodeJob> job)
 {
     // The cache is asked here, in walk order. A model rebuilt from its record
-    // keeps only where the record lies and makes its lines when first asked
-    // for, which costs less than handing the job to a decoder: it is rebuilt
-    // here. Parsing a file is the decoders' work, several at a time. One
-    // buffer serves every record, so a folder opened from the cache
-    // allocates no memory for its records.
-    TTagCacheRecordPlace place;
-    if (takeCachedRecord(*job, FRecord, place)) {
-        if (rebuildFromCache(*job, FRecord, place)) ++FShared->FromCache;
+    // costs less than handing the job to a decoder: it is rebuilt here.
+    // Parsing a file is the decoders' work, several at a time. One buffer
+    // serves every record, so a folder opened from the cache allocates no
+    // memory for its records.
+    if (takeCachedRecord(*job, FRecord)) {
+        if (rebuildFromCache(*job, FRecord)) ++FShared->FromCache;
         FPool->SubmitDone(std::move(job));
     } else {
         FPool->Submit(std::move(job));
@@ -672,8 +670,8 @@ void TThreadFileRead::readChunk(TDecodeJob& chunkJob) const
     std::shared_ptr<const TTagCacheRecordFile> data;
     qint64 dataSize = 0;
     const bool found = db && db->LookupCachedFiles(queries, data, dataSize);
-    // One buffer per thread serves every record: the models keep only where
-    // their records lie.
+    // One buffer per thread serves every record: the models make their lines
+    // from it and keep none of it.
     thread_local QByteArray record;
     // Counted here and added once for the chunk, however it ends: a count
     // that every decoder adds to for each file is memory they all write to.
@@ -687,11 +685,10 @@ void TThreadFileRead::readChunk(TDecodeJob& chunkJob) const
     for (size_t i = 0; i < files.size(); ++i) {
         if (jobCancelled(chunkJob)) return;
         TDecodeJob& job = files[i];
-        TTagCacheRecordPlace place;
-        const bool hit = found ? db->ReadFoundRecord(queries[i], data, dataSize, record, &place)
-                               : takeCachedRecord(job, record, place);
+        const bool hit = found ? db->ReadFoundRecord(queries[i], data, dataSize, record)
+                               : takeCachedRecord(job, record);
         if (hit) {
-            if (rebuildFromCache(job, record, place)) ++fromCache;
+            if (rebuildFromCache(job, record)) ++fromCache;
         } else {
             ++chunk.Parsed;
             parse(job);
@@ -719,10 +716,10 @@ void TThreadFileRead::readChunk(TDecodeJob& chunkJob) const
     chunk.Folder.reset();
 }
 
-bool TThreadFileRead::takeCachedRecord(const TDecodeJob& job, QByteArray& record, TTagCacheRecordPlace& place) const
+bool TThreadFileRead::takeCachedRecord(const TDecodeJob& job, QByteArray& record) const
 {
     TTagDatabase* db = FHost->Database;
-    if (!db || db->ReadCachedRecord(job.Path, job.Time, job.Size, record, &place) < 0) return false;
+    if (!db || db->ReadCachedRecord(job.Path, job.Time, job.Size, record) < 0) return false;
     if (job.IgnoreCache) {
         db->DeleteEntry(job.Path);
         return false;
@@ -730,17 +727,20 @@ bool TThreadFileRead::takeCachedRecord(const TDecodeJob& job, QByteArray& record
     return true;
 }
 
-bool TThreadFileRead::rebuildFromCache(TDecodeJob& job, const QByteArray& record,
-                                       TTagCacheRecordPlace& place) const
+bool TThreadFileRead::rebuildFromCache(TDecodeJob& job, const QByteArray& record) const
 {
     TTagDatabase* db = FHost->Database;
     try {
-        // The stream shares the buffer for as long as it lives; the model
-        // keeps where its record lies, not the record.
+        // The stream shares the buffer for as long as it lives. The lines
+        // are made here, off the main thread and while the record is at
+        // hand: the window's first view of the files (its sort reads every
+        // one of them) would otherwise make them all on the main thread.
         TMemoryStream stream(record);
-        job.Model = TTagList::CreateFromCache(job.Path, stream, job.Time, job.Size, job.HaveStamps ? &job.Stamps : nullptr,
-                                              &place);
-        if (job.Model->FromCache) return true;
+        job.Model = TTagList::CreateFromCache(job.Path, stream, job.Time, job.Size, job.HaveStamps ? &job.Stamps : nullptr);
+        if (job.Model->FromCache) {
+            job.Model->MakeLines();
+            return true;
+        }
         db->DeleteEntry(job.Path);   // unusable record: the file was read instead
     } catch (...) {
         job.Model.reset();

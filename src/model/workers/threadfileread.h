@@ -130,10 +130,10 @@ private:
     int FChunkSize = 16;
     // Takes the file's record from the tag cache; false when the cache has
     // none (or the read ignores the cache).
-    bool takeCachedRecord(const TDecodeJob& job, QByteArray& record, TTagCacheRecordPlace& place) const;
-    // The file's model rebuilt from its record: true when it came from the
-    // record (otherwise the file was read).
-    bool rebuildFromCache(TDecodeJob& job, const QByteArray& record, TTagCacheRecordPlace& place) const;
+    bool takeCachedRecord(const TDecodeJob& job, QByteArray& record) const;
+    // The file's model rebuilt from its record, its lines made: true when it
+    // came from the record (otherwise the file was read).
+    bool rebuildFromCache(TDecodeJob& job, const QByteArray& record) const;
     // Decoder threads: the file's model read from the file.
     void parse(TDecodeJob& job) const;
     // Hands the files decoded so far to the batch, in walk order, waiting
