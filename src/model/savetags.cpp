@@ -19,6 +19,7 @@
 #include "settings/optionstore.h"
 
 #include <QDir>
+#include <cerrno>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -64,6 +65,18 @@ QString detail(const QString& from, const QString& to)
 void showError(const QString& text)
 {
     MessageDlg(text, mtError, mbOK);
+}
+
+// The message of the exception being handled (empty for one without).
+QString currentExceptionText()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QString();
+    }
 }
 
 void onMain(const std::function<void()>& fn) { TThread::Synchronize(fn); }
@@ -146,26 +159,22 @@ bool TTagList::renameForSave()
     if (newName == fi.fileName()) return true;   // unchanged: FileNameEdited stays until the re-read
     const QString name = CurrentOptions()->ReplaceInvalidFileChars(newName, false);
     const QString target = QDir(fi.path()).filePath(name);
-    if (!isPlainName(name)) {
-        showError(msgRenameFailed + detail(FileName, name));
+    const auto fail = [&](const QString& from, const QString& to, const QString& why) {
+        NoteWriteFailure(QStringLiteral("Renaming \"%1\" to \"%2\" failed: %3").arg(from, to, why));
+        showError(msgRenameFailed + detail(from, to));
         return false;
-    }
+    };
+    if (!isPlainName(name)) return fail(FileName, name, QStringLiteral("the new name is no plain file name."));
     // Another file's sheet under the new name would become the image's: the
     // rename is refused and names that sheet.
     const TImageSheetMove sheet = PlanImageSheetMove(*this, FileName, target);
-    if (!sheet.InTheWay.isEmpty()) {
-        showError(msgRenameFailed + detail(sheet.Sheet.isEmpty() ? FileName : sheet.Sheet, QFileInfo(sheet.InTheWay).fileName()));
-        return false;
-    }
-    if (!renameFile(FileName, target)) {
-        showError(msgRenameFailed + detail(FileName, name));
-        return false;
-    }
+    if (!sheet.InTheWay.isEmpty())
+        return fail(sheet.Sheet.isEmpty() ? FileName : sheet.Sheet, QFileInfo(sheet.InTheWay).fileName(),
+                    QStringLiteral("another cue sheet has that name."));
+    if (!renameFile(FileName, target)) return fail(FileName, name, SysErrorMessage(errno));
     g_finishedMoves.fetch_add(1);
-    if (!takeSheetAlong(*this, sheet, FileName, target)) {
-        showError(msgRenameFailed + detail(sheet.Sheet, QFileInfo(sheet.Target).fileName()));
-        return false;
-    }
+    if (!takeSheetAlong(*this, sheet, FileName, target))
+        return fail(sheet.Sheet, QFileInfo(sheet.Target).fileName(), QStringLiteral("the cue sheet could not follow."));
     const qsizetype dot = name.lastIndexOf(QChar('.'));
     changeOnMain([&] {
         SetValues(QStringLiteral("File_Name"), dot >= 0 ? name.left(dot) : name);
@@ -191,6 +200,7 @@ bool TTagList::moveForSave()
     if (oldFolder == newFolder || sameFile(oldFolder, newFolder)) return true;
     const QString target = newFolder + QFileInfo(FileName).fileName();
     const auto fail = [&](const QString& from, const QString& to) {
+        NoteWriteFailure(QStringLiteral("Moving \"%1\" to \"%2\" failed.").arg(from, to));
         showError(msgMoveFailed + detail(from, to));
         changeOnMain([&] { SetValues(QStringLiteral("File_Dir"), oldFolder); });
         return false;
@@ -245,6 +255,7 @@ bool TTagList::SaveTags()
         reload(!WrittenThroughAnotherPath(), true);
     } catch (...) {
         // Nothing was written and no message will follow: the write never began.
+        NoteWriteFailure(currentExceptionText());
         ClearEditFlag(BeingWritten);
         throw;
     }
@@ -254,7 +265,8 @@ bool TTagList::SaveTags()
         FromCache = false;
         if (EditFlags.load() & FileNameEdited) ok = renameForSave();
         if (ok && (EditFlags.load() & FileDirEdited)) ok = moveForSave();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        NoteWriteFailure(QString::fromUtf8(e.what()));
         ok = false;
     }
     if (ok && (EditFlags.load() & TagEdited)) {
@@ -285,6 +297,8 @@ bool TTagList::FinishSave(int resultCode)
             FEditedKeys.clear();
         } else if (resultCode == 2) {
             SetTagInfoValues();   // from the writer's object, in memory
+        } else if (const QString error = formatObjectWriteError(KeptFormatObject); !error.isEmpty()) {
+            NoteWriteFailure(error);
         }
         finished = KeptFormatObject;
         KeptFormatObject = nullptr;

@@ -76,7 +76,20 @@ bool TTagList::TryBeginWrite()
     std::unique_lock lock(Lock);
     if (EditFlags.fetch_or(BeingWritten) & BeingWritten) return false;
     ++FGeneration;
+    NoteWriteFailure(QString());
     return true;
+}
+
+QString TTagList::WriteFailure() const
+{
+    std::lock_guard lock(FFailureMutex);
+    return FWriteFailure;
+}
+
+void TTagList::NoteWriteFailure(const QString& reason)
+{
+    std::lock_guard lock(FFailureMutex);
+    FWriteFailure = reason;
 }
 
 void TTagList::changeOnMain(const std::function<void()>& change)

@@ -235,6 +235,12 @@ public:
     // The caller that got true owns the write and ends it with exactly one
     // WM_TAGWRITER_DONE.
     bool TryBeginWrite();
+    // Why this model's last write failed, as the write met it (a permission
+    // refused, a file gone, text a code page cannot hold...); empty when it
+    // did not fail or knows no reason. Noted by the writing thread before its
+    // WM_TAGWRITER_DONE, read after it; a new write clears it.
+    QString WriteFailure() const;
+    void NoteWriteFailure(const QString& reason);
     bool IsBeingWritten() const { return (EditFlags.load() & BeingWritten) != 0; }
     // Writes of any model finished so far in this run.
     static quint64 FinishedWrites();
@@ -280,6 +286,8 @@ private:
     // with them (the date, original-year and people-list companions): a
     // reload puts their values back and takes every other value from the file.
     QSet<QString> FEditedKeys;
+    mutable std::mutex FFailureMutex;
+    QString FWriteFailure;   // guarded by FFailureMutex
     // Counts the re-reads and writes of the model: a reload takes its read
     // over only when nothing overtook it.
     std::atomic<quint64> FGeneration{0};
@@ -305,6 +313,8 @@ private:
     void takeFileFields(const TTagList& from);
     // Deletes a FLAC or MP4 tag object of this model's kind.
     void deleteFormatObject(void* object) const;
+    // The write error a FLAC or MP4 tag object of this model's kind met.
+    QString formatObjectWriteError(const void* object) const;
     // Runs `change` on the main thread holding Lock exclusively, and waits.
     void changeOnMain(const std::function<void()>& change);
     bool writePictures(const std::function<bool(TVkTagID3v2&)>& id3Work,

@@ -7,7 +7,9 @@
 #include "model/convert/id3convert.h"
 #include "model/convert/mp4convert.h"
 #include "model/taglist.h"
+#include "platform/exceptions.h"
 #include "platform/messages.h"
+#include "platform/streams.h"
 #include "settings/optionstore.h"
 #include "tag/flac/cuelist.h"
 #include "tag/flac/tagflac.h"
@@ -24,6 +26,24 @@ void done(TTagList& model, int code)
 {
     model.KeptFormatObject = nullptr;
     PostMessage(nullptr, WM_TAGWRITER_DONE, &model, code);
+}
+
+void failed(TTagList& model, const QString& reason)
+{
+    model.NoteWriteFailure(reason);
+    done(model, 0);
+}
+
+// Why a file could not be read for its write: what opening it meets (a file
+// gone, a permission refused), or else that it no longer holds its format.
+QString readFailure(const QString& fileName)
+{
+    try {
+        TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+    } catch (const Exception& e) {
+        return e.Message;
+    }
+    return QStringLiteral("The file can no longer be read as the kind of file it was.");
 }
 
 } // namespace
@@ -64,11 +84,14 @@ void TTagList::writeFlac(int resultCode)
     auto flac = std::make_unique<TVkTagFLAC>();
     flac->SetFileName(FileName);
     if (!flac->LoadFromFile(1)) {
-        done(*this, 0);
+        failed(*this, readFailure(FileName));
         return;
     }
-    if (!TagListToFlac(*this, *flac, resultCode)) {
-        done(*this, 0);
+    // What the file holds now: values still the same were not edited.
+    TTagList asRead;
+    FlacToTagList(asRead, *flac, false);
+    if (!TagListToFlac(*this, *flac, resultCode, &asRead)) {
+        failed(*this, flac->WriteError);
         return;
     }
     flac.release();   // kept in KeptFormatObject until FreeFormatTag
@@ -80,7 +103,7 @@ void TTagList::writeMp4(int resultCode)
     mp4->SetFileName(FileName);
     if (!mp4->LoadFromFile(1, CurrentOptions()->MP4Read == 0)) {
         mp4->Close();
-        done(*this, 0);
+        failed(*this, readFailure(FileName));
         return;
     }
     if (!TagListToMp4(*this, *mp4, resultCode)) {
@@ -92,12 +115,18 @@ void TTagList::writeMp4(int resultCode)
 
 void TTagList::writeCueSheet(int resultCode)
 {
-    const TTextFileContent text = ReadCueFile(FileName);
     TVkCueList sheet;
-    sheet.SetText(text.text);
-    TagListToCue(*this, sheet);
-    const bool ok = SaveCueText(sheet, FileName, CurrentOptions()->CueSheet, text.encoding, text.hadBom);
-    done(*this, ok ? resultCode : 0);
+    sheet.LoadCueFile(FileName);
+    // What the sheet holds now: values still the same were not edited.
+    TTagList asRead;
+    CueToTagList(asRead, sheet);
+    TagListToCue(*this, sheet, false, &asRead);
+    QString reason;
+    if (!SaveCueText(sheet, FileName, CurrentOptions()->CueSheet, &reason)) {
+        failed(*this, reason);
+        return;
+    }
+    done(*this, resultCode);
 }
 
 void TTagList::WriteFormatTags(int resultCode)
@@ -110,10 +139,10 @@ void TTagList::WriteFormatTags(int resultCode)
         case 8: writeCueSheet(resultCode); return;
         default: done(*this, 0); return;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A writer thread that started posts its own message; nothing after a
         // start can raise, so a failure here means nothing was started.
-        done(*this, 0);
+        failed(*this, QString::fromUtf8(e.what()));
     }
 }
 
@@ -124,6 +153,16 @@ void TTagList::deleteFormatObject(void* object) const
     case 2: delete static_cast<TVkTagFLAC*>(object); break;
     case 4: delete static_cast<TVkTagMP4*>(object); break;
     default: break;
+    }
+}
+
+QString TTagList::formatObjectWriteError(const void* object) const
+{
+    if (!object) return QString();
+    switch (Kind & 0xFF) {
+    case 2: return static_cast<const TVkTagFLAC*>(object)->WriteError;
+    case 4: return static_cast<const TVkTagMP4*>(object)->WriteError;
+    default: return QString();
     }
 }
 

@@ -2,7 +2,9 @@
 // them: the sheet's titles show, an edit of a track title is written into the
 // cue file (the FLAC file's audio untouched), and the sheet keeps its layout.
 #include "qa2env.h"
-#include "qa4env.h"
+#include "qa7env.h"
+
+#include "platform/codepage.h"
 
 TEST(Qa2Cue, ACueFileBesideAFlacImageIsShownAndWritten)
 {
@@ -133,4 +135,121 @@ TEST(Qa2Cue, ACueFileEditedInAnotherProgramIsShownAndKeptBySaves)
     EXPECT_EQ(ReadAll(cue), "TITLE \"Typed Album\"\r\n" + edited);
     EXPECT_EQ(w.Column("TIT2"), "First\r\nFrom Outside");
     EXPECT_EQ(AudioBytesMd5(flac), audio);
+}
+
+namespace {
+
+// A 3 s image "img.flac" (with no comments but its encoder) beside the sheet
+// "img.cue" holding `sheet` as bytes.
+struct CueImage {
+    QTemporaryDir dir;
+    QString root, flac, cue;
+    explicit CueImage(const QByteArray& sheet)
+    {
+        root = dir.path() + "/rip";
+        QDir().mkpath(root);
+        flac = root + "/img.flac";
+        cue = root + "/img.cue";
+        RunProcess("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=330:sample_rate=22050:duration=3",
+                              "-c:a", "flac", flac});
+        WriteAll(cue, sheet);
+    }
+    QString Comments() const { return QString::fromUtf8(RunProcess("metaflac", {"--export-tags-to=-", flac}).out); }
+};
+
+// Track 2's title typed in the cell's track list, the list taken with
+// Ctrl+Enter and the files saved with Ctrl+S.
+void RetitleSecondTrack(E2eWindow& w, const QString& title)
+{
+    w.Click(w.Col("TIT2"), 1);
+    w.Key(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_NE(w.form->Edit.CellEditor, nullptr);
+    w.Key(Qt::Key_Down);
+    w.Key(Qt::Key_Return);
+    w.Key(Qt::Key_A, Qt::ControlModifier);
+    w.Type(title);
+    w.Key(Qt::Key_Return);
+    w.Key(Qt::Key_Return, Qt::ControlModifier);
+    w.Key(Qt::Key_S, Qt::ControlModifier);
+}
+
+// Three tracks with titles and performers, a disc title, LF line ends.
+const QByteArray kTitledSheet = "TITLE \"Image Album\"\nFILE \"img.flac\" WAVE\n"
+                                "  TRACK 01 AUDIO\n    TITLE \"Eins\"\n    PERFORMER \"Image Artist\"\n    INDEX 01 00:00:00\n"
+                                "  TRACK 02 AUDIO\n    TITLE \"Zwei\"\n    PERFORMER \"Image Artist\"\n    INDEX 01 00:01:00\n"
+                                "  TRACK 03 AUDIO\n    TITLE \"Drei\"\n    PERFORMER \"Image Artist\"\n    INDEX 01 00:02:00\n";
+
+} // namespace
+
+// In a locale whose code page is windows-1252: the sheet changes in the
+// edited track's title alone, keeps its line ends and the other tracks'
+// lines, takes UTF-8 when a sheet of plain ASCII gets text beyond it, keeps
+// a legacy code page that holds the new text; the image's comments gain
+// nothing from the sheet and its audio stays as it was.
+TEST(Qa2Cue, ATrackTitleEditChangesThatLineOfTheSheetAlone)
+{
+    const TAnsiCodePage savedCodePage = AnsiCodePage();
+    SetAnsiCodePage(TAnsiCodePage::CP1252);
+    const QByteArray untitled = "FILE \"img.flac\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+                                "  TRACK 02 AUDIO\r\n    INDEX 01 00:01:00\r\n  TRACK 03 AUDIO\r\n    INDEX 01 00:02:00\r\n";
+    const QByteArray legacy = QByteArray(kTitledSheet).replace("\"Image Album\"", "\"Caf\xE9\"").replace("\n", "\r\n");
+    const struct {
+        const char* name;
+        QByteArray sheet;
+        QString title;
+        QByteArray saved;
+    } cases[] = {
+        {"untitled sheet, CR LF", untitled, QString::fromUtf8("Zweite 二番"),
+         QByteArray(untitled).replace("  TRACK 02 AUDIO\r\n", "  TRACK 02 AUDIO\r\n    TITLE \"Zweite \xE4\xBA\x8C\xE7\x95\xAA\"\r\n")},
+        {"ASCII sheet, new text beyond ASCII", kTitledSheet, QString::fromUtf8("Zweite 二番"),
+         QByteArray(kTitledSheet).replace("\"Zwei\"", "\"Zweite \xE4\xBA\x8C\xE7\x95\xAA\"")},
+        {"windows-1252 sheet", legacy, QString::fromUtf8("Zweite é"),
+         QByteArray(legacy).replace("\"Zwei\"", "\"Zweite \xE9\"")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CueImage image(c.sheet);
+        const QString comments = image.Comments(), audio = AudioBytesMd5(image.flac);
+        FormMainEnv env;
+        env.Answer(mrOk);
+        E2eWindow w(env, {image.root});
+        ASSERT_TRUE(w.ReadAndShow(image.root, 1));
+        RetitleSecondTrack(w, c.title);
+        ASSERT_TRUE(w.SaveDone() && w.Settled());
+        EXPECT_TRUE(env.Asked.isEmpty()) << AskedTexts(env).toStdString();
+        EXPECT_TRUE(w.form->Files.ModifiedFiles.isEmpty());
+        EXPECT_EQ(ReadAll(image.cue), c.saved);
+        EXPECT_EQ(image.Comments(), comments);
+        EXPECT_EQ(AudioBytesMd5(image.flac), audio);
+        EXPECT_EQ(w.Column("TIT2").split("\r\n").value(1), c.title);
+    }
+    SetAnsiCodePage(savedCodePage);
+}
+
+// A sheet in a legacy code page that cannot hold the new title: the save
+// fails naming the characters and the code page, both files stay as they
+// were, and the edit stays pending.
+TEST(Qa2Cue, ATitleTheSheetsCodePageCannotHoldFailsWithThatReason)
+{
+    const TAnsiCodePage savedCodePage = AnsiCodePage();
+    SetAnsiCodePage(TAnsiCodePage::CP1252);
+    const QByteArray legacy = QByteArray(kTitledSheet).replace("\"Image Album\"", "\"Caf\xE9\"");
+    CueImage image(legacy);
+    const QString flacMd5 = FileMd5(image.flac);
+    FormMainEnv env;
+    env.Answer(mrOk);
+    E2eWindow w(env, {image.root});
+    ASSERT_TRUE(w.ReadAndShow(image.root, 1));
+    RetitleSecondTrack(w, QString::fromUtf8("Zweite 二番"));
+    ASSERT_TRUE(w.SaveDone());
+    ASSERT_TRUE(PumpUntil([&] { return !env.Asked.isEmpty(); }));
+    ASSERT_TRUE(w.Settled());
+    const QString report = AskedTexts(env);
+    EXPECT_TRUE(report.contains(QString::fromUtf8("[推定原因] ファイルが他のアプリで使用中"))) << report.toStdString();
+    EXPECT_TRUE(report.endsWith(QString::fromUtf8("img.flac: The cue sheet's code page (windows-1252) cannot hold \"二番\".")))
+        << report.toStdString();
+    EXPECT_EQ(ReadAll(image.cue), legacy);
+    EXPECT_EQ(FileMd5(image.flac), flacMd5);
+    EXPECT_EQ(ModifiedNames(w), QStringList{"img.flac"});
+    SetAnsiCodePage(savedCodePage);
 }

@@ -93,3 +93,34 @@ TEST(Qa7SaveFailures, TwoFilesGivenOneNameNeitherIsLost)
     EXPECT_EQ(w.table->GetCellText(title, w.Row("b.mp3")), "B title");
     EXPECT_TRUE(AskedTexts(env).contains(lib.Path("b.mp3"))) << AskedTexts(env).toStdString();
 }
+
+// The report of a failed run names, after its general guess, what each
+// file's write really met: a file without write permission and a file
+// removed from a shell each say so.
+TEST(Qa7SaveFailures, TheReportNamesWhatEachWriteMet)
+{
+    TitledFolder lib({"gone.mp3", "locked.mp3", "saved.mp3"});
+    FormMainEnv env;
+    env.Answer(mrOk);
+    E2eWindow w(env, {lib.root});
+    ASSERT_TRUE(w.ReadAndShow(lib.root, 3));
+    for (const char* name : {"gone.mp3", "locked.mp3", "saved.mp3"}) TypeInto(w, w.Col("TIT2"), w.Row(name), "New");
+    ::chmod(QFile::encodeName(lib.Path("locked.mp3")).constData(), 0444);
+    ASSERT_TRUE(QFile::remove(lib.Path("gone.mp3")));
+    w.Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(w.SaveDone());
+    ASSERT_TRUE(PumpUntil([&] { return !env.Asked.isEmpty(); }));
+    ASSERT_TRUE(w.Settled());
+    ASSERT_EQ(env.Asked.size(), 1) << AskedTexts(env).toStdString();
+    const QStringList lines = env.Asked[0].text.split('\n');
+    EXPECT_TRUE(env.Asked[0].text.contains(QString::fromUtf8("[推定原因] ファイルが他のアプリで使用中"))) << lines.join('\n').toStdString();
+    const auto reasonOf = [&](const QString& name) {
+        for (const QString& line : lines)
+            if (line.startsWith(name + ": ")) return line.mid(name.size() + 2);
+        return QString();
+    };
+    EXPECT_TRUE(reasonOf("locked.mp3").contains("read-only")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(reasonOf("gone.mp3").contains("No such file")) << lines.join('\n').toStdString();
+    EXPECT_EQ(reasonOf("saved.mp3"), "");
+    EXPECT_EQ(TitleOf(lib.Path("saved.mp3")), "New");
+}

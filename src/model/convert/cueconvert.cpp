@@ -3,9 +3,11 @@
 #include "model/frames/frametable.h"
 #include "model/taglist.h"
 #include "platform/codepage.h"
+#include "platform/exceptions.h"
 #include "platform/strutils.h"
 #include "tag/flac/cuelist.h"
 
+#include <algorithm>
 
 namespace {
 
@@ -17,6 +19,26 @@ QString removeAlbumSuffix(const QString& n)
     return r;
 }
 
+
+bool isAscii(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// The characters of `text` that the code page cannot hold, in order, each
+// once (at most a few, to name them).
+QString notInCodePage(const QString& text)
+{
+    if (IsAnsiEncodable(text)) return QString();
+    QString lost;
+    for (qsizetype i = 0; i < text.size() && lost.size() < 8; ++i) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString c = text.mid(i, n);
+        i += n - 1;
+        if (!lost.contains(c) && !IsAnsiEncodable(c)) lost += c;
+    }
+    return lost;
+}
 
 } // namespace
 
@@ -53,7 +75,7 @@ void CueToTagList(TTagList& model, TVkCueList& sheet)
     model.SetValues(QStringLiteral("TRCK"), numbers.join(QLatin1String("\r\n")));
 }
 
-bool TagListToCue(const TTagList& model, TVkCueList& sheet, bool besideComments)
+bool TagListToCue(const TTagList& model, TVkCueList& sheet, bool besideComments, const TTagList* asRead)
 {
     const int tracks = sheet.TrackSlots();
     const auto table = CurrentFrameTable();
@@ -64,7 +86,9 @@ bool TagListToCue(const TTagList& model, TVkCueList& sheet, bool besideComments)
     for (qsizetype i = table->CueFrameList.size() - 1; i >= 0; --i) {
         const TTagFrame* f = table->CueFrameList[i];
         const QString n = f->CueName.toUpper();
-        const QString v = model.Values(FrameDisplayName(*f));
+        const QString key = FrameDisplayName(*f);
+        const QString v = model.Values(key);
+        if (asRead && asRead->Values(key) == v) continue;   // not edited: the sheet keeps its lines
         const bool perTrackList = v.contains(QLatin1String("\r\n"));
         if (n.contains(QLatin1String("ALBUM"))) {
             sheet.SetCommandValue(removeAlbumSuffix(n), v, true);
@@ -87,26 +111,45 @@ bool TagListToCue(const TTagList& model, TVkCueList& sheet, bool besideComments)
     return true;
 }
 
-bool SaveCueText(const TVkCueList& sheet, const QString& fileName, int cueSheetOption, TTextEncoding readEncoding,
-                 bool readHadBom)
+TCueFileEncoding CueFileEncoding(const TVkCueList& sheet, int cueSheetOption, const QString& text)
 {
-    TTextEncoding enc = TTextEncoding::Ansi;
-    bool bom = false;
+    TCueFileEncoding r;
     switch (cueSheetOption) {
-    case 0: enc = readEncoding; bom = readHadBom && readEncoding != TTextEncoding::Ansi; break;
-    case 2: enc = TTextEncoding::UTF8; bom = true; break;
-    case 3: enc = TTextEncoding::UTF16LE; bom = true; break;
-    case 4: enc = TTextEncoding::UTF16BE; bom = true; break;
+    case 0:
+        r.Encoding = sheet.Encoding;
+        r.Bom = sheet.HadBom;
+        // A sheet of plain ASCII is in no code page yet: new text beyond ASCII
+        // makes it UTF-8, the encoding this system's programs read.
+        if (r.Encoding == TTextEncoding::Ansi && sheet.PlainAscii && !isAscii(text)) r.Encoding = TTextEncoding::UTF8;
+        break;
+    case 2: r.Encoding = TTextEncoding::UTF8; r.Bom = true; break;
+    case 3: r.Encoding = TTextEncoding::UTF16LE; r.Bom = true; break;
+    case 4: r.Encoding = TTextEncoding::UTF16BE; r.Bom = true; break;
     default: break;
     }
-    const QString text = sheet.Text();
-    // The code page cannot hold every character: saving would replace some of
-    // them, so the sheet is left as it is and the save fails.
-    if (enc == TTextEncoding::Ansi && !IsAnsiEncodable(text)) return false;
-    try {
-        WriteTextFile(fileName, text, enc, bom);
-        return true;
-    } catch (const std::exception&) {
-        return false;
+    if (r.Encoding != TTextEncoding::Ansi) return r;
+    r.Bom = false;
+    // The code page cannot hold every character: writing would replace some
+    // of them, so the sheet is not written and the reason names them.
+    const QString lost = notInCodePage(text);
+    if (!lost.isEmpty())
+        r.Failure = QStringLiteral("The cue sheet's code page (%1) cannot hold \"%2\".")
+                        .arg(AnsiCodePage() == TAnsiCodePage::CP932 ? QStringLiteral("CP932") : QStringLiteral("windows-1252"), lost);
+    return r;
+}
+
+bool SaveCueText(const TVkCueList& sheet, const QString& fileName, int cueSheetOption, QString* reason)
+{
+    const QString text = sheet.FileText();
+    const TCueFileEncoding how = CueFileEncoding(sheet, cueSheetOption, text);
+    QString failure = how.Failure;
+    if (failure.isEmpty()) {
+        try {
+            WriteTextFile(fileName, text, how.Encoding, how.Bom);
+        } catch (const Exception& e) {
+            failure = e.Message;
+        }
     }
+    if (reason) *reason = failure;
+    return failure.isEmpty();
 }

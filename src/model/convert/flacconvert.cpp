@@ -130,10 +130,13 @@ void FlacToTagList(TTagList& model, TVkTagFLAC& flac, bool infoMode)
     }
 }
 
-bool TagListToFlac(TTagList& model, TVkTagFLAC& flac, int resultCode)
+bool TagListToFlac(TTagList& model, TVkTagFLAC& flac, int resultCode, const TTagList* asRead)
 {
     flacMETADATA_BLOCK_VORBIS_COMMENT* vc = flac.VorbisComment;
-    if (!vc) return false;
+    if (!vc) {
+        flac.WriteError = QStringLiteral("The file has no Vorbis comment block.");
+        return false;
+    }
     const auto options = CurrentOptions();
     const auto table = CurrentFrameTable();
     if (!table) return false;
@@ -144,31 +147,23 @@ bool TagListToFlac(TTagList& model, TVkTagFLAC& flac, int resultCode)
         const int where = options->CueSheet;
         if (where == 1) vc->SetCueSheetExternal(false);
         else if (where >= 2) vc->SetCueSheetExternal(true);
-        TagListToCue(model, *vc->CueList, true);
-        vc->CueList->SetCommandValue(QStringLiteral("FILE"),
-                                     model.Values(QStringLiteral("File_Name")) + model.Values(QStringLiteral("File_Ext")),
-                                     true);
+        TVkCueList& sheet = *vc->CueList;
+        TagListToCue(model, sheet, true, asRead);
+        const QString fileName = model.Values(QStringLiteral("File_Name")) + model.Values(QStringLiteral("File_Ext"));
+        TStringList named;
+        sheet.GetCommandValues(QStringLiteral("FILE"), true, &named);
+        if (named.Count() == 0 || named[0] != fileName) sheet.SetCommandValue(QStringLiteral("FILE"), fileName, true);
         // The cue file beside the FLAC file is written only once the FLAC save
         // has succeeded, so a failed save never leaves the two out of step.
-        if (vc->CueList->Count() > 0 && !cueEmbedded(*vc)) {
-            // In the encoding the "CueSheet" option chooses for external sheets.
-            // "Same as the original" keeps the encoding the sheet was read in.
-            TTextEncoding encoding = TTextEncoding::UTF8;
-            bool bom = true;
-            switch (where) {
-            case 0: encoding = vc->CueList->Encoding; bom = vc->CueList->HadBom; break;
-            case 3: encoding = TTextEncoding::UTF16LE; break;
-            case 4: encoding = TTextEncoding::UTF16BE; break;
-            case 5: encoding = TTextEncoding::Ansi; break;
-            default: break;
+        if (sheet.Count() > 0 && !cueEmbedded(*vc)) {
+            // Option 1 makes the sheet embedded; any other choice of an
+            // external sheet's encoding is the one saved sheets take.
+            const TCueFileEncoding how = CueFileEncoding(sheet, where, sheet.FileText());
+            if (!how.Failure.isEmpty()) {
+                flac.WriteError = how.Failure;
+                return false;
             }
-            if (encoding == TTextEncoding::Ansi) {
-                // A sheet the code page cannot hold would be written with some
-                // characters replaced: the save fails before anything is written.
-                if (!IsAnsiEncodable(vc->CueList->Text())) return false;
-                bom = false;
-            }
-            vc->RequestCueFileWrite(encoding, bom);
+            vc->RequestCueFileWrite(how.Encoding, how.Bom);
         }
     }
     const int tracks = flac.GetTrackCount();
@@ -180,7 +175,11 @@ bool TagListToFlac(TTagList& model, TVkTagFLAC& flac, int resultCode)
         for (const TTagFrame* f : table->FlacFrameList) {
             if (!IsFrameEditableFor(*f, &model, true)) continue;
             const QString& n = f->FlacName;
-            const QString v = model.Values(FrameDisplayName(*f));
+            const QString key = FrameDisplayName(*f);
+            const QString v = model.Values(key);
+            // A value the user did not change leaves the comments as they are:
+            // the sheet's values are not copied into them.
+            if (asRead && asRead->Values(key) == v) continue;
             if (sheetHoldsTracks && (PipeListContains(n, QStringLiteral("TITLE")) ||
                                      n.left(11).compare(QLatin1String("REPLAYGAIN_"), Qt::CaseInsensitive) == 0)) {
                 for (int t = 1; t <= tracks; ++t) vc->SetValue(n, QString(), t, 0);

@@ -3,6 +3,10 @@
 #include "platform/strutils.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QVector>
+
+#include <algorithm>
 
 namespace {
 
@@ -131,9 +135,26 @@ TTextFileContent ReadCueFile(const QString& fileName)
 void TVkCueList::LoadCueFile(const QString& fileName)
 {
     const TTextFileContent content = ReadCueFile(fileName);
-    SetText(content.text);
+    const QString& text = content.text;
+    SetText(text);
     Encoding = content.encoding;
     HadBom = content.hadBom;
+    PlainAscii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    const qsizetype lf = text.indexOf(QChar('\n')), cr = text.indexOf(QChar('\r'));
+    if (cr >= 0 && (lf < 0 || cr < lf)) LineBreak = cr + 1 == lf ? QStringLiteral("\r\n") : QStringLiteral("\r");
+    else if (lf >= 0) LineBreak = QStringLiteral("\n");
+    EndsWithBreak = text.isEmpty() || text.endsWith(QChar('\n')) || text.endsWith(QChar('\r'));
+}
+
+QString TVkCueList::FileText() const
+{
+    QString text;
+    for (int i = 0; i < Count(); ++i) {
+        if (i > 0) text += LineBreak;
+        text += Strings(i);
+    }
+    if (EndsWithBreak && Count() > 0) text += LineBreak;
+    return text;
 }
 
 int TVkCueList::TrackSlots() const
@@ -143,56 +164,68 @@ int TVkCueList::TrackSlots() const
     return highest;
 }
 
-QString TVkCueList::GetCommandValues(const QString& tagName, bool disc, TStringList* list)
+QStringList TVkCueList::trackValues(const QString& cmd) const
 {
-    const QString cmd = CueCommandForTag(tagName);
-    const bool isFile = cmd.startsWith(kFile);
-    const bool useList = !disc || isFile;
-    TStringList temp;
-    TStringList* values = list ? list : &temp;
-    if (useList) values->Clear();
-
-    QString result;
+    QStringList values;
     int track = 0;
     bool inDisc = true;
     for (int i = 0; i < Count(); ++i) {
         const QString& line = Strings(i);
         const QString norm = Normalise(line);
-        const bool fileLine = IsFileLine(norm);
         if (EndsDiscPart(norm)) inDisc = false;
-        if (fileLine && isFile && disc) {
-            // The file name is what stands before the last blank (the file type follows it).
-            QString name = Trim(line).mid(cmd.size());
-            const qsizetype blank = name.lastIndexOf(QChar(' '));
-            name = blank >= 0 ? name.left(blank + 1) : QString();
-            values->Add(Unquote(Trim(name)));
-            continue;
-        }
-        if (inDisc) {
-            if (disc && norm.startsWith(cmd)) {
-                result = ValueOf(line, cmd);
-                if (list) {
-                    list->Clear();
-                    list->Add(result);
-                }
-                break;
-            }
-            continue;
-        }
-        if (disc) continue;
+        if (inDisc) continue;
         const int k = TrackNumber(norm);
         if (k >= 0) {
             track = k;
-            while (values->Count() < track) values->Add(QString());
-        } else if (norm.startsWith(cmd) && track > 0 && track <= values->Count()) {
-            values->SetStrings(track - 1, ValueOf(line, cmd));
+            while (values.size() < track) values << QString();
+        } else if (norm.startsWith(cmd) && track > 0 && track <= values.size()) {
+            values[track - 1] = ValueOf(line, cmd);
         }
     }
-    if (useList) {
-        if (!isFile && TrackCount < values->Count()) TrackCount = values->Count();
-        result = JoinLines(*values);
+    return values;
+}
+
+QStringList TVkCueList::fileNames(const QString& cmd) const
+{
+    QStringList names;
+    for (int i = 0; i < Count(); ++i) {
+        const QString& line = Strings(i);
+        if (!IsFileLine(Normalise(line))) continue;
+        // The file name is what stands before the last blank (the file type follows it).
+        QString name = Trim(line).mid(cmd.size());
+        const qsizetype blank = name.lastIndexOf(QChar(' '));
+        name = blank >= 0 ? name.left(blank + 1) : QString();
+        names << Unquote(Trim(name));
     }
-    return result;
+    return names;
+}
+
+QString TVkCueList::GetCommandValues(const QString& tagName, bool disc, TStringList* list)
+{
+    const QString cmd = CueCommandForTag(tagName);
+    const bool isFile = cmd.startsWith(kFile);
+    if (disc && !isFile) {
+        // The first line of the command in the disc part.
+        for (int i = 0; i < Count(); ++i) {
+            const QString& line = Strings(i);
+            const QString norm = Normalise(line);
+            if (EndsDiscPart(norm)) break;
+            if (!norm.startsWith(cmd)) continue;
+            const QString value = ValueOf(line, cmd);
+            if (list) {
+                list->Clear();
+                list->Add(value);
+            }
+            return value;
+        }
+        return QString();
+    }
+    TStringList temp;
+    TStringList* values = list ? list : &temp;
+    values->Clear();
+    for (const QString& value : disc ? fileNames(cmd) : trackValues(cmd)) values->Add(value);
+    if (!isFile && TrackCount < values->Count()) TrackCount = values->Count();
+    return JoinLines(*values);
 }
 
 QString TVkCueList::GetValue(const QString& tagName, TStringList* list)
@@ -234,9 +267,12 @@ void TVkCueList::SetCommandValue(const QString& tagName, const QString& value, b
     const bool isFile = cmd.startsWith(kFile);
     TStringList values;
     if (isFile || !disc) values.SetText(value);
-
+    if (!disc) {
+        setTrackValues(cmd, values);
+        return;
+    }
     int pos = 0;
-    if (disc && !isFile && !value.isEmpty()) {
+    if (!isFile && !value.isEmpty()) {
         // The new disc line goes first, so the removal below never meets it.
         Insert(0, cmd + Written(cmd, value));
         pos = 1;
@@ -244,38 +280,68 @@ void TVkCueList::SetCommandValue(const QString& tagName, const QString& value, b
     int fileCounter = 0;
     bool inDisc = true;
     while (pos < Count()) {
-        const QString line = Strings(pos);
-        const QString norm = Normalise(line);
-        const bool fileLine = IsFileLine(norm);
+        const QString norm = Normalise(Strings(pos));
         if (EndsDiscPart(norm)) inDisc = false;
-        if (fileLine && isFile && disc) {
+        if (isFile && IsFileLine(norm)) {
             if (fileCounter < values.Count()) {
                 const QString& name = values[fileCounter++];
                 SetStrings(pos, kFile + Written(cmd, name) + FileTypeFor(name));
             }
-            ++pos;
-            continue;
-        }
-        if (inDisc || disc) {
-            if (inDisc && disc && norm.startsWith(cmd)) {
-                Delete(pos);
-                continue;
-            }
-            ++pos;
-            continue;
-        }
-        const int k = TrackNumber(norm);
-        if (k >= 1 && k <= values.Count() && !values[k - 1].isEmpty()) {
-            int blanks = 0;
-            while (blanks < line.size() && line[blanks] == QChar(' ')) ++blanks;
-            Insert(pos + 1, QString(2 * blanks, QChar(' ')) + cmd + Written(cmd, values[k - 1]));
-            pos += 2;
-            continue;
-        }
-        if (k < 0 && norm.startsWith(cmd)) {
+        } else if (inDisc && norm.startsWith(cmd)) {
             Delete(pos);
             continue;
         }
         ++pos;
+    }
+}
+
+void TVkCueList::setTrackValues(const QString& cmd, const TStringList& values)
+{
+    const QStringList current = trackValues(cmd);
+    const auto valueOf = [&](int k) { return k >= 1 && k <= values.Count() ? values[k - 1] : QString(); };
+    // A track whose value stays as it is keeps its lines untouched.
+    const auto unchanged = [&](int k) { return k >= 1 && valueOf(k) == current.value(k - 1); };
+
+    // The track each line belongs to (0: none, or the disc part: -1), and
+    // the last command line of each track, the one its value is read from.
+    QVector<int> trackOf(Count(), -1);
+    QHash<int, int> lastLine;
+    int track = 0;
+    bool inDisc = true;
+    for (int i = 0; i < Count(); ++i) {
+        const QString norm = Normalise(Strings(i));
+        if (EndsDiscPart(norm)) inDisc = false;
+        if (inDisc) continue;
+        const int k = TrackNumber(norm);
+        if (k >= 0) track = k;
+        trackOf[i] = track;
+        if (k < 0 && norm.startsWith(cmd)) lastLine[track] = i;
+    }
+    // From the end, so that a line inserted or removed moves none still to come.
+    for (int i = Count() - 1; i >= 0; --i) {
+        const int t = trackOf[i];
+        if (t < 0 || unchanged(t)) continue;
+        const QString line = Strings(i);
+        const QString norm = Normalise(line);
+        const int k = TrackNumber(norm);
+        const QString v = valueOf(t);
+        if (k >= 0) {
+            // A track without a line of the command gets one right below its TRACK line.
+            if (!v.isEmpty() && !lastLine.contains(t)) {
+                int blanks = 0;
+                while (blanks < line.size() && line[blanks] == QChar(' ')) ++blanks;
+                Insert(i + 1, QString(2 * blanks, QChar(' ')) + cmd + Written(cmd, v));
+            }
+        } else if (norm.startsWith(cmd)) {
+            // The line read for the track takes the new value where it stands;
+            // the others, and lines of no track, go.
+            if (t >= 1 && !v.isEmpty() && lastLine.value(t) == i) {
+                qsizetype indent = 0;
+                while (indent < line.size() && (line[indent] == QChar(' ') || line[indent] == QChar('\t'))) ++indent;
+                SetStrings(i, line.left(indent) + cmd + Written(cmd, v));
+            } else {
+                Delete(i);
+            }
+        }
     }
 }

@@ -22,6 +22,17 @@ public:
     // a file counts as the system code page without byte-order mark).
     TTextEncoding Encoding = TTextEncoding::Ansi;
     bool HadBom = false;
+    // The file held nothing beyond ASCII: it reads the same in every 8-bit
+    // code page and in UTF-8, so a save may choose UTF-8 for new text.
+    bool PlainAscii = false;
+    // The file's line break (the first one it holds; CR LF for a sheet not
+    // read from a file) and whether its last line ended with one: a save
+    // writes the sheet back with the same line ends.
+    QString LineBreak = QStringLiteral("\r\n");
+    bool EndsWithBreak = true;
+
+    // The sheet's lines as its file is to hold them: joined by LineBreak.
+    QString FileText() const;
 
     // Reads a cue file (ReadCueFile) and keeps its encoding for a later save.
     // Raises EFOpenError when the file cannot be read.
@@ -41,9 +52,19 @@ public:
     // A value holding CR LF is a list of per-track values, any other a disc value;
     // the other level of the command is cleared.
     void SetValue(const QString& tagName, const QString& value);
-    // Writes the disc value or the per-track values of one command, removing the
-    // old ones of that level.
+    // Writes the disc value or the per-track values of one command, removing
+    // the old ones of that level. Per track, a track whose value stays the
+    // same keeps its lines as they are, and a new value takes the place of
+    // the line it replaces (a track without one gets it below its TRACK line).
     void SetCommandValue(const QString& tagName, const QString& value, bool disc);
+
+private:
+    // Each track slot's value of a command (the last of its lines in the
+    // track; empty without one), up to the highest track number.
+    QStringList trackValues(const QString& cmd) const;
+    // The file name of every FILE line, in order.
+    QStringList fileNames(const QString& cmd) const;
+    void setTrackValues(const QString& cmd, const TStringList& values);
 };
 
 // Reads a cue file's text: a byte-order mark selects the encoding. Without

@@ -172,6 +172,7 @@ void Rewrite(TVkTagFLAC& tag, flacMETADATA_BLOCK& padding, qint64 n)
 
 bool WriteFlacFile(TVkTagFLAC& tag)
 {
+    tag.WriteError.clear();
     if (tag.FileName.isEmpty()) return false;
     try {
         const qint64 n = EncodeBlocks(tag);
@@ -182,13 +183,14 @@ bool WriteFlacFile(TVkTagFLAC& tag)
             WriteInPlace(tag, padding, n);
         else
             Rewrite(tag, padding, n);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        tag.WriteError = e.Message;
         return false;
     }
     tag.Modified = false;
     // The cue sheet file is part of the save: when it cannot be written the
     // save has not done what was asked, although the FLAC file itself is fine.
-    if (tag.VorbisComment && !tag.VorbisComment->ApplyCueFileChanges()) return false;
+    if (tag.VorbisComment && !tag.VorbisComment->ApplyCueFileChanges(&tag.WriteError)) return false;
     return true;
 }
 

@@ -62,6 +62,8 @@ public:
     qint64 PaddingTotal = 0;  // PADDING blocks with their headers, plus the zero bytes
     qint64 FileSize = 0;      // when read; 0 when a pictures-only read used a rewrite's new file
     bool Modified = false;
+    // Why the last write failed, as the writer met it (empty after a success).
+    QString WriteError;
     flacMETADATA_BLOCK_VORBIS_COMMENT* VorbisComment = nullptr;
     flacMETADATA_BLOCK_STREAMINFO* StreamInfo = nullptr;
     std::vector<std::unique_ptr<flacMETADATA_BLOCK>> Blocks;

@@ -329,7 +329,7 @@ void flacMETADATA_BLOCK_VORBIS_COMMENT::RequestCueFileWrite(TTextEncoding encodi
     FCueFileToDelete.clear();
 }
 
-bool flacMETADATA_BLOCK_VORBIS_COMMENT::ApplyCueFileChanges()
+bool flacMETADATA_BLOCK_VORBIS_COMMENT::ApplyCueFileChanges(QString* reason)
 {
     bool ok = true;
     if (!FCueFileToDelete.isEmpty()) {
@@ -339,8 +339,9 @@ bool flacMETADATA_BLOCK_VORBIS_COMMENT::ApplyCueFileChanges()
     }
     if (FCueFileWriteRequested && CueList && CueList->Count() > 0) {
         try {
-            WriteTextFile(CueFileNameFor(AudioFileName()), CueList->Text(), FCueFileEncoding, FCueFileBom);
-        } catch (const Exception&) {
+            WriteTextFile(CueFileNameFor(AudioFileName()), CueList->FileText(), FCueFileEncoding, FCueFileBom);
+        } catch (const Exception& e) {
+            if (reason) *reason = e.Message;
             ok = false;
         }
     }

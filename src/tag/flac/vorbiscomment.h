@@ -60,8 +60,9 @@ public:
     // The file is written in `encoding`, with its byte-order mark when `bom`.
     void RequestCueFileWrite(TTextEncoding encoding = TTextEncoding::UTF8, bool bom = true);
     // Called by the writer after a successful save: carries out the held-back
-    // cue file deletion or write. Errors are reported by the result (false).
-    bool ApplyCueFileChanges();
+    // cue file deletion or write. Errors are reported by the result (false),
+    // with what the write met in `reason`.
+    bool ApplyCueFileChanges(QString* reason = nullptr);
 
     TStringList Comments;
     std::unique_ptr<TVkCueList> CueList;

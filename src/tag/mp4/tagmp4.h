@@ -37,6 +37,8 @@ public:
     double DurationMs[2] = {0, 0};   // by stream kind: 0 video, 1 audio
     quint32 Bitrate[2] = {0, 0};
     bool Modified = false;
+    // Why the last write failed, as the writer met it.
+    QString WriteError;
     TStringList Chapters;            // "hh:mm:ss.fff=title", in file order
     QVector<quint32> TrackIds;       // every "tkhd" track ID seen (may repeat)
     quint32 ChapterTrackId = 0;

@@ -88,9 +88,11 @@ void TMP4FileWriteThread::StartSave(TVkTagMP4* tag, void* owner, int index)
 void TMP4FileWriteThread::Execute()
 {
     bool ok = false;
+    TagObject->WriteError.clear();
     try {
         ok = Save();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        TagObject->WriteError = QString::fromUtf8(e.what());
         ok = false;
     }
     if (ok) TagObject->Modified = false;
@@ -173,7 +175,8 @@ bool TMP4FileWriteThread::Rewrite(TMemoryStream& head, QVector<MediaPiece>& piec
             }
         }
         writer.Commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        TagObject->WriteError = QString::fromUtf8(e.what());
         return false;
     }
     TagObject->FileSize = qint64(at);

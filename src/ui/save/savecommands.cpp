@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QTreeView>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -28,6 +29,26 @@ const QString kHintSave = QStringLiteral("すべての変更ファイルを保�
 const QString kHintStop = QStringLiteral("ファイルの保存を中断する");
 constexpr int kCloseMark = 999;
 constexpr int kInterrupted = 1;
+constexpr int kReportLimit = 12;
+
+// What each failed write really met, one line per file ("name: reason"),
+// after the general guess; as many files as the report names at most.
+QString failureReasons(const QList<TTreeNode*>& failed)
+{
+    QString text;
+    int shown = 0;
+    for (TTreeNode* node : failed) {
+        const TTagList* model = node ? node->Data() : nullptr;
+        const QString reason = model ? model->WriteFailure() : QString();
+        if (reason.isEmpty()) continue;
+        if (shown++ == kReportLimit) {
+            text += QStringLiteral("\n...");
+            break;
+        }
+        text += QStringLiteral("\n") + QFileInfo(model->FileName).fileName() + QStringLiteral(": ") + reason;
+    }
+    return text.isEmpty() ? text : QStringLiteral("\n") + text;
+}
 } // namespace
 
 void BindSaveTheme(TFormMain& form)
@@ -197,8 +218,9 @@ void TSaveCommands::runEnded(bool run, const QList<TTreeNode*>& failed)
     updateSaveEnabled();
     showModifiedCount();
     if (!failed.isEmpty())
-        MessageDlgCentered(kSaveFailed.arg(FForm.BuildModifiedFilesText(failed, 12)) + kSaveFailedCause, mtError, mbOK,
-                           &FForm, 0);
+        MessageDlgCentered(kSaveFailed.arg(FForm.BuildModifiedFilesText(failed, kReportLimit)) + kSaveFailedCause +
+                               failureReasons(failed),
+                           mtError, mbOK, &FForm, 0);
     if (run && TMainActions::Tag(save) == kCloseMark && FForm.Files.ModifiedFiles.isEmpty() && !FRun->Active()) {
         TMainActions::SetTag(save, 0);
         FForm.close();

@@ -68,7 +68,9 @@ TEST_F(CueConvert, SavesInTheChosenEncoding)
     const QString path = dir.filePath("a.cue");
     ASSERT_TRUE(SaveCueText(s, path, 3));
     EXPECT_TRUE(ReadAll(path).startsWith("\xFF\xFE"));
-    ASSERT_TRUE(SaveCueText(s, path, 0, TTextEncoding::UTF8, true));
+    s.Encoding = TTextEncoding::UTF8;
+    s.HadBom = true;
+    ASSERT_TRUE(SaveCueText(s, path, 0));
     EXPECT_EQ(ReadAll(path), QByteArray("\xEF\xBB\xBF") + QString::fromUtf8("TITLE \"日本\"\r\n").toUtf8());
     EXPECT_FALSE(SaveCueText(s, dir.filePath("missing/a.cue"), 2));
 }
@@ -82,7 +84,9 @@ TEST_F(CueConvert, ACodePageThatCannotHoldTheTextLeavesTheSheetAsItIs)
     WriteAll(path, "TITLE \"Old\"\r\n");
     TVkCueList japanese = sheet("TITLE \"日本\"\r\n");
     EXPECT_FALSE(SaveCueText(japanese, path, 1));
-    EXPECT_FALSE(SaveCueText(japanese, path, 0, TTextEncoding::Ansi, false));
+    QString reason;
+    EXPECT_FALSE(SaveCueText(japanese, path, 0, &reason));
+    EXPECT_EQ(reason, QString::fromUtf8("The cue sheet's code page (windows-1252) cannot hold \"日本\"."));
     EXPECT_EQ(ReadAll(path), QByteArray("TITLE \"Old\"\r\n"));
     TVkCueList latin = sheet("TITLE \"Café\"\r\n");
     EXPECT_TRUE(SaveCueText(latin, path, 1));

@@ -214,3 +214,37 @@ TEST(CueList, CueFileWithoutMarkIsUtf8WhenValidElseTheCodePage)
     }
     SetAnsiCodePage(oldPage);
 }
+
+// Per track, only the tracks whose value changes are touched: a changed value
+// takes the place of the line it replaces, a track without a line gets one
+// below its TRACK line, and the other tracks keep their lines as they stand.
+TEST(CueList, PerTrackWriteTouchesOnlyChangedTracks)
+{
+    TVkCueList cue = Sheet({"FILE \"a.wav\" WAVE", "  TRACK 01 AUDIO", "    PERFORMER \"A\"", "    TITLE \"One\"",
+                            "  TRACK 02 AUDIO", "    TITLE \"Old\"", "\tPERFORMER \"A\"", "\tTITLE \"Two\"",
+                            "  TRACK 03 AUDIO", "    INDEX 01 00:00:00"});
+    cue.SetCommandValue("TITLE", "One" + CRLF + "Zwei" + CRLF + "Drei", false);
+    EXPECT_EQ(Lines(cue), QStringList({"FILE \"a.wav\" WAVE", "  TRACK 01 AUDIO", "    PERFORMER \"A\"", "    TITLE \"One\"",
+                                       "  TRACK 02 AUDIO", "\tPERFORMER \"A\"", "\tTITLE \"Zwei\"", "  TRACK 03 AUDIO",
+                                       "    TITLE \"Drei\"", "    INDEX 01 00:00:00"}));
+}
+
+// A cue file is written back with the line ends it was read with, and ends
+// with a line break only when it did.
+TEST(CueList, FileTextKeepsTheLineEndsOfTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.cue");
+    const struct { const char* read; const char* written; } cases[] = {
+        {"FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n", "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"T\"\n"},
+        {"FILE \"a.wav\" WAVE\r\n  TRACK 01 AUDIO", "FILE \"a.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"T\""},
+        {"FILE \"a.wav\" WAVE\r  TRACK 01 AUDIO\r", "FILE \"a.wav\" WAVE\r  TRACK 01 AUDIO\r    TITLE \"T\"\r"},
+    };
+    for (const auto& c : cases) {
+        WriteAll(path, c.read);
+        TVkCueList cue;
+        cue.LoadCueFile(path);
+        cue.SetCommandValue("TITLE", "T", false);
+        EXPECT_EQ(cue.FileText(), QString::fromLatin1(c.written)) << c.read;
+    }
+}

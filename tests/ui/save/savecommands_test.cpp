@@ -134,7 +134,9 @@ TEST(SaveCommands, SaveWritesEveryModifiedFileAndReportsTheFailedOnes)
     ASSERT_EQ(w.env.Asked.size(), 1);
     EXPECT_EQ(w.env.Asked[0].type, mtError);
     EXPECT_EQ(w.env.Asked[0].text, w.Path("ro.mp3") + QString::fromUtf8("\r\n\n以上のファイル の保存に失敗しました。"
-                                                                       "\n\n[推定原因] ファイルが他のアプリで使用中、元ファイルのサイズ不足(尻切れ)、、、"));
+                                                                       "\n\n[推定原因] ファイルが他のアプリで使用中、元ファイルのサイズ不足(尻切れ)、、、"
+                                                                       "\n\nro.mp3: Cannot write \"") +
+                                          w.Path("ro.mp3") + "\". The file is read-only.");
     EXPECT_EQ(w.form->Files.ModifiedFiles, QList<TTreeNode*>{w.Node("ro.mp3")});
     EXPECT_EQ(w.form->Files.FailedFiles, QList<TTreeNode*>{w.Node("ro.mp3")});
     EXPECT_TRUE(save->isEnabled());
