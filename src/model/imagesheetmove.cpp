@@ -17,15 +17,6 @@ bool sameFile(const QString& a, const QString& b)
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// Both names the reader tries for an image's sheet ("b.flac.cue", "b.cue").
-QStringList sheetNamesFor(const QString& image)
-{
-    QStringList names{image + QStringLiteral(".cue")};
-    const qsizetype dot = image.lastIndexOf(QChar('.'));
-    if (dot > image.lastIndexOf(QChar('/'))) names << image.left(dot) + QStringLiteral(".cue");
-    return names;
-}
-
 } // namespace
 
 TImageSheetMove PlanImageSheetMove(const TTagList& model, const QString& from, const QString& to)
@@ -41,7 +32,7 @@ TImageSheetMove PlanImageSheetMove(const TTagList& model, const QString& from, c
     const qsizetype dot = to.lastIndexOf(QChar('.'));
     const bool plain = sheet != from + QStringLiteral(".cue") && dot > to.lastIndexOf(QChar('/'));
     plan.Target = plain ? to.left(dot) + QStringLiteral(".cue") : to + QStringLiteral(".cue");
-    for (const QString& name : sheetNamesFor(to)) {
+    for (const QString& name : CueSheetNamesFor(to)) {
         if (!QFileInfo::exists(name) || sameFile(name, sheet)) continue;
         plan.InTheWay = name;
         break;

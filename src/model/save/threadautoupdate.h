@@ -6,9 +6,15 @@
 // reads it again keeping the user's pending edits, drops its tag-cache entry
 // and refreshes its row.
 //
+// A pass asks only the files that may have changed: the folders of the shown
+// files are watched through the system's change reports (TShownFileWatch),
+// and a folder that cannot be watched is asked file by file, as every folder
+// once was.
+//
 // The worker never touches the table or a model the main thread may free: it
 // takes a list of the shown files (handle, path, time at read) on the main
-// thread once per pass, tests the times on its own, and for a changed file asks
+// thread when the rows changed, takes the files it is to ask as they are now
+// once per pass, tests the times on its own, and for a changed file asks
 // the main thread to hold the model (Hold: still shown, not busy; the model is
 // then kept alive) before it re-reads it. The re-read builds a fresh model off
 // the main thread and swaps it in there (TTagList::ReloadKeepingEdits).
@@ -19,8 +25,11 @@
 
 #include <QList>
 #include <QString>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
+class TShownFileWatch;
 class TTagList;
 
 struct TAutoUpdateHost {
@@ -37,6 +46,16 @@ struct TAutoUpdateHost {
     };
     // Main thread: the files of the table's rows, top to bottom.
     std::function<QList<TShownFile>()> ShownFiles;
+    // Main thread: a number that changes whenever ShownFiles may give another
+    // list or another file may count as written elsewhere (rows shown,
+    // sorted or dropped, files saved or moved). Empty: listed every pass.
+    std::function<quint64()> ShownStamp;
+    // Main thread: the files of `nodes` as they are now, in the same order;
+    // an empty FileName for a node that is gone. Empty: as last listed.
+    std::function<QList<TShownFile>(const QList<TNodeHandle>& nodes)> CurrentFiles;
+    // Whether a folder lies on a network file system, where other clients'
+    // changes are never reported (empty: the mount table decides).
+    std::function<bool(const QString& folder)> IsNetworkFolder;
     // Main thread: the model of the node when it is still open and may be
     // re-read now, held until Refreshed; null otherwise.
     std::function<TTagList*(TNodeHandle node)> Hold;
@@ -59,8 +78,18 @@ public:
 
 protected:
     void Execute() override;
+    void TerminateRequested() override;
 
 private:
     bool sleepUnlessTerminated(int ms);
+    // One pass; false when the program is closing.
+    bool pass(TShownFileWatch& watch);
+    // Re-reads one file when it changed; false when the program is closing.
+    // `changed` tells whether it counted as changed.
+    bool treat(const TAutoUpdateHost::TShownFile& file, bool& changed);
     TAutoUpdateHost FHost;
+    quint64 FStamp = 0;
+    bool FListed = false;
+    std::mutex FSleepMutex;
+    std::condition_variable FWake;
 };

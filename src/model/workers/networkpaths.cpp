@@ -45,26 +45,35 @@ bool IsNetworkFileSystemType(const QString& fsType)
     return kTypes.contains(fsType);
 }
 
-bool IsNetworkPath(const QString& absolutePath, const QByteArray& mountInfo)
+TMountTable::TMountTable(const QByteArray& mountInfo)
 {
     QByteArray text = mountInfo;
     if (text.isEmpty()) {
         QFile f(QStringLiteral("/proc/self/mountinfo"));
-        if (!f.open(QIODevice::ReadOnly)) return false;
+        if (!f.open(QIODevice::ReadOnly)) return;
         text = f.readAll();
     }
-    QString bestMount;
-    QString bestType;
     for (const QByteArray& line : text.split('\n')) {
         // id parent major:minor root mount-point options [optional...] - fstype source options
         const QList<QByteArray> f = line.split(' ');
         if (f.size() < 7) continue;
         const int dash = f.indexOf("-");
         if (dash < 0 || dash + 1 >= f.size()) continue;
-        const QString mount = UnescapeMountField(f[4]);
-        if (!IsBelow(absolutePath, mount) || mount.size() < bestMount.size()) continue;
-        bestMount = mount;
-        bestType = QString::fromLatin1(f[dash + 1]);
+        FMounts.push_back({UnescapeMountField(f[4]), QString::fromLatin1(f[dash + 1])});
     }
-    return IsNetworkFileSystemType(bestType);
+}
+
+bool TMountTable::IsNetworkPath(const QString& absolutePath) const
+{
+    const TMount* best = nullptr;
+    for (const TMount& m : FMounts) {
+        if (!IsBelow(absolutePath, m.Point) || (best && m.Point.size() < best->Point.size())) continue;
+        best = &m;
+    }
+    return best && IsNetworkFileSystemType(best->Type);
+}
+
+bool IsNetworkPath(const QString& absolutePath, const QByteArray& mountInfo)
+{
+    return TMountTable(mountInfo).IsNetworkPath(absolutePath);
 }

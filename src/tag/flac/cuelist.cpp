@@ -108,6 +108,14 @@ QString CueFileNameFor(const QString& audioFileName)
     return candidate;
 }
 
+QStringList CueSheetNamesFor(const QString& audioFileName)
+{
+    QStringList names{audioFileName + QStringLiteral(".cue")};
+    const qsizetype dot = audioFileName.lastIndexOf(QChar('.'));
+    if (dot > audioFileName.lastIndexOf(QChar('/'))) names << audioFileName.left(dot) + QStringLiteral(".cue");
+    return names;
+}
+
 QString CueCommandForTag(const QString& tagName)
 {
     const QString name = AnsiUpperCase(tagName);

@@ -6,6 +6,7 @@
 #include "platform/textfile.h"
 
 #include <QString>
+#include <QStringList>
 
 class TVkCueList : public TStringList {
 public:
@@ -77,5 +78,8 @@ TTextFileContent ReadCueFile(const QString& fileName);
 // The cue file that belongs to an audio file: "<name>.cue" beside it when such a
 // file exists, else the audio file name with its extension replaced by ".cue".
 QString CueFileNameFor(const QString& audioFileName);
+// Both names the reader tries for the sheet beside an audio file
+// ("b.flac.cue", then "b.cue"), whether they exist or not.
+QStringList CueSheetNamesFor(const QString& audioFileName);
 // The cue command (ending with a blank) under which a tag name is stored.
 QString CueCommandForTag(const QString& tagName);

@@ -17,14 +17,31 @@ TThread* TSaveCommands::StartAutoUpdate()
     TAutoUpdateHost host;
     host.PassPauseMs = AutoUpdatePauseMs;
     host.ReloadDelayMs = AutoUpdateDelayMs;
-    host.ShownFiles = [this] {
+    const auto entryOf = [](TTreeNode* n) {
+        const TTagList* m = n->Data();
+        return TAutoUpdateHost::TShownFile{n->Handle(), m->FileName, m->FileAgeAtRead, m->CueSheetAtRead,
+                                           m->WrittenThroughAnotherPath()};
+    };
+    host.ShownFiles = [this, entryOf] {
         QList<TAutoUpdateHost::TShownFile> out;
         TTagTable* table = TTagTable::Of(FForm);
         if (!table || FForm.Closing()) return out;
         for (int row = table->Grid().FixedRows(); row < table->Grid().RowCount(); ++row)
-            if (TTreeNode* n = table->RowNode(row); n && n->Data())
-                out.append({n->Handle(), n->Data()->FileName, n->Data()->FileAgeAtRead, n->Data()->CueSheetAtRead,
-                            n->Data()->WrittenThroughAnotherPath()});
+            if (TTreeNode* n = table->RowNode(row); n && n->Data()) out.append(entryOf(n));
+        return out;
+    };
+    // Each count only grows, so their sum changes whenever one of them does.
+    host.ShownStamp = [this] {
+        const TTagTable* table = TTagTable::Of(FForm);
+        return (table ? table->RowsGeneration() : 0) + TTagList::FinishedWrites() + TTagList::FinishedMoves();
+    };
+    host.CurrentFiles = [this, entryOf](const QList<TNodeHandle>& nodes) {
+        QList<TAutoUpdateHost::TShownFile> out;
+        TFileBrowser* browser = FileBrowserOf(FForm);
+        for (TNodeHandle h : nodes) {
+            TTreeNode* n = browser && !FForm.Closing() ? browser->Tree().Find(h) : nullptr;
+            out.append(n && n->Data() ? entryOf(n) : TAutoUpdateHost::TShownFile{});
+        }
         return out;
     };
     host.Hold = [this](TNodeHandle h) -> TTagList* {

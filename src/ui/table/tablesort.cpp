@@ -59,7 +59,7 @@ void TTagTable::StrGridMP3Sort(bool /*fromGrid*/, int ASortCol, bool isReverse)
         const int current = g.Row();
         if (sel.Top == sel.Bottom) g.SetRow(rowCount - current);
         else g.SetSelection({sel.Left, rowCount - sel.Bottom, sel.Right, rowCount - sel.Top});
-        FRowIndexValid = false;
+        rowsChanged();
         invalidateRuns();
     }
     FForm.Selection.SelRows.clear();
@@ -98,7 +98,7 @@ void TTagTable::SortRows(bool reverse, int prevCol, int col)
     for (int k = 0; k < count; ++k)
         if (!models[from[size_t(k)]] && g.RowHeights(fixed + k) != g.DefaultRowHeight())
             g.SetRowHeights(fixed + k, g.DefaultRowHeight());
-    FRowIndexValid = false;
+    rowsChanged();
     invalidateRuns();
     // The current file stays current on its new row.
     if (current >= 0)

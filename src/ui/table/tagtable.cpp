@@ -306,7 +306,7 @@ void TTagTable::emptyTable()
     g.SetRowCount(2);
     g.SetFixedRows(1);
     g.ClearRow(1);
-    FRowIndexValid = false;
+    rowsChanged();
     invalidateRuns();
     ActionAutoRowHeightExecute(nullptr);
 }
@@ -363,7 +363,7 @@ bool TTagTable::ShowFileList(QList<TTreeNode*> list, bool keepIncSearch, bool pu
                 g.ClearRow(i + 1);
                 g.SetObjects(0, i + 1, shown[i]);
             }
-            FRowIndexValid = false;
+            rowsChanged();
             invalidateRuns();
             ClearSelectionLists();
             ActionAutoRowHeightExecute(nullptr);
@@ -463,7 +463,7 @@ void TTagTable::dropDeadRows()
         g.SetObjects(0, i + 1, nodes[i]);
         g.SetRowHeights(i + 1, heights[i]);
     }
-    FRowIndexValid = false;
+    rowsChanged();
     invalidateRuns();
     MakeNodeCurrent(current);
 }

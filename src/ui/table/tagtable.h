@@ -103,6 +103,8 @@ public:
     // not replayed from the view history. False when the table could not be
     // filled (it is then empty).
     bool ShowFileList(QList<TTreeNode*> list, bool keepIncSearch, bool pushHistory);
+    // Counts the changes of the rows' files or their order.
+    quint64 RowsGeneration() const { return FRowsGeneration; }
     // The rows as the folder tree's view gives them: ShowFileList of a new view.
     void SetRows(const QList<TTreeNode*>& nodes) { ShowFileList(nodes, false, true); }
     // Row heights: cue sheets of several tracks are as many lines high while
@@ -282,6 +284,13 @@ private:
     void invalidateRuns();
     mutable QHash<const TTreeNode*, int> FRowOfNode;
     mutable bool FRowIndexValid = false;
+    quint64 FRowsGeneration = 0;
+    // The rows were shown, dropped or put in another order.
+    void rowsChanged()
+    {
+        FRowIndexValid = false;
+        ++FRowsGeneration;
+    }
     bool FDeadRows = false;
     // Mouse state: press tick, selection mode and the column being moved.
     int FMouseSelectMode = 0;
