@@ -71,10 +71,16 @@ void TVkTagMP4::ReadItemList(TMemoryStream& moov, bool picturesOnly)
     UdtaSize = quint32(udtaSize);
     if (udtaSize < 9) return;
     qint64 ilstStart = 0;
-    const quint64 ilstSize = FindAtom(moov, "udta.meta.ilst", udtaStart, &ilstStart);
+    const quint64 ilstSize = FindItemList(moov, udtaStart, &ilstStart);
     if (ilstSize == 0) return;
     const qint64 ilstEnd = ilstStart + qint64(ilstSize);
 
+    // The item each line came from, to keep the items of a name read with
+    // several values.
+    struct TLineItem {
+        qint64 Start, End;
+    };
+    QHash<QString, QList<TLineItem>> itemsOfName;
     TAtomSpan item;
     while (moov.Position() < ilstEnd && ReadChildAtom(moov, ilstEnd, item)) {
         QString name = MP4AtomNameFromBytes(item.Type);
@@ -96,6 +102,7 @@ void TVkTagMP4::ReadItemList(TMemoryStream& moov, bool picturesOnly)
                         if (KeepsRawBytes(raw, value)) RawTexts[line] << raw.toByteArray();
                     }
                     Tags.Add(line);
+                    if (!picturesOnly && name != QLatin1String("covr")) itemsOfName[name] << TLineItem{item.Start, item.End};
                 } else if ((child.Is("mean") || child.Is("name")) && child.Size >= 13) {
                     moov.Seek(4, soCurrent);   // version and flags
                     name += QLatin1Char(':') + ReadText(moov, child.End - moov.Position(), Latin1Encoding, child.End);
@@ -104,6 +111,14 @@ void TVkTagMP4::ReadItemList(TMemoryStream& moov, bool picturesOnly)
             }
         }
         moov.SetPosition(item.End);
+    }
+    for (auto it = itemsOfName.cbegin(); it != itemsOfName.cend(); ++it) {
+        if (it->size() < 2) continue;
+        QByteArray atoms;
+        for (qsizetype k = 0; k < it->size(); ++k)
+            if (k == 0 || (*it)[k].Start != (*it)[k - 1].Start)
+                atoms += QByteArrayView(moov.Bytes()).sliced((*it)[k].Start, (*it)[k].End - (*it)[k].Start);
+        RepeatedItems.insert(it.key(), {QString(), atoms});
     }
 }
 

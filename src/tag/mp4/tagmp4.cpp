@@ -24,6 +24,7 @@ bool TVkTagMP4::SetFileName(const QString& name)
     FileName = name;
     Tags.Clear();
     RawTexts.clear();
+    RepeatedItems.clear();
     Chapters.Clear();
     DeletePictures();
     TrackIds.clear();
@@ -123,17 +124,48 @@ void TVkTagMP4::JoinMultiValues(const QString& delimiter)
     // Names that differ only in case (taggers differ in the case of freeform
     // names) are items of their own: only the lines of one exact name join.
     joined.SetCaseSensitive(true);
-    joined.IndexNames();
-    for (int i = 0; i < Tags.Count(); ++i) {
-        const QString name = Tags.Names(i);
-        if (name.isEmpty()) continue;
-        // The first non-empty value of a name makes its line; later ones are
-        // appended after the delimiter (an empty delimiter replaces).
-        SetNameValue(joined, name, Tags.ValueFromIndex(i), delimiter, false);
+    if (delimiter.isEmpty()) {
+        // Each value replaces the one before (an empty one removes the line):
+        // no value grows, so setting them one by one stays linear.
+        joined.IndexNames();
+        for (int i = 0; i < Tags.Count(); ++i) {
+            const QString name = Tags.Names(i);
+            if (!name.isEmpty()) SetNameValue(joined, name, Tags.ValueFromIndex(i), delimiter, false);
+        }
+    } else {
+        // The first non-empty value of a name makes its line; every later one
+        // is appended after the delimiter. Each joined value is built once, in
+        // place, so an item with many values costs time in proportion to them.
+        QList<QString> lines;
+        QHash<QString, qsizetype> lineOfName;
+        for (int i = 0; i < Tags.Count(); ++i) {
+            const QString name = Tags.Names(i);
+            if (name.isEmpty()) continue;
+            const auto at = lineOfName.constFind(name);
+            if (at != lineOfName.constEnd()) {
+                lines[*at] += delimiter;
+                lines[*at] += Tags.ValueFromIndex(i);
+            } else if (const QString value = Tags.ValueFromIndex(i); !value.isEmpty()) {
+                lineOfName.insert(name, lines.size());
+                lines.append(name + joined.NameValueSeparator + value);
+            }
+        }
+        for (const QString& line : lines) joined.Add(line);
+        for (auto it = RepeatedItems.begin(); it != RepeatedItems.end(); ++it) {
+            const auto at = lineOfName.constFind(it.key());
+            if (at != lineOfName.constEnd()) it->Line = lines[*at];
+        }
     }
     Tags.Assign(joined);
     Tags.SetCaseSensitive(false);
     Tags.IndexNames();
+}
+
+QByteArray TVkTagMP4::ItemAtomsAsRead(int index) const
+{
+    if (RepeatedItems.isEmpty()) return QByteArray();
+    const auto it = RepeatedItems.constFind(Tags.Names(index));
+    return it != RepeatedItems.constEnd() && !it->Line.isEmpty() && it->Line == Tags[index] ? it->Atoms : QByteArray();
 }
 
 quint32 TVkTagMP4::GetPlayLength() const

@@ -58,6 +58,16 @@ public:
     // reads, in file order when several read alike: a save writes them back
     // while the line is unchanged.
     QHash<QString, QList<QByteArray>> RawTexts;
+    // The item atoms of a name read with several values (several "data"
+    // atoms or several items), whole and in file order, under the name; Line
+    // is the line JoinMultiValues made of them. While that line stays as it
+    // is (the user did not edit the item) a save writes the atoms back as
+    // they were read instead of one item with the values joined.
+    struct TItemsAsRead {
+        QString Line;
+        QByteArray Atoms;
+    };
+    QHash<QString, TItemsAsRead> RepeatedItems;
     std::vector<std::unique_ptr<mp4METADATA_PICTURE>> Pictures;
 
     bool SetFileName(const QString& name);
@@ -71,6 +81,9 @@ public:
     void DeletePictures();
     QString GetFirstValue(const QString& names) const;
     void JoinMultiValues(const QString& delimiter);
+    // The atoms as read of the item that Tags line `index` stands for, when
+    // the line is still the one JoinMultiValues made of them; else empty.
+    QByteArray ItemAtomsAsRead(int index) const;
     quint32 GetPlayLength() const;
     QString GetDurationText() const;
     QString GetBitrateText() const;

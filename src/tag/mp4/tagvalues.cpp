@@ -19,8 +19,9 @@ void TVkTagMP4::SplitMultiValues(const QString& delimiter, const TStringList* ke
         const QString name = Tags.Names(i);
         if (name.isEmpty()) continue;
         QString value = Tags.ValueFromIndex(i);
-        // The chapter list holds one chapter per line: it stays one value.
-        if (name == QLatin1String("chpl")) {
+        // The chapter list holds one chapter per line: it stays one value, as
+        // does an item the save writes back as it was read.
+        if (name == QLatin1String("chpl") || !ItemAtomsAsRead(i).isEmpty()) {
             lines.Add(Tags[i]);
             continue;
         }

@@ -60,6 +60,11 @@ void TMP4FileWriteThread::BuildUserData(TMemoryStream& output, TMemoryStream& ol
             WriteIntegerItem(name, value, code / 1000, payload);
         }
         if (!fieldName.isEmpty()) nero.Add(fieldName + QLatin1Char('=') + value);
+        // Several values nobody changed: the item goes back as it was read.
+        if (const QByteArray asRead = TagObject->ItemAtomsAsRead(i); !asRead.isEmpty()) {
+            output.WriteBytes(asRead);
+            continue;
+        }
         if (payload.Size() < 1) continue;
 
         // An item's type field is four bytes; any other name cannot be written.

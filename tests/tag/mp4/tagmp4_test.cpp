@@ -81,9 +81,30 @@ TEST_F(Mp4Read, DataAtomsTooSmallAndFreeformNames)
     EXPECT_EQ(tag->Tags.Text(), C + "ART=A\r\n" + C + "ART=B\r\n" + C + "nam=T\r\n");
     tag->JoinMultiValues(",");
     EXPECT_EQ(tag->Tags.Text(), C + "ART=A,B\r\n" + C + "nam=T\r\n");
-    tag->Tags.SetText(C + "ART=A\r\n" + C + "ART=B");
-    tag->JoinMultiValues("");
-    EXPECT_EQ(tag->Tags.Text(), C + "ART=B\r\n");
+}
+
+TEST(Mp4JoinMultiValues, JoinsTheLinesOfEachExactName)
+{
+    const struct {
+        QString delimiter, lines, joined;
+    } cases[] = {
+        // A name's line stands where its first non-empty value stood; later
+        // values, empty ones too, follow the delimiter.
+        {"\u23CE", "b=\r\na=1\r\nb=2\r\na=\r\nb=3\r\na=4", "a=1\u23CE\u23CE4\r\nb=2\u23CE3\r\n"},
+        // Names differing in case stay apart; lines without a name go.
+        {",", "x=1\r\nX=2\r\nx=3\r\n=4\r\nnoname", "x=1,3\r\nX=2\r\n"},
+        // An empty delimiter: the last value replaces, an empty one removes.
+        {"", "a=1\r\na=2", "a=2\r\n"},
+        {"", "a=1\r\nb=2\r\na=\r\na=3", "b=2\r\na=3\r\n"},
+    };
+    for (const auto& c : cases) {
+        TVkTagMP4 tag;
+        tag.Tags.SetText(c.lines);
+        tag.JoinMultiValues(c.delimiter);
+        EXPECT_EQ(tag.Tags.Text(), c.joined) << c.lines.toStdString();
+        // The joined list finds names without regard to case again.
+        EXPECT_EQ(tag.Tags.IndexOfName(c.joined.left(1).toUpper()), 0);
+    }
 }
 
 TEST_F(Mp4Read, CoverPicturesAndPicturesOnlyMode)

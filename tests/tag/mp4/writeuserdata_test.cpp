@@ -501,6 +501,31 @@ TEST(Mp4WriteUserData, AMetaAtomWithoutVersionAndFlagsIsReadAndItsItemsKept)
     EXPECT_EQ(DecodedAudioMd5(path), audio);
 }
 
+TEST(Mp4WriteUserData, SeveralValuesNobodyEditedGoBackAsTheirAtoms)
+{
+    // Two items of one name apart from each other, and one item holding two
+    // values: each name reads as one joined line. Unchanged, the items are
+    // written back as they were read, also when the save splits joined
+    // values; an edited one is written from its line.
+    QTemporaryDir dir;
+    const QByteArray wrt1 = Item("\xA9wrt", 1, "W1"), wrt2 = Item("\xA9wrt", 1, "W2");
+    const QByteArray title = Item("\xA9nam", 1, "T");
+    TMovieSpec m;
+    m.Udta = Udta(wrt1 + title + Atom("\xA9" "ART", DataAtom(1, "A1") + DataAtom(1, "A2")) + wrt2);
+    const QByteArray file = Movie(m);
+    for (const bool split : {false, true}) {
+        SCOPED_TRACE(split ? "split" : "joined");
+        auto tag = LoadMp4Bytes(dir.filePath("t.m4a"), file, 1);
+        tag->JoinMultiValues("\u23CE");
+        EXPECT_EQ(tag->Tags.Values(C + "wrt"), "W1\u23CEW2");
+        tag->SetValues(C + "ART", "Solo");
+        if (split) tag->SplitMultiValues("\u23CE", nullptr);
+        TMemoryStream old(file.mid(file.indexOf("moov") - 4)), out;
+        TMP4FileWriteThread(tag.get()).BuildUserData(out, old);
+        EXPECT_EQ(Items(out.Bytes()), wrt1 + wrt2 + title + Item("\xA9" "ART", 1, "Solo"));
+    }
+}
+
 TEST(Mp4WriteUserData, ALoneCrStaysUntilItsTextChanges)
 {
     // A lone CR reads as a line break (CR LF); a save that leaves the text
