@@ -80,6 +80,40 @@ bool MetaHasVersionHeader(TStream& stream, const TAtomSpan& meta)
     return true;
 }
 
+bool IsKeyedMeta(TStream& stream, const TAtomSpan& meta)
+{
+    const qint64 at = stream.Position();
+    stream.SetPosition(meta.Payload + (MetaHasVersionHeader(stream, meta) ? 4 : 0));
+    bool keyed = false;
+    TAtomSpan child;
+    while (ReadChildAtom(stream, meta.End, child)) {
+        if (child.Is("hdlr")) {
+            // Version and flags, a predefined word, then the handler type.
+            char handler[4];
+            if (child.End - child.Payload >= 12) {
+                stream.Seek(8, soCurrent);
+                keyed = stream.Read(handler, 4) == 4 && std::memcmp(handler, "mdta", 4) == 0;
+            }
+            break;
+        }
+        stream.SetPosition(child.End);
+    }
+    stream.SetPosition(at);
+    return keyed;
+}
+
+quint64 FindItemList(TStream& stream, qint64 udtaStart, qint64* ilstStart)
+{
+    stream.SetPosition(udtaStart);
+    TAtomSpan udta, meta;
+    if (!ReadChildAtom(stream, stream.Size(), udta) || !udta.Is("udta")) return 0;
+    while (ReadChildAtom(stream, udta.End, meta)) {
+        if (meta.Is("meta") && !IsKeyedMeta(stream, meta)) return FindAtom(stream, "meta.ilst", meta.Start, ilstStart);
+        stream.SetPosition(meta.End);
+    }
+    return 0;
+}
+
 quint64 FindAtom(TStream& stream, const char* path, qint64 startOffset, qint64* atomStart)
 {
     if (stream.Position() != startOffset) stream.SetPosition(startOffset);

@@ -42,6 +42,16 @@ bool ReadChildAtom(TStream& stream, qint64 limit, TAtomSpan& atom, bool* overran
 // first child atom at once. Keeps the stream's position.
 bool MetaHasVersionHeader(TStream& stream, const TAtomSpan& meta);
 
+// Whether the "meta" atom `meta` is a keyed one: its handler is "mdta", and
+// its item list names items by their index in its "keys" table (as ffmpeg and
+// QuickTime write them), not by item types. Keeps the stream's position.
+bool IsKeyedMeta(TStream& stream, const TAtomSpan& meta);
+
+// The item list of the "udta" atom starting at `udtaStart`: the "ilst" of its
+// first "meta" that is not keyed (see IsKeyedMeta). Returns the list's size and
+// leaves the stream at its payload, as FindAtom does; 0 when there is none.
+quint64 FindItemList(TStream& stream, qint64 udtaStart, qint64* ilstStart);
+
 // Finds the atom named by the last component of `path` ("moov.udta.meta.ilst"),
 // searching the first component among the atoms from `startOffset` (the first
 // byte of an atom header) to the end of the stream. Returns its total size (cut

@@ -42,9 +42,9 @@ bool HoldsPictureData(TMemoryStream& moov, const TAtomSpan& item)
 
 void TMP4FileWriteThread::CopyItemList(TMemoryStream& oldMoov, TStringList& freeformTypes, TMemoryStream& kept)
 {
-    qint64 start = 0;
-    quint64 size = FindAtom(oldMoov, "moov.udta.meta.ilst", 0, &start);
-    if (size == 0) size = FindAtom(oldMoov, "udta.meta.ilst", 0, &start);
+    qint64 udtaStart = 0, start = 0;
+    if (FindAtom(oldMoov, "moov.udta", 0, &udtaStart) == 0 && FindAtom(oldMoov, "udta", 0, &udtaStart) == 0) return;
+    const quint64 size = FindItemList(oldMoov, udtaStart, &start);
     if (size == 0) return;
     const qint64 end = start + qint64(size);
     TAtomSpan item;

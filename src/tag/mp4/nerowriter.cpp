@@ -118,7 +118,9 @@ void TMP4FileWriteThread::WriteNeroData(const TStringList* neroItems, TMemoryStr
     PatchSize(output, start, tagsSize);
     PatchSize(output, start + 8, tagsSize - 28);
 
-    // The old user data atom's other children, in their order.
+    // The old user data atom's other children, in their order. A keyed
+    // "meta" (an item list named by a table of keys) is one of them: the
+    // rebuilt "meta" holds only items named by their type.
     if (!oldMoov) return;
     qint64 udtaStart = 0;
     const quint64 udtaSize = FindAtom(*oldMoov, "moov.udta", 0, &udtaStart);
@@ -130,6 +132,7 @@ void TMP4FileWriteThread::WriteNeroData(const TStringList* neroItems, TMemoryStr
         static const char* const rebuilt[] = {"meta", "trak", "mvhd", "tags", "chpl"};
         bool skip = false;
         for (const char* type : rebuilt) skip = skip || child.Is(type);
+        if (child.Is("meta") && IsKeyedMeta(*oldMoov, child)) skip = false;
         if (!skip) output.WriteBytes(CopyWholeAtom(*oldMoov, child));
         last = child.End;
         oldMoov->SetPosition(child.End);
