@@ -319,15 +319,22 @@ void TVkID3Frame::Read()
 {
     TVkID3Stream& s = GetStream();
     ReadFrameHeader();
+    const bool packed = FFlags.Contains(fhfIsCompressed) || FFlags.Contains(fhfIsEncrypted);
     if (!s.CanRead(FFrameSize)) {
-        // The frame claims more than the tag holds: the rest of the tag is taken
-        // as this frame and its body is not read.
-        s.BeginReadFrame(s.GetBytesTillEndOfTag());
-        s.EndReadFrame();
-        return;
+        // The frame claims more than the tag holds: the rest of the tag is
+        // taken as this frame. What it holds is read as its body, as other
+        // readers show it, so a save keeps the cut value instead of dropping
+        // the frame. A packed body cannot be read in part: it stays empty.
+        const qint64 left = std::max<qint64>(s.GetBytesTillEndOfTag(), 0);
+        if (packed) {
+            s.BeginReadFrame(left);
+            s.EndReadFrame();
+            return;
+        }
+        FFrameSize = quint32(left);
     }
     const bool unsync = IsUnsynchronisedIn(FController->GetVersion());
-    if (FFlags.Contains(fhfIsCompressed) || FFlags.Contains(fhfIsEncrypted)) {
+    if (packed) {
         // Kept as the bytes before unsynchronisation; writing applies it again
         // where the tag asks for it.
         FOpaque = true;
