@@ -187,6 +187,13 @@ bool TTagList::readId3(bool infoMode, TFileStream* opened)
     id3.SetFileName(FileName);
     if (opened) id3.OpenFrom(*opened);
     else id3.Open();
+    if (!id3.HoldsTagOrAudio()) {
+        // Only the name says MP3: the file is of no kind handled here, and
+        // nothing may ever write a tag into it.
+        Kind = fkNone;
+        PlayLength = 0;
+        return false;
+    }
     bool found = id3.GetVersion() != iveLowerThan2_2;
     if (!found && id3.CopyFromID3v1(true)) {
         id3.SetVersion(ive2_3);

@@ -77,7 +77,9 @@ public:
     // name or an unhandled file gives an empty model. `stamps`: the file's time
     // stamps as the caller queried them with its size (null: the file is asked).
     // `opened`: the file, opened by the kind detection, read instead of opening
-    // it again (only during the constructor).
+    // it again (only during the constructor). Kind is 0 afterwards when the
+    // content showed the file is not of its kind after all (no tag and no
+    // MPEG audio in a file named as MP3).
     TTagList(const QString& fileName, bool infoMode, quint16 kind, qint64 fileSize,
              const TFileStamps* stamps = nullptr, TFileStream* opened = nullptr);
     TTagList(const TTagList&) = delete;

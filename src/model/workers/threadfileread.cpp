@@ -764,6 +764,12 @@ void TThreadFileRead::parse(TDecodeJob& job) const
         const bool same = p == job.Path;
         job.Model = std::make_unique<TTagList>(p, false, kind, same ? job.Size : 0,
                                                same && job.HaveStamps ? &job.Stamps : nullptr, opened.get());
+        // The read found the file is not of the kind its name gave (a text
+        // named .mp3): no row, and it counts as a file that failed to read.
+        if (job.Model->Kind == fkNone) {
+            job.Model.reset();
+            ++FShared->Unreadable;
+        }
     } catch (...) {
         job.Model.reset();
         ++FShared->Unreadable;

@@ -66,6 +66,7 @@ void TVkID3Controller::DoClose()
     FNameHints.clear();
     FNameOrigins.clear();
     FFileInfo.Reset();
+    FHoldsTagOrAudio = false;
     FActive = false;
     FModified = false;
 }
@@ -120,6 +121,8 @@ void TVkID3Controller::LoadFromStream(TStream& stream)
             }
             FFileInfo.Read(stream, FHeader.HasTag() ? qint64(FHeader.Size()) + 10 : 0);
         }
+        FHoldsTagOrAudio = stream.Size() == 0 || FHeader.HasTag() || FFileInfo.GetIsValid() ||
+                           FFileInfo.EndsWithID3v1Tag();
     } catch (...) {
         EndReading();
         throw;
@@ -130,6 +133,7 @@ void TVkID3Controller::LoadFromStream(TStream& stream)
 void TVkID3Controller::Commit()
 {
     CheckActive();
+    if (!FHoldsTagOrAudio) ID3Error(QStringLiteral("Neither a tag nor MPEG audio found"), FName);
     // A tag of a version this code cannot parse was read without its frames;
     // writing over it would lose them. SetVersion first to replace it knowingly.
     const TVkID3Version read = GetVersion();

@@ -53,10 +53,16 @@ public:
     const QString& FileName() const { return FFileName; }
     void SetFileName(const QString& name);
     void LoadFromStream(TStream& stream);
+    // Raises EJvID3Error, writing nothing, when the file read holds neither a
+    // tag nor MPEG audio (HoldsTagOrAudio).
     void Commit();
     void Erase();
     void SaveToFile(const QString& fileName);
     bool Modified() const { return FModified; }
+    // Whether the file read is empty or holds an ID3v2 tag, an MPEG audio
+    // frame or an ID3v1 tag. A file with none of them (a text under an MP3
+    // name) is no audio file: a tag written into it would spoil it.
+    bool HoldsTagOrAudio() const { return FHoldsTagOrAudio; }
     void SetModified(bool value) { FModified = value; }
 
     // Frames.
@@ -169,6 +175,7 @@ private:
     QString FFileName;
     QString FName;
     bool FModified = false;
+    bool FHoldsTagOrAudio = false;
     TVkID3ControllerOptions FOptions{coAutoCorrect, coRemoveEmptyFrames};
     TVkID3ForceEncoding FWriteEncodingAs = ifeAuto;
     TVkID3ForceEncoding FReadEncodingAs = ifeAuto;

@@ -137,6 +137,42 @@ TEST(ID3Save, MalformedFileIsLeftUntouched)
     EXPECT_THROW(tag.Commit(), EJvID3Error);
 }
 
+TEST(ID3Save, OnlyFilesHoldingATagOrMpegAudioAreWritten)
+{
+    QTemporaryDir dir;
+    const QByteArray plain = ReadAll(FixturePath("plain.mp3"));
+    QByteArray v1Only = QByteArray(300, 'x') + "TAG" + QByteArray(125, ' ');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool written;
+    } cases[] = {
+        {"text", QByteArray("a text, no audio\n").repeated(50), false},
+        {"tiny", "abc", false},
+        {"empty", QByteArray(), true},
+        {"audio", plain, true},
+        {"v1 tag only", v1Only, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".mp3");
+        WriteAll(path, c.bytes);
+        TVkTagID3v2 tag;
+        tag.SetFileName(path);
+        tag.Open();
+        EXPECT_EQ(tag.HoldsTagOrAudio(), c.written);
+        tag.SetVersion(ive2_3);
+        TVkID3TextFrame::FindOrCreate(&tag, fiTitle)->SetText("T");
+        if (c.written) {
+            tag.Commit();
+            EXPECT_EQ(ReadAll(path).right(c.bytes.size()), c.bytes);
+        } else {
+            EXPECT_THROW(tag.Commit(), EJvID3Error);
+            EXPECT_EQ(ReadAll(path), c.bytes);
+        }
+    }
+}
+
 TEST(ID3Save, ExtendedHeaderTellsThePaddingWrittenAndDropsAStaleCRC)
 {
     QTemporaryDir dir;
