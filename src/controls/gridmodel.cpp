@@ -380,6 +380,7 @@ void TGridModel::MoveCurrent(int ACol, int ARow, bool moveAnchor, bool show)
     if (HasOption(goRowSelect)) FCurrent.X = FFixedCols;
     if (show) ClampInView(FCurrent);
     SelectionMoved(old);
+    if ((moveAnchor || !HasOption(goRangeSelect)) && OnSelectionCollapsed) OnSelectionCollapsed(this, FInput);
     if (changed) {
         UpdateEditor();
         Click();
@@ -1112,6 +1113,8 @@ void TGridModel::KeyDown(int& Key, TShiftState Shift)
     TGridCoord topLeft = FTopLeft;
     const int page = std::max(1, VisibleRowCount());
     const bool ctrl = Shift & ssCtrl;
+    // Shift with a moving key extends the selection from its anchor.
+    bool extend = (Shift & ssShift) && HasOption(goRangeSelect);
     switch (Key) {
     case Qt::Key_Up:
         if (ctrl) --topLeft.Y;
@@ -1154,6 +1157,7 @@ void TGridModel::KeyDown(int& Key, TShiftState Shift)
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         if (!HasOption(goTabs)) return;
+        extend = false;   // Shift+Tab steps back a cell, it selects nothing
         if (Key == Qt::Key_Backtab || (Shift & ssShift)) {
             if (--cur.X < FFixedCols) {
                 cur.X = FColCount - 1;
@@ -1175,5 +1179,5 @@ void TGridModel::KeyDown(int& Key, TShiftState Shift)
     topLeft.X = std::max(FFixedCols, std::min(topLeft.X, MaxFirstCell(info.Horz, FColCount - 1)));
     topLeft.Y = std::max(FFixedRows, std::min(topLeft.Y, MaxFirstCell(info.Vert, FRowCount - 1)));
     if (!(topLeft == FTopLeft)) MoveTopLeft(topLeft.X, topLeft.Y);
-    if (!(cur == FCurrent)) FocusCell(cur.X, cur.Y, !((Shift & ssShift) && HasOption(goRangeSelect)));
+    if (!(cur == FCurrent)) FocusCell(cur.X, cur.Y, !extend);
 }

@@ -239,6 +239,25 @@ public:
     std::function<void(TGridModel* Sender, TShiftState Shift, int X, int Y)> OnMouseMove;
     std::function<void(TGridModel* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseUp;
     std::function<void(TGridModel* Sender, int& Key, TShiftState Shift)> OnKeyDown;
+    // After every move of the current cell that puts the anchor on it (the
+    // selection shrinks to the new cell), with the input that made the move.
+    std::function<void(TGridModel* Sender, const TGridInput& Input)> OnSelectionCollapsed;
+
+    // ---- the input being handled ----
+    // The key or mouse event the grid is handling now (Kind Code outside one).
+    const TGridInput& Input() const { return FInput; }
+    // Marks a key or mouse event as the input of every move made while it lives.
+    class TInputScope {
+    public:
+        TInputScope(TGridModel& grid, const TGridInput& input) : FGrid(grid), FOuter(grid.FInput) { grid.FInput = input; }
+        ~TInputScope() { FGrid.FInput = FOuter; }
+        TInputScope(const TInputScope&) = delete;
+        TInputScope& operator=(const TInputScope&) = delete;
+
+    private:
+        TGridModel& FGrid;
+        TGridInput FOuter;
+    };
 
 protected:
     struct TGridRowData {
@@ -270,6 +289,7 @@ protected:
     int FSizingOfs = 0;
     int FMoveIndex = -1;
     TGridCoord FFixedDownCell{-1, -1};
+    TGridInput FInput;
 
     // Anchor only (keeps the current cell).
     void MoveAnchor(const TGridCoord& c);

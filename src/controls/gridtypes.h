@@ -37,6 +37,15 @@ using TShiftState = unsigned;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
+// The input a grid handles: a key (its Qt code) or a mouse event, with the
+// shift state; Code for what the program does on its own.
+struct TGridInput {
+    enum TKind { Code, Key, Mouse };
+    TKind Kind = Code;
+    TShiftState Shift = 0;
+    int KeyCode = 0;
+};
+
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 // Grid options (a set).

@@ -320,28 +320,36 @@ void TVkStrGrid::mousePressEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton) setFocus();
     const QPoint p = e->position().toPoint();
     FLastMouse = p;
-    MouseDown(ButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
+    const TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
+    TInputScope input(*this, {TGridInput::Mouse, shift, 0});
+    MouseDown(ButtonOf(e->button()), shift, p.x(), p.y());
     if (GridState() == gsSelecting) FSelectScroll->start();
 }
 
 void TVkStrGrid::mouseDoubleClickEvent(QMouseEvent* e)
 {
     const QPoint p = e->position().toPoint();
-    MouseDown(ButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()) | ssDouble, p.x(), p.y());
+    const TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
+    TInputScope input(*this, {TGridInput::Mouse, shift, 0});
+    MouseDown(ButtonOf(e->button()), shift | ssDouble, p.x(), p.y());
 }
 
 void TVkStrGrid::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint p = e->position().toPoint();
     FLastMouse = p;
-    MouseMove(ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
+    const TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
+    TInputScope input(*this, {TGridInput::Mouse, shift, 0});
+    MouseMove(shift, p.x(), p.y());
 }
 
 void TVkStrGrid::mouseReleaseEvent(QMouseEvent* e)
 {
     FSelectScroll->stop();
     const QPoint p = e->position().toPoint();
-    MouseUp(ButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
+    const TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
+    TInputScope input(*this, {TGridInput::Mouse, shift, 0});
+    MouseUp(ButtonOf(e->button()), shift, p.x(), p.y());
 }
 
 void TVkStrGrid::wheelEvent(QWheelEvent* e)
@@ -366,7 +374,10 @@ void TVkStrGrid::keyPressEvent(QKeyEvent* e)
 {
     int key = e->key();
     const TShiftState shift = ShiftStateOf(e->modifiers());
-    KeyDown(key, shift);
+    {
+        TInputScope input(*this, {TGridInput::Key, shift, key});
+        KeyDown(key, shift);
+    }
     const bool plain = !(shift & (ssCtrl | ssAlt));
     if (key != 0 && plain && HasOption(goEditing) && !e->text().isEmpty() && e->text()[0].isPrint()) {
         // Typing starts the editor with the typed text.
@@ -376,6 +387,12 @@ void TVkStrGrid::keyPressEvent(QKeyEvent* e)
         ShowEditor();
     }
     e->accept();
+}
+
+bool TVkStrGrid::focusNextPrevChild(bool next)
+{
+    if (HasOption(goTabs)) return false;
+    return QAbstractScrollArea::focusNextPrevChild(next);
 }
 
 // ---------------------------------------------------------------- fill hint

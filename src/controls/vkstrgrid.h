@@ -57,6 +57,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    // With goTabs the grid keeps Tab and Shift+Tab to move between its cells.
+    bool focusNextPrevChild(bool next) override;
     void scrollContentsBy(int, int) override {}
     bool eventFilter(QObject* watched, QEvent* e) override;
 

@@ -61,11 +61,11 @@ void TCellEditing::StrGridMP3KeyDown(int& key, TShiftState shift)
         if (key == Qt::Key_Down && sel.Bottom < g.RowCount() - 1) {
             const int bottom = FTable.AlbumRowBound(sel.Bottom, false, true);
             if (withShift) g.SetSelection(GridRect(sel.Left, sel.Top, sel.Right, bottom));
-            else g.SetSelection(GridRect(g.Col(), bottom, g.Col(), bottom));
+            else g.FocusCell(g.Col(), bottom, true);
         } else if (key == Qt::Key_Up && sel.Top > g.FixedRows()) {
             const int top = FTable.AlbumRowBound(sel.Top, false, false);
             if (withShift) g.SetSelection(GridRect(sel.Left, top, sel.Right, sel.Bottom));
-            else g.SetSelection(GridRect(g.Col(), top, g.Col(), top));
+            else g.FocusCell(g.Col(), top, true);
         }
         key = 0;
         return;

@@ -2,8 +2,10 @@
 // header selects the column and moves it by dragging, the status column makes
 // its row current and drags the selected files out, a second click on the
 // selected cell opens its editor, a double click plays the file or shows its
-// details; Ctrl and Shift clicks add selection rectangles. Also the hints and
-// the pop-up menu chosen for the area under the mouse.
+// details; Ctrl and Shift clicks add selection rectangles; a right drag selects
+// whole rows (status column) or columns (headers). Also the hints and the
+// pop-up menu chosen for the area under the mouse, opened on a right release
+// that dragged nothing.
 #include "controls/celldraw.h"
 #include "controls/vkstrgrid.h"
 #include "model/frames/editability.h"
@@ -15,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QMenu>
@@ -50,6 +53,7 @@ void TTagTable::bindGridEvents()
     g.OnMouseMove = [this](TGridModel*, TShiftState s, int x, int y) { mouseMove(s, x, y); };
     g.OnMouseUp = [this](TGridModel*, TMouseButton b, TShiftState s, int x, int y) { mouseUp(b, s, x, y); };
     g.OnDblClick = [this](TGridModel*) { dblClick(); };
+    g.OnSelectionCollapsed = [this](TGridModel*, const TGridInput& input) { SelectionCollapsed(input); };
     g.OnColumnMoved = [this](TGridModel*, int from, int to) {
         FCommonValues.clear();
         if (PushColumnLayoutUndo) PushColumnLayoutUndo(from, to);
@@ -60,22 +64,38 @@ void TTagTable::bindGridEvents()
     g.OnClick = [this](TGridModel*) {
         if (FMouseSelectMode == 0 && RowClicked) RowClicked();
     };
-    QObject::connect(&g, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        TVkStrGrid& grid = *FGrid;
-        const TGridCoord cell = grid.MouseToCell(pos.x(), pos.y());
-        QMenu* menu = nullptr;
-        if (cell.Y == 0 && GetColumnFrame(cell.X)) {
-            menu = FForm.Menu(QStringLiteral("PopupMenuCol"));
-            PopupMenuColPopup();
-        } else if (cell.X >= grid.FixedCols() && cell.Y >= grid.FixedRows()) {
-            menu = FForm.Menu(QStringLiteral("PopupActionBarCell"));
-        } else if (cell.X == 0 && cell.Y >= grid.FixedRows() && grid.Col() >= grid.FixedCols() &&
-                   grid.Row() >= grid.FixedRows()) {
-            menu = FForm.Menu(QStringLiteral("PopupActionBarCell"));
-        }
-        FMouseSelectMode = 0;
-        if (menu) menu->popup(grid.viewport()->mapToGlobal(pos));
-    });
+}
+
+// ------------------------------------------------------------------ pop-up menus
+
+bool TTagTable::contextMenuEvent(QContextMenuEvent* e)
+{
+    // A right click opens its menu on release, when no drag happened (see
+    // mouseUp): opened on the press, the menu would take the drag that selects
+    // rows or columns, and the release over it would run one of its commands.
+    if (e->reason() == QContextMenuEvent::Mouse) return true;
+    // The menu key opens the menu of the current cell.
+    const QRect cell = FGrid->CellRect(FGrid->Col(), FGrid->Row());
+    popupMenuAt(cell.isEmpty() ? QPoint(0, 0) : cell.center());
+    return true;
+}
+
+void TTagTable::popupMenuAt(const QPoint& pos)
+{
+    TVkStrGrid& grid = *FGrid;
+    const TGridCoord cell = grid.MouseToCell(pos.x(), pos.y());
+    QMenu* menu = nullptr;
+    if (cell.Y == 0 && GetColumnFrame(cell.X)) {
+        menu = FForm.Menu(QStringLiteral("PopupMenuCol"));
+        PopupMenuColPopup();
+    } else if (cell.X >= grid.FixedCols() && cell.Y >= grid.FixedRows()) {
+        menu = FForm.Menu(QStringLiteral("PopupActionBarCell"));
+    } else if (cell.X == 0 && cell.Y >= grid.FixedRows() && grid.Col() >= grid.FixedCols() &&
+               grid.Row() >= grid.FixedRows()) {
+        menu = FForm.Menu(QStringLiteral("PopupActionBarCell"));
+    }
+    FMouseSelectMode = 0;
+    if (menu) menu->popup(grid.viewport()->mapToGlobal(pos));
 }
 
 // ------------------------------------------------------------------ press
@@ -93,6 +113,10 @@ void TTagTable::mouseDown(TMouseButton Button, unsigned Shift, int X, int Y)
 
     const bool shiftOrCtrl = Shift & (ssShift | ssCtrl);
     FForm.DragStartPoint = NoDragPoint;
+    if (Button == mbRight) {
+        FRightPressPoint = QPoint(X, Y);
+        FRightDragged = false;
+    }
     if (Button == mbLeft) {
         if (!shiftOrCtrl) ClearSelectionLists();
         if (cell.X == 0) {
@@ -151,6 +175,8 @@ void TTagTable::mouseMove(unsigned Shift, int X, int Y)
     TVkStrGrid& g = *FGrid;
     TGridMouseState& m = FForm.GridMouse;
     const TGridCoord cell = g.MouseToCell(X, Y);
+    if ((Shift & ssRight) && (QPoint(X, Y) - FRightPressPoint).manhattanLength() >= QApplication::startDragDistance())
+        FRightDragged = true;
 
     // Dragging the selected files out of the program.
     const QPoint start = FForm.DragStartPoint;
@@ -238,6 +264,14 @@ void TTagTable::updateHint(int col, int row)
 // ------------------------------------------------------------------ release
 
 void TTagTable::mouseUp(TMouseButton Button, unsigned Shift, int X, int Y)
+{
+    const bool openMenu = Button == mbRight && !FRightDragged;
+    FRightDragged = false;
+    releaseSelection(Button, Shift, X, Y);
+    if (openMenu) popupMenuAt(QPoint(X, Y));
+}
+
+void TTagTable::releaseSelection(TMouseButton Button, unsigned Shift, int X, int Y)
 {
     TVkStrGrid& g = *FGrid;
     TGridMouseState& m = FForm.GridMouse;

@@ -22,6 +22,7 @@
 #include "ui/table/tagtable.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -97,6 +98,8 @@ void TTagTable::offerResizeEdges(int edges, QWidget* under)
 bool TTagTable::eventFilter(QObject* watched, QEvent* e)
 {
     const QEvent::Type type = e->type();
+    if (type == QEvent::ContextMenu && (watched == FGrid || watched == FGrid->viewport()))
+        return contextMenuEvent(static_cast<QContextMenuEvent*>(e));
     if (!isMouseEvent(type) && type != QEvent::Enter) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != &FForm) return false;

@@ -94,6 +94,20 @@ void TTagTable::ClearSelectionLists()
     s.SelRects.clear();
 }
 
+void TTagTable::SelectionCollapsed(const TGridInput& input)
+{
+    if (FKeepRangesOnMove) return;
+    // A Ctrl or Shift click adds a range to those recorded; Shift with a key
+    // keeps them while the selection grows from the new cell (Tab steps, it
+    // never extends). Any other move leaves the old ranges behind: kept, a
+    // command would act on cells the user moved away from.
+    const bool tab = input.KeyCode == Qt::Key_Tab || input.KeyCode == Qt::Key_Backtab;
+    bool keep = false;
+    if (input.Kind == TGridInput::Mouse) keep = input.Shift & (ssShift | ssCtrl);
+    else if (input.Kind == TGridInput::Key) keep = (input.Shift & ssShift) && !tab;
+    if (!keep) ClearSelectionLists();
+}
+
 int TTagTable::AddSelectionRect()
 {
     TGridSelectionLists& s = FForm.Selection;

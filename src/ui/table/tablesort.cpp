@@ -10,6 +10,7 @@
 #include "ui/table/tagtable.h"
 
 #include <QGuiApplication>
+#include <QScopedValueRollback>
 #include <vector>
 
 namespace {
@@ -57,6 +58,7 @@ void TTagTable::StrGridMP3Sort(bool /*fromGrid*/, int ASortCol, bool isReverse)
         }
         const TGridRect sel = g.Selection();
         const int current = g.Row();
+        const QScopedValueRollback keepRanges(FKeepRangesOnMove, true);
         if (sel.Top == sel.Bottom) g.SetRow(rowCount - current);
         else g.SetSelection({sel.Left, rowCount - sel.Bottom, sel.Right, rowCount - sel.Top});
         rowsChanged();

@@ -35,6 +35,7 @@
 #include <memory>
 
 class QAction;
+class QContextMenuEvent;
 class QFrame;
 class QMenu;
 class QMouseEvent;
@@ -123,6 +124,10 @@ public:
     void StoreSavedCellPos();
     // Drops the extra selection rectangles and the row, column and cell lists.
     void ClearSelectionLists();
+    // Every move that shrinks the grid's selection to the new current cell
+    // comes here (the grid's OnSelectionCollapsed): the extra rectangles go
+    // with the old selection unless the input adds or extends a range.
+    void SelectionCollapsed(const TGridInput& input);
     // Adds the grid's selection to the extra rectangles; returns their number.
     int AddSelectionRect();
     // Selects every data cell (the select-all command).
@@ -253,6 +258,9 @@ private:
     void mouseDown(TMouseButton Button, unsigned Shift, int X, int Y);
     void mouseMove(unsigned Shift, int X, int Y);
     void mouseUp(TMouseButton Button, unsigned Shift, int X, int Y);
+    void releaseSelection(TMouseButton Button, unsigned Shift, int X, int Y);
+    bool contextMenuEvent(QContextMenuEvent* e);
+    void popupMenuAt(const QPoint& pos);
     void dblClick();
     void updateHint(int col, int row);
     void columnMoveOver(int X, int Y);
@@ -292,6 +300,9 @@ private:
         ++FRowsGeneration;
     }
     bool FDeadRows = false;
+    // Set while the table moves the current cell itself and keeps the extra
+    // rectangles in step (mirroring the rows).
+    bool FKeepRangesOnMove = false;
     // Mouse state: press tick, selection mode and the column being moved.
     int FMouseSelectMode = 0;
     QElapsedTimer FClock;
@@ -299,6 +310,9 @@ private:
     int FMoveFromCol = -1;
     bool FMovingColumn = false;
     QPoint FMovePressPoint;
+    // A right press opens the pop-up menu on its release unless the mouse dragged.
+    QPoint FRightPressPoint;
+    bool FRightDragged = false;
     QTimer* FAutoScroll = nullptr;
     int FAutoScrollStep = 0;
     QList<QAction*> FFrameItems;
