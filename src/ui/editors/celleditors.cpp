@@ -631,17 +631,25 @@ bool TCellEditors::eventFilter(QObject* watched, QEvent* e)
     }
     if (e->type() == QEvent::InputMethod && watched == &FTable.Grid()) {
         auto* im = static_cast<QInputMethodEvent*>(e);
-        if (FOpen) return false;
-        // Composition typed into the table starts the edit; the editor takes it over.
-        StartWithText(QString());
+        // Composition typed into the table starts the edit; the editor takes it
+        // over. Text that still reaches the table once the editor is open (the
+        // input method delivers there until it follows the focus) goes on
+        // after what the editor holds, in the order it was typed.
+        const bool opening = !FOpen;
+        if (opening) StartWithText(QString());
         if (!FOpen) return true;
         QWidget* target = FActive == PanelDateTime ? MaskEditDateTime
                           : FActive == JvComboBoxGenre ? JvComboBoxGenre->lineEdit()
                                                        : FActive.data();
-        if (auto* mask = dynamic_cast<TMaskEdit*>(target)) mask->SetEditText(QString());
-        else if (auto* line = qobject_cast<QLineEdit*>(target)) line->clear();
-        else if (auto* memo = qobject_cast<QPlainTextEdit*>(target)) memo->clear();
-        else return true;   // a choice list or slider takes no text
+        auto* mask = dynamic_cast<TMaskEdit*>(target);
+        auto* line = qobject_cast<QLineEdit*>(target);
+        auto* memo = qobject_cast<QPlainTextEdit*>(target);
+        if (!mask && !line && !memo) return true;   // a choice list or slider takes no text
+        if (opening) {
+            if (mask) mask->SetEditText(QString());
+            else if (line) line->clear();
+            else memo->clear();
+        }
         QInputMethodEvent copy(im->preeditString(), im->attributes());
         copy.setCommitString(im->commitString(), im->replacementStart(), im->replacementLength());
         QApplication::sendEvent(target, &copy);

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -563,4 +564,38 @@ TEST(CellEditors, PerTrackGenresInTheGenreList)
     EXPECT_TRUE(e.editors->IsOpen());
     e.Press(g, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(e.M(1).Values("TCON"), "Rock\r\nJazz");
+}
+
+TEST(CellEditors, KeysTypedFastIntoTheTableReachTheEditorInOrder)
+{
+    EditorsEnv e;
+    e.AddFile("a.mp3", {"TIT2=old", "TCON=Rock"});
+    e.Show({"TIT2", "TCON"});
+    e.form->GenreList = QStringList{"Blues", "Jazz", "Rock"};
+    QApplication::setActiveWindow(e.form);
+    for (const char* key : {"TIT2", "TCON"}) {
+        SCOPED_TRACE(key);
+        e.grid->setFocus();
+        e.grid->FocusCell(e.Col(key), 1, true);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), e.grid);
+        // As the keyboard sends them, through the window: each key goes to
+        // whatever has the focus when it arrives.
+        QTest::keyClicks(static_cast<QWidget*>(nullptr), "Jazz", Qt::NoModifier, 15);
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return, Qt::NoModifier, 15);
+        EXPECT_FALSE(e.editors->IsOpen());
+        EXPECT_EQ(e.M(1).Values(key), "Jazz");
+    }
+    // Text an input method commits to the table while the editor it opened
+    // takes over goes on in the editor, in order.
+    e.grid->setFocus();
+    e.grid->FocusCell(e.Col("TIT2"), 1, true);
+    for (const char* part : {"B", "e", "bo", "p"}) {
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromLatin1(part));
+        QApplication::sendEvent(e.grid, &commit);
+        QTest::qWait(15);
+    }
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+    EXPECT_EQ(e.M(1).Values("TIT2"), "Bebop");
 }
