@@ -46,12 +46,20 @@ bool TTagList::ReloadKeepingEdits(bool checkAge) { return reload(checkAge, false
 bool TTagList::reload(bool checkAge, bool byWriter, bool afterSave)
 {
     if (!byWriter && IsBeingWritten()) return false;
-    TTagList fresh;
-    quint64 generation;
+    TFreshRead read;
+    if (!readFresh(read, checkAge, afterSave)) return false;
+    bool taken = false;
+    TThread::Synchronize([&] { taken = takeOverReload(read.Fresh, read.Ok, read.Generation, byWriter, afterSave); });
+    return taken && read.Ok;
+}
+
+bool TTagList::readFresh(TFreshRead& read, bool checkAge, bool afterSave)
+{
+    TTagList& fresh = read.Fresh;
     qint64 setMTime = 0;
     {
         std::shared_lock lock(Lock);
-        generation = FGeneration.load();
+        read.Generation = FGeneration.load();
         fresh.FileName = FileName;
         fresh.FileSize = FileSize;
         fresh.FileAgeAtRead = FileAgeAtRead;
@@ -69,10 +77,21 @@ bool TTagList::reload(bool checkAge, bool byWriter, bool afterSave)
         return false;
     // The time is set after the write changed it, and before the read shows it.
     if (setMTime != 0) SetFileModificationTime(fresh.FileName, setMTime);
-    const bool ok = fresh.readTagsInPlace(false);
-    bool taken = false;
-    TThread::Synchronize([&] { taken = takeOverReload(fresh, ok, generation, byWriter, afterSave); });
-    return taken && ok;
+    read.Ok = fresh.readTagsInPlace(false);
+    return true;
+}
+
+std::unique_ptr<TTagList::TFreshRead> TTagList::ReadAfterSave()
+{
+    if (IsBeingWritten()) return nullptr;
+    auto read = std::make_unique<TFreshRead>();
+    readFresh(*read, false, true);
+    return read;
+}
+
+bool TTagList::TakeOverAfterSave(TFreshRead& read)
+{
+    return takeOverReload(read.Fresh, read.Ok, read.Generation, false, true) && read.Ok;
 }
 
 // Main thread. The fresh lines replace the model's, with the pending edits of

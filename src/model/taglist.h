@@ -222,6 +222,13 @@ public:
     // over (the reload path: edits made since the save are kept, a read that a
     // later save overtook is dropped). True when taken over.
     bool RereadAfterSave();
+    // RereadAfterSave in its two halves, for a worker that hands many files
+    // over in one call to the main thread: ReadAfterSave reads on the calling
+    // thread (null when the file is being written again), TakeOverAfterSave
+    // takes what it read over on the main thread; true when taken over.
+    struct TFreshRead;
+    std::unique_ptr<TFreshRead> ReadAfterSave();
+    bool TakeOverAfterSave(TFreshRead& read);
     // FinishSave and then RereadAfterSave on the calling thread, for callers
     // without a worker for the read (tools, tests); the window uses the two.
     void RefreshAfterSave(int resultCode);
@@ -311,6 +318,8 @@ private:
     void copyFileFieldsTo(TTagList& fresh) const;
     // `afterSave`: the re-read after a save (RereadAfterSave).
     bool reload(bool checkAge, bool byWriter, bool afterSave = false);
+    // The reading half of reload; false when the age check found no change.
+    bool readFresh(TFreshRead& read, bool checkAge, bool afterSave);
     bool takeOverReload(TTagList& fresh, bool readOk, quint64 generation, bool byWriter, bool afterSave);
     void takeFileFields(const TTagList& from);
     // Deletes a FLAC or MP4 tag object of this model's kind.
@@ -332,4 +341,11 @@ private:
     bool readFlac(bool infoMode, TFileStream* opened);
     bool readMp4(bool infoMode, TFileStream* opened);
     bool readCueSheet(bool infoMode);
+};
+
+// A file read again into a fresh model, waiting to be taken over.
+struct TTagList::TFreshRead {
+    TTagList Fresh;
+    quint64 Generation = 0;
+    bool Ok = false;
 };

@@ -23,10 +23,7 @@ void TThreadFileSave::Execute()
     // A limit changed in the options during the run counts from the next run.
     const int threshold = CurrentWriterThreshold();
     while (!Terminated()) {
-        if (RunningWriters() >= threshold) {
-            QThread::msleep(kWriterPollMs);
-            continue;
-        }
+        if (!WaitForWriterSlot(threshold, kWriterPollMs)) continue;
         TSaveSource::TTake take;
         if (!Synchronize([&] { take = FSource.TakeFirst(); })) return;   // the program is ending
         if (!take.Model) {
@@ -40,8 +37,11 @@ void TThreadFileSave::Execute()
         } catch (...) {
             raised = true;
         }
-        // Told even when the program is ending: the call is then dropped, and
-        // the run's end is the window's teardown.
-        Synchronize([&] { FSource.HandedOver(take.Model, saved, raised); });
+        // A save step that began is settled by its completion message alone:
+        // the main thread is told only of one that did not begin, which keeps
+        // a run at one synchronised call per file. Told even when the program
+        // is ending: the call is then dropped, and the run's end is the
+        // window's teardown.
+        if (!saved) Synchronize([&] { FSource.HandedOver(take.Model, saved, raised); });
     }
 }

@@ -8,7 +8,7 @@
 //
 // The work list belongs to the main thread: the thread takes each file there
 // (TSaveSource::TakeFirst, by identity, in one step), and tells the main thread
-// how the save step returned (HandedOver) before it takes the next. A model it
+// of a save step that did not begin (HandedOver) before it takes the next. A model it
 // holds is kept alive by the run (see TSaveRun): nothing frees a model between
 // its taking and the end of its save.
 #include "platform/thread.h"
@@ -25,7 +25,8 @@ public:
     virtual ~TSaveSource() = default;
     // Main thread: the next file to save (null when none is left).
     virtual TTake TakeFirst() = 0;
-    // Main thread: the save step of `model` returned `saved`, or raised.
+    // Main thread: the save step of `model` returned false (`saved`), or
+    // raised. Not called when it returned true: its completion follows.
     virtual void HandedOver(TTagList* model, bool saved, bool raised) = 0;
 };
 

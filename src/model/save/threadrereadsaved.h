@@ -4,6 +4,10 @@
 // this worker and the result handed over on the main thread
 // (TTagList::RereadAfterSave), so that the main thread never waits on the disk.
 //
+// Files queued while one is read are read next and handed over together, in
+// one call to the main thread, so that a long save run costs the main thread
+// a call per batch of files rather than per file.
+//
 // The creator keeps every queued model alive until Done has been called for it
 // (the window pins it, so nothing frees, re-reads or saves it meanwhile). A
 // model queued twice is read once.
@@ -35,6 +39,11 @@ protected:
     void Execute() override;
 
 private:
+    // A batch is handed over once it holds this many files, or once its
+    // first file was taken this long ago.
+    static constexpr size_t kBatchFiles = 64;
+    static constexpr qint64 kBatchMs = 20;
+
     TDone FDone;
     mutable QMutex FMutex;
     QWaitCondition FAdded;

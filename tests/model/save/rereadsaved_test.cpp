@@ -118,3 +118,36 @@ TEST_F(SaveTags, AReReadOvertakenByANewSaveIsDropped)
     EXPECT_EQ(m.Values("TIT2"), "Pending");
     m.ClearEditFlag(BeingWritten);
 }
+
+TEST_F(SaveTags, FilesQueuedTogetherAreEachTakenOverFromTheirOwnFile)
+{
+    QTemporaryDir dir;
+    const QStringList fixtures{"id3v23.mp3", "tagged.flac", "tagged.m4a", "id3v24_v1.mp3"};
+    std::vector<std::unique_ptr<TTagList>> models;
+    QStringList paths;
+    for (int i = 0; i < fixtures.size(); ++i) {
+        const QString path = CopyFixtureTo(fixtures[i], dir.filePath(QStringLiteral("%1_%2").arg(i).arg(fixtures[i])));
+        paths << path;
+        models.push_back(std::make_unique<TTagList>(path, false, 0, 0));
+    }
+    // Another program gives every file a title of its own.
+    const ProcessResult r = RunPython("import mutagen,sys\nfor i,p in enumerate(sys.argv[1:]):\n"
+                                      " f=mutagen.File(p,easy=True); f['title']=['Outside %d'%i]; f.save()",
+                                      paths);
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    // The third is being written again: its read is left out, and it is done all the same.
+    ASSERT_TRUE(models[2]->TryBeginWrite());
+    const QString kept = models[2]->Values("TIT2");
+
+    QList<TTagList*> done;
+    TThreadRereadSaved reread([&](TTagList* model) { done << model; });
+    for (const auto& m : models) EXPECT_TRUE(reread.Add(m.get()));
+    QElapsedTimer t;
+    t.start();
+    while (done.size() < int(models.size()) && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(done, (QList<TTagList*>{models[0].get(), models[1].get(), models[2].get(), models[3].get()}));
+    for (int i : {0, 1, 3}) EXPECT_EQ(models[i]->Values("TIT2"), QStringLiteral("Outside %1").arg(i)) << i;
+    EXPECT_EQ(models[2]->Values("TIT2"), kept);
+    models[2]->ClearEditFlag(BeingWritten);
+}
