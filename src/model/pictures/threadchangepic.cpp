@@ -59,10 +59,7 @@ void TThreadChangePic::Execute()
     const int threshold = WriterThreshold(GetFlacWriterLimit(), GetMP4WriterLimit());
     bool more = true;
     while (more && !Terminated()) {
-        if (RunningWriters() >= threshold) {
-            msleep(kWriterPollMs);
-            continue;
-        }
+        if (!WaitForWriterSlot(threshold, kWriterPollMs)) continue;
         TStep step = TStep::Done;
         if (!Synchronize([&] { step = ApplyNext(); })) break;   // the program is closing
         if (step == TStep::Busy) msleep(kWriterPollMs);

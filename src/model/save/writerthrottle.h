@@ -4,8 +4,9 @@
 // running FLAC writers plus the running MP4 writers are fewer than half of the
 // two limits added (integer division). The limits are read once per run.
 //
-// Waiting is a short poll: a writer that ends frees its slot within a few
-// milliseconds, so the run is paced by the writers, never by the wait.
+// Waiting ends when a writer ends (or after a short time, for the worker to
+// look whether it was told to stop): the run is paced by the writers, never
+// by the wait.
 
 // (flacLimit + mp4Limit) / 2, never below 1.
 int WriterThreshold(int flacLimit, int mp4Limit);
@@ -13,6 +14,9 @@ int WriterThreshold(int flacLimit, int mp4Limit);
 int CurrentWriterThreshold();
 // FLAC writers plus MP4 writers that run now (waiting ones included).
 int RunningWriters();
+// True when fewer than `threshold` writers run; otherwise waits up to
+// `timeoutMs` for a writer to end and tells whether a slot is free then.
+bool WaitForWriterSlot(int threshold, int timeoutMs);
 
-// How long a worker sleeps between two looks at the writer counts.
+// How long a worker waits at most for a writer's end before it looks again.
 inline constexpr int kWriterPollMs = 5;

@@ -7,6 +7,7 @@
 #include "tag/flac/flacblock.h"
 #include "tag/flac/tagflac.h"
 #include "tag/flac/vorbiscomment.h"
+#include "tag/writerends.h"
 
 #include <QDeadlineTimer>
 #include <QMutex>
@@ -216,6 +217,8 @@ void TFLACFileWriteThread::Execute()
     while (c > 0 && !FlacWriterCount.compare_exchange_weak(c, c - 1)) {
     }
     g_changed.wakeAll();
+    lock.unlock();
+    NoteWriterEnded();
 }
 
 int SetFlacWriterLimit(int n)

@@ -1,5 +1,7 @@
 #include "tag/mp4/writerlimit.h"
 
+#include "tag/writerends.h"
+
 #include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
@@ -24,6 +26,7 @@ void LowerMP4WriterCount()
     int n = gCount.load();
     while (n > 0 && !gCount.compare_exchange_weak(n, n - 1)) {
     }
+    NoteWriterEnded();
 }
 
 void WaitForMP4Writers(int timeoutMs)
