@@ -49,6 +49,10 @@ QString failureReasons(const QList<TTreeNode*>& failed)
     }
     return text.isEmpty() ? text : QStringLiteral("\n") + text;
 }
+// How often a running save shows its progress and the count of modified files:
+// every file would repaint the bar and lay out the status bar thousands of
+// times a second.
+constexpr int kRunStatusMs = 100;
 } // namespace
 
 void BindSaveTheme(TFormMain& form)
@@ -79,8 +83,9 @@ TSaveCommands::TSaveCommands(TFormMain& form) : QObject(&form), FForm(form)
     host.FileRefreshed = [this](TTreeNode* node) { refreshRowOf(node); };
     host.MarkModified = [this](TTreeNode* node) { markModified(node); };
     host.Progress = [this](int position, int maximum) {
-        FForm.Panes.ProgressBarSave->setMaximum(std::max(1, maximum));
-        FForm.Panes.ProgressBarSave->setValue(position);
+        FProgressPosition = position;
+        FProgressMaximum = std::max(1, maximum);
+        scheduleRunStatus();
     };
     host.FlushCompletions = [this] { QCoreApplication::sendPostedEvents(&FForm, WM_TAGWRITER_DONE); };
     host.Ended = [this](bool run, const QList<TTreeNode*>& failed) { runEnded(run, failed); };
@@ -94,6 +99,9 @@ TSaveCommands::TSaveCommands(TFormMain& form) : QObject(&form), FForm(form)
         QWidget* tree = FForm.Panes.JvTreeView1;
         return tree && (tree->hasFocus() || tree->isAncestorOf(QApplication::focusWidget()));
     };
+    FRunStatusTimer.setSingleShot(true);
+    FRunStatusTimer.setInterval(kRunStatusMs);
+    connect(&FRunStatusTimer, &QTimer::timeout, this, [this] { showRunStatus(); });
     bind();
 }
 
@@ -189,16 +197,33 @@ void TSaveCommands::fileSaved(TTreeNode* node, bool stillModified)
     // While the window closes or files are deleted, a success changes nothing more.
     if (FForm.Closing()) return;
     refreshRowOf(node);
-    if (TCellEditing* editing = TCellEditing::Of(FForm)) {
-        editing->FileSaved(node);
-        editing->UpdateUndoActions();
-    }
-    // Undo and Redo stay off while a run goes on; its end step enables them by their lists.
+    TCellEditing* editing = TCellEditing::Of(FForm);
+    if (editing) editing->FileSaved(node);
     if (FRun->Active()) {
+        // Undo and Redo stay off while a run goes on; its end step enables
+        // them by their lists. The count of modified files is shown with the
+        // progress, a few times a second.
         FForm.Action(QStringLiteral("ActionUndo"))->setEnabled(false);
         FForm.Action(QStringLiteral("ActionRedo"))->setEnabled(false);
+        scheduleRunStatus();
+    } else {
+        if (editing) editing->UpdateUndoActions();
+        showModifiedCount();
     }
     if (!stillModified) setPlainImages(node);
+}
+
+void TSaveCommands::scheduleRunStatus()
+{
+    if (!FRunStatusTimer.isActive()) FRunStatusTimer.start();
+}
+
+void TSaveCommands::showRunStatus()
+{
+    if (!FRun->Active()) return;
+    QProgressBar* bar = FForm.Panes.ProgressBarSave;
+    bar->setMaximum(FProgressMaximum);
+    bar->setValue(std::min(FProgressPosition, FProgressMaximum));
     showModifiedCount();
 }
 
@@ -206,6 +231,7 @@ void TSaveCommands::runEnded(bool run, const QList<TTreeNode*>& failed)
 {
     QAction* save = FForm.Action(QStringLiteral("ActionSave"));
     if (run) {
+        FRunStatusTimer.stop();
         FForm.Workers.SaveThread = nullptr;
         FForm.Panes.ProgressBarSave->hide();
         save->setToolTip(kHintSave);

@@ -19,6 +19,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -83,6 +84,10 @@ private:
     void updateSaveEnabled();
     void markModified(TTreeNode* node);
     void fileSaved(TTreeNode* node, bool stillModified);
+    // A running save's progress and count of modified files, shown at most
+    // every kRunStatusMs (savecommands.cpp) rather than per file.
+    void scheduleRunStatus();
+    void showRunStatus();
     void refreshRowOf(TTreeNode* node);
     void setPlainImages(TTreeNode* node);
     void showModifiedCount();
@@ -102,6 +107,8 @@ private:
     std::unique_ptr<TThread> FAutoUpdate;
     std::unique_ptr<TThreadRereadSaved> FReread;
     int FRereadsPending = 0;
+    QTimer FRunStatusTimer;
+    int FProgressPosition = 0, FProgressMaximum = 1;
 };
 
 // Binds the save theme to the window (BindThemes).

@@ -21,6 +21,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QProgressBar>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -154,6 +155,27 @@ TEST(SaveCommands, SaveWritesEveryModifiedFileAndReportsTheFailedOnes)
     EXPECT_FALSE(w.env.Close());
     ASSERT_TRUE(PumpUntil([&] { return !w.form->isVisible(); }));
     EXPECT_EQ(MutagenValue(w.Path("ro.mp3"), "TALB"), "Never");
+}
+
+TEST(SaveCommands, ARunShowsItsProgressAndTheFilesLeftWhileItGoesOn)
+{
+    Window w({{"id3v23.mp3", "a.mp3"}, {"tagged.flac", "b.flac"}, {"id3v23.mp3", "c.mp3"}});
+    for (const char* name : {"a.mp3", "b.flac", "c.mp3"}) w.Edit(name, "TALB", "Progress");
+    // The last file is held by another step (as the refresh of changed files
+    // holds one it reads): the run waits for it after saving the other two.
+    TTagList* held = w.Node("c.mp3")->Data();
+    w.commands->Run().Pin(held);
+    w.Run("ActionSave");
+    QProgressBar* bar = w.form->Panes.ProgressBarSave;
+    QLabel* count = w.form->Panes.StatusPanels[1];
+    EXPECT_EQ(bar->maximum(), 3);
+    ASSERT_TRUE(PumpUntil([&] { return bar->value() == 2 && count->text() == QString::fromUtf8("変更ファイル 1 file"); }))
+        << bar->value() << " " << count->text().toStdString();
+    EXPECT_NE(w.form->Workers.SaveThread, nullptr);
+    w.commands->Run().Unpin(held);
+    ASSERT_TRUE(PumpUntil([&] { return w.form->Workers.SaveThread == nullptr; }));
+    EXPECT_EQ(count->text(), "");
+    EXPECT_EQ(MutagenValue(w.Path("c.mp3"), "TALB"), "Progress");
 }
 
 TEST(SaveCommands, SavePressedAgainInterruptsTheRunWhichStillEnds)
