@@ -61,8 +61,12 @@ TTreeNode* TCellEditing::findNode(TNodeHandle handle) const { return FTree ? FTr
 void TCellEditing::UpdateUndoActions()
 {
     if (!FForm.Actions) return;
-    FForm.Action(QStringLiteral("ActionUndo"))->setEnabled(FUndoRedo.CanUndo());
-    FForm.Action(QStringLiteral("ActionRedo"))->setEnabled(FUndoRedo.CanRedo());
+    // Both stay off while a save run goes on; its end step enables them by
+    // their lists. (Every saved file drops its undo items meanwhile: turning
+    // them on and off per file would repaint the tool bars thousands of times.)
+    const bool saving = FForm.Workers.SaveThread != nullptr;
+    FForm.Action(QStringLiteral("ActionUndo"))->setEnabled(!saving && FUndoRedo.CanUndo());
+    FForm.Action(QStringLiteral("ActionRedo"))->setEnabled(!saving && FUndoRedo.CanRedo());
 }
 
 void TCellEditing::bindUndoHooks()

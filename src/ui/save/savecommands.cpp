@@ -49,6 +49,7 @@ QString failureReasons(const QList<TTreeNode*>& failed)
     }
     return text.isEmpty() ? text : QStringLiteral("\n") + text;
 }
+
 // How often a running save shows its progress and the count of modified files:
 // every file would repaint the bar and lay out the status bar thousands of
 // times a second.
@@ -197,19 +198,14 @@ void TSaveCommands::fileSaved(TTreeNode* node, bool stillModified)
     // While the window closes or files are deleted, a success changes nothing more.
     if (FForm.Closing()) return;
     refreshRowOf(node);
-    TCellEditing* editing = TCellEditing::Of(FForm);
-    if (editing) editing->FileSaved(node);
-    if (FRun->Active()) {
-        // Undo and Redo stay off while a run goes on; its end step enables
-        // them by their lists. The count of modified files is shown with the
-        // progress, a few times a second.
-        FForm.Action(QStringLiteral("ActionUndo"))->setEnabled(false);
-        FForm.Action(QStringLiteral("ActionRedo"))->setEnabled(false);
-        scheduleRunStatus();
-    } else {
-        if (editing) editing->UpdateUndoActions();
-        showModifiedCount();
+    if (TCellEditing* editing = TCellEditing::Of(FForm)) {
+        editing->FileSaved(node);
+        editing->UpdateUndoActions();
     }
+    // While a run goes on, the count of modified files is shown with its
+    // progress, a few times a second.
+    if (FRun->Active()) scheduleRunStatus();
+    else showModifiedCount();
     if (!stillModified) setPlainImages(node);
 }
 
