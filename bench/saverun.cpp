@@ -13,7 +13,14 @@
 // run is timed until every saved file has been read again and its row shown.
 // Besides seconds it reports the processor time of the save (all threads, and
 // the main thread alone).
+// With --side-by-side CORPUS the first N files (3,000 unless --files says
+// otherwise) of a corpus made by bench/make_tagread_corpus.sh are copied
+// twice: one copy is saved through the window as above, the other by kid3-cli
+// (one call per folder: select all, set the title, save) and then by a
+// mutagen script; it prints the three times and the ratios, per round and as
+// medians of --rounds R rounds (1 unless given).
 // Usage: saverun [--files N] [--limit L] [--window] [fixtures folder]
+//        saverun --side-by-side CORPUS [--files N] [--rounds R] [--limit L]
 //
 // Results (RelWithDebInfo, writer limit 3, 8 cores shared with other work at a
 // load of 13 to 15; "before" and "after" run back to back). "Before" is the
@@ -49,7 +56,6 @@
 #include "support/benchwindow.h"
 #include "ui/edit/celledit.h"
 #include "ui/files/filebrowser.h"
-#include "ui/files/foldertreemodel.h"
 #include "ui/main/formmain.h"
 #include "ui/save/savecommands.h"
 #include "ui/table/tagtable.h"
@@ -57,14 +63,17 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QItemSelectionModel>
-#include <QTreeView>
 #include <ctime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -170,12 +179,9 @@ bool pumpUntil(const std::function<bool()>& done, int ms)
     return true;
 }
 
-int windowRound(const QString& fixtures, int files)
+// Copies `files` of the test fixtures (MP3, FLAC, M4A in turn) into `root`.
+void copyFixtures(const QString& fixtures, const QString& root, int files)
 {
-    TBenchWindow bench(QSize(1200, 760), [](const TMessageRequest&) { return mrOk; });
-    TFormMain& form = *bench.form;
-    QTemporaryDir dir;
-    const QString root = dir.filePath(QStringLiteral("music"));
     QDir().mkpath(root);
     const char* kinds[] = {"id3v23.mp3", "tagged.flac", "tagged.m4a"};
     for (int i = 0; i < files; ++i) {
@@ -183,41 +189,50 @@ int windowRound(const QString& fixtures, int files)
         QFile::copy(fixtures + QLatin1Char('/') + QLatin1String(kinds[i % 3]), name);
         QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner);
     }
+}
+
+struct WindowSave {
+    bool ok = false;
+    double seconds = 0;
+    qint64 longestStall = 0;
+};
+
+// Opens `root` (holding `files` files, in sub-folders or not) in the window,
+// picks it in the folder tree, fills `title` down over every row and saves;
+// timed from Save until every saved file has been read again and shown.
+WindowSave windowSave(const QString& root, int files, const QString& title)
+{
+    WindowSave result;
+    TBenchWindow bench(QSize(1200, 760), [](const TMessageRequest&) { return mrOk; });
+    TFormMain& form = *bench.form;
     TFileBrowser& browser = *FileBrowserOf(form);
     browser.AddPaths({root}, false);
     if (!pumpUntil([&] { return browser.Tree().FileCount() == files && !browser.Opening().IsReading(); }, 600000)) {
         std::printf("the folder was not read\n");
-        return 1;
+        return result;
     }
-    // The folder picked in the tree, as a click does.
-    TTreeNode* folder = nullptr;
-    std::function<void(TTreeNode*)> find = [&](TTreeNode* n) {
-        for (int i = 0; i < n->ChildCount() && !folder; ++i) {
-            if (n->Child(i)->Text.endsWith(QLatin1String("music"))) folder = n->Child(i);
-            else find(n->Child(i));
-        }
-    };
-    find(browser.Tree().RootNode());
-    QTreeView* view = form.Panes.JvTreeView1;
-    view->selectionModel()->setCurrentIndex(browser.Model()->IndexOf(folder), QItemSelectionModel::ClearAndSelect);
+    // Every file shown in the table, of all its folders.
     TTagTable& table = *bench.table;
+    QList<TTreeNode*> nodes;
+    browser.Tree().CollectChildFileNodes(browser.Tree().RootNode(), nodes);
+    table.ShowFileList(nodes, false, false);
     TVkStrGrid& grid = table.Grid();
-    if (!pumpUntil([&] { return grid.RowCount() == files + 1; }, 600000)) {
+    if (!pumpUntil([&] { return grid.RowCount() == files + 1; }, 60000)) {
         std::printf("the table did not show the folder (%d rows)\n", grid.RowCount());
-        return 1;
+        return result;
     }
     // One title over every row: typed into the first, filled down.
-    const int title = table.ColumnOfKey(QStringLiteral("TIT2"));
-    TCellEditing::Of(form)->SetCellValue(title, 1, QStringLiteral("Everyone"));
+    const int column = table.ColumnOfKey(QStringLiteral("TIT2"));
+    TCellEditing::Of(form)->SetCellValue(column, 1, title);
     table.ClearSelectionLists();
-    table.SelectCellRange(title, title, 1, files);
+    table.SelectCellRange(column, column, 1, files);
     QElapsedTimer fillClock;
     fillClock.start();
     form.Action(QStringLiteral("ActionFill"))->trigger();
     const double fillSeconds = double(fillClock.elapsed()) / 1000.0;
     if (form.Files.ModifiedFiles.size() < files - 1) {
         std::printf("the fill left %lld files modified\n", qlonglong(form.Files.ModifiedFiles.size()));
-        return 1;
+        return result;
     }
     QApplication::processEvents();
 
@@ -232,36 +247,182 @@ int windowRound(const QString& fixtures, int files)
     stalls.clock.start();
     ticker.start();
     form.Action(QStringLiteral("ActionSave"))->trigger();
-    const bool ended = pumpUntil([&] {
+    result.ok = pumpUntil([&] {
         return form.Workers.SaveThread == nullptr && form.Files.ModifiedFiles.isEmpty() && save.RereadsPending() == 0;
     }, 1800000);
-    const double seconds = double(wall.elapsed()) / 1000.0;
+    result.seconds = double(wall.elapsed()) / 1000.0;
+    result.longestStall = stalls.longest;
     const double cpu = mainThreadSeconds() - cpu0, all = processSeconds() - all0;
     ticker.stop();
     std::printf("window    %5d files  fill %5.2f s  save %6.2f s  processor %6.2f s (main thread %6.2f s)  %s  "
                 "longest stall %lld ms  stalls over 50 ms %d\n",
-                files, fillSeconds, seconds, all, cpu, ended ? "ended" : "NOT ENDED", stalls.longest, stalls.over50);
-    return ended ? 0 : 1;
+                files, fillSeconds, result.seconds, all, cpu, result.ok ? "ended" : "NOT ENDED", stalls.longest,
+                stalls.over50);
+    return result;
+}
+
+int windowRound(const QString& fixtures, int files)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("music"));
+    copyFixtures(fixtures, root, files);
+    return windowSave(root, files, QStringLiteral("Everyone")).ok ? 0 : 1;
+}
+
+// The first `files` audio files below `corpus` (by path; hidden folders such
+// as the corpus's hard-link sources left out), relative to it.
+QStringList corpusFiles(const QString& corpus, int files)
+{
+    QStringList found;
+    QDirIterator it(corpus, {QStringLiteral("*.mp3"), QStringLiteral("*.flac"), QStringLiteral("*.m4a")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    const QDir base(corpus);
+    while (it.hasNext()) found << base.relativeFilePath(it.next());
+    found.sort();
+    found.erase(std::remove_if(found.begin(), found.end(), [](const QString& f) { return f.startsWith(QLatin1Char('.')); }),
+                found.end());
+    if (found.size() > files) found.resize(files);
+    return found;
+}
+
+// Copies `names` from `corpus` into `root` (real copies, folders kept);
+// returns the folders that hold them.
+QStringList copyCorpus(const QString& corpus, const QStringList& names, const QString& root)
+{
+    QSet<QString> folders;
+    for (const QString& name : names) {
+        const QString target = root + QLatin1Char('/') + name;
+        const QString folder = QFileInfo(target).path();
+        if (!folders.contains(folder)) {
+            QDir().mkpath(folder);
+            folders.insert(folder);
+        }
+        QFile::copy(corpus + QLatin1Char('/') + name, target);
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    QStringList sorted(folders.cbegin(), folders.cend());
+    sorted.sort();
+    return sorted;
+}
+
+// Runs `program` with `arguments` to its end; false when it did not end well.
+bool runProgram(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(program, arguments);
+    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Sets `title` in every file of `folders` with kid3-cli, one call per folder;
+// seconds, or -1 when a call failed.
+double kid3Save(const QStringList& folders, const QString& title)
+{
+    QElapsedTimer wall;
+    wall.start();
+    for (const QString& folder : folders) {
+        const QStringList arguments{QStringLiteral("-c"), QStringLiteral("select all"), QStringLiteral("-c"),
+                                    QStringLiteral("set title '%1'").arg(title), QStringLiteral("-c"),
+                                    QStringLiteral("save"), folder};
+        if (!runProgram(QStringLiteral("kid3-cli"), arguments)) return -1;
+    }
+    return double(wall.elapsed()) / 1000.0;
+}
+
+// Sets `title` in every file of `folders` with one mutagen script; seconds,
+// or -1 when it failed.
+double mutagenSave(const QStringList& folders, const QString& title)
+{
+    static const char* const script = R"(import sys, os, mutagen
+title = sys.argv[1]
+for folder in sys.argv[2:]:
+    for name in sorted(os.listdir(folder)):
+        f = mutagen.File(os.path.join(folder, name), easy=True)
+        if f is None:
+            continue
+        f["title"] = [title]
+        f.save()
+)";
+    QElapsedTimer wall;
+    wall.start();
+    if (!runProgram(QStringLiteral("/usr/bin/python3"),
+                    QStringList{QStringLiteral("-c"), QLatin1String(script), title} + folders))
+        return -1;
+    return double(wall.elapsed()) / 1000.0;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The same files of the corpus copied twice: one copy saved through the
+// window, the other by kid3-cli and then by a mutagen script; `rounds` times,
+// medians printed at the end.
+int sideBySide(const QString& corpus, int files, int rounds)
+{
+    const QStringList names = corpusFiles(corpus, files);
+    if (names.size() < files) {
+        std::printf("the corpus holds %lld files, not %d\n", qlonglong(names.size()), files);
+        return 1;
+    }
+    QList<double> window, kid3, mutagen;
+    qint64 longestStall = 0;
+    qsizetype folderCount = 0;
+    for (int r = 0; r < rounds; ++r) {
+        QTemporaryDir dir;
+        const QString ours = dir.filePath(QStringLiteral("window")), theirs = dir.filePath(QStringLiteral("kid3"));
+        copyCorpus(corpus, names, ours);
+        const QStringList folders = copyCorpus(corpus, names, theirs);
+        folderCount = folders.size();
+        const QString title = QStringLiteral("Saved In Round %1").arg(r + 1);
+        const WindowSave w = windowSave(ours, files, title);
+        const double k = kid3Save(folders, title);
+        const double m = mutagenSave(folders, title + QStringLiteral(" Again"));
+        if (!w.ok || k < 0 || m < 0) {
+            std::printf("round %d failed (window %s, kid3-cli %s, mutagen %s)\n", r + 1, w.ok ? "ok" : "failed",
+                        k < 0 ? "failed" : "ok", m < 0 ? "failed" : "ok");
+            return 1;
+        }
+        std::printf("round %d   window %6.2f s  kid3-cli %6.2f s  mutagen %6.2f s\n", r + 1, w.seconds, k, m);
+        std::fflush(stdout);
+        window << w.seconds;
+        kid3 << k;
+        mutagen << m;
+        longestStall = std::max(longestStall, w.longestStall);
+    }
+    const double wm = median(window), km = median(kid3), mm = median(mutagen);
+    std::printf("side by side, %d files in %lld folders, medians of %d rounds:\n"
+                "  window %.2f s   kid3-cli %.2f s   mutagen %.2f s\n"
+                "  kid3-cli / window %.2f   mutagen / window %.2f   longest main-thread stall %lld ms\n",
+                files, qlonglong(folderCount), rounds, wm, km, mm, km / wm, mm / wm, longestStall);
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const bool inWindow = [&] {
+    const auto given = [&](const char* flag) {
         for (int i = 1; i < argc; ++i)
-            if (QByteArray(argv[i]) == "--window") return true;
+            if (QByteArray(argv[i]) == flag) return true;
         return false;
-    }();
+    };
+    const bool inWindow = given("--window") || given("--side-by-side");
     if (inWindow && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app =
         inWindow ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
-    int files = 1000, limit = 3;
-    QString fixtures = QStringLiteral(ORV_FIXTURES_DIR);
+    int files = -1, limit = 3, rounds = 1;
+    QString fixtures = QStringLiteral(ORV_FIXTURES_DIR), corpus;
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--files") && i + 1 < args.size()) files = args[++i].toInt();
         else if (args[i] == QLatin1String("--window")) continue;
+        else if (args[i] == QLatin1String("--side-by-side") && i + 1 < args.size()) corpus = args[++i];
+        else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size()) rounds = std::max(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--limit") && i + 1 < args.size()) limit = args[++i].toInt();
         else fixtures = args[i];
     }
@@ -273,6 +434,8 @@ int main(int argc, char** argv)
     SetFlacWriterLimit(limit);
     SetMP4WriterLimit(limit);
     std::printf("writer limit %d\n", limit);
+    if (!corpus.isEmpty()) return sideBySide(corpus, files < 0 ? 3000 : files, rounds);
+    if (files < 0) files = 1000;
     if (inWindow) return windowRound(fixtures, files);
     round(fixtures, files, false);
     round(fixtures, files, true);
