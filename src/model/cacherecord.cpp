@@ -133,7 +133,8 @@ void TTagList::SaveToCacheStream(TStream& stream) const
     if (copy.Count() > 0) stream.WriteBytes(CrlfLineBreaks(copy.CommaText()).toUtf8());
 }
 
-bool TTagList::LoadFromCacheStream(TStream& stream, const TFileStamps* stamps, TTagCacheRecordPlace* place)
+bool TTagList::LoadFromCacheStream(TStream& stream, const TFileStamps* stamps, TTagCacheRecordPlace* place,
+                                   bool noSheetsBeside)
 {
     try {
         // A record shorter than its head is unreadable: the file is read instead.
@@ -145,16 +146,23 @@ bool TTagList::LoadFromCacheStream(TStream& stream, const TFileStamps* stamps, T
         quint16 kind = quint16(ReadStreamInt(stream, 2, false));
         const quint16 trackCount = quint16(ReadStreamInt(stream, 2, false));
         const qint32 frameRate = qint32(ReadStreamInt(stream, 4, false));
+        // A FLAC image's record holds the stamps of the sheet beside it; one
+        // without them was stored when no sheet stood there.
         TCueSheetStamps sheet;
         if (kind & kCueSheetStampsFollow) {
             kind &= ~kCueSheetStampsFollow;
             if (kind != fkFLAC || stream.Remaining() < 16) return false;
             sheet.MTimeMSecs = qint64(ReadStreamInt(stream, 8, false));
             sheet.Size = qint64(ReadStreamInt(stream, 8, false));
-            // The sheet was edited, replaced or removed since the record was
-            // stored: its tracks are read anew with the image.
-            if (!sheet.Known() || CueSheetChangedSince(FileName, sheet)) return false;
+            sheet.Asked = true;
+            if (!sheet.Known()) return false;
+        } else if (kind == fkFLAC) {
+            sheet = NoCueSheet();
         }
+        // The sheet was edited, replaced, removed or newly written since the
+        // record was stored: its tracks are read anew with the image. A folder
+        // that holds no sheet spares the question.
+        if (sheet.Asked && (noSheetsBeside ? sheet.Known() : CueSheetChangedSince(FileName, sheet))) return false;
         // The text is read in place when the record is in memory already.
         QByteArray text;
         if (auto* memory = dynamic_cast<TMemoryStream*>(&stream)) {
@@ -221,14 +229,14 @@ bool TTagList::LoadFromCacheStream(TStream& stream, const TFileStamps* stamps, T
 
 std::unique_ptr<TTagList> TTagList::CreateFromCache(const QString& fileName, TStream& stream, TDateTime fileAge,
                                                     qint64 fileSize, const TFileStamps* stamps,
-                                                    TTagCacheRecordPlace* place)
+                                                    TTagCacheRecordPlace* place, bool noSheetsBeside)
 {
     auto model = std::make_unique<TTagList>();
     model->FileName = fileName;
     model->FileSize = fileSize;
     model->FileAgeAtRead = fileAge;
     model->FromCache = false;
-    model->LoadFromCacheStream(stream, stamps, place);
+    model->LoadFromCacheStream(stream, stamps, place, noSheetsBeside);
     if (!model->FromCache) {
         model->Kind = DetectFileKind(model->FileName, true);
         if (model->Kind != 0) model->ReadTags(false);

@@ -7,7 +7,7 @@
 
 TCueSheetStamps ReadCueSheetStamps(const QString& audioFileName)
 {
-    TCueSheetStamps stamps;
+    TCueSheetStamps stamps = NoCueSheet();
     struct stat st;
     if (::stat(QFile::encodeName(CueFileNameFor(audioFileName)).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return stamps;
@@ -18,5 +18,5 @@ TCueSheetStamps ReadCueSheetStamps(const QString& audioFileName)
 
 bool CueSheetChangedSince(const QString& audioFileName, const TCueSheetStamps& atRead)
 {
-    return atRead.Known() && ReadCueSheetStamps(audioFileName) != atRead;
+    return atRead.Asked && ReadCueSheetStamps(audioFileName) != atRead;
 }

@@ -9,15 +9,20 @@
 
 struct TCueSheetStamps {
     qint64 MTimeMSecs = 0;
-    qint64 Size = -1;   // -1: no sheet beside the image was read
+    qint64 Size = -1;     // -1: no sheet stood beside the image
+    bool Asked = false;   // the image was asked for its sheet (a FLAC image read)
     bool Known() const { return Size >= 0; }
     bool operator==(const TCueSheetStamps&) const = default;
 };
 
-// The stamps of the sheet beside `audioFileName` (CueFileNameFor); unknown
-// when there is none.
+// The stamps of the sheet beside `audioFileName` (CueFileNameFor); asked but
+// not known when there is none.
 TCueSheetStamps ReadCueSheetStamps(const QString& audioFileName);
-// Whether the sheet read with `atRead` was changed, replaced or removed since;
-// false when no sheet was read. Any difference counts: the sheet is small and
-// read whole, and an edit that keeps its size may come within seconds.
+// The stamps of an image read when no sheet stood beside it.
+inline TCueSheetStamps NoCueSheet() { return {0, -1, true}; }
+// Whether the sheet beside the image was changed, replaced, removed or newly
+// written since the image was read with `atRead`; false when the image was
+// never asked for its sheet (not a FLAC image). Any difference counts: the
+// sheet is small and read whole, and an edit that keeps its size may come
+// within seconds.
 bool CueSheetChangedSince(const QString& audioFileName, const TCueSheetStamps& atRead);

@@ -7,6 +7,7 @@
 #include "tag/id3/id3controller.h"
 #include "tag/id3/id3v1.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cstring>
 #include <vector>
@@ -28,6 +29,30 @@ QString changeExtension(const QString& path, const QString& ext)
 }
 
 bool fileExists(const QString& path) { return QFileInfo(path).isFile(); }
+
+// Whether a file of the candidate's name exists, its extension (from `extAt`)
+// compared without regard to ASCII case, as the image a sheet is named after
+// is found: "a.cue" is the sheet of "a.FLAC" (CueFileNameFor), so the sheet
+// must find that image too, or it would be read once more as a sheet of its
+// own. The exact name is tried first; only then is the folder listed.
+// `candidate` becomes the name found.
+bool fileExistsAnyCaseExtension(QString& candidate, qsizetype extAt)
+{
+    if (fileExists(candidate)) return true;
+    const qsizetype slash = candidate.lastIndexOf(QChar('/'));
+    const QString folder = slash >= 0 ? candidate.left(slash + 1) : QString();
+    const QStringView wanted = QStringView(candidate).mid(slash + 1);
+    const qsizetype stemLength = extAt - (slash + 1);
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
+        if (name.size() != wanted.size() || QStringView(name).left(stemLength) != wanted.left(stemLength) ||
+            !SameText(name.mid(stemLength), wanted.mid(stemLength).toString()))
+            continue;
+        candidate = folder + name;
+        return true;
+    }
+    return false;
+}
 
 // One mask of the extension gate: "*" and a tail. A tail without "*" and
 // "[" (plain characters and "?") can only match the path's last characters.
@@ -69,13 +94,6 @@ bool matchesPlainTail(const QString& path, QStringView tail)
     for (qsizetype i = 0; i < tail.size(); ++i)
         if (tail[i] != QChar('?') && tail[i].toCaseFolded() != path[at + i].toCaseFolded()) return false;
     return true;
-}
-
-bool passesExtensionGate(const QString& path, const QStringList& lines)
-{
-    for (const TGateMask& m : gateMasks(lines))
-        if (m.PlainTail ? matchesPlainTail(path, QStringView(m.Mask).mid(1)) : MatchesMask(path, m.Mask)) return true;
-    return false;
 }
 
 bool isAudioCueSheet(const QString& path)
@@ -134,10 +152,17 @@ quint16 probeContent(const QString& path, const QString& ext, std::unique_ptr<TF
 
 } // namespace
 
+bool PassesExtensionGate(const QString& path, const QStringList& lines)
+{
+    for (const TGateMask& m : gateMasks(lines))
+        if (m.PlainTail ? matchesPlainTail(path, QStringView(m.Mask).mid(1)) : MatchesMask(path, m.Mask)) return true;
+    return false;
+}
+
 bool FindSiblingFile(QString& path, const QString& ext)
 {
     QString candidate = changeExtension(path, ext);
-    if (fileExists(candidate)) {
+    if (fileExistsAnyCaseExtension(candidate, candidate.size() - ext.size())) {
         path = candidate;
         return true;
     }
@@ -164,14 +189,15 @@ quint16 DetectFileKind(QString& path, bool contentTest, const QStringList& exten
         static const QStringList mp4{".mp4", ".m4a", ".m4v", ".m4b", ".m4p"};
         if (mp4.contains(ext)) return fkMP4;
         if (ext == QLatin1String(".cue")) {
-            if (fileExists(changeExtension(path, QStringLiteral(".flac"))) ||
-                fileExists(changeExtension(path, QStringLiteral(".fla"))))
+            QString flac = changeExtension(path, QStringLiteral(".flac"));
+            QString fla = changeExtension(path, QStringLiteral(".fla"));
+            if (fileExistsAnyCaseExtension(flac, flac.size() - 5) || fileExistsAnyCaseExtension(fla, fla.size() - 4))
                 return fkFLAC;
             return fkCueSheet;
         }
         return fkNone;
     }
-    if (!passesExtensionGate(path, extensionLines)) return fkNone;
+    if (!PassesExtensionGate(path, extensionLines)) return fkNone;
     QString probe = path;
     if (ext == QLatin1String(".cue")) {
         if (FindSiblingFile(path, QStringLiteral(".flac")) || FindSiblingFile(path, QStringLiteral(".fla"))) {

@@ -18,10 +18,14 @@ enum : quint16 {
     fkCueSheet = 0x0008,
 };
 
-// Replaces the path's extension by `ext` (with its ".") when such a file exists,
-// or drops the last extension when what remains ends in `ext` and exists
+// Replaces the path's extension by `ext` (with its ".") when such a file exists
+// (its extension in any letter case: "a.cue" finds "a.FLAC"), or drops the last extension when what remains ends in `ext` and exists
 // ("album.flac.cue" finds "album.flac"). True when `path` was replaced.
 bool FindSiblingFile(QString& path, const QString& ext);
+
+// Whether the path passes the option's extension list (`extensionLines`, one
+// group of "|"-separated extensions per line).
+bool PassesExtensionGate(const QString& path, const QStringList& extensionLines);
 
 // With `contentTest` off only the extension counts. With it on, the extension
 // must pass the option's extension list (`extensionLines`, one group of

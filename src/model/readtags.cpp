@@ -220,7 +220,10 @@ bool TTagList::readFlac(bool infoMode, TFileStream* opened)
         FlacToTagList(*this, flac, infoMode);
         SetTagInfoValues(flac);
         PlayLength = qint32((quint64(flac.GetDuration()) + 500) / 1000);
-        if (Values(QStringLiteral("Tag_Style")).contains(QLatin1String("CueSheet(external)"))) CueSheetAtRead = sheet;
+        // Kept whether a sheet was there or not (or was not one the image
+        // could use): a sheet written, changed or removed later shows as a
+        // change of the image.
+        CueSheetAtRead = sheet;
     }
     flac.Clear();
     return true;

@@ -149,12 +149,17 @@ public:
     // only that and reads the record again when it makes its lines (should the
     // bytes there no longer be the record, it reads its file instead).
     // The model takes over the place's reference to the data file.
+    // A FLAC image's record is refused when the cue sheet beside the image
+    // is no longer as it was read; `noSheetsBeside`: the caller knows that no
+    // cue sheet stands in the file's folder (the walk listed it), so the file
+    // system is not asked.
     bool LoadFromCacheStream(TStream& stream, const TFileStamps* stamps = nullptr,
-                             TTagCacheRecordPlace* place = nullptr);
+                             TTagCacheRecordPlace* place = nullptr, bool noSheetsBeside = false);
     // A model rebuilt from a record, or read from the file when the record is unusable.
     static std::unique_ptr<TTagList> CreateFromCache(const QString& fileName, TStream& stream, TDateTime fileAge,
                                                      qint64 fileSize, const TFileStamps* stamps = nullptr,
-                                                     TTagCacheRecordPlace* place = nullptr);
+                                                     TTagCacheRecordPlace* place = nullptr,
+                                                     bool noSheetsBeside = false);
     // Makes the lines of a model rebuilt from its record now, on the calling
     // thread, when they are not made yet. The folder reader does it for every
     // model it takes from the cache, so that the first view finds them made.

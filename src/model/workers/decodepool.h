@@ -27,6 +27,8 @@ struct TDecodeJob {
     // Its time stamps from the walk's query, when it made one.
     TFileStamps Stamps;
     bool HaveStamps = false;
+    // The walk's listing of its folder holds no cue sheet.
+    bool NoSheetsBeside = false;
     // The queue entry it belongs to.
     TNodeHandle Parent;
     QString BaseFolder;

@@ -54,7 +54,9 @@ TFileOpening::TEntry TFileOpening::folderEntry(const QString& rawPath, bool repl
     const bool isFolder = info.isDir() || !info.exists();
     TTreeNode* node = FHost.Tree->FindOrAddFolderNode(FHost.Tree->RootNode(), isFolder ? path : FolderPart(path));
     if (node && node->Parent() == FHost.Tree->RootNode() && FHost.MakeVisible) FHost.MakeVisible(node);
-    return {EncodeReadQueueEntry(path, info.isDir(), replace, ignoreCache), node ? node->Handle() : TNodeHandle()};
+    // A missing path is read as the folder its node stands for: the reading
+    // then reports it as a folder it could not list.
+    return {EncodeReadQueueEntry(path, isFolder, replace, ignoreCache), node ? node->Handle() : TNodeHandle()};
 }
 
 void TFileOpening::OpenPath(const QString& path, bool replace, bool addToHistory, bool ignoreCache)

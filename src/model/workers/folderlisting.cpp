@@ -1,9 +1,11 @@
 #include "model/workers/folderlisting.h"
 
+#include "model/filekind.h"
 #include "model/workers/decodepool.h"
 #include "platform/spinwait.h"
 
 #include <QFile>
+#include <QSet>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -36,6 +38,26 @@ void QueryFiles(TFolderListing& listing)
 }
 
 } // namespace
+
+bool DropSheetsOfListedImages(std::vector<TFolderListing::TName>& names, const QString& folder,
+                              const QStringList& extensionLines)
+{
+    const auto isSheet = [](const TFolderListing::TName& n) {
+        return n.Type != DT_DIR && n.Name.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive);
+    };
+    if (std::none_of(names.begin(), names.end(), isSheet)) return false;
+    QSet<QString> listed;
+    listed.reserve(qsizetype(names.size()));
+    for (const TFolderListing::TName& n : names) listed.insert(n.Name);
+    std::erase_if(names, [&](const TFolderListing::TName& n) {
+        if (!isSheet(n)) return false;
+        QString image = folder + n.Name;
+        if (!FindSiblingFile(image, QStringLiteral(".flac")) && !FindSiblingFile(image, QStringLiteral(".fla")))
+            return false;
+        return listed.contains(image.mid(folder.size())) && PassesExtensionGate(image, extensionLines);
+    });
+    return true;
+}
 
 TOpenFolder::~TOpenFolder()
 {

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <dirent.h>
 #include <memory>
@@ -65,6 +66,15 @@ TFolderListing ListFolder(const QByteArray& folderBytes);
 
 // The entry's name in the file system's bytes.
 QByteArray BytesOf(const TFolderListing::TName& entry);
+
+// Takes out of a folder's names (the folder's path `folder` ends with "/")
+// the cue sheets whose FLAC image is among them and passes the extension list
+// (`extensionLines`): the walk reads that image under its own name, and kind
+// detection gives a sheet beside its image that image, which would be read a
+// second time, the two models racing for one node. True when the names held
+// a cue sheet at all (taken out or not).
+bool DropSheetsOfListedImages(std::vector<TFolderListing::TName>& names, const QString& folder,
+                              const QStringList& extensionLines);
 
 // One query gives the kind, the size and every time stamp the model shows: a
 // file rebuilt from the cache needs no second one.

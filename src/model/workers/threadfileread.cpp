@@ -49,7 +49,13 @@ struct TThreadFileRead::TShared {
     bool EndReportDue = false;
     // Counted by the reader and its decoders.
     std::atomic<int> Files{0}, FromCache{0}, BadNames{0}, Unreadable{0};
-    TReadStats Stats() const { return {Files.load(), FromCache.load(), BadNames.load(), Unreadable.load()}; }
+    // Kept by the reader alone (read once it is over).
+    int UnlistedFolders = 0;
+    QString FirstUnlisted;
+    TReadStats Stats() const
+    {
+        return {Files.load(), FromCache.load(), BadNames.load(), Unreadable.load(), UnlistedFolders, FirstUnlisted};
+    }
 };
 
 struct TThreadFileRead::TBatch {
@@ -97,6 +103,8 @@ struct TFolderChunk {
     QString FolderPath;
     // The folder's path below the base folder of its entry ("" or "a/b").
     QString RelativeFolder;
+    // The folder holds no cue sheet: no image of it has one.
+    bool NoSheets = false;
     std::vector<TName> Names;
     // The result: the files ready for the batch, in walk order; a file the
     // cache did not hold counts as parsed. The decoder makes them whole and
@@ -414,6 +422,7 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
     TFolderListing listing = FAhead ? FAhead->Take(folderBytes) : ListFolder(folderBytes);
     if (!listing.Dir) {
         ++FShared->Unreadable;
+        noteUnlisted(folder);
         return;
     }
     // Shared with the chunks of its files, which query them on other threads.
@@ -424,6 +433,7 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
     if (FAhead && !listing.Entered) FAhead->Entered(folderBytes, listing);
     showStatus(folder);
     std::vector<TFolderListing::TName>& names = listing.Names;
+    const bool noSheets = !DropSheetsOfListedImages(names, folder, FExtensions);
     // With the tag cache, the folder's files go to the decoders in chunks:
     // each decoder queries its files, looks them all up under one lock and
     // rebuilds them from their records. Files that are parsed anyway (no
@@ -467,6 +477,7 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
         if (!chunked) {
             auto job = newJob(folder + entry.Name);
             SetWalkStamps(*job, queried, times);
+            job->NoSheetsBeside = noSheets;
             queueFile(std::move(job));
             continue;
         }
@@ -475,6 +486,7 @@ void TThreadFileRead::readFolder(const QString& folder, const QByteArray& folder
             chunk->Folder = dir;
             chunk->FolderPath = folder;
             chunk->RelativeFolder = relativeFolder;
+            chunk->NoSheets = noSheets;
             chunk->Names.reserve(size_t(FChunkSize));
         }
         chunk->Names.push_back(std::move(entry));
@@ -663,6 +675,7 @@ void TThreadFileRead::readChunk(TDecodeJob& chunkJob) const
         job.Parent = chunkJob.Parent;
         job.Entry = chunkJob.Entry;
         job.IgnoreCache = chunkJob.IgnoreCache;
+        job.NoSheetsBeside = chunk.NoSheets;
         SetWalkStamps(job, name.Stat, times);
         names.push_back(&name.Name);
         queries.push_back({job.Path, job.Time, job.Size});
@@ -736,7 +749,8 @@ bool TThreadFileRead::rebuildFromCache(TDecodeJob& job, const QByteArray& record
         // hand: the window's first view of the files (its sort reads every
         // one of them) would otherwise make them all on the main thread.
         TMemoryStream stream(record);
-        job.Model = TTagList::CreateFromCache(job.Path, stream, job.Time, job.Size, job.HaveStamps ? &job.Stamps : nullptr);
+        job.Model = TTagList::CreateFromCache(job.Path, stream, job.Time, job.Size, job.HaveStamps ? &job.Stamps : nullptr,
+                                              nullptr, job.NoSheetsBeside);
         if (job.Model->FromCache) {
             job.Model->MakeLines();
             return true;
@@ -810,6 +824,11 @@ void TThreadFileRead::flush(bool force, bool last)
     const std::shared_ptr<TShared> shared = FShared;
     QMetaObject::invokeMethod(host->Context.data(), [host, shared] { FileReadyBatches(host, shared); },
                               Qt::QueuedConnection);
+}
+
+void TThreadFileRead::noteUnlisted(const QString& folder)
+{
+    if (FShared->UnlistedFolders++ == 0) FShared->FirstUnlisted = folder;
 }
 
 void TThreadFileRead::showStatus(const QString& folder)

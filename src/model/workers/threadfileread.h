@@ -42,6 +42,10 @@ struct TReadStats {
     int FromCache = 0;   // of those, rebuilt from the tag cache
     int BadNames = 0;    // names skipped because they are not valid UTF-8
     int Unreadable = 0;  // folders that could not be listed, files that failed to read
+    // Of those, the folders (an opened folder missing from the disk among
+    // them), and the first of them (its path ends with "/").
+    int UnlistedFolders = 0;
+    QString FirstUnlisted;
 };
 
 struct TReadHost {
@@ -148,6 +152,8 @@ private:
     void addToBatch(TFolderChunk& chunk);
     int DecodeThreads() const;
     void showStatus(const QString& folder);
+    // A folder of the entry could not be listed.
+    void noteUnlisted(const QString& folder);
     bool entryCancelled() const;
     // Posts the batch to the main thread when it is due (or `force`d); with
     // `last` it waits for room if the window is behind.

@@ -57,8 +57,13 @@ TEST_F(SaveTags, AnyChangeOfTheCueSheetAnImageWasReadWithCounts)
         c.change();
         EXPECT_EQ(m.IsChangedOnDisk(), c.changed) << c.what;
     }
-    // An image without a sheet beside it has none to watch.
-    EXPECT_FALSE(TTagList(flac, false, 0, 0).CueSheetAtRead.Known());
+    // A sheet written beside an image read without one counts as well.
+    QFile::remove(dir.path() + "/album.cue");
+    const TTagList bare(flac, false, 0, 0);
+    EXPECT_FALSE(bare.CueSheetAtRead.Known());
+    EXPECT_FALSE(bare.IsChangedOnDisk());
+    WriteAll(dir.path() + "/album.cue", kSheet);
+    EXPECT_TRUE(bare.IsChangedOnDisk());
 }
 
 TEST_F(SaveTags, ASaveReadsTheCueSheetAgainWhenAnotherProgramEditedIt)
@@ -107,10 +112,26 @@ TEST_F(SaveTags, ACacheRecordOfAnImageIsRefusedOnceItsCueSheetChanged)
     EXPECT_EQ(back->Values("TIT2"), "First\r\nZecond");
     EXPECT_FALSE(back->IsChangedOnDisk());
 
+    // A walk that found no sheet in the folder refuses a record read with one
+    // without asking the file system.
+    record.SetPosition(0);
+    EXPECT_FALSE(TTagList::CreateFromCache(flac, record, read.FileAgeAtRead, read.FileSize, nullptr, nullptr, true)->FromCache);
+
     // Without a sheet beside it, the record's head is the plain FLAC head.
     QFile::remove(dir.path() + "/album.cue");
+    const TTagList bare(flac, false, 0, 0);
     TMemoryStream plain;
-    TTagList(flac, false, 0, 0).SaveToCacheStream(plain);
+    bare.SaveToCacheStream(plain);
     EXPECT_EQ(plain.Bytes().mid(12, 2), QByteArray("\x02\x00", 2));
     EXPECT_EQ(plain.Bytes().mid(20, 3), QByteArray("\xEF\xBB\xBF"));
+    const auto fromPlain = [&] {
+        plain.SetPosition(0);
+        return TTagList::CreateFromCache(flac, plain, bare.FileAgeAtRead, bare.FileSize);
+    };
+    EXPECT_TRUE(fromPlain()->FromCache);
+    // A sheet written beside the image since: its tracks are read.
+    WriteAll(dir.path() + "/album.cue", kSheet);
+    back = fromPlain();
+    EXPECT_FALSE(back->FromCache);
+    EXPECT_EQ(back->Values("TIT2"), "First\r\nSecond");
 }

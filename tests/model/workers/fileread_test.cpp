@@ -1,3 +1,4 @@
+#include "model/filekind.h"
 #include "model/support/modelenv.h"
 #include "model/tagdatabase.h"
 #include "model/taglist.h"
@@ -118,6 +119,14 @@ protected:
         MakeOpening();
     }
     QString Put(const QString& fixture, const QString& relative) { return CopyFixtureTo(fixture, root + "/" + relative); }
+    // A FLAC image of one second whose comments hold no cue sheet, at `relative`.
+    QString PutImage(const QString& relative)
+    {
+        const QString path = root + "/" + relative;
+        RunProcess("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=330:sample_rate=8000:duration=1",
+                              "-c:a", "flac", "-f", "flac", path});
+        return path;
+    }
     void OpenAndWait(const QString& path, bool replace = false, bool ignoreCache = false)
     {
         opening->OpenPath(path, replace, true, ignoreCache);
@@ -129,6 +138,7 @@ protected:
     void QueueWhileTheReaderEnds();
     void WriteEndedDuringTheReading();
     void RenameDuringTheReading();
+    void ImagesWithSheets();
     // A folder of a.mp3 and b.mp3, opened: their nodes.
     std::pair<TTreeNode*, TTreeNode*> OpenTwoFiles()
     {
@@ -721,4 +731,95 @@ TEST_F(FileRead, AddPathsFilesHandledFilesUnderTheirFolders)
     ASSERT_TRUE(PumpUntil([this] { return !opening->IsReading(); }));
     EXPECT_EQ(Files(tree), (QStringList{a, b}));
     EXPECT_EQ(history.Count(), 0) << "single files do not enter the folder history";
+}
+
+// A cue sheet beside its image belongs to it: the image's extension in any
+// letter case ("a.FLAC" with "a.cue"), or the sheet named after the whole
+// image name ("c.flac.cue"). The walk reads each image once, with its sheet's
+// tracks, and never the sheet on its own; a sheet with no image stands alone.
+TEST_F(FileRead, AnImageAndItsCueSheetAreReadOnceAsTheImage)
+{
+    ImagesWithSheets();
+}
+
+TEST_F(FileRead, AnImageAndItsCueSheetAreReadOnceAsTheImageThroughTheCache)
+{
+    OpenDatabase();
+    ImagesWithSheets();
+}
+
+void FileRead::ImagesWithSheets()
+{
+    const auto sheet = [](const char* image) {
+        return QByteArray("FILE \"") + image + "\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 01 00:00:00\r\n"
+                                                "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    INDEX 01 00:00:20\r\n";
+    };
+    PutImage("a.FLAC");
+    WriteAll(root + "/a.cue", sheet("a.FLAC"));
+    QFile::copy(root + "/a.FLAC", root + "/b.flac");
+    WriteAll(root + "/b.cue", sheet("b.flac"));
+    QFile::copy(root + "/a.FLAC", root + "/c.flac");
+    WriteAll(root + "/c.flac.cue", sheet("c.flac"));
+    WriteAll(root + "/lone.cue", sheet("elsewhere.wav"));
+    const QByteArray before = TreeDigest(root);
+    OpenAndWait(root);
+
+    EXPECT_EQ(Files(tree), (QStringList{root + "/a.FLAC", root + "/b.flac", root + "/c.flac", root + "/lone.cue"}));
+    EXPECT_EQ(stats.Files, 4) << "every image read once";
+    QList<TTreeNode*> nodes;
+    tree.CollectChildFileNodes(tree.RootNode(), nodes);
+    for (TTreeNode* n : nodes) {
+        const TTagList& m = *n->Data();
+        EXPECT_EQ(m.Kind & 0xFF, n->Text == "lone.cue" ? fkCueSheet : fkFLAC) << n->Text.toStdString();
+        EXPECT_EQ(m.Values("TIT2"), "One\r\nTwo") << n->Text.toStdString();
+    }
+    EXPECT_EQ(TreeDigest(root), before);
+}
+
+// A sheet written beside an image after the image was read: a reopening
+// through the cache reads the image with it (the record of the image read
+// alone is refused), and the open model counts as changed on disk.
+TEST_F(FileRead, ACueSheetWrittenBesideACachedImageIsReadWithIt)
+{
+    OpenDatabase();
+    const QString image = PutImage("d.flac");
+    Put("id3v23.mp3", "e.mp3");
+    OpenAndWait(root);
+    TTreeNode* node = tree.FindOrAddFolderNode(tree.RootNode(), root)->Child(0);
+    ASSERT_EQ(node->Text, "d.flac");
+    EXPECT_FALSE(node->Data()->IsChangedOnDisk());
+    db->WaitForPackThread();
+    db.reset();   // closing stores the records of the open files
+
+    WriteAll(image + ".cue", "FILE \"d.flac\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"Late\"\r\n    INDEX 01 00:00:00\r\n");
+    EXPECT_TRUE(node->Data()->IsChangedOnDisk());
+    tree.RemoveNodeTree(tree.RootNode()->Child(0), false, true);
+    OpenDatabase();
+    OpenAndWait(root);
+    EXPECT_EQ(stats.Files, 2);
+    EXPECT_EQ(stats.FromCache, 1) << "the MP3 beside it still comes from the cache";
+    node = tree.FindOrAddFolderNode(tree.RootNode(), root)->Child(0);
+    ASSERT_EQ(node->Text, "d.flac");
+    EXPECT_EQ(node->Data()->Values("TIT2"), "Late");
+    EXPECT_FALSE(node->Data()->IsChangedOnDisk());
+}
+
+// Folders the walk cannot list, and an opened folder missing from the disk,
+// are counted for the end report, the first of them by its path.
+TEST_F(FileRead, FoldersThatCannotBeListedAreReported)
+{
+    OpenAndWait(root + "/gone");
+    EXPECT_EQ(stats.UnlistedFolders, 1);
+    EXPECT_EQ(stats.FirstUnlisted, root + "/gone/");
+    EXPECT_NE(tree.FindOrAddFolderNode(tree.RootNode(), root + "/gone"), nullptr) << "its node stays, empty";
+
+    if (geteuid() == 0) return;   // the system's administrator lists every folder
+    Put("plain.mp3", "a.mp3");
+    Put("plain.mp3", "locked/z.mp3");
+    QFile::setPermissions(root + "/locked", QFileDevice::Permissions());
+    OpenAndWait(root);
+    QFile::setPermissions(root + "/locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(stats.Files, 1);
+    EXPECT_EQ(stats.UnlistedFolders, 1);
+    EXPECT_EQ(stats.FirstUnlisted, root + "/locked/");
 }
