@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 
 namespace {
 const char* const kBrowserProperty = "orvFileBrowser";
@@ -231,11 +232,14 @@ void TFileBrowser::RemovalDone()
 
 void TFileBrowser::OpenPath(const QString& path, bool replace, bool addToHistory, bool ignoreCache)
 {
+    // Taken before the reader goes: its first files already wait for a save run.
+    FSaveRunning = FForm.Workers.SaveThread != nullptr;
     FOpening->OpenPath(path, replace, addToHistory, ignoreCache);
 }
 
 void TFileBrowser::AddPaths(const QStringList& paths, bool replace)
 {
+    FSaveRunning = FForm.Workers.SaveThread != nullptr;
     FOpening->AddPaths(paths, replace);
 }
 
@@ -243,11 +247,37 @@ void TFileBrowser::readingEnded(const TReadStats& stats)
 {
     FSavePoll->stop();
     FForm.Workers.ReadThread = nullptr;
+    const bool incomplete = viewMissesReadFiles();
     FView.ReadingEnded();
     FForm.Files.TopSelection.clear();
+    // A view built while its folders were still read shows only the files
+    // that had arrived: it is built anew, as selecting its nodes would.
+    if (incomplete) JvTreeView1SelectionChange();
+    QStringList problems;
     if (stats.BadNames > 0)
-        FForm.Panes.StatusPanels[0]->setText(
-            QStringLiteral("%1 個のファイルは名前を読めないため開けませんでした").arg(stats.BadNames));
+        problems << QStringLiteral("%1 個のファイルは名前を読めないため開けませんでした").arg(stats.BadNames);
+    if (stats.UnlistedFolders > 0) {
+        QString first = stats.FirstUnlisted;
+        if (first.size() > 1 && first.endsWith(QLatin1Char('/'))) first.chop(1);
+        problems << QStringLiteral("%1 個のフォルダーを開けませんでした: %2").arg(stats.UnlistedFolders).arg(first);
+    }
+    if (!problems.isEmpty()) FForm.Panes.StatusPanels[0]->setText(problems.join(QStringLiteral("  ")));
+}
+
+bool TFileBrowser::viewMissesReadFiles() const
+{
+    // A view the tree's selection made while reading ran (the stale-view
+    // mark); the modified-only view shows what it was asked to.
+    if (!FSelectionAttached || FTree.StaleViewMark != 1) return false;
+    if (const QAction* modifiedOnly = FForm.Action(QStringLiteral("ActionEditModified")); modifiedOnly && modifiedOnly->isChecked())
+        return false;
+    // The selected nodes, not the view's: a selection whose first files had
+    // not arrived left the view as it was.
+    QList<TTreeNode*> files;
+    for (TTreeNode* n : TCurrentView::GetSelectedTopNodes(SelectedNodesInOrder())) FTree.CollectChildFileNodes(n, files);
+    const QList<TNodeHandle>& base = FView.BaseFileList();
+    const QSet<TNodeHandle> shown(base.cbegin(), base.cend());
+    return std::any_of(files.cbegin(), files.cend(), [&](const TTreeNode* n) { return !shown.contains(n->Handle()); });
 }
 
 void TFileBrowser::showReadingStatus(const QString& text)

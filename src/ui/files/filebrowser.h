@@ -87,6 +87,9 @@ private:
     void wire();
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void readingEnded(const TReadStats& stats);
+    // The current view was built while reading ran and lacks file nodes of
+    // the tree's selection.
+    bool viewMissesReadFiles() const;
     void showReadingStatus(const QString& text);
     void publishView();
 

@@ -4,6 +4,7 @@
 #include "model/taglist.h"
 #include "platform/memini.h"
 #include "platform/messages.h"
+#include "platform/thread.h"
 #include "ui/files/filebrowser.h"
 #include "ui/files/foldertreemodel.h"
 #include "ui/support/formmainenv.h"
@@ -13,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QTreeView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -132,9 +134,12 @@ TEST(FileBrowser, FoldersOfTheLastRunAreReopenedWithReplace)
     browser->CommandLine = [] { return QStringList(); };
     ASSERT_TRUE(PumpUntil([&] { return browser->Tree().FileCount() == 2 && !browser->Opening().IsReading(); }));
     EXPECT_TRUE(form.Menus.MLastFolders->isChecked());
-    // A folder that no longer exists keeps an empty node and enters the history.
+    // A folder that no longer exists keeps an empty node and enters the
+    // history; the end of the reading names it.
     EXPECT_EQ(browser->Tree().RootNode()->ChildCount(), 2);
     EXPECT_EQ(form.Files.FolderHistory[0], lib.dir.path() + "/gone");
+    EXPECT_EQ(form.Panes.StatusPanels[0]->text(),
+              QString::fromUtf8("1 個のフォルダーを開けませんでした: ") + lib.dir.path() + "/gone");
 
     // The dead-folder command removes it from the history.
     form.Actions->Execute("ActionDelHistoryDeadlink", form.Action("ActionDelHistoryDeadlink"));
@@ -211,4 +216,51 @@ TEST(FileBrowser, SavingARenamedOrMovedFileKeepsTheTreeInStep)
               (QStringList{"All Files", "  " + lib.root, "    a", "      renamed.mp3", "      two.flac", "    c",
                            "      three.m4a"}));
     EXPECT_EQ(browser->Tree().GetNodePath(static_cast<TTreeNode*>(three->FileNode)), lib.root + "/c/three.m4a");
+}
+
+namespace {
+
+// Stands for a save run: while the window has one, the reader holds back the
+// files it must parse, so a test can click the tree while reading runs.
+class HeldSaveRun : public TThread {
+public:
+    HeldSaveRun() : TThread(true) {}
+
+protected:
+    void Execute() override {}
+};
+
+} // namespace
+
+// A folder clicked while it is read shows the files that had arrived; once
+// the reading ends, the view is built anew with all of them, as clicking again
+// would.
+TEST(FileBrowser, AFolderClickedWhileItIsReadShowsAllItsFilesOnceReadingEnds)
+{
+    Library lib;
+    FormMainEnv env;
+    TFormMain& form = env.Create();
+    TFileBrowser* browser = FileBrowserOf(form);
+    browser->CommandLine = [&] { return QStringList{lib.root + "/a"}; };
+    ASSERT_TRUE(PumpUntil([&] { return browser->Tree().FileCount() == 2 && !browser->Opening().IsReading(); }));
+    ASSERT_TRUE(browser->SelectionAttached());
+
+    HeldSaveRun save;
+    form.Workers.SaveThread = &save;
+    browser->OpenPath(lib.root, false, true, false);
+    ASSERT_TRUE(browser->Opening().IsReading());
+    QTreeView* view = form.Panes.JvTreeView1;
+    TTreeNode* top = browser->Tree().RootNode()->Child(0);
+    ASSERT_EQ(top->Text, lib.root);
+    const QPoint at = view->visualRect(browser->Model()->IndexOf(top)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(browser->Opening().IsReading());
+    EXPECT_EQ(form.Files.BaseFiles.size(), 2) << "the files of a/ read before";
+
+    form.Workers.SaveThread = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return !browser->Opening().IsReading(); }));
+    EXPECT_EQ(browser->Tree().FileCount(), 3);
+    ASSERT_TRUE(PumpUntil([&] { return form.Files.ShownFiles.size() == 3; }, 3000));
+    EXPECT_EQ(form.Files.BaseFiles.size(), 3);
+    EXPECT_EQ(form.Panes.StatusPanels[2]->text().section(QLatin1Char('['), 0, 0).trimmed(), "Total: 3 files");
 }
