@@ -214,6 +214,9 @@ public:
     void ActionTreeFontExecute(QObject* sender);
     void ActionShowPictureExecute(QObject* sender);
     void ActionShowInfoExecute(QObject* sender);
+    // After the user moved the splitter above the artwork panel: the panel
+    // counts as unfolded while more than 30 pixels stand below the splitter's top.
+    void SplitterVMoved();
     void ActionOptionExecute(QObject* sender);
     void UpdateColumnActions();
     void MFileClick();
@@ -248,6 +251,8 @@ private:
     void WritePanelSettings();
     void ReadToolBarSettings();
     void ApplyTreeFont();
+    // The artwork panel's arrow and picture area for the folding state.
+    void showPictureContent(bool unfolded);
     // A designed size in pixels, scaled to the window's font.
     int Designed(int pixels) const;
     bool ShowGridHint(QObject* watched, QEvent* e);

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
+#include <QSplitter>
 #include <QPointer>
 #include <QToolBar>
 #include <QTreeView>
@@ -75,9 +76,7 @@ void TFormMain::BindOwnCommands()
     Actions->EnableToggle(QStringLiteral("ActionExtractInfo"), optionSwitch(&TOptions::ExtractionInfoTabs, "ExtractionInfoTabs"));
     Actions->EnableToggle(QStringLiteral("ActionSortInfo"), optionSwitch(&TOptions::SortInfoTabs, "SortInfoTabs"));
 
-    // A click on a folding panel's header or arrow folds or unfolds it.
-    Panes.Picture.Header->installEventFilter(this);
-    Panes.Info.Header->installEventFilter(this);
+    QObject::connect(Panes.SplitterV, &QSplitter::splitterMoved, this, [this] { SplitterVMoved(); });
 
     if (QMenu* file = Menu(QStringLiteral("MFile"))) QObject::connect(file, &QMenu::aboutToShow, this, [this] { MFileClick(); });
     if (QMenu* search = Menu(QStringLiteral("MSearch")))

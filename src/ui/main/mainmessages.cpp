@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
@@ -82,9 +83,14 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* e)
         break;
     case QEvent::MouseButtonRelease:
         KeyAutoRepeat = false;
-        // A click on a folding panel's header folds or unfolds it.
-        if (watched == Panes.Picture.Header) ActionShowPictureExecute(watched);
-        else if (watched == Panes.Info.Header) ActionShowInfoExecute(watched);
+        // A left click on a folding panel's header folds or unfolds it. The
+        // window watches every widget through the application, so a release on
+        // the arrow or caption label reaches here once more with the header as
+        // `watched` when the label passes it on: only that delivery counts.
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            if (watched == Panes.Picture.Header) ActionShowPictureExecute(watched);
+            else if (watched == Panes.Info.Header) ActionShowInfoExecute(watched);
+        }
         break;
     case QEvent::Leave:
         if (watched == Panes.PanelBase) PanelBaseMouseLeave();

@@ -101,7 +101,6 @@ void buildLeftColumn(TMainPanes& p, QWidget* parent)
     p.JvTreeView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     p.JvTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     p.JvTreeView1->setProperty("HelpContext", 1110);
-    l->addWidget(p.JvTreeView1, 1);
 
     // Artwork: the picture over its scroll bar (one position per embedded picture).
     auto* pictureArea = new QWidget;
@@ -151,9 +150,17 @@ void buildLeftColumn(TMainPanes& p, QWidget* parent)
     buildFoldingPanel(p.Info, p.JvPanelTree, QStringLiteral("PanelInfo"), QStringLiteral("ファイル情報"), info);
     p.Picture.Arrow->setObjectName(QStringLiteral("LabelPictureArrow"));
     p.Info.Arrow->setObjectName(QStringLiteral("LabelInfoArrow"));
-    // The artwork takes the height it wants (up to its maximum) before the
-    // tree grows; both give way when the column is short.
-    l->addWidget(p.Picture.Base, 1000);
+    // The user sizes the artwork panel with the splitter above it; the tree
+    // takes what the column gains or loses, and the panel never shrinks below
+    // its header.
+    p.SplitterV = new QSplitter(Qt::Vertical, p.JvPanelTree);
+    p.SplitterV->setObjectName(QStringLiteral("SplitterV"));
+    p.SplitterV->setChildrenCollapsible(false);
+    p.SplitterV->addWidget(p.JvTreeView1);
+    p.SplitterV->addWidget(p.Picture.Base);
+    p.SplitterV->setStretchFactor(0, 1);
+    p.SplitterV->setStretchFactor(1, 0);
+    l->addWidget(p.SplitterV, 1);
     l->addWidget(p.Info.Base);
 }
 

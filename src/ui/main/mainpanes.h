@@ -41,6 +41,7 @@ struct TMainPanes {
     QSplitter* MainSplitter = nullptr;    // left column | filter header and table
     QWidget* JvPanelTree = nullptr;
     QTreeView* JvTreeView1 = nullptr;
+    QSplitter* SplitterV = nullptr;       // the folder tree over the artwork panel
     TFoldingPanel Picture;
     QWidget* JvPanelPicture = nullptr;    // the artwork area (Picture.Content)
     QLabel* Image1 = nullptr;

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSplitter>
 #include <QTreeView>
 
 void TFormMain::ActionFontExecute(QObject* sender)
@@ -61,20 +62,35 @@ void TFormMain::ActionShowPictureExecute(QObject* sender)
     QAction* a = Action(QStringLiteral("ActionShowPicture"));
     if (sender && sender != a) a->toggle();   // a click on the header; the action toggles itself
     const int h = Panes.Picture.Header->sizeHint().height() + 2;
-    if (a->isChecked()) {
-        Panes.Picture.Arrow->setText(QStringLiteral("▽"));
-        // The artwork area is about square: as high as the column is wide. In
-        // a column too short for it beside the tree and the file information
-        // it gives way, down to its header, instead of running over them.
-        const int side = qMax(Panes.JvPanelTree->width() - 4, FPicHeight);
-        Panes.Picture.Content->show();
-        Panes.Picture.Base->setMinimumHeight(h);
-        Panes.Picture.Base->setMaximumHeight(h + side);
-    } else {
-        Panes.Picture.Arrow->setText(QStringLiteral("△"));
-        Panes.Picture.Content->hide();
-        Panes.Picture.Base->setFixedHeight(h);
-    }
+    // Folded, the panel keeps its header: the splitter stops there.
+    Panes.Picture.Base->setMinimumHeight(h);
+    showPictureContent(a->isChecked());
+    // The artwork area unfolds about square, as high as the column is wide
+    // (or as high as the user made it before, when that is more); the tree
+    // gives way, as far as its own minimum lets it.
+    const int content = a->isChecked() ? qMax(Panes.JvPanelTree->width() - 4, FPicHeight) : 0;
+    QSplitter* splitter = Panes.SplitterV;
+    const QList<int> sizes = splitter->sizes();
+    const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
+    splitter->setSizes({qMax(1, total - h - content), h + content});
+}
+
+void TFormMain::showPictureContent(bool unfolded)
+{
+    Panes.Picture.Arrow->setText(unfolded ? QStringLiteral("▽") : QStringLiteral("△"));
+    Panes.Picture.Content->setVisible(unfolded);
+}
+
+void TFormMain::SplitterVMoved()
+{
+    QAction* a = Action(QStringLiteral("ActionShowPicture"));
+    QSplitter* splitter = Panes.SplitterV;
+    const int below = splitter->height() - splitter->handle(1)->geometry().top();
+    const bool unfolded = below > 30;
+    a->setChecked(unfolded);
+    showPictureContent(unfolded);
+    // The height the user gave the picture is kept for the next unfolding and the next start.
+    if (unfolded) FPicHeight = Panes.Picture.Base->height() - Panes.Picture.Header->sizeHint().height() - 2;
 }
 
 void TFormMain::ActionShowInfoExecute(QObject* sender)

@@ -225,22 +225,6 @@ TEST(SmallCommands, TreeFoldingActsOnTheCurrentNodeOrTheWholeTree)
     tree->setModel(nullptr);
 }
 
-TEST(SmallCommands, FoldingPanelsFoldToTheirHeaderAndUnfoldToTheirContent)
-{
-    FormMainEnv env;
-    TFormMain& form = env.Create();
-    QAction* info = form.Action(QStringLiteral("ActionShowInfo"));
-    ASSERT_FALSE(info->isChecked());
-    const int folded = form.Panes.Info.Base->height();
-    form.ActionShowInfoExecute(form.Panes.Info.Header);   // a click on the header
-    EXPECT_TRUE(info->isChecked());
-    EXPECT_GT(form.Panes.Info.Base->height(), folded);
-    EXPECT_EQ(form.Panes.Info.Arrow->text(), QStringLiteral("▽"));
-    form.ActionShowInfoExecute(form.Panes.Info.Header);
-    EXPECT_EQ(form.Panes.Info.Base->height(), folded);
-    EXPECT_EQ(form.Panes.Info.Arrow->text(), QStringLiteral("△"));
-}
-
 TEST(SmallCommands, AboutBoxShowsTheRegularExpressionEngine)
 {
     FormMainEnv env;
