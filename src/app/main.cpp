@@ -1,7 +1,6 @@
 // Program entry: the application object, then the program's start, run and end.
 #include "controls/messagebox.h"
 #include "platform/heap.h"
-#include "platform/version.h"
 #include "ui/main/application.h"
 #include "ui/main/programentry.h"
 
@@ -9,9 +8,7 @@ int main(int argc, char** argv)
 {
     TuneHeapForFileReading();
     TApplication app(argc, argv);
-    TApplication::setApplicationName(QStringLiteral("orvandelle"));
-    TApplication::setApplicationDisplayName(ProgramVersionInfo().ProductName);
-    TApplication::setApplicationVersion(ProgramVersionInfo().FileVersion);
+    NameApplication();
     InstallMessageBoxHandler();
     return RunProgram(app);
 }

@@ -3,6 +3,7 @@
 #include "common/monitorclamp.h"
 #include "controls/messagedialogs.h"
 #include "platform/dialogs.h"
+#include "platform/version.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -46,7 +47,7 @@ int showMessageBox(const TMessageRequest& r)
     // shown as they are, never taken as markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(r.text);
-    box.setWindowTitle(r.caption.isEmpty() ? QApplication::applicationDisplayName() : r.caption);
+    box.setWindowTitle(r.caption.isEmpty() ? ProgramVersionInfo().ProductName : r.caption);
     switch (r.type) {
     case mtWarning: box.setIcon(QMessageBox::Warning); break;
     case mtError: box.setIcon(QMessageBox::Critical); break;

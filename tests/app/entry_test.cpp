@@ -84,3 +84,15 @@ TEST(ProgramEntry, ASettingsFileThatCannotBeMadeEndsWithAMessageAndAFailureCode)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].type, mtError);
 }
+
+// Qt appends an application display name to every window title that does not
+// end with it; the window's caption names the program already, so none is set
+// and the title bar shows the caption as it is.
+TEST(ProgramEntry, TheApplicationSetsNoDisplayNameThatQtWouldAddToTitles)
+{
+    const QString before = QCoreApplication::applicationName();
+    NameApplication();
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("orvandelle"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    QCoreApplication::setApplicationName(before);
+}

@@ -8,6 +8,7 @@
 #include "platform/exceptions.h"
 #include "platform/memini.h"
 #include "platform/stringlist.h"
+#include "platform/version.h"
 #include "settings/genreservices.h"
 #include "settings/optionstore.h"
 #include "settings/settingsini.h"
@@ -22,6 +23,12 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <memory>
+
+void NameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("orvandelle"));
+    QCoreApplication::setApplicationVersion(ProgramVersionInfo().FileVersion);
+}
 
 void PrepareSettingsFile(const QString& path)
 {

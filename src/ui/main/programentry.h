@@ -9,6 +9,11 @@ class QApplication;
 // ends with a failure code, so that a caller can tell it from a normal end.
 enum TExitCode { ecNormal = 0, ecFailed = 1, ecUpdateChosen = 2 };
 
+// Names the application and its version. No display name is set: Qt would
+// append it to every window title, and the main window's caption names the
+// program already ("Orvandelle - <path>").
+void NameApplication();
+
 // Opens the settings file at `path` as the program's settings object: a file
 // that is not UTF-8 with a byte-order mark is rewritten as one, and a missing
 // file is created (holding only the mark) before anything else happens.

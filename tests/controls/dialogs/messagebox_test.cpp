@@ -57,7 +57,7 @@ TEST_F(MessageBoxHandler, SelfClosingDialogReturnsItsDefaultResult)
     EXPECT_EQ(rc, mrOk);
     EXPECT_EQ(w.text, QStringLiteral("Save?\n\nThis dialog closes after 1 seconds."));
     ASSERT_GE(w.captions.size(), 2);
-    EXPECT_TRUE(w.captions.contains(QApplication::applicationDisplayName() + QStringLiteral(" (remain 1 sec)")))
+    EXPECT_TRUE(w.captions.contains(QStringLiteral("Orvandelle (remain 1 sec)")))
         << w.captions.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(w.captions.last().endsWith(QStringLiteral(" (remain 0 sec)")));
     QLocale::setDefault(QLocale::system());
@@ -77,7 +77,7 @@ TEST_F(MessageBoxHandler, WithoutTimeOutTheCaptionStaysAndUserAnswers)
     EXPECT_EQ(MessageDlgTimeout(QStringLiteral("Again?"), mtWarning, mbRetry | mbCancel, mbCancel, nullptr, 0, false),
               mrRetry);
     EXPECT_EQ(w.text, QStringLiteral("Again?"));
-    EXPECT_EQ(w.captions, QStringList{QApplication::applicationDisplayName()});
+    EXPECT_EQ(w.captions, QStringList{QStringLiteral("Orvandelle")});   // the program's name
 }
 
 // Messages carry file names, tag values and text from the network: they are
