@@ -320,13 +320,14 @@ bool TTagTable::ShowFileList(QList<TTreeNode*> list, bool keepIncSearch, bool pu
     QList<TTreeNode*>& shown = FForm.Files.ShownFiles;
     if (list == shown && !list.isEmpty()) {
         g.InvalidateGrid();
+        // The same files may still differ in size or length from the last showing.
+        showTotals();
         return true;
     }
     if (list.isEmpty()) {
         g.InvalidateGrid();
         emptyTable();
-        // An empty view has no totals: those of the last one would be stale.
-        if (QLabel* totals = FForm.Panes.StatusPanels[2]) totals->clear();
+        showTotals();
         return true;
     }
     try {
@@ -350,7 +351,6 @@ bool TTagTable::ShowFileList(QList<TTreeNode*> list, bool keepIncSearch, bool pu
         const TTreeNode* current = RowNode(g.Row());
         QAction* id3Conv = FForm.Action(QStringLiteral("ActionID3v2Conv"));
         bool anyId3 = false;
-        double bytes = 0, days = 0;
         {
             TGridUpdateLock lock(g);
             g.SetRowCount(int(shown.size()) + 1);
@@ -358,8 +358,6 @@ bool TTagTable::ShowFileList(QList<TTreeNode*> list, bool keepIncSearch, bool pu
             for (int i = 0; i < shown.size(); ++i) {
                 const TTagList* m = shown[i]->Data();
                 if ((m->Kind & 0xFF) == 1) anyId3 = true;
-                bytes += double(m->FileSize);
-                days += double(quint32(m->PlayLength)) / 60.0 / 60.0 / 24.0;
                 g.ClearRow(i + 1);
                 g.SetObjects(0, i + 1, shown[i]);
             }
@@ -374,9 +372,7 @@ bool TTagTable::ShowFileList(QList<TTreeNode*> list, bool keepIncSearch, bool pu
         }
         // The conversion of ID3 versions applies only when an MP3 file is shown.
         if (id3Conv && FForm.Actions->IsBound(QStringLiteral("ActionID3v2Conv"))) id3Conv->setEnabled(anyId3);
-        if (QLabel* totals = FForm.Panes.StatusPanels[2])
-            totals->setText(QStringLiteral(" Total: ") + FormatCount(shown.size(), QStringLiteral("file")) +
-                            QStringLiteral(" [") + FormatDuration(days) + QStringLiteral("] ") + FormatSize(bytes));
+        showTotals();
         if (RowClicked) RowClicked();
         FForm.DragStartPoint = NoDragPoint;
         return true;
@@ -384,6 +380,27 @@ bool TTagTable::ShowFileList(QList<TTreeNode*> list, bool keepIncSearch, bool pu
         emptyTable();
         return false;
     }
+}
+
+void TTagTable::showTotals()
+{
+    QLabel* totals = FForm.Panes.StatusPanels[2];
+    if (!totals) return;
+    const QList<TTreeNode*>& shown = FForm.Files.ShownFiles;
+    // An empty view has no totals: those of the last one would be stale.
+    if (shown.isEmpty()) {
+        totals->clear();
+        return;
+    }
+    double bytes = 0, days = 0;
+    for (const TTreeNode* n : shown) {
+        const TTagList* m = n->Data();
+        if (!m) continue;
+        bytes += double(m->FileSize);
+        days += double(quint32(m->PlayLength)) / 60.0 / 60.0 / 24.0;
+    }
+    totals->setText(QStringLiteral(" Total: ") + FormatCount(shown.size(), QStringLiteral("file")) +
+                    QStringLiteral(" [") + FormatDuration(days) + QStringLiteral("] ") + FormatSize(bytes));
 }
 
 void TTagTable::ActionAutoRowHeightExecute(QObject* sender)
@@ -452,6 +469,7 @@ void TTagTable::dropDeadRows()
     if (nodes.size() == g.RowCount() - g.FixedRows()) return;
     if (nodes.isEmpty()) {
         emptyTable();
+        showTotals();
         return;
     }
     const TTreeNode* current = CurrentFileNode();
@@ -466,4 +484,6 @@ void TTagTable::dropDeadRows()
     rowsChanged();
     invalidateRuns();
     MakeNodeCurrent(current);
+    // The files that left are no longer counted.
+    showTotals();
 }

@@ -249,6 +249,8 @@ private:
     void rebuildRowIndex() const;
     void emptyTable();
     void dropDeadRows();
+    // The status bar's count, length and size of the shown files.
+    void showTotals();
     int currentUnderlineRow() const;
     QString statusText(int row) const;
 

@@ -299,6 +299,8 @@ TEST(SaveCommands, CancelReloadAndCloseAskBeforeTheyDropEdits)
 TEST(SaveCommands, ReloadReadsTheFolderAgainAndDropsVanishedFiles)
 {
     Window w({{"id3v23.mp3", "a.mp3"}, {"tagged.flac", "b.flac"}});
+    const QLabel* totals = w.form->Panes.StatusPanels[2];
+    EXPECT_TRUE(totals->text().startsWith(" Total: 2 files ")) << totals->text().toStdString();
     QFile::remove(w.Path("b.flac"));
     w.SelectInTree(w.browser->Tree().RootNode()->Child(0));
     w.Run("ActionReLoad");
@@ -306,6 +308,9 @@ TEST(SaveCommands, ReloadReadsTheFolderAgainAndDropsVanishedFiles)
     ASSERT_TRUE(PumpUntil([&] { return !w.browser->Opening().IsReading(); }));
     EXPECT_EQ(w.browser->Tree().FileCount(), 1);
     EXPECT_EQ(w.browser->Tree().StaleViewMark, 1);
+    // The vanished file's row is gone, and the status bar no longer counts it.
+    ASSERT_TRUE(PumpUntil([&] { return w.table->Grid().RowCount() == 2; }));
+    EXPECT_TRUE(totals->text().startsWith(" Total: 1 file ")) << totals->text().toStdString();
 }
 
 TEST(SaveCommands, DeleteMovesToThePrivateTrashAndCopyPathsUsesCrLf)
