@@ -378,6 +378,12 @@ void TVkStrGrid::keyPressEvent(QKeyEvent* e)
         TInputScope input(*this, {TGridInput::Key, shift, key});
         KeyDown(key, shift);
     }
+    // Escape with no editor open is not the grid's: it goes on to the window,
+    // where a dialog takes it as Cancel.
+    if (key == Qt::Key_Escape) {
+        e->ignore();
+        return;
+    }
     const bool plain = !(shift & (ssCtrl | ssAlt));
     if (key != 0 && plain && HasOption(goEditing) && !e->text().isEmpty() && e->text()[0].isPrint()) {
         // Typing starts the editor with the typed text.

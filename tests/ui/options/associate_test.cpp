@@ -83,6 +83,12 @@ TEST(AssociateTable, EscapeCancelsTheEditAndFixedCellsOpenNothing)
     EXPECT_EQ(e.Grid->ComboBox1->currentIndex(), -1);
     e.Grid->CloseEditor();
     EXPECT_EQ(e.Grid->Cells(2, 2), "");
+
+    // With no editor open, Escape in the table cancels the dialog.
+    ASSERT_EQ(e.Grid->OpenEditor(), nullptr);
+    Key(e.Grid, Qt::Key_Escape);
+    EXPECT_FALSE(e.Dlg->isVisible());
+    EXPECT_EQ(e.Dlg->result(), QDialog::Rejected);
 }
 
 TEST(AssociateTable, AnEditorInTheLastRowAddsAnEmptyRowAndOkStoresTheRows)
