@@ -125,10 +125,11 @@ QList<TPopupDef> popupDefs()
                             QStringLiteral("ActionGoWWW"), QStringLiteral("ActionShowDetail"),
                             QStringLiteral("ActionCopyFullpath"), QStringLiteral("-"), QStringLiteral("ActionDeleteFile")}},
         {"PopupMenuCol",
-         QStringList{QStringLiteral("+MColOnOff|表示フレーム選択(&S)"), QStringLiteral("."), QStringLiteral("ActionDeleteCol"),
-                     QStringLiteral("ActionAutoColSize"), QStringLiteral("ActionAutoColSizeAll"),
-                     QStringLiteral("ActionAutoExistCols"), QStringLiteral("ActionTagSelect"), QStringLiteral("-"),
-                     QStringLiteral("+MConvert2|変換(&C)")}
+         QStringList{QStringLiteral("ActionCopy"), QStringLiteral("ActionCopyWithFixed"), QStringLiteral("ActionCut"),
+                     QStringLiteral("ActionPaste"), QStringLiteral("-"), QStringLiteral("ActionAutoColSize"),
+                     QStringLiteral("ActionAutoColSizeAll"), QStringLiteral("ActionDeleteCol"),
+                     QStringLiteral("+MColOnOff|表示フレーム選択(&S)"), QStringLiteral("."),
+                     QStringLiteral("ActionAutoExistCols"), QStringLiteral("-"), QStringLiteral("+MConvert2|変換(&C)")}
              << conversionItems(QStringLiteral("2"), QStringLiteral("ScriptReplace2")) << QStringLiteral(".")},
         {"PopupActionBarTree",
          {QStringLiteral("ActionReLoad"), QStringLiteral("ActionClose"), QStringLiteral("-"), QStringLiteral("ActionTreeFwd"),
