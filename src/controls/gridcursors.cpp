@@ -54,6 +54,7 @@ QHash<int, QCursor>& Table()
 QCursor ScreenCursor(int index)
 {
     switch (index) {
+    case crIBeam: return QCursor(Qt::IBeamCursor);
     case crHourGlass: return QCursor(Qt::WaitCursor);
     case crDrag: return QCursor(Qt::DragMoveCursor);
     case crNoDrop: return QCursor(Qt::ForbiddenCursor);

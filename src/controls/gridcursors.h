@@ -5,6 +5,7 @@
 
 enum : int {
     crDefault = 0,
+    crIBeam = -4,
     crHourGlass = -11,
     crDrag = -12,
     crNoDrop = -13,

@@ -36,6 +36,7 @@ struct TDragState {
     QString subText;
     QHash<QWidget*, TDragTargetHandler> targets;
     QHash<QWidget*, std::function<THintDragObject*(QWidget*)>> startHandlers;
+    QHash<const QWidget*, int> dragCursors;
 };
 
 TDragState& State()
@@ -212,6 +213,12 @@ void UnregisterHintDragTarget(QWidget* target)
     State().targets.remove(target);
 }
 
+void SetHintDragCursor(QWidget* control, int cursorId)
+{
+    State().dragCursors.insert(control, cursorId);
+    QObject::connect(control, &QObject::destroyed, [control] { State().dragCursors.remove(control); });
+}
+
 void SetHintDragStartHandler(QWidget* control, std::function<THintDragObject*(QWidget*)> handler)
 {
     State().startHandlers.insert(control, std::move(handler));
@@ -219,7 +226,7 @@ void SetHintDragStartHandler(QWidget* control, std::function<THintDragObject*(QW
 
 int THintDragObject::GetDragCursor(bool accepted, QPoint) const
 {
-    return accepted ? crDrag : crNoDrop;
+    return accepted ? State().dragCursors.value(Control, crDrag) : crNoDrop;
 }
 
 void THintDragObject::Finished(QWidget* target, QPoint pos, bool accepted)

@@ -43,6 +43,10 @@ public:
     virtual void Finished(QWidget* target, QPoint pos, bool accepted);
 };
 
+// The cursor a drag from `control` shows over a target that accepts it
+// (crDrag unless set).
+void SetHintDragCursor(QWidget* control, int cursorId);
+
 // A control may supply its own drag object when a drag starts (OnStartDrag);
 // such an object is not freed by the drag and shows no hint window.
 void SetHintDragStartHandler(QWidget* control, std::function<THintDragObject*(QWidget*)> handler);

@@ -4,6 +4,7 @@
 #include "ui/convert/convertdlg.h"
 
 #include "controls/celldraw.h"
+#include "controls/gridcursors.h"
 #include "controls/hintdrag.h"
 #include "controls/uistateini.h"
 #include "controls/vkstrgrid.h"
@@ -109,6 +110,8 @@ void TConvertDlg::buildReferenceRows()
     g.SetColWidths(1, FRefDescriptionShown);
 
     g.OnMouseDown = [this](TGridModel*, TMouseButton b, TShiftState, int x, int y) { StrGridRefMouseDown(b, x, y); };
+    // A placeholder is dragged into a text: over a template edit the I-beam shows.
+    SetHintDragCursor(StrGridRef, crIBeam);
     g.OnDblClick = [this](TGridModel*) { StrGridRefDblClick(); };
     g.OnMouseMove = [this](TGridModel*, TShiftState, int x, int y) { StrGridRefMouseMove(x, y); };
     g.OnDrawCell = [this](TGridModel*, int col, int row, const QRect& rect, TGridDrawState) {

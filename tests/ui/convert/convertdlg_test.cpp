@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -190,6 +191,8 @@ TEST(ConvertDlg, PlaceholdersAreDraggedOrDoubleClickedIntoTemplates)
     edit->setText("ab");
     edit->setFocus();
 
+    // The cursor while the drag is over its target, before the drop.
+    QList<Qt::CursorShape> overTarget;
     auto dragTo = [&](int row, QLineEdit* target, int charPos) {
         const QPoint down = ref.CellRect(0, row).center();
         QCursor::setPos(ref.viewport()->mapToGlobal(down));
@@ -200,12 +203,15 @@ TEST(ConvertDlg, PlaceholdersAreDraggedOrDoubleClickedIntoTemplates)
         const QPoint global = target->mapToGlobal(at);
         QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(global), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &move);
+        overTarget << (QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor);
         QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), QPointF(global), Qt::LeftButton, Qt::NoButton,
                        Qt::NoModifier);
         QApplication::sendEvent(target, &up);
     };
     dragTo(3, edit, 1);   // "%YYYY%" between "a" and "b"
     EXPECT_EQ(edit->text(), "a%YYYY%b");
+    EXPECT_EQ(overTarget, QList<Qt::CursorShape>{Qt::IBeamCursor});   // a text goes in where the I-beam stands
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(GetLastDragControl(), d.StrGridRef);
 
     // With text selected, the drop replaces it.
@@ -220,6 +226,8 @@ TEST(ConvertDlg, PlaceholdersAreDraggedOrDoubleClickedIntoTemplates)
     QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(edit->mapToGlobal(at)), Qt::NoButton, Qt::LeftButton,
                      Qt::NoModifier);
     QApplication::sendEvent(edit, &move);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ForbiddenCursor);
     QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), QPointF(edit->mapToGlobal(at)), Qt::LeftButton,
                    Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(edit, &up);
