@@ -351,8 +351,17 @@ void TGridModel::SetSelection(const TGridRect& r)
 
 void TGridModel::SelectionMoved(const TGridRect& oldSel)
 {
+    const TGridRect sel = Selection();
     InvalidateGridRect(oldSel);
-    InvalidateGridRect(Selection());
+    InvalidateGridRect(sel);
+    if (oldSel == sel) return;
+    // A grid's owner may mark the selected rows in the fixed columns and the
+    // selected columns in the fixed rows (a status column, a header): those
+    // cells of the rows and columns left and entered are painted anew too.
+    for (const TGridRect& r : {oldSel, sel}) {
+        if (FFixedCols > 0) InvalidateGridRect({0, r.Top, FFixedCols - 1, r.Bottom});
+        if (FFixedRows > 0) InvalidateGridRect({r.Left, 0, r.Right, FFixedRows - 1});
+    }
 }
 
 void TGridModel::MoveAnchor(const TGridCoord& c)
@@ -845,7 +854,7 @@ void TGridModel::PaintGrid(QPainter& painter, const QRect& dirty)
                              col);
         }
     }
-    const QColor back = pal.color(QPalette::Window);
+    const QColor back = ColorBeyondCells ? Color : pal.color(QPalette::Window);
     const int usedRight = gridRight + info.Horz.EffectiveLineWidth;
     const int usedBottom = gridBottom + info.Vert.EffectiveLineWidth;
     if (usedRight < FClientWidth) painter.fillRect(EdgeRect(usedRight, 0, FClientWidth, FClientHeight), back);

@@ -112,6 +112,9 @@ public:
     bool HasOption(TGridOption o) const { return (FOptions & o) != 0; }
     bool DefaultDrawing = true;
     QColor Color = QColor(Qt::white);
+    // The area beyond the last row and column takes Color, as if the grid ran
+    // on (a grid floating over another control); else the window's background.
+    bool ColorBeyondCells = false;
     QColor FixedColor = QColor(0xF0, 0xF0, 0xF0);
     QColor FontColor = QColor(Qt::black);
     QFont Font;

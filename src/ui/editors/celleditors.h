@@ -11,10 +11,12 @@
 //
 // List values are edited in sub-grids (name = value rows, one row per track)
 // whose cells have their own small editors (subgrids.cpp).
+#include "controls/gridtypes.h"
 #include "model/editing/editorchoice.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 class QComboBox;
@@ -122,6 +124,7 @@ private:
     void fillTrackGrid();
     void sizeSubGrid(TVkStrGrid* grid, const TTagFrame& frame, int cellW, int maxW, int maxH);
     void toggleTrackRows();
+    void drawTrackCell(int col, int row, const QRect& rect, TGridDrawState state);
     void convertChapterTimes();
     QStringList column(TVkStrGrid* grid, int col) const;
 

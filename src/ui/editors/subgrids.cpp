@@ -4,6 +4,7 @@
 // (a line edit, or the time editor in a chapter's time column); it writes
 // back into its sub-cell when it closes, and the whole list is written to
 // the tag table when the sub-grid's edit commits.
+#include "controls/celldraw.h"
 #include "controls/messagedialogs.h"
 #include "controls/vkstrgrid.h"
 #include "model/editing/editorsizing.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -49,6 +51,9 @@ void TCellEditors::setupSubGrids()
                       goTabs | goThumbTracking);
         g->SetDefaultRowHeight(QFontMetrics(g->font()).height() + 4);
         g->FillMode = fmVertical;
+        // Floating over the table, the grid shows no band of the window's
+        // colour below its last row.
+        g->ColorBeyondCells = true;
         g->SetSortEnabled(false);
         g->Hint = HintSubGrid;
         g->setFocusPolicy(Qt::StrongFocus);
@@ -105,6 +110,13 @@ void TCellEditors::setupSubGrids()
     };
     StrGridDbl->OnFixedCellClick = headingClick;
     StrGrid1->OnFixedCellClick = headingClick;
+    // The per-track grid draws its track numbers itself: the current track's
+    // number is highlighted. The grid repaints the fixed cells of the rows a
+    // move of the current cell leaves and enters, so the mark follows it.
+    StrGrid1->DefaultDrawing = false;
+    StrGrid1->OnDrawCell = [this](TGridModel*, int c, int r, const QRect& rect, TGridDrawState s) {
+        drawTrackCell(c, r, rect, s);
+    };
 
     Edit2 = new QLineEdit(StrGridDbl);
     Edit2->hide();
@@ -207,6 +219,23 @@ void TCellEditors::toggleTrackRows()
     StrGridMP3TopLeftChanged();
 }
 
+void TCellEditors::drawTrackCell(int col, int row, const QRect& rect, TGridDrawState state)
+{
+    TVkStrGrid* g = StrGrid1;
+    g->SetCanvasColor(col, row, state);
+    if (col != 0 || row < 1) {
+        DrawGridCellText(*g, rect, g->Cells(col, row), 2, true);
+        return;
+    }
+    const QString number = row == 1 && g->RowCount() == 2 ? kCommon : QString::number(row);
+    if (row == g->Row()) {
+        const QPalette pal = QGuiApplication::palette();
+        g->Canvas.FontColor = pal.color(QPalette::HighlightedText);
+        g->Canvas.BrushColor = pal.color(QPalette::Highlight);
+    }
+    DrawGridCellText(*g, rect, number, 0, true);
+}
+
 void TCellEditors::SizePerTrackGrid()
 {
     TVkStrGrid* g = StrGrid1;
@@ -251,7 +280,10 @@ void TCellEditors::sizeSubGrid(TVkStrGrid* grid, const TTagFrame& frame, int cel
     grid->SetColWidths(1, w1);
     const int width = qMin(maxW, qMax(cellW, w0 + w1 + sbW + frameW + 2));
     int height = grid->RowHeights(0) + (grid->DefaultRowHeight() + 1) * (grid->RowCount() - 1) + 2 + frameW;
-    height = qMin(qMax(height, grid->RowHeights(0) + 4 * (grid->DefaultRowHeight() + 1)), maxH);
+    // The per-track grid is as high as its rows; the pair list keeps room for
+    // a few pairs to be added.
+    if (grid != StrGrid1) height = qMax(height, grid->RowHeights(0) + 4 * (grid->DefaultRowHeight() + 1));
+    height = qMin(height, maxH);
     grid->resize(width, height);
     grid->SetColWidths(1, qMax(20, width - frameW - sbW - 1 - w0));
     if (grid == StrGrid1 && grid->Cells(0, 0) == kSwitch) SizePerTrackGrid();

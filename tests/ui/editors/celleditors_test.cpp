@@ -10,10 +10,12 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -406,6 +408,65 @@ TEST(CellEditors, PerTrackGridOfACueSheet)
     ASSERT_EQ(e.Open("COMM", 1), e.editors->StrGrid1);
     EXPECT_EQ(g->RowCount(), 2);
     EXPECT_EQ(g->RowHeights(1), 5 * g->DefaultRowHeight() + 5);
+}
+
+TEST(CellEditors, SubGridsShowNoBandOfTheWindowsColourBelowTheirRows)
+{
+    EditorsEnv e;
+    e.AddFile("a.mp3", {"TIPL=producer=X"}, 0x0401);
+    TTreeNode* cue = e.AddFile("c.cue", {"TIT2=t1\r\nt2\r\nt3"}, 8);
+    cue->Data()->TrackCount = 3;
+    e.Show({"TIPL", "TIT2"});
+    const QColor window = QGuiApplication::palette().color(QPalette::Window);
+    const struct {
+        const char* Key;
+        int Row;
+        TVkStrGrid* Grid;
+    } cases[] = {{"TIPL", 1, e.editors->StrGridDbl}, {"TIT2", 2, e.editors->StrGrid1}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(e.Open(c.Key, c.Row), c.Grid) << c.Key;
+        const QImage shot = c.Grid->viewport()->grab().toImage();
+        const int lastRowEnd = c.Grid->CellRect(0, c.Grid->RowCount() - 1).bottom() + 2;
+        for (int y = lastRowEnd; y < shot.height(); y += 2)
+            ASSERT_NE(shot.pixelColor(shot.width() / 2, y), window) << c.Key << " y " << y;
+        if (!qEnvironmentVariableIsEmpty("ORV_GRAB"))
+            e.form->grab().save(qEnvironmentVariable("ORV_GRAB") + QStringLiteral("subgrid-%1.png").arg(c.Key));
+        e.Press(c.Grid, Qt::Key_Escape);
+    }
+}
+
+TEST(CellEditors, PerTrackGridHighlightsTheCurrentTracksNumber)
+{
+    EditorsEnv e;
+    TTreeNode* node = e.AddFile("a.cue", {"TIT2=t1\r\nt2\r\nt3"}, 8);
+    node->Data()->TrackCount = 3;
+    e.Show({"TIT2"});
+    ASSERT_EQ(e.Open("TIT2", 1), e.editors->StrGrid1);
+    TVkStrGrid* g = e.editors->StrGrid1;
+    const QColor highlight = QGuiApplication::palette().color(QPalette::Highlight);
+    // The colour inside a track-number cell, beside its text.
+    auto numberBack = [g] {
+        const QImage shot = g->viewport()->grab().toImage();
+        QList<QColor> out;
+        for (int row = 1; row <= 3; ++row) out << shot.pixelColor(g->CellRect(0, row).topLeft() + QPoint(2, 2));
+        return out;
+    };
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, g->CellRect(1, 2).center());
+    ASSERT_EQ(g->Row(), 2);
+    QList<QColor> back = numberBack();
+    EXPECT_NE(back[0], highlight);
+    EXPECT_EQ(back[1], highlight);
+    EXPECT_NE(back[2], highlight);
+    EXPECT_EQ(g->Cells(0, 2), "2");
+    // The mark follows the current row when a key moves it.
+    QTest::keyClick(g, Qt::Key_Down);
+    QApplication::processEvents();
+    back = numberBack();
+    EXPECT_NE(back[1], highlight);
+    EXPECT_EQ(back[2], highlight);
+    if (!qEnvironmentVariableIsEmpty("ORV_GRAB"))
+        e.form->grab().save(qEnvironmentVariable("ORV_GRAB") + QStringLiteral("pertrack-current.png"));
+    e.Press(g, Qt::Key_Escape);
 }
 
 TEST(CellEditors, ComposedTextStartsTheEdit)
