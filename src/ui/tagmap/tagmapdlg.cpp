@@ -204,17 +204,30 @@ void TTagMapDlg::fitFixedColumns()
         const int wanted = qMin(widest + padding, cap);
         if (wanted > g.ColWidths(c)) g.SetColWidths(c, wanted);
     }
-    // The window grows (within the screen) by what the columns grew, so the
-    // mapping columns stay in view as in the design.
-    {
-        if (layout()) layout()->activate();
-        int total = 0;
-        for (int c = 0; c < g.ColCount(); ++c) total += g.ColWidths(c) + 1;
-        const int grow = total + g.verticalScrollBar()->sizeHint().width() + 2 * g.frameWidth() + 4 - g.width();
-        const QScreen* screen = this->screen();
-        const int room = screen ? screen->availableGeometry().width() - width() : 0;
-        if (grow > 0) resize(width() + qMin(grow, qMax(0, room)), height());
-    }
+    // The window grows by what the columns grew once its grid has its width.
+    FGrowToColumns = true;
+    if (isVisible()) growToColumns();
+}
+
+void TTagMapDlg::growToColumns()
+{
+    FGrowToColumns = false;
+    // Grown (within the screen) only as far as the columns need, so the
+    // mapping columns stay in view as in the design and no empty band is left.
+    const TVkStrGrid& g = *StrGridFrames;
+    int total = 0;
+    for (int c = 0; c < g.ColCount(); ++c) total += g.ColWidths(c) + 1;
+    const int grow = total + g.verticalScrollBar()->sizeHint().width() + 2 * g.frameWidth() + 4 - g.width();
+    const QScreen* screen = this->screen();
+    const int room = screen ? screen->availableGeometry().width() - frameGeometry().width() : 0;
+    if (grow > 0) resize(width() + qMin(grow, qMax(0, room)), height());
+}
+
+void TTagMapDlg::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // Laid out now: the grid's width is the one the window gives it.
+    if (FGrowToColumns) growToColumns();
 }
 
 QString TTagMapDlg::StatusLine() const { return FStatusText->text(); }

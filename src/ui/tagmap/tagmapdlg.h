@@ -82,6 +82,7 @@ public:
 protected:
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void FormCreate();
@@ -90,6 +91,7 @@ private:
     void setupAtomEditors();
     void fillGrid();
     void fitFixedColumns();
+    void growToColumns();
     void saveDialogState();
     std::vector<TFrameRowEdit> rowEdits() const;
     void setStatus(const QString& text);
@@ -105,6 +107,8 @@ private:
     // The design's widths are in use (none stored): the fixed text columns
     // grow to their contents once, so frame names and kinds are not cut off.
     bool FFitFixedColumns = false;
+    // The columns grew: the window widens for them when it is laid out.
+    bool FGrowToColumns = false;
     bool FInAtomExit = false;
 };
 
