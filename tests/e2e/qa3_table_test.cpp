@@ -7,10 +7,10 @@
 #include "model/views/columnlayout.h"
 #include "ui/main/mainpanes.h"
 
-#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTest>
 
 namespace {
 
@@ -327,9 +327,10 @@ TEST(Qa3Table, UndoOfASortAlbumValuesAndTheHeaderMenu)
 
     QMenu* menu = w.form->Menu("PopupMenuCol");
     ASSERT_NE(menu, nullptr);
-    const QPoint header = w.Cell(w.Col("TPE1"), 0);
-    QContextMenuEvent e(QContextMenuEvent::Mouse, header, w.grid->viewport()->mapToGlobal(header));
-    QApplication::sendEvent(w.grid->viewport(), &e);
+    // The header menu opens when the right button comes up without a drag.
+    const QPoint header = w.grid->viewport()->mapTo(w.form, w.Cell(w.Col("TPE1"), 0));
+    QTest::mousePress(w.form->windowHandle(), Qt::RightButton, Qt::NoModifier, header);
+    QTest::mouseRelease(w.form->windowHandle(), Qt::RightButton, Qt::NoModifier, header);
     EXPECT_TRUE(PumpUntil([&] { return menu->isVisible(); }));
     Grab(menu, "header_menu");
     menu->hide();
