@@ -207,8 +207,9 @@ WindowSave windowSave(const QString& root, int files, const QString& title)
     TFormMain& form = *bench.form;
     TFileBrowser& browser = *FileBrowserOf(form);
     browser.AddPaths({root}, false);
-    if (!pumpUntil([&] { return browser.Tree().FileCount() == files && !browser.Opening().IsReading(); }, 600000)) {
-        std::printf("the folder was not read\n");
+    if (!pumpUntil([&] { return browser.Tree().FileCount() == files && !browser.Opening().IsReading(); }, 120000)) {
+        std::printf("the folder was not read: %d of %d files, %s\n", browser.Tree().FileCount(), files,
+                    browser.Opening().IsReading() ? "still reading" : "reading ended");
         return result;
     }
     // Every file shown in the table, of all its folders.

@@ -18,6 +18,8 @@ TBenchWindow::TBenchWindow(QSize size, TMessageHandler answer)
     StartTagServices();
     if (answer) SetMessageHandler(std::move(answer));
     form = std::make_unique<TFormMain>();
+    // The deferred start-up would open the benchmark's own arguments as paths.
+    FileBrowserOf(*form)->CommandLine = [] { return QStringList(); };
     form->resize(size);
     form->show();
     QApplication::processEvents();

@@ -287,6 +287,9 @@ void TTagList::fillFromRecord(const TPendingRecord& record)
     const QByteArray text = QByteArray::fromRawData(bytes->constData() + record.TextAt, bytes->size() - record.TextAt);
     fresh.makeRecordLines(text, record.TagSize, record.PadSize, record.HaveStamps ? &record.Stamps : nullptr);
     TStringList::operator=(fresh);
+    // As a parsed model has: the window looks names up in every model (its
+    // sort, its filter lists), and a copy leaves the index behind.
+    IndexNames();
 }
 
 void TTagList::makeRecordLines(const QByteArray& text, quint32 tagSize, quint32 padSize, const TFileStamps* stamps)

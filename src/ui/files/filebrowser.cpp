@@ -253,6 +253,10 @@ void TFileBrowser::readingEnded(const TReadStats& stats)
     // A view built while its folders were still read shows only the files
     // that had arrived: it is built anew, as selecting its nodes would.
     if (incomplete) JvTreeView1SelectionChange();
+    // A pending repaint of the table for a changed view runs now: its wait
+    // lets quick changes of the selection coalesce, and a reading that has
+    // ended leaves the user nothing to wait for.
+    FForm.RunDeferredActionNow(3);
     QStringList problems;
     if (stats.BadNames > 0)
         problems << QStringLiteral("%1 個のファイルは名前を読めないため開けませんでした").arg(stats.BadNames);

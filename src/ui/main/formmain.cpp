@@ -239,6 +239,14 @@ void TFormMain::RequestDeferredAction(int tag)
     Panes.TimerStart->start();
 }
 
+void TFormMain::RunDeferredActionNow(int tag)
+{
+    if (!Panes.TimerStart->isActive() || TagOf(Panes.TimerStart) != tag) return;
+    Panes.TimerStart->stop();
+    SetTagOf(Panes.TimerStart, 0);
+    if (const auto it = FDeferredActions.constFind(tag); it != FDeferredActions.constEnd()) (*it)();
+}
+
 void TFormMain::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);

@@ -181,6 +181,8 @@ public:
     // replaces a pending one.
     void SetDeferredAction(int tag, std::function<void()> action);
     void RequestDeferredAction(int tag);
+    // Runs the deferred action `tag` at once when it is the one pending.
+    void RunDeferredActionNow(int tag);
 
     // ---- life of the window ------------------------------------------------
     // Reads the settings and starts the deferred start-up; runs once, at the first show.

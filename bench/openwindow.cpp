@@ -1,0 +1,278 @@
+// Opens a folder in the main window as the user does (picked with the open-folder
+// command, then its node clicked in the folder tree at once) and times it
+// until the table is complete: the reading has ended,
+// every file of the folder is a row of the table, and the window has painted.
+// Reports that time, the files read from the tag cache, and the longest stall
+// of the main thread (the largest gap between the ticks of a 1 ms timer, less
+// the 1 ms) from the pick to the complete table.
+//
+// The settings and the tag cache live in SETTINGS (made when missing), so
+// that runs in fresh processes share the cache: the first run fills it (it is
+// written as the window closes), later runs read unchanged files from it.
+// --ignore-cache reads every file, as the window's "read again" does.
+// --compare RUNS runs this program RUNS times each way, each run a fresh
+// process, parsing and from the cache in turn after one run that fills the
+// cache, and prints the medians both ways, their ratio and the longest stall.
+// Usage: openwindow --settings SETTINGS [--ignore-cache] [--compare RUNS] FOLDER
+//
+// QT_QPA_PLATFORM picks the screen (offscreen unless set; xcb under Xvfb).
+#include "platform/dialogs.h"
+#include "platform/heap.h"
+#include "settings/settingsini.h"
+#include "model/mediainfo.h"
+#include "model/taglist.h"
+#include "model/tree/foldertree.h"
+#include "model/workers/fileopening.h"
+#include "ui/files/filebrowser.h"
+#include "ui/files/foldertreemodel.h"
+#include "ui/main/formmain.h"
+#include "ui/main/mainmenus.h"
+#include "ui/main/programentry.h"
+#include "ui/table/tagtable.h"
+#include "controls/vkstrgrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// With ORV_TRACE_EVENTS=MS, every event handled on the main thread that takes
+// longer than MS milliseconds is printed with its receiver: what the stalls are.
+class TracingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* e) override
+    {
+        if (FTrace <= 0 || FDepth > 0) return QApplication::notify(receiver, e);
+        ++FDepth;
+        QElapsedTimer t;
+        t.start();
+        const int type = int(e->type());
+        const bool r = QApplication::notify(receiver, e);
+        const qint64 ms = t.elapsed();
+        --FDepth;
+        if (ms >= FTrace)
+            std::fprintf(stderr, "event %d to %s (%s): %lld ms\n", type, receiver->metaObject()->className(),
+                         qPrintable(receiver->objectName()), ms);
+        return r;
+    }
+
+private:
+    int FTrace = qEnvironmentVariableIsEmpty("ORV_TRACE_EVENTS") ? 0 : qEnvironmentVariableIntValue("ORV_TRACE_EVENTS");
+    int FDepth = 0;
+};
+
+struct Stalls {
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0;
+    void tick()
+    {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last - 1);
+        last = now;
+    }
+};
+
+// Runs the event loop until `done` or `ms` have passed; true when done.
+bool PumpUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+int FilesShown(TTagTable& table)
+{
+    int n = 0;
+    for (int r = 1; r < table.Grid().RowCount(); ++r)
+        if (table.RowNode(r)) ++n;
+    return n;
+}
+
+double MonotonicSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// One opening in this process; prints its lines, returns the exit code.
+int OpenOnce(const QString& folder, bool ignoreCache)
+{
+    PrepareSettingsFile(ProgramSettingsIniPath());
+    StartTagServices();
+    auto form = std::make_unique<TFormMain>();
+    TFileBrowser* browser = FileBrowserOf(*form);
+    // The deferred start-up would open this program's own arguments as paths.
+    browser->CommandLine = [] { return QStringList(); };
+    form->resize(1200, 760);
+    form->show();
+    TTagTable* table = TTagTable::Of(*form);
+    // The deferred start-up (reopening the last folders is off) settles first.
+    PumpUntil([] { return false; }, 300);
+    if (form->Menus.MLastFolders->isChecked()) form->Menus.MLastFolders->trigger();
+
+    Stalls stalls;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { stalls.tick(); });
+    QElapsedTimer clock;
+    clock.start();
+    stalls.clock.start();
+    const double monotonicAtOpen = MonotonicSeconds();
+    ticker.start(1);
+    browser->OpenPath(folder, false, true, ignoreCache);
+    // The user clicks the folder's node, there from the start, to see its files.
+    TTreeNode* node = browser->Tree().FindOrAddFolderNode(browser->Tree().RootNode(), folder);
+    QTreeView* view = form->Panes.JvTreeView1;
+    const QModelIndex index = browser->Model()->IndexOf(node);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    // When the reading ended, the table first
+    // showed every file: where the time goes.
+    double ended = -1, shown = -1;
+    const auto mark = [&](double& at, bool now) {
+        if (at < 0 && now) at = clock.nsecsElapsed() / 1e6;
+    };
+    const bool complete = PumpUntil(
+        [&] {
+            const int files = browser->Tree().FileCount();
+            const bool reading = browser->Opening().IsReading();
+            const int rows = FilesShown(*table);
+            mark(ended, !reading);
+            mark(shown, files > 0 && rows >= files);
+            return !reading && files > 0 && rows == files;
+        },
+        300000);
+    form->repaint();
+    const double ms = clock.nsecsElapsed() / 1e6;
+    stalls.tick();
+    ticker.stop();
+
+    QList<TTreeNode*> nodes;
+    browser->Tree().CollectChildFileNodes(browser->Tree().RootNode(), nodes);
+    int cached = 0;
+    for (const TTreeNode* n : nodes) cached += n->Data() && n->Data()->FromCache ? 1 : 0;
+    std::printf("%d files (%d from the cache), %d rows shown\n", browser->Tree().FileCount(), cached,
+                FilesShown(*table));
+    if (!complete) {
+        std::printf("the table did not become complete\n");
+        return 1;
+    }
+    std::printf("reading ended at %.1f ms, every file first shown at %.1f ms\n", ended, shown);
+    std::printf("open to a complete table: %.1f ms\n", ms);
+    std::printf("longest main-thread stall: %lld ms\n", stalls.longest);
+    // For profiles recorded with the same clock (perf record -k CLOCK_MONOTONIC, then --time).
+    std::printf("monotonic clock: opened at %.6f s, complete at %.6f s\n", monotonicAtOpen, monotonicAtOpen + ms / 1e3);
+    form->close();
+    QApplication::processEvents();
+    form.reset();
+    ShutdownTagIO();
+    DiscardSettingsIni();
+    return 0;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Fresh processes: one that fills the cache, then parsing and from the cache in turn.
+int Compare(const QString& program, const QStringList& args, int runs)
+{
+    const auto run = [&](bool parse, double& ms, double& stall) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(program, (parse ? QStringList{QStringLiteral("--ignore-cache")} : QStringList()) + args);
+        if (!p.waitForFinished(900000) || p.exitCode() != 0) return false;
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        const auto t = QRegularExpression(QStringLiteral("complete table: ([0-9.]+) ms")).match(out);
+        const auto s = QRegularExpression(QStringLiteral("stall: ([0-9.]+) ms")).match(out);
+        if (!t.hasMatch() || !s.hasMatch()) return false;
+        ms = t.captured(1).toDouble();
+        stall = s.captured(1).toDouble();
+        return true;
+    };
+    double ms = 0, stall = 0;
+    if (!run(false, ms, stall)) {
+        std::fprintf(stderr, "openwindow: a run failed\n");
+        return 1;
+    }
+    std::vector<double> parsed, cached;
+    double worst = 0;
+    for (int i = 0; i < runs; ++i)
+        for (const bool parse : {true, false}) {
+            if (!run(parse, ms, stall)) {
+                std::fprintf(stderr, "openwindow: a run failed\n");
+                return 1;
+            }
+            (parse ? parsed : cached).push_back(ms);
+            worst = std::max(worst, stall);
+            std::printf("run %d %s: %.1f ms, stall %.0f ms\n", i + 1, parse ? "parsing   " : "from cache", ms, stall);
+            std::fflush(stdout);
+        }
+    const double p = Median(parsed), c = Median(cached);
+    std::printf("window, open to a complete table, medians of %d runs each: parsing %.1f ms, from the cache %.1f ms, "
+                "ratio %.1f\n",
+                runs, p, c, c > 0 ? p / c : 0.0);
+    std::printf("longest main-thread stall of any run: %.0f ms\n", worst);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TuneHeapForFileReading();   // as the program does
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QString settings, folder;
+    bool ignoreCache = false;
+    int compare = 0;
+    QStringList passOn;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--settings") && i + 1 < argc) {
+            settings = QString::fromLocal8Bit(argv[++i]);
+            passOn << a << settings;
+        } else if (a == QLatin1String("--ignore-cache")) {
+            ignoreCache = true;
+        } else if (a == QLatin1String("--compare") && i + 1 < argc) {
+            compare = QString::fromLocal8Bit(argv[++i]).toInt();
+        } else {
+            folder = a;
+            passOn << a;
+        }
+    }
+    if (settings.isEmpty() || folder.isEmpty()) {
+        std::fprintf(stderr, "usage: openwindow --settings SETTINGS [--ignore-cache] [--compare RUNS] FOLDER\n");
+        return 2;
+    }
+    settings = QDir(settings).absolutePath();
+    QDir().mkpath(settings + QStringLiteral("/tmp"));
+    qputenv("APPDATA", settings.toUtf8());
+    qputenv("XDG_CONFIG_HOME", settings.toUtf8());
+    qputenv("TEMP", (settings + QStringLiteral("/tmp")).toUtf8());
+    TracingApplication app(argc, argv);
+    NameApplication();
+    if (compare > 0) return Compare(QCoreApplication::applicationFilePath(), passOn, compare);
+    // Every question is answered with its default: nothing waits for a person.
+    SetMessageHandler([](const TMessageRequest& r) { return DefaultResultOf(r); });
+    return OpenOnce(QDir(folder).absolutePath(), ignoreCache);
+}
