@@ -272,6 +272,7 @@ void TTagDatabase::WriteIndex(const QString& indexPath)
 {
     std::lock_guard lock(FMutex);
     if (!FChanged) return;
+    SettleDead(FKeys);
     SortKeys();
     TMemoryStream out;
     out.WriteBytes(TagCacheIndexHead());

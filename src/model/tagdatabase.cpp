@@ -230,12 +230,14 @@ int TTagDatabase::FindKey(const QString& path) const
     // the order of the keys: the entry after the last one found is tried
     // before searching.
     const size_t next = FLastFound + 1;
-    if (next < FKeys.size() && FKeys[next].Key == path) {
+    if (next < FKeys.size() && !FKeys[next].Dead && FKeys[next].Key == path) {
         FLastFound = next;
         return int(next);
     }
-    const auto it = std::lower_bound(FKeys.begin(), FKeys.end(), path,
-                                     [](const TTagDatabaseEntry& e, const QString& k) { return e.Key < k; });
+    auto it = std::lower_bound(FKeys.begin(), FKeys.end(), path,
+                               [](const TTagDatabaseEntry& e, const QString& k) { return e.Key < k; });
+    // A dropped entry may still stand beside the live one of its key.
+    while (it != FKeys.end() && it->Dead && it->Key == path) ++it;
     if (it == FKeys.end() || it->Key != path) return -1;
     FLastFound = size_t(it - FKeys.begin());
     return int(FLastFound);
@@ -243,14 +245,25 @@ int TTagDatabase::FindKey(const QString& path) const
 
 void TTagDatabase::MakeDead(int index)
 {
-    // Moved to the front with an empty key, which keeps the list sorted and
-    // every later position unchanged.
-    TTagDatabaseEntry e = std::move(FKeys[size_t(index)]);
+    // Marked where it stands: reading a whole library again drops every
+    // entry, and moving each one to the front at once moved the whole list
+    // each time. The marked entries move to the front with empty keys (the
+    // list stays sorted) when the list is read as a whole or written.
+    TTagDatabaseEntry& e = FKeys[size_t(index)];
+    if (e.Dead || e.Key.isEmpty()) return;
     if (FPackThread) FDroppedSincePack << e.Key;
-    e.Key.clear();
-    FKeys.erase(FKeys.begin() + index);
-    FKeys.insert(FKeys.begin(), std::move(e));
+    e.Dead = true;
     FChanged = true;
+}
+
+void TTagDatabase::SettleDead(std::vector<TTagDatabaseEntry>& keys)
+{
+    const auto live = std::stable_partition(keys.begin(), keys.end(),
+                                            [](const TTagDatabaseEntry& e) { return e.Dead || e.Key.isEmpty(); });
+    for (auto it = keys.begin(); it != live; ++it) {
+        it->Key.clear();
+        it->Dead = false;
+    }
 }
 
 quint16 TTagDatabase::CheckMapping()
@@ -278,7 +291,7 @@ quint16 TTagDatabase::CheckMapping()
     if (flags == 0 && FIndexVersion > 3) return 0;
     for (size_t i = 0; i < FKeys.size(); ++i) {
         const QString key = FKeys[i].Key;
-        if (key.isEmpty()) continue;
+        if (key.isEmpty() || FKeys[i].Dead) continue;
         quint16 kind = Host.DetectFileKind ? Host.DetectFileKind(key, false) : 0;
         if (kind == 0 && Host.DetectFileKind) kind = Host.DetectFileKind(key, true);
         bool drop = true;
@@ -298,7 +311,7 @@ void TTagDatabase::DropImagesStoredWithoutSheetStamps()
     if (!Host.DetectFileKind) return;
     for (size_t i = 0; i < FKeys.size(); ++i) {
         const QString& key = FKeys[i].Key;
-        if (!key.isEmpty() && (Host.DetectFileKind(key, false) & 0xFF) == 2 && QFileInfo::exists(CueFileNameFor(key)))
+        if (!key.isEmpty() && !FKeys[i].Dead && (Host.DetectFileKind(key, false) & 0xFF) == 2 && QFileInfo::exists(CueFileNameFor(key)))
             MakeDead(int(i));
     }
     // The index is written anew, in the current version, so that this runs once.
@@ -461,7 +474,7 @@ void TTagDatabase::DeleteEntry(const QString& path)
 void TTagDatabase::DeleteEntryAt(int index)
 {
     std::lock_guard lock(FMutex);
-    if (index >= 0 && index < int(FKeys.size()) && !FKeys[size_t(index)].Key.isEmpty()) MakeDead(index);
+    if (index >= 0 && index < int(FKeys.size())) MakeDead(index);
 }
 
 void TTagDatabase::StartPackThread()
@@ -486,8 +499,13 @@ void TTagDatabase::WaitForPackThread()
 
 std::vector<TTagDatabaseEntry> TTagDatabase::Entries() const
 {
-    std::lock_guard lock(FMutex);
-    return FKeys;
+    std::vector<TTagDatabaseEntry> keys;
+    {
+        std::lock_guard lock(FMutex);
+        keys = FKeys;
+    }
+    SettleDead(keys);
+    return keys;
 }
 
 void TTagDatabase::Close()

@@ -97,6 +97,9 @@ public:
 struct TTagDatabaseEntry {
     QString Key;   // empty for a dead entry
     TTagDatabaseItem Item;
+    // Dropped but still at its place with its key: the list keeps such
+    // entries only until it is read as a whole (see TTagDatabase::MakeDead).
+    bool Dead = false;
 };
 
 // The four texts that describe how tags are mapped when files are read; a
@@ -226,6 +229,9 @@ private:
     void SortKeys();
     int FindKey(const QString& path) const;
     void MakeDead(int index);
+    // Moves the dropped entries of `keys` to the front with empty keys, as
+    // dead entries stand when the list is read as a whole or written.
+    static void SettleDead(std::vector<TTagDatabaseEntry>& keys);
     // Drops the entries of an index before version 5 whose file is a FLAC
     // image with a cue sheet beside it (their records lack the sheet's stamps).
     void DropImagesStoredWithoutSheetStamps();

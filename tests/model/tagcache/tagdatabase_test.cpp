@@ -8,6 +8,7 @@
 #include "support/testsupport.h"
 
 #include <QDir>
+#include <QMap>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QFile>
@@ -91,6 +92,41 @@ TEST(TagCache, EmptyKeyListWritesOnlyTheHeadAndDeadEntriesStayEmptyTexts)
     // The empty folder text, the empty name, then the record.
     EXPECT_EQ(idx.mid(16, 4), QByteArray(4, 0));
     EXPECT_EQ(idx.size(), 16 + 2 + 2 + 20);
+}
+
+// Dropped entries stay at their place until the list is read or written as a
+// whole: a path dropped and stored again is found with its new record, its
+// neighbours stay found, and the dropped ones come first with empty keys.
+TEST(TagCache, EntriesDroppedAndStoredAgainAreFoundAndListedDeadFirst)
+{
+    TTagDatabase db;
+    TMemoryStream data;
+    const auto path = [](int i) { return QString("/m/%1.mp3").arg(i, 3, 10, QChar('0')); };
+    for (int i = 0; i < 100; ++i) db.StoreRecord(path(i), kDay + i, 100 + i, "r", data);
+    for (int i = 0; i < 100; i += 2) db.DeleteEntry(path(i));
+    db.StoreRecord(path(10), kDay, 7, "again", data);
+    db.DeleteEntry(path(10));   // the stored-again entry, not the old one
+    db.StoreRecord(path(10), kDay, 8, "third", data);
+    db.StoreRecord(path(11), kDay, 9, "replaced", data);
+
+    const std::vector<TTagDatabaseEntry> entries = db.Entries();
+    QMap<QString, qint64> live;
+    for (const TTagDatabaseEntry& e : entries)
+        if (!e.Key.isEmpty()) {
+            EXPECT_FALSE(live.contains(e.Key)) << "one live entry per path: " << e.Key.toStdString();
+            live.insert(e.Key, e.Item.FileSize);
+        }
+    for (int i = 0; i < 100; ++i) {
+        const qint64 size = i == 10 ? 8 : i == 11 ? 9 : i % 2 == 1 ? 100 + i : -1;
+        EXPECT_EQ(live.value(path(i), -1), size) << i;
+    }
+    ASSERT_EQ(entries.size(), 100u + 3u);   // three stores of paths already there
+    const size_t dead = 50 + 1 + 1;   // the even ones (the first 10 among them), the second 10, the first 11
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].Key.isEmpty(), i < dead) << i;
+        EXPECT_FALSE(entries[i].Dead) << i;
+        if (i > dead) EXPECT_LT(entries[i - 1].Key, entries[i].Key) << i;
+    }
 }
 
 TEST(TagCache, OpeningMakesTheCacheFolderWhereNoneIsYet)
