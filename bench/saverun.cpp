@@ -44,6 +44,18 @@
 //   files         before  after     before  after
 //    1,000          1.7     1.6       10.6    5.7
 //   10,000         44.4    24.2      116.9   79.3
+//
+// Side by side (--side-by-side on a corpus of bench/make_tagread_corpus.sh,
+// 3,000 files in 63 folders, three minutes of audio each; 8 cores with one
+// build running beside, load about 5), medians of 3 rounds:
+//
+//   window 5.02 s   kid3-cli 19.90 s   mutagen 6.07 s
+//   kid3-cli / window 3.96   mutagen / window 1.21   longest main-thread stall 9 ms
+//
+// (rounds: window 5.02 / 5.72 / 4.53 s, kid3-cli 27.90 / 19.90 / 17.55 s,
+// mutagen 6.07 / 7.24 / 5.00 s). The window's main thread is busy for nearly
+// all of its save (4.4 to 5.4 s of processor time): the per-file steps it runs
+// (the save road's checks and the rows shown again) are what is left.
 #include "model/frames/frametable.h"
 #include "model/save/saverun.h"
 #include "model/taglist.h"
