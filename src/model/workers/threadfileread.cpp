@@ -732,12 +732,13 @@ void TThreadFileRead::readChunk(TDecodeJob& chunkJob) const
 bool TThreadFileRead::takeCachedRecord(const TDecodeJob& job, QByteArray& record) const
 {
     TTagDatabase* db = FHost->Database;
-    if (!db || db->ReadCachedRecord(job.Path, job.Time, job.Size, record) < 0) return false;
+    if (!db) return false;
     if (job.IgnoreCache) {
+        // Read again from the file: its record goes unread.
         db->DeleteEntry(job.Path);
         return false;
     }
-    return true;
+    return db->ReadCachedRecord(job.Path, job.Time, job.Size, record) >= 0;
 }
 
 bool TThreadFileRead::rebuildFromCache(TDecodeJob& job, const QByteArray& record) const
