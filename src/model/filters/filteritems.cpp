@@ -1,6 +1,8 @@
 #include "model/filters/filteritems.h"
 #include "model/filters/filterrows.h"
 
+#include "model/blockwork.h"
+
 #include "model/framerelations.h"
 #include "model/taglist.h"
 #include "model/valuelookups.h"
@@ -11,6 +13,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <shared_mutex>
 
@@ -217,19 +220,21 @@ QStringView itemText(QStringView value, const std::vector<QStringView>* baseValu
 
 } // namespace
 
-bool BuildFilterItems(const std::vector<TFilterSource>& files, const QString& key, const TOptions& options,
-                      TFilterItems& items, const std::function<bool()>& stop)
-{
-    const auto stopped = [&stop] { return stop && stop(); };
-    const QString keys = GetRelatedSortFrames(key);
-    const QString baseKeys = GetSortBaseFrame(key);
-    const bool withBase = !baseKeys.isEmpty();
-    const bool genre = isGenreKey(keys);
+namespace {
 
+// The rows of one block of files: its distinct item texts with their files,
+// and its files without value, both in the files' order.
+struct TFilterBlock {
     TFilterRows rows;
     THandleList noValue;
-    THandleList all;
-    all.reserve(qsizetype(files.size()));
+};
+
+// Reads the values of files [begin, end) into `block`; false when stopped.
+bool ReadFilterBlock(const std::vector<TFilterSource>& files, int begin, int end, const QString& keys,
+                     const QString& baseKeys, bool genre, const TOptions& options, TFilterBlock& block,
+                     const std::function<bool()>& stopped)
+{
+    const bool withBase = !baseKeys.isEmpty();
     // Scratch space reused for every file, so that the loop copies a text
     // only for a value not seen before.
     TKeyValues lookup(keys, baseKeys);
@@ -237,10 +242,10 @@ bool BuildFilterItems(const std::vector<TFilterSource>& files, const QString& ke
     std::vector<QStringView> values, baseValues;
     QString text, base;
 
-    for (const TFilterSource& f : files) {
+    for (int i = begin; i < end; ++i) {
+        const TFilterSource& f = files[size_t(i)];
         if (stopped()) return false;
         if (!f.Model || !f.Handle) continue;
-        all.append(f.Handle);
         try {
             std::shared_lock lock(f.Model->Lock);
             lookup.Read(*f.Model);
@@ -250,17 +255,52 @@ bool BuildFilterItems(const std::vector<TFilterSource>& files, const QString& ke
             else baseValues.clear();
             for (size_t j = 0; j < values.size(); ++j) {
                 if (values[j].isEmpty()) {
-                    if (noValue.isEmpty() || noValue.last() != f.Handle) noValue.append(f.Handle);
+                    if (block.noValue.isEmpty() || block.noValue.last() != f.Handle) block.noValue.append(f.Handle);
                     continue;
                 }
-                rows.AddFile(rows.RowOf(itemText(values[j], withBase ? &baseValues : nullptr, j, options, text, base)),
-                             f.Handle);
+                block.rows.AddFile(
+                    block.rows.RowOf(itemText(values[j], withBase ? &baseValues : nullptr, j, options, text, base)),
+                    f.Handle);
             }
         } catch (...) {
             continue;   // an unreadable file is listed under the all item only
         }
     }
-    if (stopped()) return false;
+    return true;
+}
+
+} // namespace
+
+bool BuildFilterItems(const std::vector<TFilterSource>& files, const QString& key, const TOptions& options,
+                      TFilterItems& items, const std::function<bool()>& stop)
+{
+    const auto stopped = [&stop] { return stop && stop(); };
+    const QString keys = GetRelatedSortFrames(key);
+    const QString baseKeys = GetSortBaseFrame(key);
+    const bool withBase = !baseKeys.isEmpty();
+    const bool genre = isGenreKey(keys);
+
+    THandleList all;
+    all.reserve(qsizetype(files.size()));
+    for (const TFilterSource& f : files)
+        if (f.Model && f.Handle) all.append(f.Handle);
+    // Blocks of files read on a few threads, then joined in the files' order:
+    // each text keeps the spelling met first and its files their order.
+    constexpr int BlockFiles = 2048;
+    const int count = int(files.size());
+    std::vector<TFilterBlock> blocks(size_t(BlockCount(count, BlockFiles)));
+    std::atomic<bool> halted{false};
+    ForEachBlock(count, BlockFiles, [&](int b, int begin, int end, bool) {
+        if (!ReadFilterBlock(files, begin, end, keys, baseKeys, genre, options, blocks[size_t(b)], stopped))
+            halted = true;
+    });
+    if (halted || stopped()) return false;
+    TFilterRows rows;
+    THandleList noValue;
+    for (TFilterBlock& b : blocks) {
+        rows.Append(std::move(b.rows));
+        noValue.append(b.noValue);
+    }
 
     // Sorted by the text as built (the sort value first for sort frames).
     QCollator collator;

@@ -58,6 +58,19 @@ void TFilterRows::AddFile(int row, TNodeHandle file)
     if (list.isEmpty() || list.last() != file) list.append(file);
 }
 
+void TFilterRows::Append(TFilterRows&& other)
+{
+    for (TRow& r : other.FRows) {
+        THandleList& files = FRows[size_t(RowOf(r.Text))].Files;
+        // A file is in one table only: the lists follow each other.
+        if (files.isEmpty()) files = std::move(r.Files);
+        else files.append(r.Files);
+    }
+    other.FRows.clear();
+    other.FSlots.clear();
+    other.FLast = -1;
+}
+
 void TFilterRows::grow()
 {
     FSlots.assign(FSlots.empty() ? 64 : FSlots.size() * 2, 0);

@@ -24,6 +24,9 @@ public:
     // Adds `file` to row `row` unless it is the row's last file already.
     void AddFile(int row, TNodeHandle file);
     std::vector<TRow>& Rows() { return FRows; }
+    // Adds the rows of a table built from files that follow this table's:
+    // each text joins the row of its text or becomes a new row, in order.
+    void Append(TFilterRows&& other);
 
 private:
     std::vector<TRow> FRows;

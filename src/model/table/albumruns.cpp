@@ -1,7 +1,12 @@
 #include "model/table/albumruns.h"
 
+#include "model/blockwork.h"
 #include "model/taglist.h"
 #include "model/valuelookups.h"
+
+#include <shared_mutex>
+#include <utility>
+#include <vector>
 
 int AlbumRowBound(int row, bool withDisc, bool forward, int rowCount, int fixedRows,
                   const std::function<const TTagList*(int row)>& modelAt)
@@ -42,13 +47,7 @@ void TAlbumRuns::ensure(int rowCount, int fixedRows, const std::function<const T
         FFirst.clear();
     }
     if (!FFirst.isEmpty()) return;
-    for (int r = fixedRows; r < rowCount; ++r) {
-        if (!FKeyStale[r]) continue;
-        FKeyStale[r] = 0;
-        const TTagList* m = modelAt(r);
-        FHasKey[r] = m != nullptr;
-        FKeys[r] = m ? GetAlbumKey(*m, false) : QString();
-    }
+    readStaleKeys(fixedRows, modelAt);
     FFirst = QVector<int>(rowCount);
     FLast = QVector<int>(rowCount);
     for (int r = 0; r < rowCount; ++r) FFirst[r] = FLast[r] = r;
@@ -64,6 +63,33 @@ void TAlbumRuns::ensure(int rowCount, int fixedRows, const std::function<const T
         if (!joins) end = r;
         FLast[r] = end;
     }
+}
+
+void TAlbumRuns::readStaleKeys(int fixedRows, const std::function<const TTagList*(int)>& modelAt)
+{
+    // The models are looked up here; their keys are read on a few threads,
+    // each row's key written by the thread that reads it.
+    std::vector<std::pair<int, const TTagList*>> stale;
+    for (int r = fixedRows; r < FRowCount; ++r) {
+        if (!FKeyStale[r]) continue;
+        FKeyStale[r] = 0;
+        const TTagList* m = modelAt(r);
+        FHasKey[r] = m != nullptr;
+        stale.emplace_back(r, m);
+    }
+    QString* keys = FKeys.data();
+    ForEachBlock(int(stale.size()), 2048, [&](int, int begin, int end, bool helper) {
+        for (int i = begin; i < end; ++i) {
+            const auto [row, m] = stale[size_t(i)];
+            if (!m) keys[row] = QString();
+            else if (helper) {
+                std::shared_lock lock(m->Lock);
+                keys[row] = GetAlbumKey(*m, false);
+            } else {
+                keys[row] = GetAlbumKey(*m, false);
+            }
+        }
+    });
 }
 
 int TAlbumRuns::First(int row, int rowCount, int fixedRows, const std::function<const TTagList*(int)>& modelAt)

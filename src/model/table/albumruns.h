@@ -32,6 +32,8 @@ public:
 
 private:
     void ensure(int rowCount, int fixedRows, const std::function<const TTagList*(int)>& modelAt);
+    // Reads the keys of the rows marked stale (a large table's on a few threads).
+    void readStaleKeys(int fixedRows, const std::function<const TTagList*(int)>& modelAt);
 
     bool FValid = false;
     int FRowCount = 0;

@@ -1,12 +1,15 @@
 // The row order of a fresh sort. Each row's key is built once, in one pass
 // over its file's lines, without copying values (the lines stay as they are
 // while the sort runs); large tables share that work among a few threads.
-// What decides most comparisons is kept small and inline in the array being
-// sorted: the primary number, or the first 16 characters of an ASCII primary
-// text and album as integers, and the disc and track numbers. The rest (the
-// tails of long texts, other texts, the file name, the column sorted before)
-// is looked up beside it only when needed.
+// Every text field (the primary text, the album, the file name, the text of
+// the column sorted before) is then replaced by its rank among the distinct
+// texts of that field: the texts are compared once per distinct text, not
+// once per comparison of rows, and the rows are sorted by integers alone.
+// A library's files share few albums and file names repeat from folder to
+// folder, so there are far fewer distinct texts than rows.
 #include "model/table/sortkeys.h"
+
+#include "model/blockwork.h"
 
 #include "model/frames/tagframe.h"
 #include "model/table/sortfields.h"
@@ -14,13 +17,9 @@
 
 #include <QCollator>
 #include <QHash>
-#include <QThread>
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 #include <shared_mutex>
-#include <system_error>
-#include <thread>
 #include <bit>
 #include <memory>
 #include <vector>
@@ -212,12 +211,6 @@ int CompareRankedFrom(const TAsciiRanks& t, QStringView a, QStringView b, qsizet
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-template <class T>
-int Compare3(T a, T b)
-{
-    return a < b ? -1 : a > b ? 1 : 0;
-}
-
 // ---- the keys --------------------------------------------------------------
 
 enum : quint8 {
@@ -226,27 +219,114 @@ enum : quint8 {
     EmptyPrimary = 2,  // an empty primary text: after every value
 };
 
-// What most comparisons read, sorted as it is. 48 bytes.
-struct THotKey {
-    // The primary number, or the rank prefix of a ranked primary text, or
-    // offset and length of another text in the arena; the same for the album.
+// A text of a field with its rank prefix (see RankPrefix).
+struct TRankedText {
+    QStringView text;
     quint64 hi = 0, lo = 0;
-    quint64 albumHi = 0, albumLo = 0;
+    bool ranked = false;
+};
+
+// The order of two texts under the collation, by the ranks of their
+// characters when both texts have ranks.
+int CompareTexts(const TAsciiRanks& ranks, const QCollator& collator, const TRankedText& a, const TRankedText& b)
+{
+    if (a.ranked && b.ranked) {
+        if (a.hi != b.hi) return a.hi < b.hi ? -1 : 1;
+        if (a.lo != b.lo) return a.lo < b.lo ? -1 : 1;
+        return a.text.size() > PrefixLength || b.text.size() > PrefixLength
+                   ? CompareRankedFrom(ranks, a.text, b.text, PrefixLength)
+                   : 0;
+    }
+    return collator.compare(a.text, b.text);
+}
+
+// The distinct texts of one field, each once (spelled exactly alike), with
+// the number each got in order of appearance.
+class TDistinctTexts {
+public:
+    quint32 Add(QStringView text, const TAsciiRanks& ranks)
+    {
+        const auto it = FIndex.constFind(text);
+        if (it != FIndex.cend()) return *it;
+        TRankedText t;
+        t.text = text;
+        t.ranked = RankPrefix(ranks, text, t.hi, t.lo);
+        return insert(t);
+    }
+    quint32 Add(const TRankedText& t)
+    {
+        const auto it = FIndex.constFind(t.text);
+        return it != FIndex.cend() ? *it : insert(t);
+    }
+    const std::vector<TRankedText>& Texts() const { return FTexts; }
+
+    // The rank of each text in the collation's order, texts the collation
+    // holds equal sharing one: rank[number].
+    std::vector<quint32> Ranks(const TAsciiRanks& ranks, const QCollator& collator) const
+    {
+        std::vector<quint32> order(FTexts.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = quint32(i);
+        const auto compare = [&](quint32 a, quint32 b) { return CompareTexts(ranks, collator, FTexts[a], FTexts[b]); };
+        // A merge sort stays within the array even should a collation not be a strict order.
+        std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return compare(a, b) < 0; });
+        std::vector<quint32> rank(FTexts.size());
+        quint32 r = 0;
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i > 0 && compare(order[i - 1], order[i]) != 0) ++r;
+            rank[order[i]] = r;
+        }
+        return rank;
+    }
+
+private:
+    QHash<QStringView, quint32> FIndex;
+    std::vector<TRankedText> FTexts;
+
+    quint32 insert(const TRankedText& t)
+    {
+        const quint32 n = quint32(FTexts.size());
+        FTexts.push_back(t);
+        FIndex.insert(t.text, n);
+        return n;
+    }
+};
+
+// The text fields of a row key, in the order of TRowKey::text.
+enum TTextField { PrimaryText, AlbumText, FileNameText, SecondaryText, TextFields };
+
+// What the sort compares. Text fields hold first the number of their text
+// among the texts of its block, then among every block's texts, and last its rank.
+struct TRowKey {
+    quint64 primary = 0;     // the primary number or text
+    quint64 secondary = 0;   // the number or text of the column sorted before
+    quint64 album = 0;
+    quint64 fileName = 0;
     quint32 disc = 0, track = 0;
     qint32 row = 0;
     quint8 group = NoFile;
-    bool ranked = false;                // hi and lo order the primary field: a number or a ranked text
-    bool albumRanked = false;           // a ranked album
-    bool albumEmpty = false;
+    bool albumEmpty = false;       // files without album follow the albums
+    bool secondaryEmpty = false;   // an empty text of the column sorted before: after every value
+    bool secondaryText = false;    // the column sorted before has a text (ranked) rather than a number
+    bool primaryText = false;      // the primary field has a text (ranked) rather than a number
+
+    // The field's text number, or null for a row without that text.
+    quint64* text(TTextField f)
+    {
+        if (group == NoFile) return nullptr;
+        switch (f) {
+        case PrimaryText: return primaryText ? &primary : nullptr;
+        case AlbumText: return albumEmpty ? nullptr : &album;
+        case FileNameText: return &fileName;
+        case SecondaryText: return secondaryText && !secondaryEmpty ? &secondary : nullptr;
+        default: return nullptr;
+        }
+    }
 };
 
-// The rest of a row's key, read only when the hot parts tie.
-struct TColdKey {
-    QStringView primary;     // a text primary field
-    QStringView album;
-    QStringView fileName;
-    TSortFieldView secondary;
-    QString primaryStore, secondaryStore;   // texts built for the sort (articles moved, genres named)
+// Texts built for the sort (articles moved, genres named, the status mark):
+// kept until the ranks are known.
+struct TRowStore {
+    QString primary, secondary;
 };
 
 // The sort field of a column: the status mark, the typed sort text of the
@@ -272,7 +352,7 @@ public:
           FPrimaryKey(primary.Frame ? FrameDisplayName(*primary.Frame) : QString()),
           FSecondaryKey(secondary.Frame ? FrameDisplayName(*secondary.Frame) : QString()),
           FReader({u"TPOS", u"TRCK", u"TSOA", u"TALB", u"File_Name", FPrimaryKey, FSecondaryKey}),
-          FHot(size_t(models.size())), FCold(size_t(models.size()))
+          FKeys(size_t(models.size())), FStores(size_t(models.size()))
     {
         FCollator.setCaseSensitivity(Qt::CaseInsensitive);
         FCollator.setNumericMode(false);
@@ -283,11 +363,10 @@ public:
     {
         const qsizetype n = FModels.size();
         buildKeys();
-        // A merge sort: no faster here than a quicksort, and it stays within
-        // the array even should a collation not be a strict order.
-        std::stable_sort(FHot.begin(), FHot.end(), [this](const THotKey& a, const THotKey& b) { return less(a, b); });
+        // Keys differ at least in their row: every order of sorting gives the same result.
+        std::sort(FKeys.begin(), FKeys.end(), [](const TRowKey& a, const TRowKey& b) { return less(a, b); });
         QVector<int> order(n);
-        for (qsizetype i = 0; i < n; ++i) order[i] = FHot[size_t(i)].row;
+        for (qsizetype i = 0; i < n; ++i) order[i] = FKeys[size_t(i)].row;
         return order;
     }
 
@@ -300,58 +379,37 @@ private:
     const TValueReader FReader;
     QCollator FCollator;
     const TAsciiRanks* FRanks = nullptr;
-    std::vector<THotKey> FHot;
-    std::vector<TColdKey> FCold;
-    // The primary texts and albums that are not ranked, one after another:
-    // the collation reads them often, and close together they stay in the cache.
-    std::vector<QChar> FArena;
-    bool FNumeric = false;   // the primary field is a number (the same for every row)
+    std::vector<TRowKey> FKeys;
+    std::vector<TRowStore> FStores;
 
-    // The keys of a block of rows, built by one thread: texts for the arena
-    // are collected per block and joined when all blocks are done.
+    // The keys of a block of rows, built by one thread, with the distinct
+    // texts of its rows; the blocks' texts are joined when all are done.
     static constexpr int BlockRows = 4096;
     struct TBlock {
-        std::vector<QChar> arena;
-        bool numeric = false;
+        TDistinctTexts texts[TextFields];
     };
 
-    // Builds every row's key: the calling thread and, for large tables, a few
-    // helpers take blocks of rows one after another. Helpers read a model's
-    // lines under its shared lock, as every thread besides the main one does.
+    // Builds every row's key, large tables on a few threads (ForEachBlock).
     void buildKeys()
     {
         const int n = int(FModels.size());
-        const int blocks = (n + BlockRows - 1) / BlockRows;
-        std::vector<TBlock> results(static_cast<size_t>(blocks));
-        std::atomic<int> next{0};
-        const auto work = [&](bool helper) {
-            for (int b; (b = next.fetch_add(1)) < blocks;)
-                buildBlock(b * BlockRows, std::min(n, (b + 1) * BlockRows), results[size_t(b)], helper);
-        };
-        {
-            const int helpers = std::min({3, blocks - 1, QThread::idealThreadCount() - 1});
-            std::vector<std::jthread> threads;
-            try {
-                for (int t = 0; t < helpers; ++t) threads.emplace_back(work, true);
-            } catch (const std::system_error&) {
-                // No more threads to be had: fewer hands take the blocks.
-            }
-            work(false);
-        }
-        size_t size = 0;
-        for (const TBlock& b : results) size += b.arena.size();
-        FArena.reserve(size);
-        for (int b = 0; b < blocks; ++b) {
-            const quint64 base = FArena.size();
-            FArena.insert(FArena.end(), results[size_t(b)].arena.begin(), results[size_t(b)].arena.end());
-            FNumeric = FNumeric || results[size_t(b)].numeric;
-            for (int row = b * BlockRows; row < std::min(n, (b + 1) * BlockRows); ++row) {
-                THotKey& h = FHot[size_t(row)];
-                if (h.group == NoFile) continue;
-                if (!h.ranked) h.hi += base;
-                if (!h.albumRanked) h.albumHi += base;
-            }
-        }
+        std::vector<TBlock> results(static_cast<size_t>(BlockCount(n, BlockRows)));
+        ForEachBlock(n, BlockRows, [&](int b, int begin, int end, bool helper) {
+            buildBlock(begin, end, results[size_t(b)], helper);
+        });
+        for (int f = 0; f < TextFields; ++f) rankField(TTextField(f), results);
+    }
+
+    // Replaces the block numbers of a text field by the texts' ranks.
+    void rankField(TTextField field, const std::vector<TBlock>& blocks)
+    {
+        TDistinctTexts all;
+        std::vector<std::vector<quint32>> joined(blocks.size());
+        for (size_t b = 0; b < blocks.size(); ++b)
+            for (const TRankedText& t : blocks[b].texts[field].Texts()) joined[b].push_back(all.Add(t));
+        const std::vector<quint32> rank = all.Ranks(*FRanks, FCollator);
+        for (size_t row = 0; row < FKeys.size(); ++row)
+            if (quint64* id = FKeys[row].text(field)) *id = rank[joined[row / BlockRows][size_t(*id)]];
     }
 
     void buildBlock(int begin, int end, TBlock& block, bool helper)
@@ -383,98 +441,54 @@ private:
 
     void buildKey(int row, TBlock& block)
     {
-        THotKey& h = FHot[size_t(row)];
-        h.row = row;
+        TRowKey& k = FKeys[size_t(row)];
+        k.row = row;
         const TTagList* m = FModels[row];
         if (!m) return;
-        TColdKey& c = FCold[size_t(row)];
+        TRowStore& s = FStores[size_t(row)];
         enum { Tpos, Trck, Tsoa, Talb, FileName, Primary, Secondary, Count };
         QStringView v[Count];
         FReader.Read(*m, v);
         const int disc = IntBeforeSlash(v[Tpos], 65535);
         const int track = IntBeforeSlash(v[Trck], 65535);
-        h.disc = quint32(disc);
-        h.track = quint32(track);
+        k.disc = quint32(disc);
+        k.track = quint32(track);
 
-        const TSortFieldView p = ColumnField(*m, FPrimary, v[Primary], disc, track, 96, FOptions, c.primaryStore);
-        block.numeric = p.Numeric;
-        h.group = p.Empty ? EmptyPrimary : HasValue;
-        if (p.Numeric) {
-            h.hi = p.Number;
-            h.ranked = true;
+        const TSortFieldView p = ColumnField(*m, FPrimary, v[Primary], disc, track, 96, FOptions, s.primary);
+        k.group = p.Empty ? EmptyPrimary : HasValue;
+        if (p.Numeric) k.primary = p.Number;
+        else if (!p.Empty) {
+            k.primaryText = true;
+            k.primary = block.texts[PrimaryText].Add(p.Text, *FRanks);
+        }
+        const QStringView album = (v[Tsoa].isEmpty() ? v[Talb] : v[Tsoa]).left(64);
+        k.albumEmpty = album.isEmpty();
+        if (!k.albumEmpty) k.album = block.texts[AlbumText].Add(album, *FRanks);
+        k.fileName = block.texts[FileNameText].Add(v[FileName], *FRanks);
+        const TSortFieldView sec = ColumnField(*m, FSecondary, v[Secondary], disc, track, 64, FOptions, s.secondary);
+        if (sec.Numeric) {
+            k.secondary = sec.Number;
         } else {
-            c.primary = p.Text;
-            h.ranked = RankPrefix(*FRanks, p.Text, h.hi, h.lo);
-            if (!h.ranked) toArena(block, p.Text, h.hi, h.lo);
+            k.secondaryText = true;
+            k.secondaryEmpty = sec.Empty;
+            if (!sec.Empty) k.secondary = block.texts[SecondaryText].Add(sec.Text, *FRanks);
         }
-        c.album = (v[Tsoa].isEmpty() ? v[Talb] : v[Tsoa]).left(64);
-        h.albumEmpty = c.album.isEmpty();
-        h.albumRanked = RankPrefix(*FRanks, c.album, h.albumHi, h.albumLo);
-        if (!h.albumRanked) toArena(block, c.album, h.albumHi, h.albumLo);
-        c.fileName = v[FileName];
-        c.secondary = ColumnField(*m, FSecondary, v[Secondary], disc, track, 64, FOptions, c.secondaryStore);
-    }
-
-    // Copies a text into the block's arena: offset and length into hi and lo.
-    static void toArena(TBlock& block, QStringView text, quint64& hi, quint64& lo)
-    {
-        hi = block.arena.size();
-        lo = quint64(text.size());
-        block.arena.insert(block.arena.end(), text.begin(), text.end());
-    }
-
-    QStringView fromArena(quint64 hi, quint64 lo) const { return QStringView(FArena.data() + hi, qsizetype(lo)); }
-
-    int comparePrimary(const THotKey& a, const THotKey& b) const
-    {
-        if (a.ranked && b.ranked) {
-            if (a.hi != b.hi) return a.hi < b.hi ? -1 : 1;
-            if (a.lo != b.lo) return a.lo < b.lo ? -1 : 1;
-            if (FNumeric) return 0;
-            const QStringView x = FCold[size_t(a.row)].primary, y = FCold[size_t(b.row)].primary;
-            return x.size() > PrefixLength || y.size() > PrefixLength ? CompareRankedFrom(*FRanks, x, y, PrefixLength) : 0;
-        }
-        return FCollator.compare(a.ranked ? FCold[size_t(a.row)].primary : fromArena(a.hi, a.lo),
-                                 b.ranked ? FCold[size_t(b.row)].primary : fromArena(b.hi, b.lo));
-    }
-
-    int compareAlbum(const THotKey& a, const THotKey& b) const
-    {
-        // Files without album follow the albums.
-        if (a.albumEmpty != b.albumEmpty) return a.albumEmpty ? 1 : -1;
-        if (a.albumEmpty) return 0;
-        if (a.albumRanked && b.albumRanked) {
-            if (a.albumHi != b.albumHi) return a.albumHi < b.albumHi ? -1 : 1;
-            if (a.albumLo != b.albumLo) return a.albumLo < b.albumLo ? -1 : 1;
-            const QStringView x = FCold[size_t(a.row)].album, y = FCold[size_t(b.row)].album;
-            return x.size() > PrefixLength || y.size() > PrefixLength ? CompareRankedFrom(*FRanks, x, y, PrefixLength) : 0;
-        }
-        return FCollator.compare(a.albumRanked ? FCold[size_t(a.row)].album : fromArena(a.albumHi, a.albumLo),
-                                 b.albumRanked ? FCold[size_t(b.row)].album : fromArena(b.albumHi, b.albumLo));
-    }
-
-    int compareLast(const TColdKey& a, const TColdKey& b) const
-    {
-        if (a.fileName != b.fileName)
-            if (const int c = FCollator.compare(a.fileName, b.fileName)) return c;
-        const TSortFieldView& x = a.secondary;
-        const TSortFieldView& y = b.secondary;
-        if (x.Numeric) return Compare3(x.Number, y.Number);
-        if (x.Empty != y.Empty) return x.Empty ? 1 : -1;
-        return FCollator.compare(x.Text, y.Text);
     }
 
     // Rows equal in every field keep their order.
-    bool less(const THotKey& a, const THotKey& b) const
+    static bool less(const TRowKey& a, const TRowKey& b)
     {
         if (a.group != b.group) return a.group < b.group;
         if (a.group == NoFile) return a.row < b.row;
-        int c = a.group == HasValue ? comparePrimary(a, b) : 0;
-        if (!c) c = compareAlbum(a, b);
-        if (!c) c = Compare3(a.disc, b.disc);
-        if (!c) c = Compare3(a.track, b.track);
-        if (!c) c = compareLast(FCold[size_t(a.row)], FCold[size_t(b.row)]);
-        return c ? c < 0 : a.row < b.row;
+        if (a.group == HasValue && a.primary != b.primary) return a.primary < b.primary;
+        if (a.albumEmpty != b.albumEmpty) return b.albumEmpty;
+        if (a.album != b.album) return a.album < b.album;
+        if (a.disc != b.disc) return a.disc < b.disc;
+        if (a.track != b.track) return a.track < b.track;
+        if (a.fileName != b.fileName) return a.fileName < b.fileName;
+        if (a.secondaryEmpty != b.secondaryEmpty) return b.secondaryEmpty;
+        if (a.secondary != b.secondary) return a.secondary < b.secondary;
+        return a.row < b.row;
     }
 };
 

@@ -5,6 +5,7 @@
 #include "settings/options.h"
 
 #include <QLocale>
+#include <QMap>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -181,4 +182,37 @@ TEST(FilterItems, SelectedFilesKeepFirstOrderAndItemZeroMeansAll)
     EXPECT_EQ(ids(CollectSelectedFiles(items, {2, 3})), QList<quint64>({1, 2, 3}));
     EXPECT_EQ(ids(CollectSelectedFiles(items, {0, 3})), QList<quint64>({1, 2, 3}));
     EXPECT_TRUE(CollectSelectedFiles(items, {}).isEmpty());
+}
+
+TEST(FilterItems, ManyFilesAreListedAsInOneReadingInOrder)
+{
+    // Enough files to be read in several blocks at once: every text keeps the
+    // spelling of the first file that has it, and every list its files in order.
+    const QStringList pool{"beta", "Alpha", "ALPHA", "", "gamma;Beta", "alpha", "Gamma", "delta"};
+    std::vector<QStringList> lines;
+    QMap<QString, QString> spelling;   // folded text: first spelling
+    QMap<QString, QStringList> ids;     // folded text: files
+    QStringList noValue;
+    for (int i = 0; i < 9000; ++i) {
+        // Runs of one value, then another, so that blocks start in different runs.
+        const QString v = pool[(i / 37 + i % 3) % pool.size()];
+        lines.push_back(v.isEmpty() ? QStringList{"TIT2=x"} : QStringList{"TALB=" + v});
+        const QString id = QString::number(i + 1);
+        if (v.isEmpty()) noValue << id;
+        for (const QString& part : v.split(';', Qt::SkipEmptyParts)) {
+            const QString folded = part.toLower();
+            if (!spelling.contains(folded)) spelling[folded] = part;
+            ids[folded] << id;
+        }
+    }
+    QStringList expected{QString(" すべて(%1項目):").arg(spelling.size() + 1)};
+    QStringList all;
+    for (int i = 0; i < 9000; ++i) all << QString::number(i + 1);
+    expected[0] += all.join(',');
+    for (auto it = spelling.cbegin(); it != spelling.cend(); ++it) expected << *it + ":" + ids[it.key()].join(',');
+    expected << "(未定義):" + noValue.join(',');
+    const Files f(lines);
+    TFilterItems items;
+    ASSERT_TRUE(BuildFilterItems(f.sources, "TALB", Options(), items));
+    EXPECT_EQ(Describe(items), expected);
 }

@@ -305,3 +305,37 @@ TEST_F(SortOrderTest, LargeTablesBuildTheirKeysOnSeveralThreadsInTheSameOrder)
         EXPECT_EQ(SortOrder(m.list, Column(p), Column("TCON"), o), ReferenceOrder(m.list, Column(p), Column("TCON"), o))
             << p;
 }
+
+TEST_F(SortOrderTest, FileNamesOrderAsTheCollationOrdersThem)
+{
+    // Rows that tie on every other field: the file name decides. Names of
+    // printable ASCII compare by their characters' ranks, the others by the
+    // collation; both must give the collation's order, also across the two
+    // kinds and for names equal in their first 16 characters or more.
+    const QStringList names{
+        "Track 10 a", "track 10 A", "Track 1 a", "Track 2", "Track 02", "Track_2", "Track-2", "Track.2",
+        "01 - Artist Name - Song Title B", "01 - Artist Name - Song Title a", "01 - Artist Name - Song Title",
+        "01 - Artist Name - Song Titlf", "01 - Artist Name - Song Title a ", "01 - Artist Name",
+        QString::fromUtf16(u"01 - Artist Name - \u00c4rger"), QString::fromUtf16(u"01 - Artist Name - Zebra\u00e9"),
+        QString::fromUtf16(u"\u00e9t\u00e9"), "ete", "Ete", "etf", QString::fromUtf16(u"\u3042\u3044"),
+        QString::fromUtf16(u"\u30a2\u30a4"), QString::fromUtf16(u"\uff34rack"), "chata", "hrad", "cz", "aa", "z",
+        "~tilde", "[x]", "(a)", "#1", "a'b", "ab", "a b", "", " lead", "x\x01", "Zz"};
+    QList<Row> rows;
+    std::vector<QByteArray> labels;
+    for (const QString& n : names) labels.push_back(n.toUtf8());
+    // Each name twice, in reverse order the second time, so that equal names keep their rows' order.
+    for (int pass = 0; pass < 2; ++pass)
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const size_t k = size_t(pass ? names.size() - 1 - i : i);
+            rows << Row{labels[k].constData(), {"TIT2=Same title for all", "TALB=Same album of them all"}, 9};
+        }
+    const Models m = Build(rows);
+    for (const char* locale : {"en_US", "ja_JP", "C", "cs_CZ", "da_DK", "de_DE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        const TOptions& o = *CurrentOptions();
+        for (const char* p : {(const char*)nullptr, "TIT2"})
+            EXPECT_EQ(Labels(m, SortOrder(m.list, Column(p), Column(nullptr), o)),
+                      Labels(m, ReferenceOrder(m.list, Column(p), Column(nullptr), o)))
+                << locale << " by " << (p ? p : "status");
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Work over many files shared by the calling thread and a few helpers: the
+// rows are cut into blocks that every thread takes one after another, so the
+// loads of models scattered in memory overlap. Used where the main thread
+// reads a value of every file of a large table at once (the sort keys, the
+// album runs, the filter lists); small tables stay on the calling thread.
+#include <functional>
+
+// Calls work(block, begin, end, helper) for each block of `blockRows` rows out
+// of `count`; `helper` is true on a helper thread, which must read a model
+// under its shared lock. Returns when every block is done. Blocks run in no
+// particular order and at the same time: `work` writes only what its block owns.
+void ForEachBlock(int count, int blockRows, const std::function<void(int block, int begin, int end, bool helper)>& work);
+
+// The number of blocks ForEachBlock cuts `count` rows into.
+inline int BlockCount(int count, int blockRows) { return (count + blockRows - 1) / blockRows; }
