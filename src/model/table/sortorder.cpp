@@ -240,8 +240,8 @@ int CompareTexts(const TAsciiRanks& ranks, const QCollator& collator, const TRan
     return collator.compare(a.text, b.text);
 }
 
-// The distinct texts of one field, each once (spelled exactly alike), with
-// the number each got in order of appearance.
+// The distinct texts of one field in a block of rows, each once (spelled
+// exactly alike), numbered in order of appearance.
 class TDistinctTexts {
 public:
     quint32 Add(QStringView text, const TAsciiRanks& ranks)
@@ -251,44 +251,16 @@ public:
         TRankedText t;
         t.text = text;
         t.ranked = RankPrefix(ranks, text, t.hi, t.lo);
-        return insert(t);
-    }
-    quint32 Add(const TRankedText& t)
-    {
-        const auto it = FIndex.constFind(t.text);
-        return it != FIndex.cend() ? *it : insert(t);
+        const quint32 n = quint32(FTexts.size());
+        FTexts.push_back(t);
+        FIndex.insert(text, n);
+        return n;
     }
     const std::vector<TRankedText>& Texts() const { return FTexts; }
-
-    // The rank of each text in the collation's order, texts the collation
-    // holds equal sharing one: rank[number].
-    std::vector<quint32> Ranks(const TAsciiRanks& ranks, const QCollator& collator) const
-    {
-        std::vector<quint32> order(FTexts.size());
-        for (size_t i = 0; i < order.size(); ++i) order[i] = quint32(i);
-        const auto compare = [&](quint32 a, quint32 b) { return CompareTexts(ranks, collator, FTexts[a], FTexts[b]); };
-        // A merge sort stays within the array even should a collation not be a strict order.
-        std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return compare(a, b) < 0; });
-        std::vector<quint32> rank(FTexts.size());
-        quint32 r = 0;
-        for (size_t i = 0; i < order.size(); ++i) {
-            if (i > 0 && compare(order[i - 1], order[i]) != 0) ++r;
-            rank[order[i]] = r;
-        }
-        return rank;
-    }
 
 private:
     QHash<QStringView, quint32> FIndex;
     std::vector<TRankedText> FTexts;
-
-    quint32 insert(const TRankedText& t)
-    {
-        const quint32 n = quint32(FTexts.size());
-        FTexts.push_back(t);
-        FIndex.insert(t.text, n);
-        return n;
-    }
 };
 
 // The text fields of a row key, in the order of TRowKey::text.
@@ -400,16 +372,32 @@ private:
         for (int f = 0; f < TextFields; ++f) rankField(TTextField(f), results);
     }
 
-    // Replaces the block numbers of a text field by the texts' ranks.
+    // Replaces the block numbers of a text field by the texts' ranks: the
+    // texts of every block sorted together (a text in several blocks is there
+    // several times), texts the collation holds equal sharing one rank.
     void rankField(TTextField field, const std::vector<TBlock>& blocks)
     {
-        TDistinctTexts all;
-        std::vector<std::vector<quint32>> joined(blocks.size());
-        for (size_t b = 0; b < blocks.size(); ++b)
-            for (const TRankedText& t : blocks[b].texts[field].Texts()) joined[b].push_back(all.Add(t));
-        const std::vector<quint32> rank = all.Ranks(*FRanks, FCollator);
+        std::vector<size_t> first(blocks.size() + 1, 0);   // the index of each block's first text
+        for (size_t b = 0; b < blocks.size(); ++b) first[b + 1] = first[b] + blocks[b].texts[field].Texts().size();
+        std::vector<const TRankedText*> texts;
+        texts.reserve(first.back());
+        for (const TBlock& b : blocks)
+            for (const TRankedText& t : b.texts[field].Texts()) texts.push_back(&t);
+        const auto compare = [this, &texts](quint32 a, quint32 b) {
+            return CompareTexts(*FRanks, FCollator, *texts[a], *texts[b]);
+        };
+        std::vector<quint32> order(texts.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = quint32(i);
+        // A merge sort stays within the array even should a collation not be a strict order.
+        std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return compare(a, b) < 0; });
+        std::vector<quint32> rank(texts.size());
+        quint32 r = 0;
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i > 0 && compare(order[i - 1], order[i]) != 0) ++r;
+            rank[order[i]] = r;
+        }
         for (size_t row = 0; row < FKeys.size(); ++row)
-            if (quint64* id = FKeys[row].text(field)) *id = rank[joined[row / BlockRows][size_t(*id)]];
+            if (quint64* id = FKeys[row].text(field)) *id = rank[first[row / BlockRows] + size_t(*id)];
     }
 
     void buildBlock(int begin, int end, TBlock& block, bool helper)
