@@ -222,84 +222,89 @@ QStringView itemText(QStringView value, const std::vector<QStringView>* baseValu
 
 namespace {
 
-// The rows of one block of files: its distinct item texts with their files,
-// and its files without value, both in the files' order.
+// What a build reads of each file for one filter key.
+struct TKeyRead {
+    QString keys, baseKeys;
+    bool withBase = false, genre = false;
+
+    explicit TKeyRead(const QString& key)
+        : keys(GetRelatedSortFrames(key)), baseKeys(GetSortBaseFrame(key)), withBase(!baseKeys.isEmpty()),
+          genre(isGenreKey(keys))
+    {
+    }
+};
+
+// The rows of one block of files for one key: its distinct item texts with
+// their files, and its files without value, both in the files' order.
 struct TFilterBlock {
     TFilterRows rows;
     THandleList noValue;
 };
 
-// Reads the values of files [begin, end) into `block`; false when stopped.
-bool ReadFilterBlock(const std::vector<TFilterSource>& files, int begin, int end, const QString& keys,
-                     const QString& baseKeys, bool genre, const TOptions& options, TFilterBlock& block,
-                     const std::function<bool()>& stopped)
-{
-    const bool withBase = !baseKeys.isEmpty();
-    // Scratch space reused for every file, so that the loop copies a text
-    // only for a value not seen before.
-    TKeyValues lookup(keys, baseKeys);
-    QStringList storage, baseStorage;
-    std::vector<QStringView> values, baseValues;
-    QString text, base;
+// Reads the values of one file for one key into `block`; the caller holds the model's lock.
+class TKeyReader {
+public:
+    explicit TKeyReader(const TKeyRead& key) : FKey(key), FLookup(key.keys, key.baseKeys) {}
 
+    void Read(const TFilterSource& f, const TOptions& options, TFilterBlock& block)
+    {
+        FLookup.Read(*f.Model);
+        viewValues(FLookup.Value(), FKey.genre, f.Model->TrackCount, options, FStorage, FValues);
+        if (FKey.withBase && !(FValues.size() == 1 && FValues[0].isEmpty()))
+            viewBaseValues(FLookup.BaseValue(), options, FBaseStorage, FBaseValues);
+        else FBaseValues.clear();
+        for (size_t j = 0; j < FValues.size(); ++j) {
+            if (FValues[j].isEmpty()) {
+                if (block.noValue.isEmpty() || block.noValue.last() != f.Handle) block.noValue.append(f.Handle);
+                continue;
+            }
+            const QStringView text =
+                itemText(FValues[j], FKey.withBase ? &FBaseValues : nullptr, j, options, FText, FBase);
+            block.rows.AddFile(block.rows.RowOf(text), f.Handle);
+        }
+    }
+
+private:
+    const TKeyRead& FKey;
+    TKeyValues FLookup;
+    // Scratch space reused for every file, so that a text is copied only
+    // for a value not seen before.
+    QStringList FStorage, FBaseStorage;
+    std::vector<QStringView> FValues, FBaseValues;
+    QString FText, FBase;
+};
+
+// Reads files [begin, end) for every key (blocks[k] for key k): each model
+// is read once for all keys while its lines are at hand. False when stopped.
+bool ReadFilterBlock(const std::vector<TFilterSource>& files, int begin, int end, const std::vector<TKeyRead>& keys,
+                     const TOptions& options, std::vector<TFilterBlock>& blocks, const std::function<bool()>& stopped)
+{
+    std::vector<TKeyReader> readers(keys.begin(), keys.end());
     for (int i = begin; i < end; ++i) {
         const TFilterSource& f = files[size_t(i)];
         if (stopped()) return false;
         if (!f.Model || !f.Handle) continue;
-        try {
-            std::shared_lock lock(f.Model->Lock);
-            lookup.Read(*f.Model);
-            viewValues(lookup.Value(), genre, f.Model->TrackCount, options, storage, values);
-            if (withBase && !(values.size() == 1 && values[0].isEmpty()))
-                viewBaseValues(lookup.BaseValue(), options, baseStorage, baseValues);
-            else baseValues.clear();
-            for (size_t j = 0; j < values.size(); ++j) {
-                if (values[j].isEmpty()) {
-                    if (block.noValue.isEmpty() || block.noValue.last() != f.Handle) block.noValue.append(f.Handle);
-                    continue;
-                }
-                block.rows.AddFile(
-                    block.rows.RowOf(itemText(values[j], withBase ? &baseValues : nullptr, j, options, text, base)),
-                    f.Handle);
+        std::shared_lock lock(f.Model->Lock);
+        for (size_t k = 0; k < readers.size(); ++k) {
+            try {
+                readers[k].Read(f, options, blocks[k]);
+            } catch (...) {
+                continue;   // an unreadable file is listed under the all item only
             }
-        } catch (...) {
-            continue;   // an unreadable file is listed under the all item only
         }
     }
     return true;
 }
 
-} // namespace
-
-bool BuildFilterItems(const std::vector<TFilterSource>& files, const QString& key, const TOptions& options,
-                      TFilterItems& items, const std::function<bool()>& stop)
+// The items of one key from its blocks' rows, joined in the files' order:
+// each text keeps the spelling met first and its files their order.
+void MakeItems(std::vector<TFilterBlock*> blocks, const THandleList& all, bool withBase, TFilterItems& items)
 {
-    const auto stopped = [&stop] { return stop && stop(); };
-    const QString keys = GetRelatedSortFrames(key);
-    const QString baseKeys = GetSortBaseFrame(key);
-    const bool withBase = !baseKeys.isEmpty();
-    const bool genre = isGenreKey(keys);
-
-    THandleList all;
-    all.reserve(qsizetype(files.size()));
-    for (const TFilterSource& f : files)
-        if (f.Model && f.Handle) all.append(f.Handle);
-    // Blocks of files read on a few threads, then joined in the files' order:
-    // each text keeps the spelling met first and its files their order.
-    constexpr int BlockFiles = 2048;
-    const int count = int(files.size());
-    std::vector<TFilterBlock> blocks(size_t(BlockCount(count, BlockFiles)));
-    std::atomic<bool> halted{false};
-    ForEachBlock(count, BlockFiles, [&](int b, int begin, int end, bool) {
-        if (!ReadFilterBlock(files, begin, end, keys, baseKeys, genre, options, blocks[size_t(b)], stopped))
-            halted = true;
-    });
-    if (halted || stopped()) return false;
     TFilterRows rows;
     THandleList noValue;
-    for (TFilterBlock& b : blocks) {
-        rows.Append(std::move(b.rows));
-        noValue.append(b.noValue);
+    for (TFilterBlock* b : blocks) {
+        rows.Append(std::move(b->rows));
+        noValue.append(b->noValue);
     }
 
     // Sorted by the text as built (the sort value first for sort frames).
@@ -317,7 +322,7 @@ bool BuildFilterItems(const std::vector<TFilterSource>& files, const QString& ke
 
     items.clear();
     items.reserve(qsizetype(rows.Rows().size()) + 2);
-    items.append({QString(), std::make_shared<const THandleList>(std::move(all))});
+    items.append({QString(), std::make_shared<const THandleList>(all)});
     for (int i : order) {
         TFilterRows::TRow& r = rows.Rows()[size_t(i)];
         QString text = r.Text;
@@ -330,6 +335,47 @@ bool BuildFilterItems(const std::vector<TFilterSource>& files, const QString& ke
     }
     if (!noValue.isEmpty()) items.append({FilterNoValueText, std::make_shared<const THandleList>(std::move(noValue))});
     items[0].Text = FilterAllItemText(int(items.size()) - 1);
+}
+
+} // namespace
+
+bool BuildFilterItems(const std::vector<TFilterSource>& files, const QString& key, const TOptions& options,
+                      TFilterItems& items, const std::function<bool()>& stop)
+{
+    std::vector<TFilterItems> lists;
+    if (!BuildFilterItemsOfKeys(files, {key}, options, lists, stop)) return false;
+    items = std::move(lists[0]);
+    return true;
+}
+
+bool BuildFilterItemsOfKeys(const std::vector<TFilterSource>& files, const QStringList& keys,
+                            const TOptions& options, std::vector<TFilterItems>& lists,
+                            const std::function<bool()>& stop)
+{
+    const auto stopped = [&stop] { return stop && stop(); };
+    std::vector<TKeyRead> reads;
+    for (const QString& k : keys) reads.emplace_back(k);
+
+    THandleList all;
+    all.reserve(qsizetype(files.size()));
+    for (const TFilterSource& f : files)
+        if (f.Model && f.Handle) all.append(f.Handle);
+    // Blocks of files read on a few threads (blocks[block][key]).
+    constexpr int BlockFiles = 2048;
+    const int count = int(files.size());
+    std::vector<std::vector<TFilterBlock>> blocks(size_t(BlockCount(count, BlockFiles)),
+                                                  std::vector<TFilterBlock>(reads.size()));
+    std::atomic<bool> halted{false};
+    ForEachBlock(count, BlockFiles, [&](int b, int begin, int end, bool) {
+        if (!ReadFilterBlock(files, begin, end, reads, options, blocks[size_t(b)], stopped)) halted = true;
+    });
+    if (halted || stopped()) return false;
+    lists.assign(reads.size(), TFilterItems());
+    for (size_t k = 0; k < reads.size(); ++k) {
+        std::vector<TFilterBlock*> ofKey;
+        for (std::vector<TFilterBlock>& b : blocks) ofKey.push_back(&b[k]);
+        MakeItems(std::move(ofKey), all, reads[k].withBase, lists[k]);
+    }
     return true;
 }
 

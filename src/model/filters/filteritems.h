@@ -59,6 +59,11 @@ QString FilterListItemText(const QString& value, const QStringList* baseValues, 
 // when `stop` became true meanwhile.
 bool BuildFilterItems(const std::vector<TFilterSource>& files, const QString& key, const TOptions& options,
                       TFilterItems& items, const std::function<bool()>& stop = {});
+// The items of several keys over the same files at once (lists[k] for keys[k]),
+// each as BuildFilterItems builds it: a file's model is read once for all.
+bool BuildFilterItemsOfKeys(const std::vector<TFilterSource>& files, const QStringList& keys,
+                            const TOptions& options, std::vector<TFilterItems>& lists,
+                            const std::function<bool()>& stop = {});
 
 // Takes a deleted or closed file out of a filter list: out of every item's files (a
 // changed list is a new one: the old may be shared), value items left without

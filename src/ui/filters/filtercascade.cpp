@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -95,6 +96,11 @@ void TFilterViews::ListBoxFilterClick(int box)
 
 void TFilterViews::UpdateFilterList(THandleList files, int box)
 {
+    ++FUpdateDepth;
+    const auto leave = qScopeGuard([this] {
+        if (--FUpdateDepth == 0)
+            for (std::optional<TBuiltAhead>& a : FBuiltAhead) a.reset();
+    });
     QComboBox* combo = FForm.Panes.ComboBoxFilter[box];
     if (combo->currentIndex() < 0) {
         // A list without a key passes its files on unfiltered: the table still
@@ -146,9 +152,32 @@ void TFilterViews::UpdateFilterList(THandleList files, int box)
         return;
     }
     TFilterItems items;
-    BuildFilterItems(Sources(files), key, *options, items);
+    buildItems(box, key, files, *options, items);
     FillFilterListBox(box, std::move(items), remembered ? &*remembered : nullptr);
     ListBoxFilterClick(box);
+}
+
+void TFilterViews::buildItems(int box, const QString& key, const THandleList& files, const TOptions& options,
+                              TFilterItems& items)
+{
+    std::optional<TBuiltAhead>& ahead = FBuiltAhead[size_t(box)];
+    if (ahead && ahead->Key == key && ahead->Files == files) {
+        items = std::move(ahead->Items);
+        ahead.reset();
+        return;
+    }
+    QStringList keys{key};
+    QList<int> boxes{box};
+    for (int b = box + 1; b < 3; ++b)
+        if (FForm.Panes.ComboBoxFilter[b]->currentIndex() >= 0) {
+            keys << filterKeyOf(b);
+            boxes << b;
+        }
+    std::vector<TFilterItems> lists;
+    BuildFilterItemsOfKeys(Sources(files), keys, options, lists);
+    items = std::move(lists[0]);
+    for (qsizetype k = 1; k < keys.size(); ++k)
+        FBuiltAhead[size_t(boxes[k])] = TBuiltAhead{keys[k], files, std::move(lists[size_t(k)])};
 }
 
 void TFilterViews::FillFilterListBox(int box, TFilterItems items, const QStringList* remembered)

@@ -24,12 +24,14 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QListWidget;
 class TFileBrowser;
 class TFormMain;
 class TFrameTable;
 class TTagTable;
+struct TOptions;
 class TThread;
 class TThreadFilterLB;
 class TThreadIncSearch;
@@ -134,6 +136,10 @@ private:
     void bindTabs();
     void bindSearch();
     QString filterKeyOf(int box) const;
+    // The items of list `box` for `key` over `files` on the main thread; the
+    // lists below with a key are built in the same pass (see FBuiltAhead).
+    void buildItems(int box, const QString& key, const THandleList& files, const TOptions& options,
+                    TFilterItems& items);
     void reapWorkers();
     void showFiles(const QList<TTreeNode*>& files, bool keepIncSearch, bool pushHistory);
     bool editorOpen() const;
@@ -149,6 +155,17 @@ private:
     bool FRestoring = false;
     // True while the deferred refresh after edits runs its cascade step.
     bool FInDeferredRefresh = false;
+    // Lists built beside a list above them, over its files: while the all
+    // item stays selected (as after a folder is picked) the cascade's next
+    // steps ask for them with the same files and key. Kept only until the
+    // outermost UpdateFilterList returns, so the models cannot change meanwhile.
+    struct TBuiltAhead {
+        QString Key;
+        THandleList Files;
+        TFilterItems Items;
+    };
+    std::array<std::optional<TBuiltAhead>, 3> FBuiltAhead;
+    int FUpdateDepth = 0;
     std::unique_ptr<TThreadFilterLB> FFilterThread;
     std::unique_ptr<TThreadIncSearch> FSearchThread;
     bool FSearchStoppedByTree = false;

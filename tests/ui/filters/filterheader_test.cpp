@@ -156,6 +156,28 @@ TEST(FilterHeader, AKeyNameWiderThanItsBoxEndsInAnEllipsis)
     EXPECT_LT(box->fontMetrics().horizontalAdvance(style.Label), box->width());
 }
 
+TEST(FilterHeader, ListsBelowFollowTheSelectionKeptAboveThem)
+{
+    // A click in a list builds the lists below it over its files; a list
+    // whose kept selection narrows them passes fewer files further down.
+    FilterLibrary lib(kFiles);
+    FormMainEnv env;
+    TFormMain& form = env.Create();
+    ASSERT_NE(OpenAndSelect(form, lib.root), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return form.Files.ShownFiles.size() == 4; }));
+    QListWidget* genre = form.Panes.ListBoxFilter[0];
+    QListWidget* artist = form.Panes.ListBoxFilter[1];
+    ASSERT_GE(form.Panes.ComboBoxFilter[2]->currentIndex(), 0);
+    ClickItem(artist, "Alice");
+    EXPECT_EQ(ShownNames(form), QStringList({"a.mp3", "d.mp3"}));
+    ClickItem(genre, "Rock");
+    EXPECT_EQ(Texts(artist), QStringList({" すべて(2項目)", "Alice", "Carol"}));
+    EXPECT_EQ(Texts(form.Panes.ListBoxFilter[2])[0], " すべて(1項目)");
+    EXPECT_EQ(ShownNames(form), QStringList({"a.mp3"}));
+    ClickItem(artist, " すべて(2項目)");
+    EXPECT_EQ(ShownNames(form), QStringList({"a.mp3", "c.mp3"}));
+}
+
 TEST(FilterHeader, KeyChangeHiddenHeaderAndDeferredRefresh)
 {
     FilterLibrary lib(kFiles);
