@@ -85,14 +85,19 @@ struct Stalls {
     }
 };
 
-// Runs the event loop until `done` or `ms` have passed; true when done.
+// Runs the event loop until `done` or `ms` have passed; true when done. The
+// loop sleeps between events as the program's own loop does (a timer wakes it
+// to look at `done` now and then): a loop that spun would take a processor
+// from the threads reading the files.
 bool PumpUntil(const std::function<bool()>& done, int ms)
 {
     QElapsedTimer t;
     t.start();
+    QTimer wake;
+    wake.start(5);
     while (!done()) {
         if (t.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
