@@ -375,6 +375,20 @@
 // Under that load single runs vary threefold; the opening's own numbers above
 // were taken on quiet machines. The resident size per file from the cache
 // now includes the lines (as a parsed model's does).
+//
+// Then the sort was made to rank each distinct text once. On 8 quiet cores,
+// with the decoders making the lines, --compare 7:
+//
+//   files   parse ms   cache ms   ratio   longest stall ms
+//   3,000     43.5       18.7      2.3        16.6
+//  30,000    500.1      220.1      2.3        35.8
+//
+// What bounds the cache path now is the models' memory: a model's lines take
+// about as much memory read from the cache as parsed (5.6 KB a file for this
+// corpus), and on this virtual machine the first touch of that memory costs
+// most of the decoders' time (faults taken on the heaps' growth; asking the
+// thread heaps for large pages changed nothing measurable).
+
 #include "model/frames/frametable.h"
 #include "model/table/sortkeys.h"
 #include "model/tagdatabase.h"

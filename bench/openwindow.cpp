@@ -16,6 +16,23 @@
 // Usage: openwindow --settings SETTINGS [--ignore-cache] [--compare RUNS] FOLDER
 //
 // QT_QPA_PLATFORM picks the screen (offscreen unless set; xcb under Xvfb).
+//
+// Results (RelWithDebInfo, offscreen, 8 cores with nothing else running;
+// corpora of bench/make_tagread_corpus.sh as hard links, --compare medians):
+//
+//   files     parsing ms   from the cache ms   ratio   longest stall ms
+//   3,000        83.3           51.5            1.6          33
+//   30,000      593.8          381.5            1.6         118
+//   100,000    2045           1089              1.9         318
+//
+// The stall is the one stretch in which the table is built once the reading
+// ends (filter lists, rows, sort, the current row's album runs, then a
+// relayout and a paint); it grows with the files shown. Before the sort and
+// the filter lists were reworked it was 240 to 300 ms at 30,000 files and
+// 1.1 to 1.3 s at 100,000; before that, every opening of a clicked folder
+// also waited 200 ms for the repaint that a selection change defers, and
+// reading again without the cache dropped each cache entry by moving the
+// whole key list (parsing 30,000 files took 4.3 s here).
 #include "platform/dialogs.h"
 #include "platform/heap.h"
 #include "settings/settingsini.h"
