@@ -18,6 +18,7 @@
 // watched 0.12% of a core, every file asked 18.3% (the way every folder was
 // asked before); a file changed by another program was refreshed after 0.5 to
 // 1.4 s.
+#include "support/median.h"
 #include "model/save/threadautoupdate.h"
 #include "model/taglist.h"
 #include "model/tree/foldertree.h"
@@ -54,12 +55,6 @@ void RunEventsFor(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 } // namespace

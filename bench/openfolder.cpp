@@ -390,6 +390,7 @@
 // thread heaps for large pages changed nothing measurable).
 
 #include "model/frames/frametable.h"
+#include "support/median.h"
 #include "model/table/sortkeys.h"
 #include "model/tagdatabase.h"
 #include "model/taglist.h"
@@ -490,11 +491,7 @@ int Compare(const QString& program, const QStringList& args, const QString& cach
             (way == &parse ? parsed : cached).push_back(total);
             worstStall = std::max(worstStall, stall);
         }
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    };
-    const double p = median(parsed), c = median(cached);
+    const double p = Median(parsed), c = Median(cached);
     std::printf("opening plus first full view, medians of %d runs each: parsing %.2f ms, from the cache %.2f ms, "
                 "ratio %.1f\n",
                 runs, p, c, c > 0 ? p / c : 0.0);

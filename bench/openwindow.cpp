@@ -47,6 +47,7 @@
 #include "ui/main/programentry.h"
 #include "ui/table/tagtable.h"
 #include "controls/vkstrgrid.h"
+#include "support/median.h"
 
 #include <QAction>
 #include <QApplication>
@@ -208,12 +209,6 @@ int OpenOnce(const QString& folder, bool ignoreCache)
     ShutdownTagIO();
     DiscardSettingsIni();
     return 0;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 // Fresh processes: one that fills the cache, then parsing and from the cache in turn.

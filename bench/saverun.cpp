@@ -66,6 +66,7 @@
 #include "tag/flac/flacwriter.h"
 #include "tag/mp4/writerlimit.h"
 #include "support/benchwindow.h"
+#include "support/median.h"
 #include "ui/edit/celledit.h"
 #include "ui/files/filebrowser.h"
 #include "ui/main/formmain.h"
@@ -365,13 +366,6 @@ for folder in sys.argv[2:]:
     return double(wall.elapsed()) / 1000.0;
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // The same files of the corpus copied twice: one copy saved through the
 // window, the other by kid3-cli and then by a mutagen script; `rounds` times,
 // medians printed at the end.
@@ -407,7 +401,7 @@ int sideBySide(const QString& corpus, int files, int rounds)
         mutagen << m;
         longestStall = std::max(longestStall, w.longestStall);
     }
-    const double wm = median(window), km = median(kid3), mm = median(mutagen);
+    const double wm = Median(window), km = Median(kid3), mm = Median(mutagen);
     std::printf("side by side, %d files in %lld folders, medians of %d rounds:\n"
                 "  window %.2f s   kid3-cli %.2f s   mutagen %.2f s\n"
                 "  kid3-cli / window %.2f   mutagen / window %.2f   longest main-thread stall %lld ms\n",

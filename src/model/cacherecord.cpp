@@ -273,19 +273,17 @@ void TTagList::fillFromRecord(const TPendingRecord& record)
     // A record kept in the data file is read into this thread's buffer, which
     // keeps its room from model to model.
     thread_local QByteArray again;
-    const QByteArray* bytes = &record.Record;
-    if (record.File) {
-        if (!record.File->Read(record.FileAt, record.Length, again) || RecordCheck(again) != record.Check) {
-            // The bytes there are no longer the record: the file is read instead.
-            fresh.Kind = DetectFileKind(fresh.FileName, true);
-            if (fresh.Kind != 0) fresh.readTagsInPlace(false);
-            TStringList::operator=(fresh);
-            return;
-        }
-        bytes = &again;
+    const bool gone = record.File && (!record.File->Read(record.FileAt, record.Length, again) ||
+                                      RecordCheck(again) != record.Check);
+    if (gone) {
+        // The bytes there are no longer the record: the file is read instead.
+        fresh.Kind = DetectFileKind(fresh.FileName, true);
+        if (fresh.Kind != 0) fresh.readTagsInPlace(false);
+    } else {
+        const QByteArray& bytes = record.File ? again : record.Record;
+        const QByteArray text = QByteArray::fromRawData(bytes.constData() + record.TextAt, bytes.size() - record.TextAt);
+        fresh.makeRecordLines(text, record.TagSize, record.PadSize, record.HaveStamps ? &record.Stamps : nullptr);
     }
-    const QByteArray text = QByteArray::fromRawData(bytes->constData() + record.TextAt, bytes->size() - record.TextAt);
-    fresh.makeRecordLines(text, record.TagSize, record.PadSize, record.HaveStamps ? &record.Stamps : nullptr);
     TStringList::operator=(fresh);
     // As a parsed model has: the window looks names up in every model (its
     // sort, its filter lists), and a copy leaves the index behind.

@@ -174,11 +174,7 @@ void TFormMain::FormCreate()
     Panes.ProgressBarSave->hide();
 
     // The one-shot start timer runs the one pending deferred action.
-    QObject::connect(Panes.TimerStart, &QTimer::timeout, this, [this] {
-        const auto it = FDeferredActions.constFind(TagOf(Panes.TimerStart));
-        SetTagOf(Panes.TimerStart, 0);
-        if (it != FDeferredActions.constEnd()) (*it)();
-    });
+    QObject::connect(Panes.TimerStart, &QTimer::timeout, this, [this] { RunDeferredActionNow(TagOf(Panes.TimerStart)); });
 
     BindOwnCommands();
     BindThemes(*this);
@@ -241,7 +237,8 @@ void TFormMain::RequestDeferredAction(int tag)
 
 void TFormMain::RunDeferredActionNow(int tag)
 {
-    if (!Panes.TimerStart->isActive() || TagOf(Panes.TimerStart) != tag) return;
+    // The timer's tag names the one pending action (0: none).
+    if (tag == 0 || TagOf(Panes.TimerStart) != tag) return;
     Panes.TimerStart->stop();
     SetTagOf(Panes.TimerStart, 0);
     if (const auto it = FDeferredActions.constFind(tag); it != FDeferredActions.constEnd()) (*it)();
