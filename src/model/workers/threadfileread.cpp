@@ -219,7 +219,9 @@ void RunEndReportWhenFiled(const std::shared_ptr<const TReadHost>& host,
         stats = *shared->EndStats;
         shared->EndStats.reset();
     }
-    if (host->ShowStatus) host->ShowStatus(QString());
+    // The status line is cleared by the end report's receiver, and only for
+    // the reading it shows: a reader replaced by a newer one may report its
+    // end after that one's, and its clearing wiped the newer one's report.
     if (host->Finished) host->Finished(stats);
 }
 
