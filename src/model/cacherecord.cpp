@@ -7,6 +7,7 @@
 // so a moved or touched file never shows stale file values.
 #include "common/streamroutines.h"
 #include "model/filekind.h"
+#include "model/filenamevalues.h"
 #include "model/frames/framevalueclass.h"
 #include "model/frames/frametable.h"
 #include "model/recordlines.h"
@@ -16,7 +17,9 @@
 #include "platform/strutils.h"
 #include "settings/optionstore.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 #include <utility>
 
 namespace {
@@ -69,20 +72,74 @@ constexpr quint16 kCueSheetStampsFollow = 0x8000;
 const char* const keysLeftOut[] = {"File_Dir", "File_Name", "File_Ext", "STAT_MTIME", "STAT_CTIME", "File_Size",
                                    "Tag_Size", "Pad_Size", "TDAT", "TYER", "TIME"};
 
-// Replaces `from` by `to` in the values of the lines whose frame passes `test`.
+// Replaces `from` by `to` in the value of `line` when its frame passes
+// `test`; true when the line changed.
 template <typename Test>
-void replaceInValues(TStringList& lines, const TFrameTable* table, const QString& from, const QString& to, Test test)
+bool replaceInLine(QString& line, const TFrameTable* table, const QString& from, const QString& to, Test test)
+{
+    // Most lines hold no `from` at all: test that before the frame lookup.
+    if (!table || !line.contains(from)) return false;
+    const qsizetype eq = line.indexOf(QChar('='));
+    if (eq < 0) return false;
+    const QString key = line.left(eq);
+    const TTagFrame* f = table->FindTagFrameById(key);
+    if (!f || !test(*f)) return false;
+    const QString value = line.mid(eq + 1);
+    if (!value.contains(from)) return false;
+    line = key + QChar('=') + QString(value).replace(from, to);
+    return true;
+}
+
+// Replaces `from` by `to` in the values of the lines whose frame passes `test`.
+template <typename Lines, typename Test>
+void replaceInValues(Lines& lines, const TFrameTable* table, const QString& from, const QString& to, Test test)
 {
     if (!table) return;
     for (int i = 0; i < lines.Count(); ++i) {
-        // Most lines hold no `from` at all: test that before the frame lookup.
         if (!lines[i].contains(from)) continue;
-        const QString key = lines.Names(i);
-        const TTagFrame* f = table->FindTagFrameById(key);
-        if (!f || !test(*f)) continue;
-        const QString value = lines.ValueFromIndex(i);
-        if (value.contains(from)) lines.SetStrings(i, key + QChar('=') + QString(value).replace(from, to));
+        QString line = lines[i];
+        if (replaceInLine(line, table, from, to, test)) lines.SetStrings(i, line);
     }
+}
+
+// The line changes making a record's lines applies to every line alike (see
+// makeRecordLines): line breaks of ID3v2 text lists, multi-value delimiters.
+template <typename Lines>
+void convertRecordValues(Lines& lines, quint16 kind)
+{
+    const auto table = CurrentFrameTable();
+    const QString delimiter = CurrentOptions()->Delimiter;
+    if ((kind & 0xFF) == 1)
+        replaceInValues(lines, table.get(), QStringLiteral("\r\n"), LineBreakMark,
+                        [](const TTagFrame& f) { return f.ValueKind == vkTextList; });
+    if (delimiter != LineBreakMark)
+        replaceInValues(lines, table.get(), LineBreakMark, delimiter,
+                        [](const TTagFrame& f) { return IsMultiValueFrame(f, nullptr); });
+}
+
+// The lines of a peek (TTagList::PeekValues), null strings where no line was found.
+struct TPeekLines {
+    std::span<QString> lines;
+    int Count() const { return int(lines.size()); }
+    const QString& operator[](int i) const { return lines[size_t(i)]; }
+    void SetStrings(int i, const QString& s) { lines[size_t(i)] = s; }
+};
+
+// Names whose values making a record's lines derives rather than reads:
+// the file's values, the tag sizes, the picture list, and the date,
+// original-year and people-list companions.
+bool isDerivedName(QStringView name)
+{
+    static const QLatin1StringView derived[] = {
+        QLatin1StringView("File_Dir"),   QLatin1StringView("File_Name"),  QLatin1StringView("File_Ext"),
+        QLatin1StringView("File_Size"),  QLatin1StringView("STAT_MTIME"), QLatin1StringView("STAT_CTIME"),
+        QLatin1StringView("Tag_Size"),   QLatin1StringView("Pad_Size"),   QLatin1StringView("APIC"),
+        QLatin1StringView("TDAT"),       QLatin1StringView("TYER"),       QLatin1StringView("TIME"),
+        QLatin1StringView("TDRC"),       QLatin1StringView("TORY"),       QLatin1StringView("TDOR"),
+        QLatin1StringView("TIPL"),       QLatin1StringView("IPLS")};
+    for (QLatin1StringView d : derived)
+        if (name.compare(d, Qt::CaseInsensitive) == 0) return true;
+    return false;
 }
 
 // The kinds a record can hold: the formats the program reads.
@@ -301,14 +358,8 @@ void TTagList::makeRecordLines(const QByteArray& text, quint32 tagSize, quint32 
     for (const QString& line : lines) Add(line);
     lines.clear();
 
-    const auto table = CurrentFrameTable();
+    convertRecordValues(*this, Kind);
     const QString delimiter = CurrentOptions()->Delimiter;
-    if ((Kind & 0xFF) == 1)
-        replaceInValues(*this, table.get(), QStringLiteral("\r\n"), LineBreakMark,
-                        [](const TTagFrame& f) { return f.ValueKind == vkTextList; });
-    if (delimiter != LineBreakMark)
-        replaceInValues(*this, table.get(), LineBreakMark, delimiter,
-                        [](const TTagFrame& f) { return IsMultiValueFrame(f, nullptr); });
     const QString apic = Values(QStringLiteral("APIC"));
     if (!delimiter.isEmpty() && apic.contains(delimiter))
         SetValues(QStringLiteral("APIC"), QString(apic).replace(delimiter, QStringLiteral("\n")));
@@ -318,4 +369,38 @@ void TTagList::makeRecordLines(const QByteArray& text, quint32 tagSize, quint32 
     MergeDateFrames(true);
     ConvertOriginalYear();
     ConvertPeopleList(QString());
+}
+
+bool TTagList::PeekValues(std::span<const QStringView> names, std::span<QString> values) const
+{
+    Q_ASSERT(names.size() == values.size() && names.size() <= 64);
+    if (LinesMade()) return false;
+    std::lock_guard lock(FFillMutex);
+    // Made meanwhile, or a record that lies in the data file still.
+    if (!FUnfilled.load(std::memory_order_relaxed) || !FPending || FPending->File) return false;
+    TFileNameValues file;
+    bool fileAsked = false;
+    for (QStringView name : names) {
+        if (!isDerivedName(name)) continue;
+        if (!IsFileNameValue(name) || (EditFlags.load() & (FileDirEdited | FileNameEdited))) return false;
+        fileAsked = true;
+    }
+    const QByteArray& bytes = FPending->Record;
+    const QByteArray text = QByteArray::fromRawData(bytes.constData() + FPending->TextAt, bytes.size() - FPending->TextAt);
+    FindRecordLines(text, names, values);
+    // The line changes need a line break or the line-break mark; most lines
+    // hold neither, and asking for the frame table and the options costs
+    // more than the rest of a peek when many threads peek at once.
+    const bool breaks = std::any_of(values.begin(), values.end(), [](const QString& line) {
+        return line.contains(QChar('\r')) || line.contains(LineBreakMark);
+    });
+    TPeekLines lines{values};
+    if (breaks) convertRecordValues(lines, Kind);
+    if (fileAsked) file = FileNameValuesOf(FileName);
+    for (size_t k = 0; k < names.size(); ++k) {
+        QString& v = values[k];
+        if (fileAsked && IsFileNameValue(names[k])) v = file.ValueOf(names[k]);
+        else if (!v.isNull()) v = v.mid(v.indexOf(QChar('=')) + 1);
+    }
+    return true;
 }

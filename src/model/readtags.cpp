@@ -11,6 +11,7 @@
 #include "model/frames/frametable.h"
 #include "model/mediainfo.h"
 #include "model/taglist.h"
+#include "model/filenamevalues.h"
 #include "platform/codepage.h"
 #include "settings/optionstore.h"
 #include "tag/flac/cuelist.h"
@@ -140,19 +141,13 @@ bool TTagList::readTagsInPlace(bool infoMode, const TFileStamps* known, TFileStr
 
 bool TTagList::SetFileInfoValues(const TFileStamps* stamps)
 {
-    const QFileInfo fi(FileName);
+    const TFileNameValues file = FileNameValuesOf(FileName);
     {
         std::unique_lock lock(Lock);
-        if (!(EditFlags.load() & FileDirEdited)) {
-            QString dir = fi.path();
-            if (!dir.endsWith(QChar('/'))) dir += QChar('/');
-            SetValues(QStringLiteral("File_Dir"), dir);
-        }
+        if (!(EditFlags.load() & FileDirEdited)) SetValues(QStringLiteral("File_Dir"), file.Dir);
         if (!(EditFlags.load() & FileNameEdited)) {
-            const QString name = fi.fileName();
-            const qsizetype dot = name.lastIndexOf(QChar('.'));
-            SetValues(QStringLiteral("File_Name"), dot >= 0 ? name.left(dot) : name);
-            SetValues(QStringLiteral("File_Ext"), dot >= 0 ? name.mid(dot) : QString());
+            SetValues(QStringLiteral("File_Name"), file.Name);
+            SetValues(QStringLiteral("File_Ext"), file.Ext);
         }
     }
     const bool ok = ApplyFileTimes(stamps);

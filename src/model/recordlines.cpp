@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -49,28 +50,34 @@ bool hasBareLineBreak(const char* d, qsizetype n)
     return false;
 }
 
-class TRecordSplitter {
+// Walks the items of a record's comma text as TStringList::SetCommaText
+// splits them, handing each item's bytes to `sink(item, size)`: a quoted
+// item unquoted, a byte-order mark at the very start of the text dropped.
+// A comma that ends the text gives one more, empty item (null `item`). The
+// walk ends early once the sink's Done() is true.
+template <class Sink>
+class TRecordScanner {
 public:
-    TRecordSplitter(const char* data, qsizetype size, std::vector<QString>& lines)
-        : d(data), n(size), FLines(lines), FBlock(size + qsizetype(std::count(data, data + size, ',')) + 2)
-    {
-    }
+    TRecordScanner(const char* data, qsizetype size, Sink& sink) : d(data), n(size), FSink(sink) {}
 
     void Run()
     {
         qsizetype p = 0;
         while (isBlank(at(p))) ++p;
-        while (p < n) {
+        while (p < n && !FSink.Done()) {
             if (at(p) == '"') {
                 readQuoted(p);
             } else {
-                const qsizetype start = p;
+                qsizetype start = p;
                 while (p < n && d[p] != ',' && uchar(d[p]) > 0x20) ++p;
-                addItem(d + start, p - start, start == 0);
+                // The one decoding that drops a byte-order mark is for an
+                // item at the text's very start; elsewhere it is a character.
+                if (start == 0 && p >= 3 && std::memcmp(d, "\xEF\xBB\xBF", 3) == 0) start = 3;
+                FSink(d + start, p - start);
             }
             while (isBlank(at(p))) ++p;
             if (at(p) == ',') {
-                if (p + 1 >= n) FLines.emplace_back();
+                if (p + 1 >= n) FSink(nullptr, 0);
                 do { ++p; } while (isBlank(at(p)));
             }
         }
@@ -79,60 +86,150 @@ public:
 private:
     const char* d;
     qsizetype n;
-    std::vector<QString>& FLines;
-    TLineBlock FBlock;
-    // Keeps a byte-order mark at an item's start as a character; the one
-    // decoding that drops it is for an item at the text's very start.
-    QStringDecoder FDecoder{QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom};
+    Sink& FSink;
+    QByteArray FUnquoted;
 
     uchar at(qsizetype i) const { return i < n ? uchar(d[i]) : uchar(0); }
     static bool isBlank(uchar c) { return c >= 1 && c <= 0x20; }
-
-    void addItem(const char* item, qsizetype size, bool atTextStart)
-    {
-        if (size == 0) {
-            FLines.push_back(QString::fromUtf8(item, 0));
-            return;
-        }
-        if (atTextStart && size >= 3 && std::memcmp(item, "\xEF\xBB\xBF", 3) == 0) {
-            item += 3;
-            size -= 3;
-        }
-        QChar* out = FBlock.Cursor();
-        const qsizetype length = FDecoder.appendToBuffer(out, QByteArrayView(item, size)) - out;
-        const bool breaks = std::memchr(item, '\r', size_t(size)) || std::memchr(item, '\n', size_t(size));
-        if (breaks && hasBareLineBreak(item, size))
-            FLines.push_back(CrlfLineBreaks(QString(out, length)));   // its own string, the block's space reused
-        else
-            FLines.push_back(FBlock.Take(length));
-    }
 
     // Quoted item: a doubled quote stands for one quote character.
     void readQuoted(qsizetype& p)
     {
         ++p;
         const qsizetype first = p;
-        QByteArray unquoted;
         bool doubledMet = false;
         for (;;) {
             const qsizetype start = p;
             const void* q = p < n ? std::memchr(d + p, '"', size_t(n - p)) : nullptr;
             p = q ? static_cast<const char*>(q) - d : n;
             const bool doubled = at(p) == '"' && at(p + 1) == '"';
+            if (doubled && !doubledMet) FUnquoted.resize(0);
             if (doubledMet || doubled) {
-                unquoted.append(d + start, p - start);
+                FUnquoted.append(d + start, p - start);
                 doubledMet = true;
             }
             if (!doubled) {
-                if (doubledMet) addItem(unquoted.constData(), unquoted.size(), false);
-                else addItem(d + first, p - first, false);
+                if (doubledMet) FSink(FUnquoted.constData(), FUnquoted.size());
+                else FSink(d + first, p - first);
                 if (p < n) ++p;
                 return;
             }
-            unquoted.append('"');
+            FUnquoted.append('"');
             p += 2;
         }
     }
+};
+
+// Whether an item's bytes hold a line break, which a line holds as CR LF.
+bool hasLineBreak(const char* item, qsizetype size)
+{
+    return std::memchr(item, '\r', size_t(size)) || std::memchr(item, '\n', size_t(size));
+}
+
+// Makes the lines of ReadRecordLines, carved out of one block.
+class TLineMaker {
+public:
+    TLineMaker(qsizetype textSize, qsizetype commas, std::vector<QString>& lines)
+        : FLines(lines), FBlock(textSize + commas + 2)
+    {
+    }
+    bool Done() const { return false; }
+
+    void operator()(const char* item, qsizetype size)
+    {
+        if (size == 0) {
+            FLines.push_back(QString::fromUtf8(item, 0));
+            return;
+        }
+        QChar* out = FBlock.Cursor();
+        const qsizetype length = FDecoder.appendToBuffer(out, QByteArrayView(item, size)) - out;
+        if (hasLineBreak(item, size) && hasBareLineBreak(item, size))
+            FLines.push_back(CrlfLineBreaks(QString(out, length)));   // its own string, the block's space reused
+        else
+            FLines.push_back(FBlock.Take(length));
+    }
+
+private:
+    std::vector<QString>& FLines;
+    TLineBlock FBlock;
+    // Keeps a byte-order mark at an item's start as a character.
+    QStringDecoder FDecoder{QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom};
+};
+
+// The line of one item, as TLineMaker makes it, in a string of its own.
+QString lineOfItem(const char* item, qsizetype size)
+{
+    if (size == 0) return QString::fromUtf8(item, 0);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString line = decoder.decode(QByteArrayView(item, size));
+    return hasLineBreak(item, size) ? CrlfLineBreaks(std::move(line)) : line;
+}
+
+bool isAscii(const char* p, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i)
+        if (uchar(p[i]) >= 0x80) return false;
+    return true;
+}
+
+bool sameAsciiIgnoringCase(const char* a, QStringView b)
+{
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        char16_t x = uchar(a[i]), y = b[i].unicode();
+        if (x >= u'A' && x <= u'Z') x += 32;
+        if (y >= u'A' && y <= u'Z') y += 32;
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// Finds the first line of each wanted name among the items, without making
+// the others' lines. Names are compared ignoring case, as a string list
+// compares them; an empty name, or one holding "=", names no line.
+class TLineFinder {
+public:
+    TLineFinder(std::span<const QStringView> names, std::span<QString> lines) : FNames(names), FLines(lines)
+    {
+        for (size_t k = 0; k < names.size(); ++k) {
+            FLines[k] = QString();
+            if (!names[k].isEmpty() && !names[k].contains(QLatin1Char('='))) FPending |= quint64(1) << k;
+            FAscii[k] = std::all_of(names[k].begin(), names[k].end(), [](QChar c) { return c.unicode() < 0x80; });
+        }
+    }
+    bool Done() const { return FPending == 0; }
+
+    void operator()(const char* item, qsizetype size)
+    {
+        if (!FPending || size == 0) return;
+        const char* eq = static_cast<const char*>(std::memchr(item, '=', size_t(size)));
+        if (!eq) return;   // a line without "=" has no name
+        const qsizetype nameSize = eq - item;
+        // A name of plain ASCII without line breaks is compared as it stands;
+        // any other is made into its line first, as the lines would hold it.
+        const bool plain = isAscii(item, nameSize) && !hasLineBreak(item, nameSize);
+        QString line;
+        for (quint64 bits = FPending; bits; bits &= bits - 1) {
+            const size_t k = size_t(std::countr_zero(bits));
+            bool same;
+            if (plain && FAscii[k]) {
+                same = FNames[k].size() == nameSize && sameAsciiIgnoringCase(item, FNames[k]);
+            } else {
+                if (line.isNull()) line = lineOfItem(item, size);
+                const qsizetype at = line.indexOf(QLatin1Char('='));
+                same = QStringView(line).left(at).compare(FNames[k], Qt::CaseInsensitive) == 0;
+            }
+            if (!same) continue;
+            if (line.isNull()) line = lineOfItem(item, size);
+            FLines[k] = line;
+            FPending &= ~(quint64(1) << k);
+        }
+    }
+
+private:
+    std::span<const QStringView> FNames;
+    std::span<QString> FLines;
+    quint64 FPending = 0;
+    bool FAscii[64] = {};
 };
 
 } // namespace
@@ -164,9 +261,28 @@ QString CrlfLineBreaks(QString text)
     return result;
 }
 
+namespace {
+
+// The length of a record's text: it ends at its first NUL.
+qsizetype textLength(const QByteArray& text)
+{
+    const qsizetype n = text.indexOf('\0');
+    return n < 0 ? text.size() : n;
+}
+
+} // namespace
+
 void ReadRecordLines(const QByteArray& text, std::vector<QString>& lines)
 {
-    qsizetype n = text.indexOf('\0');   // the text ends at its first NUL
-    if (n < 0) n = text.size();
-    TRecordSplitter(text.constData(), n, lines).Run();
+    const qsizetype n = textLength(text);
+    TLineMaker maker(n, qsizetype(std::count(text.constData(), text.constData() + n, ',')), lines);
+    TRecordScanner(text.constData(), n, maker).Run();
+}
+
+void FindRecordLines(const QByteArray& text, std::span<const QStringView> names, std::span<QString> lines)
+{
+    Q_ASSERT(names.size() == lines.size() && names.size() <= 64);
+    TLineFinder finder(names, lines);
+    if (finder.Done()) return;
+    TRecordScanner(text.constData(), textLength(text), finder).Run();
 }

@@ -3,6 +3,7 @@
 // comma text in UTF-8, every line break inside a line stored as CR LF.
 #include <QByteArray>
 #include <QString>
+#include <span>
 #include <vector>
 
 // The text with every line break (CR, LF or CR LF) made CR LF.
@@ -18,3 +19,10 @@ QString CrlfLineBreaks(QString text);
 // behaves as any string: copies share it, a change copies the line out first,
 // and the block is freed with its last line.
 void ReadRecordLines(const QByteArray& text, std::vector<QString>& lines);
+
+// The first line of each of `names` among a record's lines, as
+// ReadRecordLines would make it, into lines[k]; a null string where no line
+// has the name. Names compare ignoring case, as a string list's names do; an
+// empty name, or one holding "=", names no line. Only the lines found are
+// made. At most 64 names.
+void FindRecordLines(const QByteArray& text, std::span<const QStringView> names, std::span<QString> lines);

@@ -43,6 +43,7 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <span>
 
 // Edit-state bits of TTagList::EditFlags.
 enum : int {
@@ -161,10 +162,21 @@ public:
                                                      TTagCacheRecordPlace* place = nullptr,
                                                      bool noSheetsBeside = false);
     // Makes the lines of a model rebuilt from its record now, on the calling
-    // thread, when they are not made yet. The folder reader does it for every
-    // model it takes from the cache, so that the first view finds them made.
+    // thread, when they are not made yet.
     void MakeLines() const { fill(); }
     bool LinesMade() const { return !FUnfilled.load(std::memory_order_acquire); }
+    // For a model rebuilt from its record whose lines are not made yet: the
+    // value of each of `names` (values[k], empty when no line has it) as its
+    // lines will hold them, read from the record without making the lines,
+    // so that a view of thousands of files (their sort, the filter lists)
+    // reads the few values it needs without making every file's lines. False,
+    // and nothing read, when the lines are made, or when a name is one whose
+    // value making the lines derives from the file or other values (file
+    // times and sizes, tag sizes, pictures, the date, original-year and
+    // people-list companions): the caller reads the lines then. Names compare
+    // as Values compares them. At most 64 names. The caller holds Lock
+    // (shared), as for any read.
+    bool PeekValues(std::span<const QStringView> names, std::span<QString> values) const;
 
     // Stores an edited value (see setvalue.cpp). `value` receives the
     // normalised text. True when the model changed.

@@ -25,6 +25,15 @@ QString GetFrameValueOrRelated(const TTagList& model, const QString& id)
 
 QString GetAlbumKey(const TTagList& model, bool withDisc)
 {
+    // Read from the record when the lines are not made yet: the album runs
+    // ask every row of a table for its key.
+    static constexpr QStringView names[] = {u"TPE2", u"TSO2", u"TALB", u"TPOS"};
+    QString v[4];
+    if (model.PeekValues(names, v)) {
+        QString r = (v[0].isEmpty() ? v[1] : v[0]) + QChar('#') + v[2];
+        if (withDisc) r += QChar('#') + v[3];
+        return r;
+    }
     QString r = GetFirstValue(model, QStringLiteral("TPE2|TSO2")) + QChar('#') + model.Values(QStringLiteral("TALB"));
     if (withDisc) r += QChar('#') + model.Values(QStringLiteral("TPOS"));
     return r;

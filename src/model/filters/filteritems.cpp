@@ -91,8 +91,9 @@ QString FilterListItemText(const QString& value, const QStringList* baseValues, 
 namespace {
 
 // The keys of a build, split at "|" once, found in each model in one pass
-// over its lines. Values are views into the model's lines: valid while the
-// caller holds the model's lock.
+// over its lines. Values are views into the model's lines, valid while the
+// caller holds the model's lock; a model whose lines are not made yet gives
+// them from its record, leaving its lines unmade (valid until the next Read).
 class TKeyValues {
 public:
     TKeyValues(const QString& keys, const QString& baseKeys)
@@ -101,11 +102,13 @@ public:
         FBaseKeys = add(baseKeys);
         FViews.assign(FNames.begin(), FNames.end());
         FIndexes.resize(FViews.size());
+        FPeeked.resize(FViews.size());
     }
     void Read(const TTagList& model)
     {
         FModel = &model;
-        model.IndexOfNames(FViews, FIndexes);
+        FFromRecord = model.PeekValues(FViews, FPeeked);
+        if (!FFromRecord) model.IndexOfNames(FViews, FIndexes);
     }
     // The first non-empty value of the keys (GetFirstValue), and of the base keys.
     QStringView Value() const { return firstValue(FKeys); }
@@ -116,6 +119,8 @@ private:
     std::vector<int> FKeys, FBaseKeys;   // the names of the keys in their order
     std::vector<QStringView> FViews;
     std::vector<int> FIndexes;
+    std::vector<QString> FPeeked;   // the values read from a record
+    bool FFromRecord = false;
     const TTagList* FModel = nullptr;
 
     std::vector<int> add(const QString& keys)
@@ -136,6 +141,10 @@ private:
     QStringView firstValue(const std::vector<int>& names) const
     {
         for (int k : names) {
+            if (FFromRecord) {
+                if (!FPeeked[size_t(k)].isEmpty()) return FPeeked[size_t(k)];
+                continue;
+            }
             const int i = FIndexes[size_t(k)];
             if (i < 0) continue;
             const QStringView v = QStringView((*FModel)[i]).mid(FViews[size_t(k)].size() + 1);

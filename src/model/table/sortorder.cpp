@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <mutex>
 #include <shared_mutex>
+#include <span>
 #include <bit>
 #include <memory>
 #include <vector>
@@ -47,9 +48,15 @@ public:
     }
 
     // values[k] receives the value of name k, a view into the model's line;
-    // empty when no line has the name.
-    void Read(const TTagList& m, QStringView* values) const
+    // empty when no line has the name. A model whose lines are not made yet
+    // gives its values from its record into `store` instead, and values[k]
+    // views store[k] (true then): its lines are left unmade.
+    bool Read(const TTagList& m, QStringView* values, QString* store) const
     {
+        if (m.PeekValues(std::span(FNames, size_t(FCount)), std::span(store, size_t(FCount)))) {
+            for (int k = 0; k < FCount; ++k) values[k] = store[k];
+            return true;
+        }
         const QChar sep = m.NameValueSeparator;
         unsigned pending = 0;
         for (int k = 0; k < FCount; ++k) {
@@ -78,6 +85,7 @@ public:
                 pending &= ~(1u << k);
             }
         }
+        return false;
     }
 
 private:
@@ -105,9 +113,11 @@ void PrefetchModel(const TTagList* m)
     if (m) __builtin_prefetch(m);
 }
 
+// A model whose lines are not made yet is read from its record (and asking
+// for its lines would make them).
 void PrefetchLines(const TTagList* m)
 {
-    if (!m || m->Count() == 0) return;
+    if (!m || !m->LinesMade() || m->Count() == 0) return;
     const char* first = reinterpret_cast<const char*>(&(*m)[0]);
     const char* last = reinterpret_cast<const char*>(&(*m)[m->Count() - 1]);
     for (const char* p = first; p <= last; p += 64) __builtin_prefetch(p);
@@ -115,7 +125,7 @@ void PrefetchLines(const TTagList* m)
 
 void PrefetchTexts(const TTagList* m)
 {
-    if (!m) return;
+    if (!m || !m->LinesMade()) return;
     for (int i = 0; i < m->Count(); ++i) __builtin_prefetch((*m)[i].constData());
 }
 
@@ -359,6 +369,9 @@ private:
     static constexpr int BlockRows = 4096;
     struct TBlock {
         TDistinctTexts texts[TextFields];
+        // Values read from records rather than lines, which the texts view
+        // until the ranks are known.
+        std::vector<QString> kept;
     };
 
     // Builds every row's key, large tables on a few threads (ForEachBlock).
@@ -436,7 +449,10 @@ private:
         TRowStore& s = FStores[size_t(row)];
         enum { Tpos, Trck, Tsoa, Talb, FileName, Primary, Secondary, Count };
         QStringView v[Count];
-        FReader.Read(*m, v);
+        QString peeked[Count];
+        if (FReader.Read(*m, v, peeked))
+            for (QString& p : peeked)
+                if (!p.isEmpty()) block.kept.push_back(std::move(p));   // its text stays where v views it
         const int disc = IntBeforeSlash(v[Tpos], 65535);
         const int track = IntBeforeSlash(v[Trck], 65535);
         k.disc = quint32(disc);

@@ -747,17 +747,15 @@ bool TThreadFileRead::rebuildFromCache(TDecodeJob& job, const QByteArray& record
 {
     TTagDatabase* db = FHost->Database;
     try {
-        // The stream shares the buffer for as long as it lives. The lines
-        // are made here, off the main thread and while the record is at
-        // hand: the window's first view of the files (its sort reads every
-        // one of them) would otherwise make them all on the main thread.
+        // The stream shares the buffer for as long as it lives, and so does
+        // the model, which makes its lines from it when they are first asked
+        // for: the window's first view of the files reads only the few values
+        // it sorts and lists by (TTagList::PeekValues), and making every
+        // file's lines here would cost more than the rest of the opening.
         TMemoryStream stream(record);
         job.Model = TTagList::CreateFromCache(job.Path, stream, job.Time, job.Size, job.HaveStamps ? &job.Stamps : nullptr,
                                               nullptr, job.NoSheetsBeside);
-        if (job.Model->FromCache) {
-            job.Model->MakeLines();
-            return true;
-        }
+        if (job.Model->FromCache) return true;
         db->DeleteEntry(job.Path);   // unusable record: the file was read instead
     } catch (...) {
         job.Model.reset();

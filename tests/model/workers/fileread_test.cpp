@@ -372,13 +372,13 @@ TEST_F(FileRead, CacheServesUnchangedFilesAndRereadsChangedOnes)
     TReadStats s = reread(false);
     EXPECT_EQ(s.Files, 3);
     EXPECT_EQ(s.FromCache, 3);
-    // The reader made their lines: the window's first view of thousands of
-    // files would otherwise make every one of them on the main thread.
+    // The reader leaves their lines unmade (making them would cost more than
+    // the rest of the opening): they are made when first asked for.
     QList<TTreeNode*> read;
     tree.CollectChildFileNodes(tree.RootNode(), read);
     ASSERT_EQ(read.size(), 3);
     for (const TTreeNode* n : read) {
-        EXPECT_TRUE(n->Data()->FromCache && n->Data()->LinesMade()) << n->Text.toStdString();
+        EXPECT_TRUE(n->Data()->FromCache && !n->Data()->LinesMade()) << n->Text.toStdString();
         EXPECT_FALSE(n->Data()->Values("TIT2").isEmpty()) << n->Text.toStdString();
     }
 

@@ -1,0 +1,16 @@
+#pragma once
+// The values a file's path gives its model: File_Dir, File_Name, File_Ext.
+#include <QString>
+#include <QStringView>
+
+struct TFileNameValues {
+    QString Dir;    // the folder, ending in "/"
+    QString Name;   // the name without its extension
+    QString Ext;    // from the name's last dot on; empty when it has none
+    // The value of one of the three keys (compared ignoring case).
+    QString ValueOf(QStringView key) const;
+};
+
+TFileNameValues FileNameValuesOf(const QString& fileName);
+// Whether `key` is File_Dir, File_Name or File_Ext (ignoring case).
+bool IsFileNameValue(QStringView key);

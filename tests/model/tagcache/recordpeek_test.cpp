@@ -1,0 +1,123 @@
+// A model rebuilt from its cache record answers a few values straight from
+// the record, without making its lines: what it answers must be exactly what
+// its lines give once made, whatever the record holds.
+#include "model/filekind.h"
+#include "model/support/modelenv.h"
+#include "model/taglist.h"
+#include "support/testsupport.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+class RecordPeek : public ModelTest {
+protected:
+    QTemporaryDir dir;
+
+    // A model of `fixture` with awkward lines added, stored as a record and
+    // rebuilt from it.
+    std::unique_ptr<TTagList> Rebuilt(const QString& file)
+    {
+        TTagList read(file, false, 0, 0);
+        const QString d = CurrentOptions()->Delimiter;
+        const QString added[] = {
+            "TIT2=A title, with \"quotes\" and, commas",
+            "TCON=Rock" + d + "Pop",
+            "TPE1=First" + d + "Second",
+            "COMM=line one\r\nline two",
+            "USLT=bare\nbreaks\rhere",
+            "TXXX=first",
+            "TXXX=second",
+            "tcom=lower-case name",
+            QString::fromUtf8("\xC3\x84\xC3\x96=non-ASCII name"),
+            QString::fromUtf8("\xEF\xBB\xBF") + "MARK=byte-order mark first",
+            "TPE3=",
+            "NOSEPARATOR",
+            "TEXT=a=b=c",
+            "TIT3=" + LineBreakMark + "mark" + LineBreakMark,
+        };
+        for (const QString& line : added) read.Add(line);
+        TMemoryStream s;
+        read.SaveToCacheStream(s);
+        TMemoryStream r(s.Bytes());
+        auto m = TTagList::CreateFromCache(file, r, 45000.5, QFileInfo(file).size());
+        EXPECT_TRUE(m->FromCache);
+        EXPECT_FALSE(m->LinesMade());
+        return m;
+    }
+
+    // Every name the made lines hold that a peek may answer, with other
+    // spellings and names no line has.
+    static QStringList NamesToAsk(const TTagList& made)
+    {
+        QStringList names{"TSOA", "tit2", "Txxx", "TCOM", QString::fromUtf8("\xC3\xA4\xC3\xB6"), "MARK",
+                          "File_Name", "file_dir", "File_Ext", "", "A=B", "NOSEPARATOR"};
+        for (int i = 0; i < made.Count(); ++i) {
+            const QString n = made.Names(i);
+            if (!n.isEmpty() && !names.contains(n)) names << n;
+        }
+        return names;
+    }
+};
+
+} // namespace
+
+TEST_F(RecordPeek, GivesWhatTheMadeLinesGiveAndLeavesThemUnmade)
+{
+    struct Case {
+        const char* fixture;
+        const char* name;
+        QString delimiter;
+    };
+    const Case cases[] = {{"id3v23.mp3", "a.mp3", QString()},
+                          {"id3v23.mp3", "b.mp3", "; "},
+                          {"tagged.flac", "c.flac", QString()},
+                          {"tagged.flac", "d.flac", " / "},
+                          {"tagged.m4a", "e.m4a", "; "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.delimiter.isNull()) SetOptions([&](TOptions& o) { o.Delimiter = c.delimiter; });
+        const QString file = CopyFixtureTo(c.fixture, dir.path() + "/" + c.name);
+        auto made = Rebuilt(file);
+        made->MakeLines();
+        auto peeked = Rebuilt(file);
+        int answered = 0;
+        for (const QString& name : NamesToAsk(*made)) {
+            const QStringView names[] = {name};
+            QString value[1];
+            if (!peeked->PeekValues(names, value)) continue;
+            ++answered;
+            EXPECT_EQ(value[0], made->Values(name)) << name.toStdString();
+        }
+        EXPECT_GT(answered, 15);
+        EXPECT_FALSE(peeked->LinesMade());
+        // Several names at once, one of them asked twice.
+        const QStringView several[] = {u"TPE1", u"TCON", u"TSOA", u"TPE1", u"USLT", u"File_Name"};
+        QString values[std::size(several)];
+        ASSERT_TRUE(peeked->PeekValues(several, values));
+        for (size_t k = 0; k < std::size(several); ++k)
+            EXPECT_EQ(values[k], made->Values(several[k].toString())) << k;
+        EXPECT_FALSE(peeked->LinesMade());
+    }
+}
+
+TEST_F(RecordPeek, ValuesDerivedWhenTheLinesAreMadeAreLeftToTheLines)
+{
+    auto m = Rebuilt(CopyFixtureTo("id3v23.mp3", dir.path() + "/a.mp3"));
+    for (const char* derived : {"STAT_MTIME", "stat_ctime", "File_Size", "Tag_Size", "Pad_Size", "APIC", "TYER",
+                                "TDAT", "TIME", "TDRC", "TORY", "TDOR", "TIPL", "IPLS"}) {
+        const QString name = QString::fromLatin1(derived);
+        const QStringView names[] = {u"TIT2", name};
+        QString values[2];
+        EXPECT_FALSE(m->PeekValues(names, values)) << derived;
+    }
+    EXPECT_FALSE(m->LinesMade());
+    // Once the lines are made, the lines answer.
+    m->MakeLines();
+    const QStringView names[] = {u"TIT2"};
+    QString value[1];
+    EXPECT_FALSE(m->PeekValues(names, value));
+}
