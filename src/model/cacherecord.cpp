@@ -18,6 +18,7 @@
 #include "settings/optionstore.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <span>
 #include <utility>
@@ -130,6 +131,14 @@ struct TPeekLines {
 // original-year and people-list companions.
 bool isDerivedName(QStringView name)
 {
+    // Asked for every name of every peek: most names are told apart by
+    // their length and first letter before any comparison.
+    const qsizetype n = name.size();
+    if (n != 4 && n != 8 && n != 9 && n != 10) return false;
+    switch (name[0].toUpper().unicode()) {
+    case u'F': case u'S': case u'T': case u'P': case u'A': case u'I': break;
+    default: return false;
+    }
     static const QLatin1StringView derived[] = {
         QLatin1StringView("File_Dir"),   QLatin1StringView("File_Name"),  QLatin1StringView("File_Ext"),
         QLatin1StringView("File_Size"),  QLatin1StringView("STAT_MTIME"), QLatin1StringView("STAT_CTIME"),
@@ -138,7 +147,7 @@ bool isDerivedName(QStringView name)
         QLatin1StringView("TDRC"),       QLatin1StringView("TORY"),       QLatin1StringView("TDOR"),
         QLatin1StringView("TIPL"),       QLatin1StringView("IPLS")};
     for (QLatin1StringView d : derived)
-        if (name.compare(d, Qt::CaseInsensitive) == 0) return true;
+        if (d.size() == n && name.compare(d, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
@@ -373,34 +382,46 @@ void TTagList::makeRecordLines(const QByteArray& text, quint32 tagSize, quint32 
 
 bool TTagList::PeekValues(std::span<const QStringView> names, std::span<QString> values) const
 {
-    Q_ASSERT(names.size() == values.size() && names.size() <= 64);
+    Q_ASSERT(names.size() == values.size() && names.size() <= kMaxPeekedNames);
     if (LinesMade()) return false;
     std::lock_guard lock(FFillMutex);
     // Made meanwhile, or a record that lies in the data file still.
     if (!FUnfilled.load(std::memory_order_relaxed) || !FPending || FPending->File) return false;
-    TFileNameValues file;
+    // The file's own values come from its name; the record is not searched for them.
     bool fileAsked = false;
-    for (QStringView name : names) {
-        if (!isDerivedName(name)) continue;
-        if (!IsFileNameValue(name) || (EditFlags.load() & (FileDirEdited | FileNameEdited))) return false;
+    QStringView wanted[kMaxPeekedNames];
+    for (size_t k = 0; k < names.size(); ++k) {
+        wanted[k] = names[k];
+        if (!isDerivedName(names[k])) continue;
+        if (!IsFileNameValue(names[k]) || (EditFlags.load() & (FileDirEdited | FileNameEdited))) return false;
         fileAsked = true;
+        wanted[k] = QStringView();
     }
     const QByteArray& bytes = FPending->Record;
     const QByteArray text = QByteArray::fromRawData(bytes.constData() + FPending->TextAt, bytes.size() - FPending->TextAt);
-    FindRecordLines(text, names, values);
-    // The line changes need a line break or the line-break mark; most lines
-    // hold neither, and asking for the frame table and the options costs
-    // more than the rest of a peek when many threads peek at once.
-    const bool breaks = std::any_of(values.begin(), values.end(), [](const QString& line) {
-        return line.contains(QChar('\r')) || line.contains(LineBreakMark);
-    });
-    TPeekLines lines{values};
-    if (breaks) convertRecordValues(lines, Kind);
-    if (fileAsked) file = FileNameValuesOf(FileName);
-    for (size_t k = 0; k < names.size(); ++k) {
-        QString& v = values[k];
-        if (fileAsked && IsFileNameValue(names[k])) v = file.ValueOf(names[k]);
-        else if (!v.isNull()) v = v.mid(v.indexOf(QChar('=')) + 1);
+    QString lineNames[kMaxPeekedNames];
+    const quint64 marked =
+        FindRecordValues(text, std::span(wanted, names.size()), values, std::span(lineNames, names.size()));
+    // The line changes need a line break or the line-break mark, which most
+    // values do not hold (and asking for the frame table and the options
+    // costs more than the rest of a peek when many threads peek at once).
+    if (marked) {
+        QString lines[kMaxPeekedNames];
+        for (quint64 bits = marked; bits; bits &= bits - 1) {
+            const size_t k = size_t(std::countr_zero(bits));
+            lines[k] = lineNames[k] + QChar('=') + values[k];
+        }
+        TPeekLines peek{std::span(lines, names.size())};
+        convertRecordValues(peek, Kind);
+        for (quint64 bits = marked; bits; bits &= bits - 1) {
+            const size_t k = size_t(std::countr_zero(bits));
+            values[k] = lines[k].mid(lineNames[k].size() + 1);
+        }
+    }
+    if (fileAsked) {
+        const TFileNameValues file = FileNameValuesOf(FileName);
+        for (size_t k = 0; k < names.size(); ++k)
+            if (IsFileNameValue(names[k])) values[k] = file.ValueOf(names[k]);
     }
     return true;
 }

@@ -165,13 +165,6 @@ QString lineOfItem(const char* item, qsizetype size)
     return hasLineBreak(item, size) ? CrlfLineBreaks(std::move(line)) : line;
 }
 
-bool isAscii(const char* p, qsizetype size)
-{
-    for (qsizetype i = 0; i < size; ++i)
-        if (uchar(p[i]) >= 0x80) return false;
-    return true;
-}
-
 bool sameAsciiIgnoringCase(const char* a, QStringView b)
 {
     for (qsizetype i = 0; i < b.size(); ++i) {
@@ -183,30 +176,37 @@ bool sameAsciiIgnoringCase(const char* a, QStringView b)
     return true;
 }
 
-// Finds the first line of each wanted name among the items, without making
-// the others' lines. Names are compared ignoring case, as a string list
-// compares them; an empty name, or one holding "=", names no line.
-class TLineFinder {
+// Finds the first line of each wanted name among the items and gives its
+// value, without making the other lines. Names are compared ignoring case,
+// as a string list compares them; an empty name, or one holding "=", names
+// no line.
+class TValueFinder {
 public:
-    TLineFinder(std::span<const QStringView> names, std::span<QString> lines) : FNames(names), FLines(lines)
+    TValueFinder(std::span<const QStringView> names, std::span<QString> values, std::span<QString> lineNames)
+        : FNames(names), FValues(values), FLineNames(lineNames)
     {
         for (size_t k = 0; k < names.size(); ++k) {
-            FLines[k] = QString();
+            FValues[k] = QString();
             if (!names[k].isEmpty() && !names[k].contains(QLatin1Char('='))) FPending |= quint64(1) << k;
             FAscii[k] = std::all_of(names[k].begin(), names[k].end(), [](QChar c) { return c.unicode() < 0x80; });
         }
     }
     bool Done() const { return FPending == 0; }
+    quint64 Marked() const { return FMarked; }
 
     void operator()(const char* item, qsizetype size)
     {
         if (!FPending || size == 0) return;
-        const char* eq = static_cast<const char*>(std::memchr(item, '=', size_t(size)));
-        if (!eq) return;   // a line without "=" has no name
-        const qsizetype nameSize = eq - item;
-        // A name of plain ASCII without line breaks is compared as it stands;
-        // any other is made into its line first, as the lines would hold it.
-        const bool plain = isAscii(item, nameSize) && !hasLineBreak(item, nameSize);
+        // The name runs to the first "="; one of plain ASCII without line
+        // breaks is compared as it stands, any other is made into its line
+        // first, as the lines would hold it.
+        qsizetype nameSize = 0;
+        bool plain = true;
+        for (; nameSize < size && item[nameSize] != '='; ++nameSize) {
+            const uchar c = uchar(item[nameSize]);
+            if (c >= 0x80 || c == '\r' || c == '\n') plain = false;
+        }
+        if (nameSize == size) return;   // a line without "=" has no name
         QString line;
         for (quint64 bits = FPending; bits; bits &= bits - 1) {
             const size_t k = size_t(std::countr_zero(bits));
@@ -215,21 +215,40 @@ public:
                 same = FNames[k].size() == nameSize && sameAsciiIgnoringCase(item, FNames[k]);
             } else {
                 if (line.isNull()) line = lineOfItem(item, size);
-                const qsizetype at = line.indexOf(QLatin1Char('='));
-                same = QStringView(line).left(at).compare(FNames[k], Qt::CaseInsensitive) == 0;
+                same = QStringView(line).left(line.indexOf(QLatin1Char('='))).compare(FNames[k], Qt::CaseInsensitive) == 0;
             }
             if (!same) continue;
-            if (line.isNull()) line = lineOfItem(item, size);
-            FLines[k] = line;
+            take(k, item, size, nameSize, line);
             FPending &= ~(quint64(1) << k);
         }
     }
 
 private:
     std::span<const QStringView> FNames;
-    std::span<QString> FLines;
-    quint64 FPending = 0;
+    std::span<QString> FValues, FLineNames;
+    quint64 FPending = 0, FMarked = 0;
     bool FAscii[64] = {};
+    QStringDecoder FDecoder{QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom};
+
+    // The value of the item found for name k. Where the item's name is plain,
+    // its value alone is decoded (its line breaks made CR LF as the whole
+    // line's would be); `line`, when made already, is the item's line.
+    void take(size_t k, const char* item, qsizetype size, qsizetype nameSize, const QString& line)
+    {
+        QString& value = FValues[k];
+        if (!line.isNull()) {
+            value = line.mid(line.indexOf(QLatin1Char('=')) + 1);
+        } else {
+            const char* v = item + nameSize + 1;
+            const qsizetype n = size - nameSize - 1;
+            value = FDecoder.decode(QByteArrayView(v, n));
+            if (hasLineBreak(v, n)) value = CrlfLineBreaks(std::move(value));
+        }
+        if (value.contains(QChar('\r')) || value.contains(QChar(0x23CE))) {
+            FMarked |= quint64(1) << k;
+            FLineNames[k] = line.isNull() ? QString::fromLatin1(item, nameSize) : line.left(line.indexOf(QLatin1Char('=')));
+        }
+    }
 };
 
 } // namespace
@@ -279,10 +298,11 @@ void ReadRecordLines(const QByteArray& text, std::vector<QString>& lines)
     TRecordScanner(text.constData(), n, maker).Run();
 }
 
-void FindRecordLines(const QByteArray& text, std::span<const QStringView> names, std::span<QString> lines)
+quint64 FindRecordValues(const QByteArray& text, std::span<const QStringView> names, std::span<QString> values,
+                         std::span<QString> lineNames)
 {
-    Q_ASSERT(names.size() == lines.size() && names.size() <= 64);
-    TLineFinder finder(names, lines);
-    if (finder.Done()) return;
-    TRecordScanner(text.constData(), textLength(text), finder).Run();
+    Q_ASSERT(names.size() == values.size() && names.size() == lineNames.size() && names.size() <= 64);
+    TValueFinder finder(names, values, lineNames);
+    if (!finder.Done()) TRecordScanner(text.constData(), textLength(text), finder).Run();
+    return finder.Marked();
 }

@@ -20,9 +20,12 @@ QString CrlfLineBreaks(QString text);
 // and the block is freed with its last line.
 void ReadRecordLines(const QByteArray& text, std::vector<QString>& lines);
 
-// The first line of each of `names` among a record's lines, as
-// ReadRecordLines would make it, into lines[k]; a null string where no line
-// has the name. Names compare ignoring case, as a string list's names do; an
-// empty name, or one holding "=", names no line. Only the lines found are
-// made. At most 64 names.
-void FindRecordLines(const QByteArray& text, std::span<const QStringView> names, std::span<QString> lines);
+// The value of the first line of each of `names` among a record's lines, as
+// ReadRecordLines would make the line, into values[k]; a null string where
+// no line has the name. Names compare ignoring case, as a string list's names
+// do; an empty name, or one holding "=", names no line. Only the values found
+// are made. Returns the set (bit k for values[k]) of values that hold a CR or
+// the line-break mark (U+23CE), for which lineNames[k] receives the name as
+// their line spells it. At most 64 names.
+quint64 FindRecordValues(const QByteArray& text, std::span<const QStringView> names, std::span<QString> values,
+                         std::span<QString> lineNames);

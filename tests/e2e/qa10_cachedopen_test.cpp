@@ -5,6 +5,7 @@
 #include "qa10env.h"
 
 #include <QFile>
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -259,4 +260,32 @@ TEST(Qa10CachedOpen, AnImageWhoseCueFileChangedBetweenRunsShowsTheSheetAsItIsNow
         env.Destroy();
         if (run == 0) WriteAll(cue, QByteArray(sheet).replace("\"Second\"", "\"From Outside\""));
     }
+}
+
+TEST(Qa10CachedOpen, FilesFromTheCacheShowTheirValuesAndGetTheirLinesOnceTheWindowIsIdle)
+{
+    TitledFolder lib{Names("", "song", 40)};
+    FormMainEnv env;
+    env.Answer(mrOk);
+    QStringList table[2];
+    for (int run = 0; run < 2; ++run) {
+        E2eWindow w(env, {lib.root});
+        ASSERT_TRUE(w.ReadAndShow(lib.root, 40)) << run;
+        EXPECT_EQ(FilesFromCache(w), run == 0 ? 0 : 40) << run;
+        // The table was sorted and listed from the records; their lines are
+        // made in the idle time after the reading, with no action asking.
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                const QList<TTagList*> models = w.form->Files.OpenTagLists();
+                return std::all_of(models.begin(), models.end(), [](const TTagList* m) { return m->LinesMade(); });
+            },
+            5000))
+            << run;
+        table[run] = TableFiles(w);
+        NoLastFolders(w);
+        ASSERT_TRUE(env.Close());
+        env.Destroy();
+    }
+    EXPECT_EQ(table[0].size(), 40);
+    EXPECT_EQ(table[1], table[0]);
 }

@@ -71,6 +71,7 @@ TFileBrowser::TFileBrowser(TFormMain& form)
         if (SettingsIniOpen()) SettingsIni().WriteString(QStringLiteral("History"), QStringLiteral("lastFolder"), folder);
     };
     host.ReaderStarted = [this](TThread* reader) {
+        FIdleLines->Stop();   // the reading gets the processors; its end starts again
         FForm.Workers.ReadThread = reader;
         FSaveRunning = FForm.Workers.SaveThread != nullptr;
         FSavePoll->start();
@@ -257,6 +258,7 @@ void TFileBrowser::readingEnded(const TReadStats& stats)
     // lets quick changes of the selection coalesce, and a reading that has
     // ended leaves the user nothing to wait for.
     FForm.RunDeferredActionNow(3);
+    FIdleLines->Start();
     QStringList problems;
     if (stats.BadNames > 0)
         problems << QStringLiteral("%1 個のファイルは名前を読めないため開けませんでした").arg(stats.BadNames);

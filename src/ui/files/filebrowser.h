@@ -12,6 +12,7 @@
 #include "model/tree/folderhistory.h"
 #include "model/tree/foldertree.h"
 #include "model/workers/fileopening.h"
+#include "model/workers/idlelinemaker.h"
 
 #include <QList>
 #include <QObject>
@@ -97,6 +98,8 @@ private:
     QPointer<QTreeView> FTreeView;   // the window may take it down first
     TFolderTree FTree;
     TCurrentView FView{FTree};
+    // Makes the lines of the models read from the tag cache once a reading ended.
+    std::unique_ptr<TIdleLineMaker> FIdleLines = std::make_unique<TIdleLineMaker>(FTree);
     TFolderHistory FHistory;
     TFolderTreeModel* FModel;
     std::unique_ptr<TFileOpening> FOpening;

@@ -38,6 +38,8 @@ protected:
             "NOSEPARATOR",
             "TEXT=a=b=c",
             "TIT3=" + LineBreakMark + "mark" + LineBreakMark,
+            QString::fromUtf8("BOMV=\xEF\xBB\xBFvalue after a byte-order mark"),
+            "TPE4=trailing CR\r",
         };
         for (const QString& line : added) read.Add(line);
         TMemoryStream s;
@@ -53,7 +55,7 @@ protected:
     // spellings and names no line has.
     static QStringList NamesToAsk(const TTagList& made)
     {
-        QStringList names{"TSOA", "tit2", "Txxx", "TCOM", QString::fromUtf8("\xC3\xA4\xC3\xB6"), "MARK",
+        QStringList names{"TSOA", "tit2", "Txxx", "TCOM", QString::fromUtf8("\xC3\xA4\xC3\xB6"), "MARK", "bomv",
                           "File_Name", "file_dir", "File_Ext", "", "A=B", "NOSEPARATOR"};
         for (int i = 0; i < made.Count(); ++i) {
             const QString n = made.Names(i);
