@@ -254,10 +254,16 @@ int CompareTexts(const TAsciiRanks& ranks, const QCollator& collator, const TRan
 // exactly alike), numbered in order of appearance.
 class TDistinctTexts {
 public:
-    quint32 Add(QStringView text, const TAsciiRanks& ranks)
+    // `copy`: the text lives no longer than the call (a value read from a
+    // record rather than a line); a text not seen before is kept as a copy.
+    quint32 Add(QStringView text, const TAsciiRanks& ranks, bool copy)
     {
         const auto it = FIndex.constFind(text);
         if (it != FIndex.cend()) return *it;
+        if (copy) {
+            FCopies.push_back(text.toString());   // a moved string keeps its text where it is
+            text = FCopies.back();
+        }
         TRankedText t;
         t.text = text;
         t.ranked = RankPrefix(ranks, text, t.hi, t.lo);
@@ -271,6 +277,7 @@ public:
 private:
     QHash<QStringView, quint32> FIndex;
     std::vector<TRankedText> FTexts;
+    std::vector<QString> FCopies;
 };
 
 // The text fields of a row key, in the order of TRowKey::text.
@@ -369,9 +376,6 @@ private:
     static constexpr int BlockRows = 4096;
     struct TBlock {
         TDistinctTexts texts[TextFields];
-        // Values read from records rather than lines, which the texts view
-        // until the ranks are known.
-        std::vector<QString> kept;
     };
 
     // Builds every row's key, large tables on a few threads (ForEachBlock).
@@ -450,9 +454,7 @@ private:
         enum { Tpos, Trck, Tsoa, Talb, FileName, Primary, Secondary, Count };
         QStringView v[Count];
         QString peeked[Count];
-        if (FReader.Read(*m, v, peeked))
-            for (QString& p : peeked)
-                if (!p.isEmpty()) block.kept.push_back(std::move(p));   // its text stays where v views it
+        const bool copy = FReader.Read(*m, v, peeked);   // the values view `peeked`
         const int disc = IntBeforeSlash(v[Tpos], 65535);
         const int track = IntBeforeSlash(v[Trck], 65535);
         k.disc = quint32(disc);
@@ -463,19 +465,19 @@ private:
         if (p.Numeric) k.primary = p.Number;
         else if (!p.Empty) {
             k.primaryText = true;
-            k.primary = block.texts[PrimaryText].Add(p.Text, *FRanks);
+            k.primary = block.texts[PrimaryText].Add(p.Text, *FRanks, copy);
         }
         const QStringView album = (v[Tsoa].isEmpty() ? v[Talb] : v[Tsoa]).left(64);
         k.albumEmpty = album.isEmpty();
-        if (!k.albumEmpty) k.album = block.texts[AlbumText].Add(album, *FRanks);
-        k.fileName = block.texts[FileNameText].Add(v[FileName], *FRanks);
+        if (!k.albumEmpty) k.album = block.texts[AlbumText].Add(album, *FRanks, copy);
+        k.fileName = block.texts[FileNameText].Add(v[FileName], *FRanks, copy);
         const TSortFieldView sec = ColumnField(*m, FSecondary, v[Secondary], disc, track, 64, FOptions, s.secondary);
         if (sec.Numeric) {
             k.secondary = sec.Number;
         } else {
             k.secondaryText = true;
             k.secondaryEmpty = sec.Empty;
-            if (!sec.Empty) k.secondary = block.texts[SecondaryText].Add(sec.Text, *FRanks);
+            if (!sec.Empty) k.secondary = block.texts[SecondaryText].Add(sec.Text, *FRanks, copy);
         }
     }
 
