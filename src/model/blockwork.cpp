@@ -15,7 +15,7 @@ void ForEachBlock(int count, int blockRows, const std::function<void(int block, 
         for (int b; (b = next.fetch_add(1)) < blocks;)
             work(b, b * blockRows, std::min(count, (b + 1) * blockRows), helper);
     };
-    const int helpers = std::min({3, blocks - 1, QThread::idealThreadCount() - 1});
+    const int helpers = std::min({7, blocks - 1, QThread::idealThreadCount() - 1});
     std::vector<std::jthread> threads;
     try {
         for (int t = 0; t < helpers; ++t) threads.emplace_back(take, true);

@@ -373,7 +373,11 @@ private:
 
     // The keys of a block of rows, built by one thread, with the distinct
     // texts of its rows; the blocks' texts are joined when all are done.
-    static constexpr int BlockRows = 4096;
+    // Blocks of 512 to 4,096 rows: a table of a few thousand files is
+    // shared among a few threads too (reading a value from a file's cache
+    // record costs a few microseconds), a large one is cut into no more
+    // blocks than joining their texts repays.
+    const int BlockRows = std::clamp(int(FModels.size()) / 8, 512, 4096);
     struct TBlock {
         TDistinctTexts texts[TextFields];
     };
