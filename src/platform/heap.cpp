@@ -1,5 +1,6 @@
 #include "platform/heap.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -93,4 +94,22 @@ void WarmThreadHeap(size_t bytes)
 void WarmHeapForNextThread()
 {
     std::thread([] { WarmThreadHeap(); }).join();
+}
+
+void WarmHeapTop(size_t bytes)
+{
+    // Blocks of 1 MB come from the heap itself (larger ones may be mapped
+    // apart); freed together, they join its top again. No more than the
+    // 16 MB the heap keeps at its top beyond its growth margin, or freeing
+    // them would hand them back to the system.
+    constexpr size_t kBlock = 1024 * 1024, kMost = 16 * 1024 * 1024;
+    std::vector<void*> blocks;
+    blocks.reserve(kMost / kBlock);
+    for (size_t done = 0; done < std::min(bytes, kMost); done += kBlock) {
+        auto* block = static_cast<volatile char*>(std::malloc(kBlock));
+        if (!block) break;
+        for (size_t i = 0; i < kBlock; i += 4096) block[i] = 0;
+        blocks.push_back(const_cast<char*>(block));
+    }
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(*it);
 }

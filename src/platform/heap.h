@@ -24,3 +24,12 @@ void WarmThreadHeap(size_t bytes = 64 * 1024);
 // gives an ended thread's heap (and its stack) to the next thread started, so
 // the next worker begins with warm memory instead of paying for it.
 void WarmHeapForNextThread();
+
+// Has the calling thread's heap hold `bytes` (at most 16 MB) of touched
+// memory free at its top, which the allocations that follow take before the
+// heap grows: work about to allocate that much (the view of thousands of
+// files just read) then finds its pages there instead of faulting each in.
+// Meant for a thread that waits anyway; memory touched by an earlier call is
+// only passed over again. The heap keeps that much free at its top (see
+// TuneHeapForFileReading).
+void WarmHeapTop(size_t bytes);

@@ -1,4 +1,5 @@
 #include "model/workers/threadfileread.h"
+#include "platform/heap.h"
 
 #include "model/workers/decodepool.h"
 #include "model/workers/folderlisting.h"
@@ -47,6 +48,7 @@ struct TThreadFileRead::TShared {
     // arrives, after everything the reader posted before it.
     std::optional<TReadStats> EndStats;
     bool EndReportDue = false;
+    int Filed = 0;   // files filed into the tree (main thread)
     // Counted by the reader and its decoders.
     std::atomic<int> Files{0}, FromCache{0}, BadNames{0}, Unreadable{0};
     // Kept by the reader alone (read once it is over).
@@ -202,6 +204,12 @@ void FileReadyBatches(const std::shared_ptr<const TReadHost>& host,
         batch.reset();   // outside the lock: its end lets the reader post the next
     }
     if (host->FilesAdded && !added.isEmpty()) host->FilesAdded(added);
+    // While it waits for the reader, the main thread readies the memory that
+    // the first view of the files read so far will take (its sort keys,
+    // filter lists and rows): about a kilobyte a file, which the view would
+    // otherwise fault in page by page while the user waits for it.
+    shared->Filed += int(added.size());
+    if (!added.isEmpty()) WarmHeapTop(size_t(shared->Filed) * 1024);
     if (more && host->Context)
         QMetaObject::invokeMethod(host->Context.data(), [host, shared] { FileReadyBatches(host, shared); },
                                   Qt::QueuedConnection);
