@@ -418,10 +418,8 @@ bool TTagList::PeekValues(std::span<const QStringView> names, std::span<QString>
             values[k] = lines[k].mid(lineNames[k].size() + 1);
         }
     }
-    if (fileAsked) {
-        const TFileNameValues file = FileNameValuesOf(FileName);
+    if (fileAsked)
         for (size_t k = 0; k < names.size(); ++k)
-            if (IsFileNameValue(names[k])) values[k] = file.ValueOf(names[k]);
-    }
+            if (IsFileNameValue(names[k])) values[k] = FileNameValueOf(FileName, names[k]);
     return true;
 }

@@ -2,6 +2,7 @@
 // the record, without making its lines: what it answers must be exactly what
 // its lines give once made, whatever the record holds.
 #include "model/filekind.h"
+#include "model/filenamevalues.h"
 #include "model/support/modelenv.h"
 #include "model/taglist.h"
 #include "support/testsupport.h"
@@ -122,4 +123,22 @@ TEST_F(RecordPeek, ValuesDerivedWhenTheLinesAreMadeAreLeftToTheLines)
     const QStringView names[] = {u"TIT2"};
     QString value[1];
     EXPECT_FALSE(m->PeekValues(names, value));
+}
+
+TEST(FileNameValues, SplitThePathAsTheFileInfoDoes)
+{
+    for (const QString path : {"/music/a b/Track 01.mp3", "/Track.flac", "Track.m4a", "/a.b/c", "/music/.hidden",
+                               "/music/x.tar.gz", "/music/ünï/名前.mp3", "/music/dir/", "//double//slash.mp3"}) {
+        const QFileInfo fi(path);
+        QString dir = fi.path();
+        if (!dir.endsWith('/')) dir += '/';
+        const QString name = fi.fileName();
+        const qsizetype dot = name.lastIndexOf('.');
+        const TFileNameValues v = FileNameValuesOf(path);
+        EXPECT_EQ(v.Dir, dir) << path.toStdString();
+        EXPECT_EQ(v.Name, dot >= 0 ? name.left(dot) : name) << path.toStdString();
+        EXPECT_EQ(v.Ext, dot >= 0 ? name.mid(dot) : QString()) << path.toStdString();
+        EXPECT_EQ(FileNameValueOf(path, u"file_name"), v.Name);
+        EXPECT_EQ(FileNameValueOf(path, u"TIT2"), QString());
+    }
 }
