@@ -388,6 +388,22 @@
 // corpus), and on this virtual machine the first touch of that memory costs
 // most of the decoders' time (faults taken on the heaps' growth; asking the
 // thread heaps for large pages changed nothing measurable).
+//
+// So the decoders no longer make the lines: a model from the cache keeps its
+// record (UTF-8, about a third of its lines' memory) and the first view reads
+// the few values it sorts by straight from it (TTagList::PeekValues); the
+// window makes the lines later, in short slices while it is idle. The sort
+// also shares tables of a few thousand files among threads now (blocks of 512
+// rows or more, up to seven helpers). On 8 quiet cores, --compare (9 runs at
+// 3,000 files, 5 at 30,000):
+//
+//   files   parse ms   cache ms   ratio   longest stall ms   cache bytes/file
+//   3,000     49.9       10.2      4.9         19.8               -
+//  30,000    545.4       74.1      7.4         38.2             2,800
+//
+// (Another round at 3,000 files: 51.1 / 9.6, 5.3.) At 3,000 files the cache
+// path is about 4.5 ms of opening and 5 of first view, the view as long as
+// after parsing: what is left is shared by both ways.
 
 #include "model/frames/frametable.h"
 #include "support/median.h"
@@ -626,9 +642,10 @@ int main(int argc, char** argv)
         return 0;
     }
     // The first view of every file: the table sorts its rows when it shows
-    // them (here by title), which reads a value of every file on the main
-    // thread and its sorting helpers, making the lines of models rebuilt from
-    // the cache. Sorted a second time, the lines are there already.
+    // them (here by title), which reads a few values of every file on the
+    // main thread and its sorting helpers (from the record of a model rebuilt
+    // from the cache, whose lines are not made yet). The second sort shows
+    // what the first paid for once (the collation's tables, warm memory).
     QList<TTreeNode*> nodes;
     tree.CollectChildFileNodes(tree.RootNode(), nodes);
     QVector<const TTagList*> models;

@@ -25,6 +25,7 @@
 //   30,000      593.8          381.5            1.6         118
 //   100,000    2045           1089              1.9         318
 //
+// (the table above: the decoders made every model's lines as they read it.)
 // The stall is the one stretch in which the table is built once the reading
 // ends (filter lists, rows, sort, the current row's album runs, then a
 // relayout and a paint); it grows with the files shown. Before the sort and
@@ -33,6 +34,24 @@
 // also waited 200 ms for the repaint that a selection change defers, and
 // reading again without the cache dropped each cache entry by moving the
 // whole key list (parsing 30,000 files took 4.3 s here).
+//
+// Then models from the cache stopped making their lines as they were read:
+// the view reads the values it sorts, lists and groups by from each record,
+// and the lines are made in idle time after the view is shown. The main
+// thread readies the heap memory of the view while it waits for the reader,
+// and the view's block work uses up to seven helpers. Same machine, quiet:
+//
+//   files     parsing ms   from the cache ms   ratio   longest stall ms
+//   3,000        106.4           45.4            2.3          50
+//   30,000       595.8          185.7            3.2         102 (parsing 99)
+//   100,000     2173.9          634.4            3.4         285 (cache 199-246)
+//
+// What is left in both ways is the view itself (at 3,000 files about 35 ms of
+// the window's own events around the reading; at 30,000 the stretch above,
+// 70 to 100 ms either way). On this virtual machine memory the process has
+// not touched for a few seconds is given back to the host, and a run started
+// after such a pause reads about twice as long from the cache (about 300
+// instead of 170 ms at 30,000 files); --compare runs back to back.
 #include "platform/dialogs.h"
 #include "platform/heap.h"
 #include "settings/settingsini.h"
