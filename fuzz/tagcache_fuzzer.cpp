@@ -9,6 +9,9 @@
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 
+#include <cstdlib>
+#include <iterator>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzSetUp();
@@ -25,7 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TMemoryStream record(QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)));
         TTagList model;
         const TFileStamps stamps{};
-        if (model.LoadFromCacheStream(record, &stamps)) (void)model.Text();
+        if (model.LoadFromCacheStream(record, &stamps)) {
+            // Values read from the record before its lines are made are the
+            // values the lines give once made.
+            const QStringView names[] = {u"TIT2", u"talb", u"TPE1", u"File_Name", u"COMM", u"TXXX"};
+            QString peeked[std::size(names)];
+            const bool read = model.PeekValues(names, peeked);
+            (void)model.Text();
+            if (read)
+                for (size_t k = 0; k < std::size(names); ++k)
+                    if (peeked[k] != model.Values(names[k].toString())) std::abort();
+        }
     }
     return 0;
 }
