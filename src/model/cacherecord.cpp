@@ -387,21 +387,18 @@ bool TTagList::PeekValues(std::span<const QStringView> names, std::span<QString>
     std::lock_guard lock(FFillMutex);
     // Made meanwhile, or a record that lies in the data file still.
     if (!FUnfilled.load(std::memory_order_relaxed) || !FPending || FPending->File) return false;
-    // The file's own values come from its name; the record is not searched for them.
+    // The file's own values come from its name.
     bool fileAsked = false;
-    QStringView wanted[kMaxPeekedNames];
-    for (size_t k = 0; k < names.size(); ++k) {
-        wanted[k] = names[k];
-        if (!isDerivedName(names[k])) continue;
-        if (!IsFileNameValue(names[k]) || (EditFlags.load() & (FileDirEdited | FileNameEdited))) return false;
+    for (QStringView name : names) {
+        if (!isDerivedName(name)) continue;
+        if (!IsFileNameValue(name) || (EditFlags.load() & (FileDirEdited | FileNameEdited))) return false;
         fileAsked = true;
-        wanted[k] = QStringView();
     }
     const QByteArray& bytes = FPending->Record;
     const QByteArray text = QByteArray::fromRawData(bytes.constData() + FPending->TextAt, bytes.size() - FPending->TextAt);
     QString lineNames[kMaxPeekedNames];
-    const quint64 marked =
-        FindRecordValues(text, std::span(wanted, names.size()), values, std::span(lineNames, names.size()));
+    quint64 marked = 0;
+    const quint64 found = FindRecordValues(text, names, values, std::span(lineNames, names.size()), marked);
     // The line changes need a line break or the line-break mark, which most
     // values do not hold (and asking for the frame table and the options
     // costs more than the rest of a peek when many threads peek at once).
@@ -419,7 +416,12 @@ bool TTagList::PeekValues(std::span<const QStringView> names, std::span<QString>
         }
     }
     if (fileAsked)
-        for (size_t k = 0; k < names.size(); ++k)
-            if (IsFileNameValue(names[k])) values[k] = FileNameValueOf(FileName, names[k]);
+        for (size_t k = 0; k < names.size(); ++k) {
+            if (!IsFileNameValue(names[k])) continue;
+            // Records never hold the file's values; one that does (damaged)
+            // gets its lines made, which take them as they always have.
+            if (found & (quint64(1) << k)) return false;
+            values[k] = FileNameValueOf(FileName, names[k]);
+        }
     return true;
 }

@@ -192,6 +192,7 @@ public:
         }
     }
     bool Done() const { return FPending == 0; }
+    quint64 Found() const { return FFound; }
     quint64 Marked() const { return FMarked; }
 
     void operator()(const char* item, qsizetype size)
@@ -220,13 +221,14 @@ public:
             if (!same) continue;
             take(k, item, size, nameSize, line);
             FPending &= ~(quint64(1) << k);
+            FFound |= quint64(1) << k;
         }
     }
 
 private:
     std::span<const QStringView> FNames;
     std::span<QString> FValues, FLineNames;
-    quint64 FPending = 0, FMarked = 0;
+    quint64 FPending = 0, FFound = 0, FMarked = 0;
     bool FAscii[64] = {};
     QStringDecoder FDecoder{QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom};
 
@@ -299,10 +301,11 @@ void ReadRecordLines(const QByteArray& text, std::vector<QString>& lines)
 }
 
 quint64 FindRecordValues(const QByteArray& text, std::span<const QStringView> names, std::span<QString> values,
-                         std::span<QString> lineNames)
+                         std::span<QString> lineNames, quint64& marked)
 {
     Q_ASSERT(names.size() == values.size() && names.size() == lineNames.size() && names.size() <= 64);
     TValueFinder finder(names, values, lineNames);
     if (!finder.Done()) TRecordScanner(text.constData(), textLength(text), finder).Run();
-    return finder.Marked();
+    marked = finder.Marked();
+    return finder.Found();
 }

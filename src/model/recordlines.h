@@ -21,11 +21,11 @@ QString CrlfLineBreaks(QString text);
 void ReadRecordLines(const QByteArray& text, std::vector<QString>& lines);
 
 // The value of the first line of each of `names` among a record's lines, as
-// ReadRecordLines would make the line, into values[k]; a null string where
-// no line has the name. Names compare ignoring case, as a string list's names
-// do; an empty name, or one holding "=", names no line. Only the values found
-// are made. Returns the set (bit k for values[k]) of values that hold a CR or
+// ReadRecordLines would make the line, into values[k]. Names compare ignoring
+// case, as a string list's names do; an empty name, or one holding "=", names
+// no line. Only the values found are made. Returns the set of names found
+// (bit k for names[k]); `marked` receives the set of values that hold a CR or
 // the line-break mark (U+23CE), for which lineNames[k] receives the name as
 // their line spells it. At most 64 names.
 quint64 FindRecordValues(const QByteArray& text, std::span<const QStringView> names, std::span<QString> values,
-                         std::span<QString> lineNames);
+                         std::span<QString> lineNames, quint64& marked);

@@ -142,3 +142,28 @@ TEST(FileNameValues, SplitThePathAsTheFileInfoDoes)
         EXPECT_EQ(FileNameValueOf(path, u"TIT2"), QString());
     }
 }
+
+TEST_F(RecordPeek, ADamagedRecordHoldingTheFilesValuesIsLeftToItsLines)
+{
+    // Records are written without the file's values; this one holds two,
+    // for a file whose name has nothing before its extension.
+    QByteArray record(20, '\0');
+    record[12] = char(0x01);   // ID3v2.3
+    record[13] = char(0x03);
+    record += "\xEF\xBB\xBF" "File_Name=stored,File_Name=second,TIT2=title";
+    const QString file = CopyFixtureTo("id3v23.mp3", dir.path() + "/.mp3");
+    const auto rebuilt = [&] {
+        TMemoryStream s(record);
+        auto m = TTagList::CreateFromCache(file, s, 45000.5, QFileInfo(file).size());
+        EXPECT_TRUE(m->FromCache);
+        return m;
+    };
+    auto made = rebuilt();
+    made->MakeLines();
+    auto peeked = rebuilt();
+    for (const QStringView name : {u"File_Name", u"TIT2"}) {
+        const QStringView names[] = {name};
+        QString value[1];
+        if (peeked->PeekValues(names, value)) EXPECT_EQ(value[0], made->Values(name.toString())) << name.toUtf8().constData();
+    }
+}
