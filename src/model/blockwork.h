@@ -4,6 +4,7 @@
 // loads of models scattered in memory overlap. Used where the main thread
 // reads a value of every file of a large table at once (the sort keys, the
 // album runs, the filter lists); small tables stay on the calling thread.
+#include <algorithm>
 #include <functional>
 
 // Calls work(block, begin, end, helper) for each block of `blockRows` rows out
@@ -14,3 +15,8 @@ void ForEachBlock(int count, int blockRows, const std::function<void(int block, 
 
 // The number of blocks ForEachBlock cuts `count` rows into.
 inline int BlockCount(int count, int blockRows) { return (count + blockRows - 1) / blockRows; }
+
+// Rows per block for `count` rows: a block for each of the (at most eight)
+// threads ForEachBlock uses, but no fewer rows than `least` (a thread costs
+// more than it saves on fewer) and no more than `most`.
+inline int BlockRowsFor(int count, int least, int most) { return std::clamp(count / 8, least, most); }

@@ -370,8 +370,8 @@ bool BuildFilterItemsOfKeys(const std::vector<TFilterSource>& files, const QStri
     for (const TFilterSource& f : files)
         if (f.Model && f.Handle) all.append(f.Handle);
     // Blocks of files read on a few threads (blocks[block][key]).
-    constexpr int BlockFiles = 2048;
     const int count = int(files.size());
+    const int BlockFiles = BlockRowsFor(count, 512, 2048);
     std::vector<std::vector<TFilterBlock>> blocks(size_t(BlockCount(count, BlockFiles)),
                                                   std::vector<TFilterBlock>(reads.size()));
     std::atomic<bool> halted{false};

@@ -78,7 +78,7 @@ void TAlbumRuns::readStaleKeys(int fixedRows, const std::function<const TTagList
         stale.emplace_back(r, m);
     }
     QString* keys = FKeys.data();
-    ForEachBlock(int(stale.size()), 2048, [&](int, int begin, int end, bool helper) {
+    ForEachBlock(int(stale.size()), BlockRowsFor(int(stale.size()), 512, 2048), [&](int, int begin, int end, bool helper) {
         for (int i = begin; i < end; ++i) {
             const auto [row, m] = stale[size_t(i)];
             if (!m) keys[row] = QString();

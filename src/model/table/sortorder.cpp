@@ -377,7 +377,7 @@ private:
     // shared among a few threads too (reading a value from a file's cache
     // record costs a few microseconds), a large one is cut into no more
     // blocks than joining their texts repays.
-    const int BlockRows = std::clamp(int(FModels.size()) / 8, 512, 4096);
+    const int BlockRows = BlockRowsFor(int(FModels.size()), 512, 4096);
     struct TBlock {
         TDistinctTexts texts[TextFields];
     };
