@@ -46,6 +46,12 @@
 //   30,000       595.8          185.7            3.2         102 (parsing 99)
 //   100,000     2173.9          634.4            3.4         285 (cache 199-246)
 //
+// With the filter lists and album runs of a few thousand files shared among
+// threads too (3,000 files: 9 runs, 30,000: 7):
+//
+//   3,000         93.8           40.3            2.3          33
+//   30,000       581.6          171.2            3.4          93 (cache 72-88)
+//
 // What is left in both ways is the view itself (at 3,000 files about 35 ms of
 // the window's own events around the reading; at 30,000 the stretch above,
 // 70 to 100 ms either way). On this virtual machine memory the process has
