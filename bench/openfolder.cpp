@@ -401,7 +401,10 @@
 //   3,000     49.9       10.2      4.9         19.8               -
 //  30,000    545.4       74.1      7.4         38.2             2,800
 //
-// (Another round at 3,000 files: 51.1 / 9.6, 5.3.) At 3,000 files the cache
+// (Another round at 3,000 files: 51.1 / 9.6, 5.3.) With the filter lists
+// and album runs' blocks cut the sort's way and a cheaper test for the
+// derived names: 3,000 files 43.1 / 8.3 ms, 5.2 (stall 8.0 ms); 30,000 files
+// 499.8 / 59.3 ms, 8.4 (stall 33.0 ms). At 3,000 files the cache
 // path is about 4.5 ms of opening and 5 of first view, the view as long as
 // after parsing: what is left is shared by both ways.
 

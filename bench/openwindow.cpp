@@ -51,6 +51,7 @@
 //
 //   3,000         93.8           40.3            2.3          33
 //   30,000       581.6          171.2            3.4          93 (cache 72-88)
+//   100,000     2024.7          603.8            3.4         254
 //
 // What is left in both ways is the view itself (at 3,000 files about 35 ms of
 // the window's own events around the reading; at 30,000 the stretch above,
