@@ -389,8 +389,8 @@ void TTagList::makeRecordLines(const QByteArray& text, quint32 tagSize, quint32 
 
 bool TTagList::PeekValues(std::span<const QStringView> names, std::span<QString> values) const
 {
-    Q_ASSERT(names.size() == values.size() && names.size() <= kMaxPeekedNames);
-    if (LinesMade()) return false;
+    Q_ASSERT(names.size() == values.size());
+    if (LinesMade() || names.size() > kMaxPeekedNames) return false;
     std::lock_guard lock(FFillMutex);
     // Made meanwhile, or a record that lies in the data file still.
     if (!FUnfilled.load(std::memory_order_relaxed) || !FPending || FPending->File) return false;

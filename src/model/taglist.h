@@ -174,8 +174,8 @@ public:
     // value making the lines derives from the file or other values (file
     // times and sizes, tag sizes, pictures, the date, original-year and
     // people-list companions): the caller reads the lines then. Names compare
-    // as Values compares them. At most kMaxPeekedNames names. The caller
-    // holds Lock (shared), as for any read.
+    // as Values compares them. More than kMaxPeekedNames names are left to
+    // the lines too. The caller holds Lock (shared), as for any read.
     static constexpr size_t kMaxPeekedNames = 16;
     bool PeekValues(std::span<const QStringView> names, std::span<QString> values) const;
 

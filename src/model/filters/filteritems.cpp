@@ -16,6 +16,8 @@
 #include <atomic>
 #include <mutex>
 #include <shared_mutex>
+#include <utility>
+#include <vector>
 
 const QString FilterNoValueText = QStringLiteral("(未定義)");
 
@@ -90,16 +92,20 @@ QString FilterListItemText(const QString& value, const QStringList* baseValues, 
 
 namespace {
 
-// The keys of a build, split at "|" once, found in each model in one pass
-// over its lines. Values are views into the model's lines, valid while the
-// caller holds the model's lock; a model whose lines are not made yet gives
-// them from its record, leaving its lines unmade (valid until the next Read).
+// The keys of a build (several lists built in one pass: a key and its base
+// keys for each), split at "|" once, found in each model in one pass over its
+// lines. Values are views into the model's lines, valid while the caller holds
+// the model's lock; a model whose lines are not made yet gives them from its
+// record in one reading of it, leaving its lines unmade (valid until the next
+// Read).
 class TKeyValues {
 public:
-    TKeyValues(const QString& keys, const QString& baseKeys)
+    explicit TKeyValues(const std::vector<std::pair<QString, QString>>& keySets)
     {
-        FKeys = add(keys);
-        FBaseKeys = add(baseKeys);
+        for (const auto& [keys, baseKeys] : keySets) {
+            FKeys.push_back(add(keys));
+            FBaseKeys.push_back(add(baseKeys));
+        }
         FViews.assign(FNames.begin(), FNames.end());
         FIndexes.resize(FViews.size());
         FPeeked.resize(FViews.size());
@@ -110,13 +116,13 @@ public:
         FFromRecord = model.PeekValues(FViews, FPeeked);
         if (!FFromRecord) model.IndexOfNames(FViews, FIndexes);
     }
-    // The first non-empty value of the keys (GetFirstValue), and of the base keys.
-    QStringView Value() const { return firstValue(FKeys); }
-    QStringView BaseValue() const { return firstValue(FBaseKeys); }
+    // The first non-empty value of set k's keys (GetFirstValue), and of its base keys.
+    QStringView Value(size_t k) const { return firstValue(FKeys[k]); }
+    QStringView BaseValue(size_t k) const { return firstValue(FBaseKeys[k]); }
 
 private:
     QStringList FNames;            // each name once
-    std::vector<int> FKeys, FBaseKeys;   // the names of the keys in their order
+    std::vector<std::vector<int>> FKeys, FBaseKeys;   // per set, the names of its keys in their order
     std::vector<QStringView> FViews;
     std::vector<int> FIndexes;
     std::vector<QString> FPeeked;   // the values read from a record
@@ -250,17 +256,17 @@ struct TFilterBlock {
     THandleList noValue;
 };
 
-// Reads the values of one file for one key into `block`; the caller holds the model's lock.
+// Reads the values of one file for one key into `block`; the caller holds the
+// model's lock and has read its values (`values`, set `k` for this key).
 class TKeyReader {
 public:
-    explicit TKeyReader(const TKeyRead& key) : FKey(key), FLookup(key.keys, key.baseKeys) {}
+    explicit TKeyReader(const TKeyRead& key) : FKey(key) {}
 
-    void Read(const TFilterSource& f, const TOptions& options, TFilterBlock& block)
+    void Read(const TFilterSource& f, const TKeyValues& values, size_t k, const TOptions& options, TFilterBlock& block)
     {
-        FLookup.Read(*f.Model);
-        viewValues(FLookup.Value(), FKey.genre, f.Model->TrackCount, options, FStorage, FValues);
+        viewValues(values.Value(k), FKey.genre, f.Model->TrackCount, options, FStorage, FValues);
         if (FKey.withBase && !(FValues.size() == 1 && FValues[0].isEmpty()))
-            viewBaseValues(FLookup.BaseValue(), options, FBaseStorage, FBaseValues);
+            viewBaseValues(values.BaseValue(k), options, FBaseStorage, FBaseValues);
         else FBaseValues.clear();
         for (size_t j = 0; j < FValues.size(); ++j) {
             if (FValues[j].isEmpty()) {
@@ -275,7 +281,6 @@ public:
 
 private:
     const TKeyRead& FKey;
-    TKeyValues FLookup;
     // Scratch space reused for every file, so that a text is copied only
     // for a value not seen before.
     QStringList FStorage, FBaseStorage;
@@ -289,16 +294,24 @@ bool ReadFilterBlock(const std::vector<TFilterSource>& files, int begin, int end
                      const TOptions& options, std::vector<TFilterBlock>& blocks, const std::function<bool()>& stopped)
 {
     std::vector<TKeyReader> readers(keys.begin(), keys.end());
+    std::vector<std::pair<QString, QString>> keySets;
+    for (const TKeyRead& k : keys) keySets.emplace_back(k.keys, k.baseKeys);
+    TKeyValues values(keySets);
     for (int i = begin; i < end; ++i) {
         const TFilterSource& f = files[size_t(i)];
         if (stopped()) return false;
         if (!f.Model || !f.Handle) continue;
         std::shared_lock lock(f.Model->Lock);
+        try {
+            values.Read(*f.Model);   // every key's values at once
+        } catch (...) {
+            continue;   // an unreadable file is listed under the all item only
+        }
         for (size_t k = 0; k < readers.size(); ++k) {
             try {
-                readers[k].Read(f, options, blocks[k]);
+                readers[k].Read(f, values, k, options, blocks[k]);
             } catch (...) {
-                continue;   // an unreadable file is listed under the all item only
+                continue;
             }
         }
     }
