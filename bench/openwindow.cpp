@@ -53,6 +53,10 @@
 //   30,000       581.6          171.2            3.4          93 (cache 72-88)
 //   100,000     2024.7          603.8            3.4         254
 //
+// With every filter list of a pass reading a file's values in one go:
+//
+//   30,000       614.0          169.7            3.6          94 (cache 64-94)
+//
 // What is left in both ways is the view itself (at 3,000 files about 35 ms of
 // the window's own events around the reading; at 30,000 the stretch above,
 // 70 to 100 ms either way). On this virtual machine memory the process has
