@@ -56,6 +56,7 @@
 // With every filter list of a pass reading a file's values in one go:
 //
 //   30,000       614.0          169.7            3.6          94 (cache 64-94)
+//   100,000     2124.0          599.8            3.5         287 (cache 164-221)
 //
 // What is left in both ways is the view itself (at 3,000 files about 35 ms of
 // the window's own events around the reading; at 30,000 the stretch above,
