@@ -131,30 +131,15 @@ struct TPeekLines {
 // original-year and people-list companions.
 bool isDerivedName(QStringView name)
 {
-    // Asked for every name of every peek: names are told apart by their
-    // length, and ASCII ones (all but never) without the Unicode case rules.
-    static const QLatin1StringView derived[] = {
-        QLatin1StringView("File_Dir"),   QLatin1StringView("File_Name"),  QLatin1StringView("File_Ext"),
-        QLatin1StringView("File_Size"),  QLatin1StringView("STAT_MTIME"), QLatin1StringView("STAT_CTIME"),
-        QLatin1StringView("Tag_Size"),   QLatin1StringView("Pad_Size"),   QLatin1StringView("APIC"),
-        QLatin1StringView("TDAT"),       QLatin1StringView("TYER"),       QLatin1StringView("TIME"),
-        QLatin1StringView("TDRC"),       QLatin1StringView("TORY"),       QLatin1StringView("TDOR"),
-        QLatin1StringView("TIPL"),       QLatin1StringView("IPLS")};
-    const qsizetype n = name.size();
-    if (n != 4 && n != 8 && n != 9 && n != 10) return false;
+    // Asked for every name of every peek: ASCII names (all but never) are
+    // compared without the Unicode case rules.
+    static constexpr QStringView derived[] = {u"File_Dir",   u"File_Name",  u"File_Ext", u"File_Size", u"STAT_MTIME",
+                                              u"STAT_CTIME", u"Tag_Size",   u"Pad_Size", u"APIC",      u"TDAT",
+                                              u"TYER",       u"TIME",       u"TDRC",     u"TORY",      u"TDOR",
+                                              u"TIPL",       u"IPLS"};
     const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
-    const auto same = [&](QLatin1StringView d) {
-        if (!ascii) return name.compare(d, Qt::CaseInsensitive) == 0;
-        for (qsizetype i = 0; i < n; ++i) {
-            char16_t x = name[i].unicode(), y = uchar(d[i].toLatin1());
-            if (x >= u'a' && x <= u'z') x -= 32;
-            if (y >= u'a' && y <= u'z') y -= 32;
-            if (x != y) return false;
-        }
-        return true;
-    };
-    for (QLatin1StringView d : derived)
-        if (d.size() == n && same(d)) return true;
+    for (QStringView d : derived)
+        if (ascii ? SameText(name, d) : name.compare(d, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 

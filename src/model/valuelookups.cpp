@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <iterator>
 
 QString GetFirstValue(const TTagList& model, const QString& keys)
 {
@@ -25,17 +26,14 @@ QString GetFrameValueOrRelated(const TTagList& model, const QString& id)
 
 QString GetAlbumKey(const TTagList& model, bool withDisc)
 {
+    static constexpr QStringView names[] = {u"TPE2", u"TSO2", u"TALB", u"TPOS"};
+    QString v[std::size(names)];
     // Read from the record when the lines are not made yet: the album runs
     // ask every row of a table for its key.
-    static constexpr QStringView names[] = {u"TPE2", u"TSO2", u"TALB", u"TPOS"};
-    QString v[4];
-    if (model.PeekValues(names, v)) {
-        QString r = (v[0].isEmpty() ? v[1] : v[0]) + QChar('#') + v[2];
-        if (withDisc) r += QChar('#') + v[3];
-        return r;
-    }
-    QString r = GetFirstValue(model, QStringLiteral("TPE2|TSO2")) + QChar('#') + model.Values(QStringLiteral("TALB"));
-    if (withDisc) r += QChar('#') + model.Values(QStringLiteral("TPOS"));
+    if (!model.PeekValues(names, v))
+        for (size_t k = 0; k < std::size(names); ++k) v[k] = model.Values(names[k].toString());
+    QString r = (v[0].isEmpty() ? v[1] : v[0]) + QChar('#') + v[2];
+    if (withDisc) r += QChar('#') + v[3];
     return r;
 }
 

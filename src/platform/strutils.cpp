@@ -32,7 +32,7 @@ QString TrimRight(const QString& s)
 static inline char16_t asciiLower(char16_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 static inline char16_t asciiUpper(char16_t c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
-int CompareText(const QString& a, const QString& b)
+int CompareText(QStringView a, QStringView b)
 {
     const qsizetype n = qMin(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
@@ -42,7 +42,9 @@ int CompareText(const QString& a, const QString& b)
     return int(a.size() - b.size());
 }
 
-bool SameText(const QString& a, const QString& b) { return a.size() == b.size() && CompareText(a, b) == 0; }
+bool SameText(QStringView a, QStringView b) { return a.size() == b.size() && CompareText(a, b) == 0; }
+int CompareText(const QString& a, const QString& b) { return CompareText(QStringView(a), QStringView(b)); }
+bool SameText(const QString& a, const QString& b) { return SameText(QStringView(a), QStringView(b)); }
 
 QString LowerCase(const QString& s)
 {

@@ -12,6 +12,8 @@ QString TrimLeft(const QString& s);
 QString TrimRight(const QString& s);
 
 // Case-insensitive comparisons folding ASCII letters only.
+int CompareText(QStringView a, QStringView b);
+bool SameText(QStringView a, QStringView b);
 int CompareText(const QString& a, const QString& b);
 bool SameText(const QString& a, const QString& b);
 QString LowerCase(const QString& s);   // ASCII only

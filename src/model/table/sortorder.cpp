@@ -10,6 +10,7 @@
 #include "model/table/sortkeys.h"
 
 #include "model/blockwork.h"
+#include "platform/strutils.h"
 
 #include "model/frames/tagframe.h"
 #include "model/table/sortfields.h"
@@ -78,7 +79,7 @@ public:
             for (unsigned bits = pending; bits; bits &= bits - 1) {
                 const int k = std::countr_zero(bits);
                 if (FNames[k].size() != n) continue;
-                const bool same = high < 0x80 && FAscii[k] ? sameAsciiIgnoringCase(name, FNames[k])
+                const bool same = high < 0x80 && FAscii[k] ? SameText(name, FNames[k])
                                                              : name.compare(FNames[k], Qt::CaseInsensitive) == 0;
                 if (!same) continue;
                 values[k] = QStringView(line).mid(n + 1);
@@ -94,16 +95,6 @@ private:
     int FCount = 0;
     qsizetype FMaxLength = 0;
 
-    static bool sameAsciiIgnoringCase(QStringView a, QStringView b)
-    {
-        for (qsizetype i = 0; i < a.size(); ++i) {
-            char16_t x = a[i].unicode(), y = b[i].unicode();
-            if (x >= u'A' && x <= u'Z') x += 32;
-            if (y >= u'A' && y <= u'Z') y += 32;
-            if (x != y) return false;
-        }
-        return true;
-    }
 };
 
 // Asking for the memory that reading a model's values touches: the model, its
