@@ -13,6 +13,22 @@
 
 namespace {
 
+// Whether malloc is a sanitizer's own allocator rather than the C library's.
+// That allocator keeps freed blocks in quarantine and maps large ones apart,
+// so memory freed at a heap's top is not handed to the next allocations:
+// warming it only costs fresh mappings (seconds over a large folder).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizerAllocator = true;
+#else
+constexpr bool kSanitizerAllocator = false;
+#endif
+#else
+constexpr bool kSanitizerAllocator = false;
+#endif
+
 constexpr char kHugePages[] = "glibc.malloc.hugetlb=1";
 
 // Whether the system gives large pages only to memory that asks for them.
@@ -102,6 +118,7 @@ void WarmHeapTop(size_t bytes)
     // apart); freed together, they join its top again. No more than the
     // 16 MB the heap keeps at its top beyond its growth margin, or freeing
     // them would hand them back to the system.
+    if constexpr (kSanitizerAllocator) return;
     constexpr size_t kBlock = 1024 * 1024, kMost = 16 * 1024 * 1024;
     std::vector<void*> blocks;
     blocks.reserve(kMost / kBlock);

@@ -31,5 +31,6 @@ void WarmHeapForNextThread();
 // files just read) then finds its pages there instead of faulting each in.
 // Meant for a thread that waits anyway; memory touched by an earlier call is
 // only passed over again. The heap keeps that much free at its top (see
-// TuneHeapForFileReading).
+// TuneHeapForFileReading). Does nothing where a sanitizer's allocator stands
+// in for the C library's, which hands freed memory to nobody soon.
 void WarmHeapTop(size_t bytes);
