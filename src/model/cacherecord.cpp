@@ -257,9 +257,11 @@ bool TTagList::LoadFromCacheStream(TStream& stream, const TFileStamps* stamps, T
             } else {
                 pending->Record = bytes;   // shared, not copied
                 pending->TextAt = text.constData() - bytes.constData();
+                pending->Indexed = BuildRecordIndex(text, pending->Index);
             }
         } else {
             pending->Record = QByteArray(text.constData(), text.size());
+            pending->Indexed = BuildRecordIndex(pending->Record, pending->Index);
         }
         pending->TagSize = tagSize;
         pending->PadSize = padSize;
@@ -390,7 +392,10 @@ bool TTagList::PeekValues(std::span<const QStringView> names, std::span<QString>
     const QByteArray text = QByteArray::fromRawData(bytes.constData() + FPending->TextAt, bytes.size() - FPending->TextAt);
     QString lineNames[kMaxPeekedNames];
     quint64 marked = 0;
-    const quint64 found = FindRecordValues(text, names, values, std::span(lineNames, names.size()), marked);
+    const std::span<QString> lineNameSpan(lineNames, names.size());
+    const quint64 found = FPending->Indexed
+                              ? FindRecordValues(text, FPending->Index, names, values, lineNameSpan, marked)
+                              : FindRecordValues(text, names, values, lineNameSpan, marked);
     // The line changes need a line break or the line-break mark, which most
     // values do not hold (and asking for the frame table and the options
     // costs more than the rest of a peek when many threads peek at once).

@@ -309,3 +309,99 @@ quint64 FindRecordValues(const QByteArray& text, std::span<const QStringView> na
     marked = finder.Marked();
     return finder.Found();
 }
+
+namespace {
+
+// A name's hash, ASCII letters taken in lower case (as names compare).
+template <class Char>
+quint16 nameHash(const Char* name, qsizetype size)
+{
+    quint32 h = 2166136261u;
+    for (qsizetype i = 0; i < size; ++i) {
+        quint32 c = quint32(name[i]) & 0xFFFF;
+        if (c >= 'A' && c <= 'Z') c += 32;
+        h = (h ^ c) * 16777619u;
+    }
+    return quint16(h ^ (h >> 16));
+}
+
+// Makes the index of BuildRecordIndex from the scanner's items.
+class TIndexMaker {
+public:
+    TIndexMaker(const char* text, qsizetype size, std::vector<TRecordIndex::TItem>& items)
+        : FText(text), FSize(size), FItems(items)
+    {
+    }
+    bool Done() const { return !FUsable; }
+    bool Usable() const { return FUsable; }
+
+    void operator()(const char* item, qsizetype size)
+    {
+        if (size == 0) return;   // names no line
+        qsizetype nameSize = 0;
+        for (; nameSize < size && item[nameSize] != '='; ++nameSize) {
+            const uchar c = uchar(item[nameSize]);
+            if (c >= 0x80 || c == '\r' || c == '\n') {
+                FUsable = false;   // compared through its line: only a walk of the text finds it
+                return;
+            }
+        }
+        if (nameSize == size) return;   // a line without "=" has no name
+        TRecordIndex::TItem entry;
+        entry.Hash = nameHash(item, nameSize);
+        entry.Unquoted = item < FText || item + size > FText + FSize;
+        if (!entry.Unquoted) {
+            entry.At = quint16(item - FText);
+            entry.Size = quint16(size);
+        }
+        FItems.push_back(entry);
+    }
+
+private:
+    const char* FText;
+    qsizetype FSize;
+    std::vector<TRecordIndex::TItem>& FItems;
+    bool FUsable = true;
+};
+
+} // namespace
+
+bool BuildRecordIndex(const QByteArray& text, TRecordIndex& index)
+{
+    index.Items.clear();
+    const qsizetype n = textLength(text);
+    if (n > 0xFFFF) return false;
+    thread_local std::vector<TRecordIndex::TItem> items;
+    items.clear();
+    TIndexMaker maker(text.constData(), n, items);
+    TRecordScanner(text.constData(), n, maker).Run();
+    if (!maker.Usable()) return false;
+    index.Items.assign(items.begin(), items.end());   // no room to spare: it is kept with the record
+    return true;
+}
+
+quint64 FindRecordValues(const QByteArray& text, const TRecordIndex& index, std::span<const QStringView> names,
+                         std::span<QString> values, std::span<QString> lineNames, quint64& marked)
+{
+    Q_ASSERT(names.size() == values.size() && names.size() == lineNames.size() && names.size() <= 64);
+    const auto walk = [&] { return FindRecordValues(text, names, values, lineNames, marked); };
+    // A name beyond ASCII may equal an item's name only through the Unicode
+    // case rules, which the hashes do not follow.
+    quint16 hashes[64];
+    for (size_t k = 0; k < names.size(); ++k) {
+        const QStringView name = names[k];
+        if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0x80; })) return walk();
+        hashes[k] = nameHash(name.utf16(), name.size());
+    }
+    // The finder is handed the items whose name may be asked for, in their
+    // order: the others would not match, so it finds what a walk finds.
+    TValueFinder finder(names, values, lineNames);
+    for (const TRecordIndex::TItem& item : index.Items) {
+        if (finder.Done()) break;
+        if (std::none_of(hashes, hashes + names.size(), [&](quint16 h) { return h == item.Hash; })) continue;
+        if (item.Unquoted) return walk();
+        finder(text.constData() + item.At, item.Size);
+    }
+    marked = finder.Marked();
+    return finder.Found();
+}

@@ -29,6 +29,7 @@
 //   cannot deadlock against a holder of Lock).
 #include "model/cuesheetstamps.h"
 #include "model/filetimes.h"
+#include "model/recordlines.h"
 #include "platform/datetime.h"
 #include "platform/stringlist.h"
 #include "platform/streams.h"
@@ -301,6 +302,9 @@ private:
         quint32 TagSize = 0, PadSize = 0;
         bool HaveStamps = false;
         TFileStamps Stamps;
+        // Where the text's named items lie (for peeks), when Indexed.
+        TRecordIndex Index;
+        bool Indexed = false;
     };
     mutable std::unique_ptr<TPendingRecord> FPending;   // guarded by FFillMutex
     mutable std::mutex FFillMutex;

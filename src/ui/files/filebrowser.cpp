@@ -256,9 +256,24 @@ void TFileBrowser::readingEnded(const TReadStats& stats)
     if (incomplete) JvTreeView1SelectionChange();
     // A pending repaint of the table for a changed view runs now: its wait
     // lets quick changes of the selection coalesce, and a reading that has
-    // ended leaves the user nothing to wait for.
-    FForm.RunDeferredActionNow(3);
+    // ended leaves the user nothing to wait for. Its filter lists are built
+    // in this turn, the table's rows in the next. The table names its current
+    // cell in the status panel, which then names the reading's problems again.
+    const QString problems = readingProblems(stats);
+    const auto nameProblems = [this, problems] {
+        if (!problems.isEmpty()) FForm.Panes.StatusPanels[0]->setText(problems);
+    };
+    if (FForm.Hooks.ShowTableLaterDuring) {
+        FForm.Hooks.ShowTableLaterDuring([this] { FForm.RunDeferredActionNow(3); }, nameProblems);
+    } else {
+        FForm.RunDeferredActionNow(3);
+    }
+    nameProblems();
     FIdleLines->Start();
+}
+
+QString TFileBrowser::readingProblems(const TReadStats& stats)
+{
     QStringList problems;
     if (stats.BadNames > 0)
         problems << QStringLiteral("%1 個のファイルは名前を読めないため開けませんでした").arg(stats.BadNames);
@@ -267,7 +282,7 @@ void TFileBrowser::readingEnded(const TReadStats& stats)
         if (first.size() > 1 && first.endsWith(QLatin1Char('/'))) first.chop(1);
         problems << QStringLiteral("%1 個のフォルダーを開けませんでした: %2").arg(stats.UnlistedFolders).arg(first);
     }
-    if (!problems.isEmpty()) FForm.Panes.StatusPanels[0]->setText(problems.join(QStringLiteral("  ")));
+    return problems.join(QStringLiteral("  "));
 }
 
 bool TFileBrowser::viewMissesReadFiles() const

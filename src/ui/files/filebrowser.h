@@ -88,6 +88,8 @@ private:
     void wire();
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void readingEnded(const TReadStats& stats);
+    // What the end of a reading tells the user of files and folders it could not open.
+    static QString readingProblems(const TReadStats& stats);
     // The current view was built while reading ran and lacks file nodes of
     // the tree's selection.
     bool viewMissesReadFiles() const;

@@ -346,5 +346,17 @@ std::vector<TFilterSource> TFilterViews::Sources(const THandleList& handles) con
 
 void TFilterViews::showFiles(const QList<TTreeNode*>& files, bool keepIncSearch, bool pushHistory)
 {
-    if (FTable) FTable->ShowFileList(files, keepIncSearch, pushHistory && !FRestoring);
+    if (!FTable) return;
+    pushHistory = pushHistory && !FRestoring;
+    // A view still waiting for its turn gives way to this one.
+    FLaterShow->stop();
+    const std::function<void()> then = std::exchange(FLaterShowArgs, {}).Then;
+    if (!FShowLater) {
+        FTable->ShowFileList(files, keepIncSearch, pushHistory);
+        if (then) then();
+        return;
+    }
+    FShowLater = false;
+    FLaterShowArgs = {HandlesOf(files), keepIncSearch, pushHistory};
+    FLaterShow->start();
 }

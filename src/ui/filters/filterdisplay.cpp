@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QListWidget>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <utility>
 
@@ -207,6 +208,13 @@ void TFilterViews::bindFilterHeader()
     actions.Bind(QStringLiteral("ActionShowHeader"), [this](QObject* sender) { ActionShowHeaderExecute(sender); });
     actions.Bind(QStringLiteral("ActionRepaint"), [this](QObject* sender) { ActionRepaintExecute(sender); });
     FForm.Hooks.SetFilterComboHint = [this](int box) { SetFilterComboHint(box); };
+    FForm.Hooks.ShowTableLaterDuring = [this](const std::function<void()>& work, std::function<void()> then) {
+        {
+            const QScopedValueRollback later(FShowLater, true);
+            work();
+        }
+        if (FLaterShow->isActive()) FLaterShowArgs.Then = std::move(then);
+    };
     FKeyTable = CurrentFrameTable();
     connect(&FrameTableNotifier(), &TFrameTableNotifier::FrameTableSwapped, this, [this] { FrameTableSwapped(); });
     if (FTable) FTable->FilterKeyChanged = [this](int box) { ListBoxFilterClick(box - 1); };

@@ -26,6 +26,14 @@ TFilterViews::TFilterViews(TFormMain& form) : QObject(&form), FForm(form)
     form.setProperty(kFilterViewsProperty, QVariant::fromValue<QObject*>(this));
     FBrowser = FileBrowserOf(form);
     FTable = TTagTable::Of(form);
+    FLaterShow = new QTimer(this);
+    FLaterShow->setSingleShot(true);
+    FLaterShow->setInterval(0);
+    connect(FLaterShow, &QTimer::timeout, this, [this] {
+        const TLaterShow args = std::exchange(FLaterShowArgs, {});
+        if (FTable) FTable->ShowFileList(Resolve(args.Files), args.KeepIncSearch, args.PushHistory);
+        if (args.Then) args.Then();
+    });
     if (FBrowser) FBrowser->Tree().AddObserver(this);
     bind();
 }

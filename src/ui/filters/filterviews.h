@@ -27,6 +27,7 @@
 #include <optional>
 
 class QListWidget;
+class QTimer;
 class TFileBrowser;
 class TFormMain;
 class TFrameTable;
@@ -153,6 +154,17 @@ private:
     std::shared_ptr<const TFrameTable> FKeyTable;
     TViewHistory FHistory;
     bool FRestoring = false;
+    // The next view goes to the table in a later turn (ShowTableLaterDuring).
+    bool FShowLater = false;
+    // A view waiting for its turn, by handle (a file removed meanwhile is not
+    // shown); a newer view passed to the table drops it. A timer rather than
+    // a posted call: the window's other timers and input get their turn first.
+    QTimer* FLaterShow = nullptr;
+    struct TLaterShow {
+        THandleList Files;
+        bool KeepIncSearch = false, PushHistory = false;
+        std::function<void()> Then;   // see ShowTableLaterDuring
+    } FLaterShowArgs;
     // True while the deferred refresh after edits runs its cascade step.
     bool FInDeferredRefresh = false;
     // Lists built beside a list above them, over its files: while the all

@@ -113,6 +113,12 @@ struct TMainHooks {
     std::function<void(bool evenWithCtrl)> CaptureCurrentTab;
     // Creates and starts the worker that refreshes files changed on disk; returns it.
     std::function<TThread*()> StartAutoUpdate;
+    // Runs `work`; a view of the table that it passes through the filter
+    // lists is shown in a later turn of the event loop, and `then` runs after
+    // that view is shown (or dropped for a newer one). The end of a reading
+    // builds the lists of thousands of files in one turn and the table's rows
+    // and sort in the next, so that neither holds up the window long.
+    std::function<void(const std::function<void()>& work, std::function<void()> then)> ShowTableLaterDuring;
     // Sets the hint of filter combo `box` (0 to 2) from its chosen key.
     std::function<void(int box)> SetFilterComboHint;
     // The texts of the folder tree's top-level folder nodes, in tree order.

@@ -3,12 +3,14 @@
 // its lines give once made, whatever the record holds.
 #include "model/filekind.h"
 #include "model/filenamevalues.h"
+#include "model/recordlines.h"
 #include "model/support/modelenv.h"
 #include "model/taglist.h"
 #include "support/testsupport.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -19,8 +21,9 @@ protected:
     QTemporaryDir dir;
 
     // A model of `fixture` with awkward lines added, stored as a record and
-    // rebuilt from it.
-    std::unique_ptr<TTagList> Rebuilt(const QString& file)
+    // rebuilt from it. Names beyond ASCII have a record walked in full by
+    // every peek; without them its peeks go through the record's index.
+    std::unique_ptr<TTagList> Rebuilt(const QString& file, bool asciiNames = false)
     {
         TTagList read(file, false, 0, 0);
         const QString d = CurrentOptions()->Delimiter;
@@ -42,7 +45,12 @@ protected:
             QString::fromUtf8("BOMV=\xEF\xBB\xBFvalue after a byte-order mark"),
             "TPE4=trailing CR\r",
         };
-        for (const QString& line : added) read.Add(line);
+        const auto asciiName = [](const QString& line) {
+            const QStringView name = QStringView(line).left(line.indexOf(QLatin1Char('=')));
+            return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+        };
+        for (const QString& line : added)
+            if (!asciiNames || asciiName(line)) read.Add(line);
         TMemoryStream s;
         read.SaveToCacheStream(s);
         TMemoryStream r(s.Bytes());
@@ -80,13 +88,14 @@ TEST_F(RecordPeek, GivesWhatTheMadeLinesGiveAndLeavesThemUnmade)
                           {"tagged.flac", "c.flac", QString()},
                           {"tagged.flac", "d.flac", " / "},
                           {"tagged.m4a", "e.m4a", "; "}};
+    for (const bool asciiNames : {false, true})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (asciiNames ? ", names of ASCII" : ""));
         if (!c.delimiter.isNull()) SetOptions([&](TOptions& o) { o.Delimiter = c.delimiter; });
-        const QString file = CopyFixtureTo(c.fixture, dir.path() + "/" + c.name);
-        auto made = Rebuilt(file);
+        const QString file = CopyFixtureTo(c.fixture, dir.path() + "/" + (asciiNames ? "i" : "") + c.name);
+        auto made = Rebuilt(file, asciiNames);
         made->MakeLines();
-        auto peeked = Rebuilt(file);
+        auto peeked = Rebuilt(file, asciiNames);
         int answered = 0;
         for (const QString& name : NamesToAsk(*made)) {
             const QStringView names[] = {name};
@@ -166,4 +175,52 @@ TEST_F(RecordPeek, ADamagedRecordHoldingTheFilesValuesIsLeftToItsLines)
         QString value[1];
         if (peeked->PeekValues(names, value)) EXPECT_EQ(value[0], made->Values(name.toString())) << name.toUtf8().constData();
     }
+}
+
+// The index of a record finds what a walk of its text finds, and stands
+// aside where it cannot tell.
+TEST(RecordIndex, FindsWhatAWalkFinds)
+{
+    struct Case {
+        QByteArray text;
+        bool indexed;
+    };
+    const Case cases[] = {
+        {R"("TIT2=first, title",tit2=second,"COMM=a ""quoted"" word",TPE1=x,NONAME,TALB=,"TCON=Rock")", true},
+        {"TIT2=a,\"USLT=line one\r\nline two\",Tcom=c", true},
+        {"TIT2=a,\xC3\x84=non-ASCII name,TPE1=b", false},
+        {"TIT2=a,\"NA\rME=x\",TPE1=b", false},
+        {"TIT2=a,TPE1=b," + QByteArray(70000, 'x'), false},
+    };
+    const QStringView names[] = {u"TIT2", u"COMM", u"tpe1", u"TCOM", u"USLT", u"TALB", u"TCON", u"TSOA",
+                                 u"NONAME", u"", u"A=B", u"\u00C4"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.left(60).toStdString());
+        TRecordIndex index;
+        ASSERT_EQ(BuildRecordIndex(c.text, index), c.indexed);
+        if (!c.indexed) continue;
+        // Each name alone and all at once.
+        for (size_t k = 0; k <= std::size(names); ++k) {
+            const std::span<const QStringView> asked =
+                k < std::size(names) ? std::span<const QStringView>(names + k, 1) : std::span<const QStringView>(names);
+            std::vector<QString> walked(asked.size()), found(asked.size()), walkedNames(asked.size()),
+                foundNames(asked.size());
+            quint64 walkedMarks = 0, foundMarks = 0;
+            EXPECT_EQ(FindRecordValues(c.text, index, asked, found, foundNames, foundMarks),
+                      FindRecordValues(c.text, asked, walked, walkedNames, walkedMarks));
+            EXPECT_EQ(found, walked);
+            EXPECT_EQ(foundMarks, walkedMarks);
+            EXPECT_EQ(foundNames, walkedNames);
+        }
+    }
+    // The values themselves: the first line of a name, quotes undone.
+    TRecordIndex index;
+    ASSERT_TRUE(BuildRecordIndex(cases[0].text, index));
+    const QStringView asked[] = {u"tit2", u"COMM", u"TSOA"};
+    QString values[3], lineNames[3];
+    quint64 marks = 0;
+    EXPECT_EQ(FindRecordValues(cases[0].text, index, asked, values, lineNames, marks), 0b011u);
+    EXPECT_EQ(values[0], "first, title");
+    EXPECT_EQ(values[1], "a \"quoted\" word");
+    EXPECT_TRUE(values[2].isEmpty());
 }

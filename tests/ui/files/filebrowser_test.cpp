@@ -138,6 +138,8 @@ TEST(FileBrowser, FoldersOfTheLastRunAreReopenedWithReplace)
     // history; the end of the reading names it.
     EXPECT_EQ(browser->Tree().RootNode()->ChildCount(), 2);
     EXPECT_EQ(form.Files.FolderHistory[0], lib.dir.path() + "/gone");
+    // Named still after the turns that follow the end (the table names its current cell there).
+    QTest::qWait(100);
     EXPECT_EQ(form.Panes.StatusPanels[0]->text(),
               QString::fromUtf8("1 個のフォルダーを開けませんでした: ") + lib.dir.path() + "/gone");
 
