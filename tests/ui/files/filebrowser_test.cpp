@@ -262,10 +262,10 @@ TEST(FileBrowser, AFolderClickedWhileItIsReadShowsAllItsFilesOnceReadingEnds)
     form.Workers.SaveThread = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return !browser->Opening().IsReading(); }));
     EXPECT_EQ(browser->Tree().FileCount(), 3);
-    // Shown as the reading ends, not after the wait that lets quick changes
-    // of the selection coalesce.
-    EXPECT_EQ(form.Files.ShownFiles.size(), 3);
+    // Shown as the reading ends (the table in the turn after its filter
+    // lists), not after the wait that lets quick changes of the selection coalesce.
     EXPECT_FALSE(form.Panes.TimerStart->isActive());
+    ASSERT_TRUE(PumpUntil([&] { return form.Files.ShownFiles.size() == 3; }));
     EXPECT_EQ(form.Files.BaseFiles.size(), 3);
     EXPECT_EQ(form.Panes.StatusPanels[2]->text().section(QLatin1Char('['), 0, 0).trimmed(), "Total: 3 files");
 }
