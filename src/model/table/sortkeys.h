@@ -48,3 +48,10 @@ struct TSortColumn {
 // without file, which comes first). Rows equal in every field keep their order.
 QVector<int> SortOrder(const QVector<const TTagList*>& models, const TSortColumn& primary,
                        const TSortColumn& secondary, const TOptions& options);
+
+// Makes, once for the program's run, what every sort needs first (a table of
+// how the collation orders ASCII characters: a millisecond or two), so that
+// the first sort does not wait for it. Any thread; meant for one that has
+// nothing else to do, such as beside the reading of the files the first view
+// will sort.
+void PrepareSortOrder();

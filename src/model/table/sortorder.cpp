@@ -174,14 +174,27 @@ TAsciiRanks BuildAsciiRanks(const QCollator& collator)
     return t;
 }
 
-// The table of the collation's locale, built once per locale and thread.
+// The table of the collation's locale, built once per locale for the whole
+// program (a thread asking while another builds it waits for that one); a
+// table is never dropped, so its address holds.
 const TAsciiRanks& AsciiRanksOf(const QCollator& collator)
 {
-    thread_local QHash<QLocale, std::shared_ptr<const TAsciiRanks>> tables;
+    static std::mutex mutex;
+    static QHash<QLocale, std::shared_ptr<const TAsciiRanks>> tables;
     const QLocale locale = collator.locale();
+    const std::lock_guard lock(mutex);
     auto it = tables.find(locale);
     if (it == tables.end()) it = tables.insert(locale, std::make_shared<const TAsciiRanks>(BuildAsciiRanks(collator)));
     return **it;
+}
+
+// The collation of a sort's texts.
+QCollator SortCollator()
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(false);
+    return collator;
 }
 
 // Whether every character of `s` has a rank; hi and lo then receive the ranks
@@ -334,8 +347,6 @@ public:
           FReader({u"TPOS", u"TRCK", u"TSOA", u"TALB", u"File_Name", FPrimaryKey, FSecondaryKey}),
           FKeys(size_t(models.size())), FStores(size_t(models.size()))
     {
-        FCollator.setCaseSensitivity(Qt::CaseInsensitive);
-        FCollator.setNumericMode(false);
         FRanks = &AsciiRanksOf(FCollator);
     }
 
@@ -357,7 +368,7 @@ private:
     const TOptions& FOptions;
     const QString FPrimaryKey, FSecondaryKey;
     const TValueReader FReader;
-    QCollator FCollator;
+    QCollator FCollator = SortCollator();
     const TAsciiRanks* FRanks = nullptr;
     std::vector<TRowKey> FKeys;
     std::vector<TRowStore> FStores;
@@ -499,4 +510,10 @@ QVector<int> SortOrder(const QVector<const TTagList*>& models, const TSortColumn
                        const TSortColumn& secondary, const TOptions& options)
 {
     return TRowSorter(models, primary, secondary, options).Order();
+}
+
+void PrepareSortOrder()
+{
+    const QCollator collator = SortCollator();
+    AsciiRanksOf(collator);
 }

@@ -5,6 +5,7 @@
 #include "model/workers/folderlisting.h"
 
 #include "model/filekind.h"
+#include "model/table/sortkeys.h"
 #include "model/tagdatabase.h"
 #include "model/taglist.h"
 #include "model/tree/foldertree.h"
@@ -25,6 +26,8 @@
 #include <optional>
 #include <set>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -310,6 +313,17 @@ bool TThreadFileRead::entryCancelled() const
 
 void TThreadFileRead::Execute()
 {
+    // The first view of what is read sorts it: what the first sort of the
+    // run needs is made beside the reading, once.
+    static std::atomic<bool> sortPrepared{false};
+    std::jthread prepareSort;
+    if (!sortPrepared.exchange(true)) {
+        try {
+            prepareSort = std::jthread([] { PrepareSortOrder(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the first sort makes it.
+        }
+    }
     // Held until the main thread hands over the queue and the pool (and may
     // still be listing the first folder then).
     const auto released = [this] { return !FHeld.load(); };
