@@ -407,6 +407,13 @@
 // 499.8 / 59.3 ms, 8.4 (stall 33.0 ms). At 3,000 files the cache
 // path is about 4.5 ms of opening and 5 of first view, the view as long as
 // after parsing: what is left is shared by both ways.
+//
+// A later day on the same machine gave 42 to 48 / 9.0 to 10.1 ms at 3,000
+// files (4.3 to 4.8): the first sort of a run built the collation's table of
+// ASCII ranks, 1.4 ms, on the thread that shows the view. The reading now
+// has it built beside it, once per run (3,000 files, --compare 9 and 11):
+// 42.3 / 8.0, 42.4 / 8.6, 51.0 / 9.7 ms, ratios 5.3, 4.9, 5.3; 30,000 files
+// 511 / 69 ms, 7.4 (stall 38 ms).
 
 #include "model/frames/frametable.h"
 #include "support/median.h"

@@ -58,9 +58,20 @@
 //   30,000       614.0          169.7            3.6          94 (cache 64-94)
 //   100,000     2124.0          599.8            3.5         287 (cache 164-221)
 //
+// Then each cache record kept an index of its named items (the view's three
+// reads of every file look at names only), the filter lists and the table's
+// rows were shown in two turns at the end of a reading, and the sort's
+// collation table was made beside the reading:
+//
+//   3,000         89.4           41.9            2.1          29
+//   30,000       599.4          167.9            3.6          75 (most runs 46-51)
+//   100,000     2169.1          623.7            3.5         189 (cache 104-177)
+//
 // What is left in both ways is the view itself (at 3,000 files about 35 ms of
-// the window's own events around the reading; at 30,000 the stretch above,
-// 70 to 100 ms either way). On this virtual machine memory the process has
+// the window's own events around the reading; at 30,000 files the filter
+// lists, 15 to 25 ms, in the reading's last turn, then the rows with their
+// sort and album runs, 40 to 46 ms, and the relayout they cause, 10 to 14 ms,
+// which follows them before the stall meter's timer gets its turn). On this virtual machine memory the process has
 // not touched for a few seconds is given back to the host, and a run started
 // after such a pause reads about twice as long from the cache (about 300
 // instead of 170 ms at 30,000 files); --compare runs back to back.
