@@ -35,6 +35,18 @@ void TAlbumRuns::InvalidateRow(int row)
     FFirst.clear();
 }
 
+void TAlbumRuns::SetKeys(int fixedRows, QVector<QString> keys, QVector<char> hasKey)
+{
+    Q_ASSERT(keys.size() == hasKey.size());
+    FValid = true;
+    FRowCount = int(keys.size());
+    FFixedRows = fixedRows;
+    FKeys = std::move(keys);
+    FHasKey = std::move(hasKey);
+    FKeyStale = QVector<char>(FRowCount, 0);
+    FFirst.clear();
+}
+
 void TAlbumRuns::ensure(int rowCount, int fixedRows, const std::function<const TTagList*(int)>& modelAt)
 {
     if (!FValid || FRowCount != rowCount || FFixedRows != fixedRows) {

@@ -26,6 +26,10 @@ public:
     void Invalidate() { FValid = false; }
     // A row's file changed: its key is computed again at the next question.
     void InvalidateRow(int row);
+    // Takes every row's album key, read elsewhere (a sort reads them with its
+    // own values): the runs are built from them without asking the models.
+    // keys[r] is row r's key, hasKey[r] whether the row has a model.
+    void SetKeys(int fixedRows, QVector<QString> keys, QVector<char> hasKey);
     // First and last row of the run around `row`.
     int First(int row, int rowCount, int fixedRows, const std::function<const TTagList*(int)>& modelAt);
     int Last(int row, int rowCount, int fixedRows, const std::function<const TTagList*(int)>& modelAt);

@@ -46,8 +46,12 @@ struct TSortColumn {
 
 // The rows in ascending order as indexes into `models` (a null model is a row
 // without file, which comes first). Rows equal in every field keep their order.
+// With `albumKeys`, it also receives each model's album key, as GetAlbumKey
+// gives it without the disc (empty for a null model): read in the same pass
+// as the sort's own values, it spares the album runs of the new order a
+// reading of every file.
 QVector<int> SortOrder(const QVector<const TTagList*>& models, const TSortColumn& primary,
-                       const TSortColumn& secondary, const TOptions& options);
+                       const TSortColumn& secondary, const TOptions& options, QVector<QString>* albumKeys = nullptr);
 
 // Makes, once for the program's run, what every sort needs first (a table of
 // how the collation orders ASCII characters: a millisecond or two), so that

@@ -35,7 +35,7 @@ namespace {
 // lookup finds them. A name that is empty or holds the separator names no line.
 class TValueReader {
 public:
-    static constexpr int MaxNames = 8;
+    static constexpr int MaxNames = 10;
 
     explicit TValueReader(std::initializer_list<QStringView> names)
     {
@@ -340,11 +340,11 @@ TSortFieldView ColumnField(const TTagList& m, const TSortColumn& column, QString
 class TRowSorter {
 public:
     TRowSorter(const QVector<const TTagList*>& models, const TSortColumn& primary, const TSortColumn& secondary,
-               const TOptions& options)
-        : FModels(models), FPrimary(primary), FSecondary(secondary), FOptions(options),
+               const TOptions& options, QString* albumKeys)
+        : FModels(models), FPrimary(primary), FSecondary(secondary), FOptions(options), FAlbumKeys(albumKeys),
           FPrimaryKey(primary.Frame ? FrameDisplayName(*primary.Frame) : QString()),
           FSecondaryKey(secondary.Frame ? FrameDisplayName(*secondary.Frame) : QString()),
-          FReader({u"TPOS", u"TRCK", u"TSOA", u"TALB", u"File_Name", FPrimaryKey, FSecondaryKey}),
+          FReader({u"TPOS", u"TRCK", u"TSOA", u"TALB", u"File_Name", FPrimaryKey, FSecondaryKey, u"TPE2", u"TSO2"}),
           FKeys(size_t(models.size())), FStores(size_t(models.size()))
     {
         FRanks = &AsciiRanksOf(FCollator);
@@ -367,6 +367,7 @@ private:
     const TSortColumn& FSecondary;
     const TOptions& FOptions;
     const QString FPrimaryKey, FSecondaryKey;
+    QString* const FAlbumKeys;   // a key per model, when asked for
     const TValueReader FReader;
     QCollator FCollator = SortCollator();
     const TAsciiRanks* FRanks = nullptr;
@@ -457,10 +458,17 @@ private:
         const TTagList* m = FModels[row];
         if (!m) return;
         TRowStore& s = FStores[size_t(row)];
-        enum { Tpos, Trck, Tsoa, Talb, FileName, Primary, Secondary, Count };
+        enum { Tpos, Trck, Tsoa, Talb, FileName, Primary, Secondary, Tpe2, Tso2, Count };
         QStringView v[Count];
         QString peeked[Count];
         const bool copy = FReader.Read(*m, v, peeked);   // the values view `peeked`
+        if (FAlbumKeys) {
+            // As GetAlbumKey makes it (without the disc).
+            const QStringView artist = v[Tpe2].isEmpty() ? v[Tso2] : v[Tpe2];
+            QString& key = FAlbumKeys[row];
+            key.reserve(artist.size() + 1 + v[Talb].size());
+            key.append(artist).append(QLatin1Char('#')).append(v[Talb]);
+        }
         const int disc = IntBeforeSlash(v[Tpos], 65535);
         const int track = IntBeforeSlash(v[Trck], 65535);
         k.disc = quint32(disc);
@@ -507,9 +515,14 @@ private:
 } // namespace
 
 QVector<int> SortOrder(const QVector<const TTagList*>& models, const TSortColumn& primary,
-                       const TSortColumn& secondary, const TOptions& options)
+                       const TSortColumn& secondary, const TOptions& options, QVector<QString>* albumKeys)
 {
-    return TRowSorter(models, primary, secondary, options).Order();
+    QString* keys = nullptr;
+    if (albumKeys) {
+        *albumKeys = QVector<QString>(models.size());
+        keys = albumKeys->data();   // taken once: the threads write their rows' keys into it
+    }
+    return TRowSorter(models, primary, secondary, options, keys).Order();
 }
 
 void PrepareSortOrder()

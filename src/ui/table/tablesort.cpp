@@ -90,7 +90,8 @@ void TTagTable::SortRows(bool reverse, int prevCol, int col)
         const TTreeNode* n = RowNode(fixed + k);
         models[k] = n ? n->Data() : nullptr;
     }
-    const QVector<int> order = SortOrder(models, columnOf(col), columnOf(prevCol), *CurrentOptions());
+    QVector<QString> albumKeys;
+    const QVector<int> order = SortOrder(models, columnOf(col), columnOf(prevCol), *CurrentOptions(), &albumKeys);
     // The rows move as they are, with their file nodes, cached cell texts and
     // heights (cue sheets of several tracks are taller); rows never shown stay empty.
     std::vector<int> from(static_cast<size_t>(count));
@@ -102,6 +103,15 @@ void TTagTable::SortRows(bool reverse, int prevCol, int col)
             g.SetRowHeights(fixed + k, g.DefaultRowHeight());
     rowsChanged();
     invalidateRuns();
+    // The album runs of the new order, from the keys the sort read.
+    QVector<QString> rowKeys(g.RowCount());
+    QVector<char> hasKey(g.RowCount(), 0);
+    for (int k = 0; k < count; ++k) {
+        const int was = from[size_t(k)];
+        rowKeys[fixed + k] = std::move(albumKeys[was]);
+        hasKey[fixed + k] = models[was] != nullptr;
+    }
+    FAlbumRuns.SetKeys(fixed, std::move(rowKeys), std::move(hasKey));
     // The current file stays current on its new row.
     if (current >= 0)
         for (int k = 0; k < count; ++k)

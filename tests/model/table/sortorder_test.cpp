@@ -9,6 +9,7 @@
 #include "model/table/sortkeys.h"
 #include "model/frames/tagframe.h"
 #include "model/taglist.h"
+#include "model/valuelookups.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -337,5 +338,20 @@ TEST_F(SortOrderTest, FileNamesOrderAsTheCollationOrdersThem)
             EXPECT_EQ(Labels(m, SortOrder(m.list, Column(p), Column(nullptr), o)),
                       Labels(m, ReferenceOrder(m.list, Column(p), Column(nullptr), o)))
                 << locale << " by " << (p ? p : "status");
+    }
+}
+
+TEST_F(SortOrderTest, GivesEachFilesAlbumKeyAsTheAlbumRunsReadIt)
+{
+    QList<Row> rows = Fixture();
+    rows << Row{"artist", {"TPE2=Artist", "TSO2=Sort", "TALB=Gamma"}} << Row{"sortOnly", {"TSO2=Sort", "TALB=Gamma"}}
+         << Row{"emptyArtist", {"TPE2=", "TSO2=Sort", "talb=gamma"}} << Row{"-none", {}};
+    const Models m = Build(rows);
+    for (const char* p : {"TIT2", "TALB"}) {
+        QVector<QString> keys;
+        SortOrder(m.list, Column(p), Column("TCON"), *CurrentOptions(), &keys);
+        ASSERT_EQ(keys.size(), m.list.size());
+        for (int i = 0; i < m.list.size(); ++i)
+            EXPECT_EQ(keys[i], m.list[i] ? GetAlbumKey(*m.list[i], false) : QString()) << m.labels[i].toStdString();
     }
 }

@@ -4,6 +4,8 @@
 #include "model/filekind.h"
 #include "model/filenamevalues.h"
 #include "model/recordlines.h"
+#include "model/table/sortkeys.h"
+#include "model/valuelookups.h"
 #include "model/support/modelenv.h"
 #include "model/taglist.h"
 #include "support/testsupport.h"
@@ -223,4 +225,29 @@ TEST(RecordIndex, FindsWhatAWalkFinds)
     EXPECT_EQ(values[0], "first, title");
     EXPECT_EQ(values[1], "a \"quoted\" word");
     EXPECT_TRUE(values[2].isEmpty());
+}
+
+// The album keys a sort reads from records with their lines unmade are the
+// keys of the made lines.
+TEST_F(RecordPeek, ASortGivesTheAlbumKeysOfTheMadeLines)
+{
+    const QString files[] = {CopyFixtureTo("id3v23.mp3", dir.path() + "/k1.mp3"),
+                             CopyFixtureTo("tagged.flac", dir.path() + "/k2.flac"),
+                             CopyFixtureTo("tagged.m4a", dir.path() + "/k3.m4a")};
+    std::vector<std::unique_ptr<TTagList>> peeked, made;
+    QVector<const TTagList*> models;
+    for (const QString& f : files) {
+        peeked.push_back(Rebuilt(f, true));
+        made.push_back(Rebuilt(f, true));
+        made.back()->MakeLines();
+        models << peeked.back().get();
+    }
+    QVector<QString> keys;
+    SortOrder(models, TSortColumn{FindTagFrameById(QStringLiteral("TIT2")), false}, TSortColumn(), *CurrentOptions(),
+              &keys);
+    for (size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(keys[qsizetype(i)], GetAlbumKey(*made[i], false)) << i;
+        EXPECT_FALSE(peeked[i]->LinesMade()) << i;
+    }
+    EXPECT_NE(keys[0], QStringLiteral("#"));   // the fixtures have an album
 }
