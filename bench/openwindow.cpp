@@ -67,6 +67,17 @@
 //   30,000       599.4          167.9            3.6          75 (most runs 46-51)
 //   100,000     2169.1          623.7            3.5         189 (cache 104-177)
 //
+// With the sort reading each file's album key beside its own values (the
+// album runs of the table's new order no longer read every file), the rows'
+// turn at 30,000 files is 31 to 37 ms instead of 40 to 46. Two rounds of 7:
+//
+//   30,000   748.2 / 564.3   181.7 / 271.5   4.1 / 2.1   57 / 59 (cache runs 40-51)
+//   100,000     2265.5          636.9            3.6         182 (cache 100-148)
+//   3,000         90.8           43.3            2.1          30
+//
+// (the second 30,000 round ran in the machine's slow state, see below; its
+// single cache runs were 170 to 310 ms.)
+//
 // What is left in both ways is the view itself (at 3,000 files about 35 ms of
 // the window's own events around the reading; at 30,000 files the filter
 // lists, 15 to 25 ms, in the reading's last turn, then the rows with their
