@@ -32,9 +32,17 @@ QString GetAlbumKey(const TTagList& model, bool withDisc)
     // ask every row of a table for its key.
     if (!model.PeekValues(names, v))
         for (size_t k = 0; k < std::size(names); ++k) v[k] = model.Values(names[k].toString());
-    QString r = (v[0].isEmpty() ? v[1] : v[0]) + QChar('#') + v[2];
+    QString r = AlbumKeyOf(v[0], v[1], v[2]);
     if (withDisc) r += QChar('#') + v[3];
     return r;
+}
+
+QString AlbumKeyOf(QStringView tpe2, QStringView tso2, QStringView talb)
+{
+    const QStringView artist = tpe2.isEmpty() ? tso2 : tpe2;
+    QString key;
+    key.reserve(artist.size() + 1 + talb.size());
+    return key.append(artist).append(QLatin1Char('#')).append(talb);
 }
 
 TDateTime TTagList::GetDateTimeValue(const QString& key) const

@@ -11,3 +11,6 @@ QString GetFirstValue(const TTagList& model, const QString& keys);
 QString GetFrameValueOrRelated(const TTagList& model, const QString& id);
 // "albumartist#album" (then "#disc" when asked): files of one album share it.
 QString GetAlbumKey(const TTagList& model, bool withDisc);
+// The key of GetAlbumKey without the disc, from the values of TPE2, TSO2 and
+// TALB (for a caller that has read them already).
+QString AlbumKeyOf(QStringView tpe2, QStringView tso2, QStringView talb);

@@ -15,6 +15,7 @@
 #include "model/frames/tagframe.h"
 #include "model/table/sortfields.h"
 #include "model/taglist.h"
+#include "model/valuelookups.h"
 
 #include <QCollator>
 #include <QHash>
@@ -462,13 +463,7 @@ private:
         QStringView v[Count];
         QString peeked[Count];
         const bool copy = FReader.Read(*m, v, peeked);   // the values view `peeked`
-        if (FAlbumKeys) {
-            // As GetAlbumKey makes it (without the disc).
-            const QStringView artist = v[Tpe2].isEmpty() ? v[Tso2] : v[Tpe2];
-            QString& key = FAlbumKeys[row];
-            key.reserve(artist.size() + 1 + v[Talb].size());
-            key.append(artist).append(QLatin1Char('#')).append(v[Talb]);
-        }
+        if (FAlbumKeys) FAlbumKeys[row] = AlbumKeyOf(v[Tpe2], v[Tso2], v[Talb]);
         const int disc = IntBeforeSlash(v[Tpos], 65535);
         const int track = IntBeforeSlash(v[Trck], 65535);
         k.disc = quint32(disc);

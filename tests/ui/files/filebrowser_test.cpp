@@ -10,11 +10,13 @@
 #include "ui/support/formmainenv.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QTreeView>
 #include <QTest>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -268,4 +270,36 @@ TEST(FileBrowser, AFolderClickedWhileItIsReadShowsAllItsFilesOnceReadingEnds)
     ASSERT_TRUE(PumpUntil([&] { return form.Files.ShownFiles.size() == 3; }));
     EXPECT_EQ(form.Files.BaseFiles.size(), 3);
     EXPECT_EQ(form.Panes.StatusPanels[2]->text().section(QLatin1Char('['), 0, 0).trimmed(), "Total: 3 files");
+}
+
+// The table shown at a reading's end names its current cell in the status
+// panel that tells the reading's problems: those are named still once it is shown.
+TEST(FileBrowser, TheReadingsProblemsStayNamedOnceItsTableIsShown)
+{
+    Library lib;
+    const QByteArray a = QFile::encodeName(lib.root + "/a");
+    CopyFixtureTo("plain.mp3", lib.root + "/a/tmpname.mp3");
+    ASSERT_EQ(::rename((a + "/tmpname.mp3").constData(), (a + "/bad\xff\xfename.mp3").constData()), 0);
+    FormMainEnv env;
+    TFormMain& form = env.Create();
+    TFileBrowser* browser = FileBrowserOf(form);
+    browser->CommandLine = [&] { return QStringList{lib.root + "/b"}; };
+    ASSERT_TRUE(PumpUntil([&] { return browser->Tree().FileCount() == 1 && !browser->Opening().IsReading(); }));
+    ASSERT_TRUE(browser->SelectionAttached());
+
+    // The folder is clicked while it is read: its view is built anew as the reading ends.
+    HeldSaveRun save;
+    form.Workers.SaveThread = &save;
+    browser->OpenPath(lib.root + "/a", false, true, false);
+    ASSERT_TRUE(browser->Opening().IsReading());
+    QTreeView* view = form.Panes.JvTreeView1;
+    TTreeNode* top = browser->Tree().RootNode()->Child(1);
+    ASSERT_EQ(top->Text, lib.root + "/a");
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(browser->Model()->IndexOf(top)).center());
+    form.Workers.SaveThread = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return !browser->Opening().IsReading(); }));
+    ASSERT_TRUE(PumpUntil([&] { return form.Files.ShownFiles.size() == 2; }));
+    QTest::qWait(50);
+    EXPECT_EQ(form.Panes.StatusPanels[0]->text(),
+              QString::fromUtf8("1 個のファイルは名前を読めないため開けませんでした"));
 }
