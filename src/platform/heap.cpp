@@ -1,12 +1,16 @@
 #include "platform/heap.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <malloc.h>
+#include <mutex>
 #include <string>
+#include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -28,6 +32,71 @@ constexpr bool kSanitizerAllocator = false;
 #else
 constexpr bool kSanitizerAllocator = false;
 #endif
+
+// Faults in a range of the heap on a thread of its own, so that the thread
+// that will use the memory does not pay for it. The kernel's populate
+// request faults pages in as a write would but leaves what they hold
+// unchanged, so it is safe on memory the owner is using or about to use, and
+// on memory handed back to the system meanwhile (it then only fails).
+class TopWarmer {
+public:
+    // Whether the kernel takes the populate request (Linux 5.14 and later).
+    static bool Works()
+    {
+        static const bool works = [] {
+            const long page = sysconf(_SC_PAGESIZE);
+            void* p = mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED) return false;
+            const bool ok = madvise(p, size_t(page), kPopulateWrite) == 0;
+            munmap(p, size_t(page));
+            return ok;
+        }();
+        return works;
+    }
+    // Never destroyed: its thread lives as long as the program.
+    static TopWarmer& Instance()
+    {
+        static TopWarmer* warmer = new TopWarmer;
+        return *warmer;
+    }
+    // Asks for [from, to) to be faulted in; a range not yet started joins the new one.
+    void Warm(uintptr_t from, uintptr_t to)
+    {
+        {
+            std::lock_guard lock(FMutex);
+            FFrom = FTo > FFrom ? std::min(FFrom, from) : from;
+            FTo = std::max(FTo, to);
+        }
+        FWake.notify_one();
+    }
+
+private:
+    static constexpr int kPopulateWrite = 23;   // MADV_POPULATE_WRITE
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    uintptr_t FFrom = 0, FTo = 0;
+
+    TopWarmer()
+    {
+        std::thread([this] { run(); }).detach();
+    }
+    void run()
+    {
+        const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+        for (;;) {
+            uintptr_t from, to;
+            {
+                std::unique_lock lock(FMutex);
+                FWake.wait(lock, [this] { return FTo > FFrom; });
+                from = FFrom & ~(page - 1);
+                to = FTo;
+                FFrom = FTo = 0;
+            }
+            // A range partly handed back to the system fails; its pages are not needed.
+            madvise(reinterpret_cast<void*>(from), to - from, kPopulateWrite);
+        }
+    }
+};
 
 constexpr char kHugePages[] = "glibc.malloc.hugetlb=1";
 
@@ -81,6 +150,24 @@ void StartAgainWithLargePages()
     else unsetenv("GLIBC_TUNABLES");
 }
 
+// The warming without the kernel's help: blocks of 1 MB come from the heap
+// itself (larger ones may be mapped apart) and are written page by page on
+// this thread; freed together, they join its top again. No more than the
+// 16 MB the heap keeps at its top beyond its growth margin, or freeing them
+// would hand them back to the system.
+void TouchHeapTop(size_t bytes)
+{
+    constexpr size_t kBlock = 1024 * 1024;
+    std::vector<void*> blocks;
+    for (size_t done = 0; done < bytes; done += kBlock) {
+        auto* block = static_cast<volatile char*>(std::malloc(kBlock));
+        if (!block) break;
+        for (size_t i = 0; i < kBlock; i += 4096) block[i] = 0;
+        blocks.push_back(const_cast<char*>(block));
+    }
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(*it);
+}
+
 } // namespace
 
 void TuneHeapForFileReading()
@@ -114,19 +201,23 @@ void WarmHeapForNextThread()
 
 void WarmHeapTop(size_t bytes)
 {
-    // Blocks of 1 MB come from the heap itself (larger ones may be mapped
-    // apart); freed together, they join its top again. No more than the
-    // 16 MB the heap keeps at its top beyond its growth margin, or freeing
-    // them would hand them back to the system.
     if constexpr (kSanitizerAllocator) return;
-    constexpr size_t kBlock = 1024 * 1024, kMost = 16 * 1024 * 1024;
-    std::vector<void*> blocks;
-    blocks.reserve(kMost / kBlock);
-    for (size_t done = 0; done < std::min(bytes, kMost); done += kBlock) {
-        auto* block = static_cast<volatile char*>(std::malloc(kBlock));
-        if (!block) break;
-        for (size_t i = 0; i < kBlock; i += 4096) block[i] = 0;
-        blocks.push_back(const_cast<char*>(block));
+    constexpr size_t kMost = 16 * 1024 * 1024, kProbe = 256 * 1024;
+    bytes = std::min(bytes, kMost);
+    if (!TopWarmer::Works()) {
+        TouchHeapTop(bytes);
+        return;
     }
-    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(*it);
+    // The main heap ends at the program break, its free top just below it. A
+    // block taken and given back at once shows where the top starts (the
+    // heap carves a block of this size from its top unless a free one fits):
+    // asking the kernel for that range, rather than writing it here, leaves
+    // its pages to the warming thread.
+    void* probe = std::malloc(kProbe);
+    if (!probe) return;
+    const uintptr_t from = uintptr_t(probe);
+    std::free(probe);
+    const uintptr_t end = uintptr_t(sbrk(0));
+    if (from >= end) return;   // not from the main heap
+    TopWarmer::Instance().Warm(from, std::min(end, from + bytes));
 }

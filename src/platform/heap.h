@@ -25,12 +25,14 @@ void WarmThreadHeap(size_t bytes = 64 * 1024);
 // the next worker begins with warm memory instead of paying for it.
 void WarmHeapForNextThread();
 
-// Has the calling thread's heap hold `bytes` (at most 16 MB) of touched
-// memory free at its top, which the allocations that follow take before the
-// heap grows: work about to allocate that much (the view of thousands of
-// files just read) then finds its pages there instead of faulting each in.
-// Meant for a thread that waits anyway; memory touched by an earlier call is
-// only passed over again. The heap keeps that much free at its top (see
-// TuneHeapForFileReading). Does nothing where a sanitizer's allocator stands
-// in for the C library's, which hands freed memory to nobody soon.
+// Has the main heap hold `bytes` (at most 16 MB) of memory in use by nothing
+// but faulted in, free at its top, which the allocations that follow take
+// before the heap grows: work about to allocate that much (the view of
+// thousands of files just read) then finds its pages there instead of
+// faulting each in. Called on the main thread; the call only finds the range,
+// and a thread of its own has the kernel fault it in (where the kernel cannot,
+// the calling thread writes the pages itself). Memory faulted in by an earlier
+// call is only passed over again. Relies on the heap kept as
+// TuneHeapForFileReading sets it. Does nothing where a sanitizer's allocator
+// stands in for the C library's, which hands freed memory to nobody soon.
 void WarmHeapTop(size_t bytes);

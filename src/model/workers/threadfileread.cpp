@@ -207,10 +207,10 @@ void FileReadyBatches(const std::shared_ptr<const TReadHost>& host,
         batch.reset();   // outside the lock: its end lets the reader post the next
     }
     if (host->FilesAdded && !added.isEmpty()) host->FilesAdded(added);
-    // While it waits for the reader, the main thread readies the memory that
-    // the first view of the files read so far will take (its sort keys,
-    // filter lists and rows): about a kilobyte a file, which the view would
-    // otherwise fault in page by page while the user waits for it.
+    // The memory that the first view of the files read so far will take on
+    // this thread (its sort keys, filter lists and rows), about a kilobyte a
+    // file, is faulted in beside the reading: the view would otherwise fault
+    // it in page by page while the user waits for it.
     shared->Filed += int(added.size());
     if (!added.isEmpty()) WarmHeapTop(size_t(shared->Filed) * 1024);
     if (more && host->Context)
