@@ -35,8 +35,16 @@ struct TLineInk {
 
 const TLineInk& lineInk(const QFont& font)
 {
+    // A font's key is a text built on each call: it is compared only when
+    // the font is not a copy of the last one measured (a grid paints all
+    // its cells with copies of one font). The last font is never destroyed:
+    // a font outliving the application may not be destroyed safely.
+    static QFont* lastFont = nullptr;
     static QString lastKey;
     static TLineInk ink;
+    if (lastFont && font.isCopyOf(*lastFont)) return ink;
+    if (lastFont) *lastFont = font;
+    else lastFont = new QFont(font);
     if (font.key() != lastKey) {
         const QFontMetrics fm(font);
         const QRect latin = fm.tightBoundingRect(QStringLiteral("Hdgjy"));

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QScopeGuard>
 #include <algorithm>
 #include <vector>
 
@@ -725,7 +726,12 @@ void TGridModel::InvalidateGridRect(const TGridRect& r)
     if (!WindowExists() || RedrawSuspended()) return;
     QRect px;
     GridRectToScreenRect(r, px, true);
-    if (!px.isEmpty()) InvalidatePixels(px);
+    if (px.isEmpty()) return;
+    // A cell of the region being painted is drawn from what it holds now
+    // (its text is filled in as it is drawn): asking for it again would
+    // paint the region twice. What lies beyond the client area is not painted.
+    if (!FPaintingRect.isNull() && FPaintingRect.contains(px & QRect(0, 0, FClientWidth, FClientHeight))) return;
+    InvalidatePixels(px);
 }
 
 void TGridModel::InvalidateGrid() {}
@@ -770,6 +776,8 @@ void TGridModel::HideEditor()
 
 void TGridModel::PaintGrid(QPainter& painter, const QRect& dirty)
 {
+    FPaintingRect = dirty;
+    const auto painted = qScopeGuard([this] { FPaintingRect = QRect(); });
     const TGridDrawInfo info = CalcDrawInfo();
     Canvas.Painter = &painter;
     Canvas.CoverOverflow = true;

@@ -14,6 +14,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRect>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -293,6 +294,7 @@ protected:
     int FMoveIndex = -1;
     TGridCoord FFixedDownCell{-1, -1};
     TGridInput FInput;
+    QRect FPaintingRect;   // the region PaintGrid is drawing; null outside it
 
     // Anchor only (keeps the current cell).
     void MoveAnchor(const TGridCoord& c);

@@ -357,6 +357,6 @@ void TFilterViews::showFiles(const QList<TTreeNode*>& files, bool keepIncSearch,
         return;
     }
     FShowLater = false;
-    FLaterShowArgs = {HandlesOf(files), keepIncSearch, pushHistory};
+    FLaterShowArgs = {HandlesOf(files), keepIncSearch, pushHistory, {}};   // its Then is set by the caller
     FLaterShow->start();
 }

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPalette>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -223,6 +224,44 @@ TEST(VkStrGrid, NestedUpdateLockPaintsOnce)
     s.grid.EndUpdate();
     QApplication::processEvents();
     EXPECT_EQ(counter.paints, 1);
+}
+
+// A grid that fills a cell's text as it draws the cell (as the tag table
+// caches its cells' texts) is painted once; a cell outside the region being
+// painted whose text changes meanwhile is still painted.
+TEST(VkStrGrid, TextsFilledWhilePaintingAskForNoSecondPaintOfThatRegion)
+{
+    TShownGrid s(5, 40);
+    struct Counter : QObject {
+        QList<QRect> paints;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) paints << static_cast<QPaintEvent*>(e)->rect();
+            return false;
+        }
+    } counter;
+    QPoint also(-1, -1);   // a cell whose text the drawing of row 1 changes too
+    int filled = 0;
+    s.grid.OnDrawCell = [&](TGridModel* g, int col, int row, const QRect&, TGridDrawState) {
+        const QString text = QStringLiteral("%1,%2 #%3").arg(col).arg(row).arg(filled);
+        if (g->Cells(col, row).isEmpty()) g->SetCells(col, row, text);
+        if (row == 1 && col == 1 && also.x() >= 0) g->SetCells(also.x(), also.y(), text);
+    };
+    s.grid.DefaultDrawing = true;
+    s.vp()->installEventFilter(&counter);
+    s.vp()->update();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_EQ(counter.paints.size(), 1);
+    EXPECT_FALSE(s.grid.Cells(2, 3).isEmpty());   // the drawing filled the texts
+
+    // Only row 1 is painted; its drawing changes a cell of row 5 as well.
+    counter.paints.clear();
+    ++filled;
+    also = QPoint(2, 5);
+    s.vp()->update(s.grid.CellRect(1, 1));
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_EQ(counter.paints.size(), 2);
+    EXPECT_TRUE(counter.paints[1].contains(s.grid.CellRect(2, 5)));
 }
 
 TEST(VkStrGrid, EditorFollowsTheCurrentCellAndHidesOutOfView)
