@@ -24,28 +24,34 @@ TIdleLineMaker::TIdleLineMaker(TFolderTree& tree, QObject* parent) : QObject(par
 
 void TIdleLineMaker::Start(int delayMs)
 {
+    // Gathering the nodes waits for the first slice too: as a reading ends,
+    // the window has the view to build.
     FHandles.clear();
     FNext = 0;
-    QList<TTreeNode*> nodes;
-    FTree.CollectChildFileNodes(FTree.RootNode(), nodes);
-    for (const TTreeNode* n : nodes)
-        if (!n->Data()->LinesMade()) FHandles.push_back(n->Handle());
-    if (FHandles.empty()) {
-        FTimer.stop();
-        return;
-    }
+    FCollectDue = true;
     FTimer.start(delayMs);
 }
 
 void TIdleLineMaker::Stop()
 {
     FTimer.stop();
+    FCollectDue = false;
     FHandles.clear();
     FNext = 0;
 }
 
+void TIdleLineMaker::collect()
+{
+    FCollectDue = false;
+    QList<TTreeNode*> nodes;
+    FTree.CollectChildFileNodes(FTree.RootNode(), nodes);
+    for (const TTreeNode* n : nodes)
+        if (!n->Data()->LinesMade()) FHandles.push_back(n->Handle());
+}
+
 void TIdleLineMaker::slice()
 {
+    if (FCollectDue) collect();
     // The nodes are looked up now: a node removed since the start is passed
     // over, and the slice ends before the window handles its next event, so
     // no model it works on can go meanwhile.

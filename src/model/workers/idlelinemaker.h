@@ -19,18 +19,20 @@ class TIdleLineMaker : public QObject {
 public:
     explicit TIdleLineMaker(TFolderTree& tree, QObject* parent = nullptr);
 
-    // Starts over with every file node of the tree whose lines are not made,
-    // after `delayMs` (the view of a reading that just ended is built and
-    // painted first).
+    // Starts over after `delayMs` (the view of a reading that just ended is
+    // built and painted first) with every file node the tree then holds
+    // whose lines are not made.
     void Start(int delayMs = 100);
     void Stop();
-    bool Running() const { return FNext < FHandles.size(); }
+    bool Running() const { return FCollectDue || FNext < FHandles.size(); }
 
 private:
     TFolderTree& FTree;
     QTimer FTimer;
+    bool FCollectDue = false;   // the nodes are gathered by the first slice
     std::vector<TNodeHandle> FHandles;
     size_t FNext = 0;
 
+    void collect();
     void slice();
 };
