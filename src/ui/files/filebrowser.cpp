@@ -297,6 +297,7 @@ bool TFileBrowser::viewMissesReadFiles() const
     QList<TTreeNode*> files;
     for (TTreeNode* n : TCurrentView::GetSelectedTopNodes(SelectedNodesInOrder())) FTree.CollectChildFileNodes(n, files);
     const QList<TNodeHandle>& base = FView.BaseFileList();
+    if (files.size() > base.size()) return true;   // the usual case, known without a lookup
     const QSet<TNodeHandle> shown(base.cbegin(), base.cend());
     return std::any_of(files.cbegin(), files.cend(), [&](const TTreeNode* n) { return !shown.contains(n->Handle()); });
 }
