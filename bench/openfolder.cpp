@@ -414,6 +414,11 @@
 // has it built beside it, once per run (3,000 files, --compare 9 and 11):
 // 42.3 / 8.0, 42.4 / 8.6, 51.0 / 9.7 ms, ratios 5.3, 4.9, 5.3; 30,000 files
 // 511 / 69 ms, 7.4 (stall 38 ms).
+//
+// The main heap's free top is now faulted in by a thread of its own (the
+// kernel's populate request) instead of written page by page on the main
+// thread while it files the files read: 3,000 files 41.3 / 7.8 ms, 5.3
+// (stall 5.0 ms); 30,000 files 466.6 / 55.1 ms, 8.5 (stall 28.0 ms).
 
 #include "model/frames/frametable.h"
 #include "support/median.h"

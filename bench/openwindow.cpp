@@ -78,11 +78,25 @@
 // (the second 30,000 round ran in the machine's slow state, see below; its
 // single cache runs were 170 to 310 ms.)
 //
-// What is left in both ways is the view itself (at 3,000 files about 35 ms of
+// Then the main heap's free top was faulted in by a thread of its own
+// instead of on the main thread (at 30,000 files it had spent 50 to 60 ms of
+// the main thread's 250 zeroing pages), and the table's first paint no
+// longer asked for a second one as it filled its cells' texts (3,000 files:
+// 10 to 15 ms instead of 15 to 19). Rounds of 7 (100,000 files: 5):
+//
+//   3,000         87.2           33.5            2.6          28 (most runs 12-21)
+//   30,000       531.2          142.4            3.7          43 (every run 36-43)
+//   100,000     2192.8          603.8            3.6         161 (cache 101-131)
+//
+// (two other 30,000 rounds ran in the machine's slow state: 579 / 267 and
+// 574 / 292 ms, longest stalls 58 and 52 ms.)
+//
+// What is left in both ways is the view itself (at 3,000 files about 30 ms of
 // the window's own events around the reading; at 30,000 files the filter
-// lists, 15 to 25 ms, in the reading's last turn, then the rows with their
-// sort and album runs, 40 to 46 ms, and the relayout they cause, 10 to 14 ms,
-// which follows them before the stall meter's timer gets its turn). On this virtual machine memory the process has
+// lists, 15 to 20 ms, in the reading's last turn, then the rows with their
+// sort and album runs, 26 to 35 ms, of which the sort's keys are 17 to 21,
+// and the paint that follows them, about 10 ms, before the stall meter's
+// timer gets its turn). On this virtual machine memory the process has
 // not touched for a few seconds is given back to the host, and a run started
 // after such a pause reads about twice as long from the cache (about 300
 // instead of 170 ms at 30,000 files); --compare runs back to back.
