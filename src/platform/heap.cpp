@@ -1,4 +1,5 @@
 #include "platform/heap.h"
+#include "platform/sanitizer.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -16,22 +17,6 @@
 #include <vector>
 
 namespace {
-
-// Whether malloc is a sanitizer's own allocator rather than the C library's.
-// That allocator keeps freed blocks in quarantine and maps large ones apart,
-// so memory freed at a heap's top is not handed to the next allocations:
-// warming it only costs fresh mappings (seconds over a large folder).
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizerAllocator = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitizerAllocator = true;
-#else
-constexpr bool kSanitizerAllocator = false;
-#endif
-#else
-constexpr bool kSanitizerAllocator = false;
-#endif
 
 // Faults in a range of the heap on a thread of its own, so that the thread
 // that will use the memory does not pay for it. The kernel's populate
@@ -201,6 +186,8 @@ void WarmHeapForNextThread()
 
 void WarmHeapTop(size_t bytes)
 {
+    // Under a sanitizer's allocator, warming memory only costs fresh
+    // mappings (seconds over a large folder).
     if constexpr (kSanitizerAllocator) return;
     constexpr size_t kMost = 16 * 1024 * 1024, kProbe = 256 * 1024;
     bytes = std::min(bytes, kMost);

@@ -1,4 +1,5 @@
 #include "platform/heap.h"
+#include "platform/sanitizer.h"
 
 #include <chrono>
 #include <cstdint>
@@ -12,18 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 const uintptr_t kPage = uintptr_t(sysconf(_SC_PAGESIZE));
 
@@ -54,7 +43,7 @@ uintptr_t HeapTopStart()
 // memory soon after, its contents and the blocks in use left as they were.
 TEST(HeapWarming, BringsTheMainHeapsFreeTopIntoMemoryWithoutTouchingWhatIsInUse)
 {
-    if (kSanitized) GTEST_SKIP() << "a sanitizer's allocator stands in for the heap";
+    if (kSanitizerAllocator) GTEST_SKIP() << "a sanitizer's allocator stands in for the heap";
     constexpr size_t kBytes = 8 * 1024 * 1024;
     // A heap tuned as the program's: 16 MB untouched at its top, blocks
     // under 4 MB served from it.
