@@ -234,6 +234,24 @@ protected:
     void Execute() override {}
 };
 
+// Opens `path` while `save` holds the reading back and clicks its top node
+// in the folder tree, as the user does. Clearing form.Workers.SaveThread
+// lets the reading go on.
+void ClickFolderWhileItIsRead(TFormMain& form, HeldSaveRun& save, const QString& path)
+{
+    TFileBrowser* browser = FileBrowserOf(form);
+    form.Workers.SaveThread = &save;
+    browser->OpenPath(path, false, true, false);
+    ASSERT_TRUE(browser->Opening().IsReading());
+    const TTreeNode* root = browser->Tree().RootNode();
+    TTreeNode* top = nullptr;
+    for (int i = 0; i < root->ChildCount() && !top; ++i)
+        if (root->Child(i)->Text == path) top = root->Child(i);
+    ASSERT_NE(top, nullptr) << "no top node for " << path.toStdString();
+    QTreeView* view = form.Panes.JvTreeView1;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(browser->Model()->IndexOf(top)).center());
+}
+
 } // namespace
 
 // A folder clicked while it is read shows the files that had arrived; once
@@ -250,14 +268,7 @@ TEST(FileBrowser, AFolderClickedWhileItIsReadShowsAllItsFilesOnceReadingEnds)
     ASSERT_TRUE(browser->SelectionAttached());
 
     HeldSaveRun save;
-    form.Workers.SaveThread = &save;
-    browser->OpenPath(lib.root, false, true, false);
-    ASSERT_TRUE(browser->Opening().IsReading());
-    QTreeView* view = form.Panes.JvTreeView1;
-    TTreeNode* top = browser->Tree().RootNode()->Child(0);
-    ASSERT_EQ(top->Text, lib.root);
-    const QPoint at = view->visualRect(browser->Model()->IndexOf(top)).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_NO_FATAL_FAILURE(ClickFolderWhileItIsRead(form, save, lib.root));
     ASSERT_TRUE(browser->Opening().IsReading());
     EXPECT_EQ(form.Files.BaseFiles.size(), 2) << "the files of a/ read before";
 
@@ -289,13 +300,7 @@ TEST(FileBrowser, TheReadingsProblemsStayNamedOnceItsTableIsShown)
 
     // The folder is clicked while it is read: its view is built anew as the reading ends.
     HeldSaveRun save;
-    form.Workers.SaveThread = &save;
-    browser->OpenPath(lib.root + "/a", false, true, false);
-    ASSERT_TRUE(browser->Opening().IsReading());
-    QTreeView* view = form.Panes.JvTreeView1;
-    TTreeNode* top = browser->Tree().RootNode()->Child(1);
-    ASSERT_EQ(top->Text, lib.root + "/a");
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(browser->Model()->IndexOf(top)).center());
+    ASSERT_NO_FATAL_FAILURE(ClickFolderWhileItIsRead(form, save, lib.root + "/a"));
     form.Workers.SaveThread = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return !browser->Opening().IsReading(); }));
     ASSERT_TRUE(PumpUntil([&] { return form.Files.ShownFiles.size() == 2; }));
