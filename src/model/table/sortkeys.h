@@ -10,6 +10,7 @@
 // Descending order is the ascending order read backwards.
 #include <QString>
 #include <QVector>
+#include <atomic>
 
 class TTagFrame;
 class TTagList;
@@ -50,8 +51,11 @@ struct TSortColumn {
 // gives it without the disc (empty for a null model): read in the same pass
 // as the sort's own values, it spares the album runs of the new order a
 // reading of every file.
+// With `stop` the sort runs off the main thread: every model is read under its
+// shared lock, and once `stop` is set the sort ends early with an empty order.
 QVector<int> SortOrder(const QVector<const TTagList*>& models, const TSortColumn& primary,
-                       const TSortColumn& secondary, const TOptions& options, QVector<QString>* albumKeys = nullptr);
+                       const TSortColumn& secondary, const TOptions& options, QVector<QString>* albumKeys = nullptr,
+                       const std::atomic<bool>* stop = nullptr);
 
 // Makes, once for the program's run, what every sort needs first (a table of
 // how the collation orders ASCII characters: a millisecond or two), so that

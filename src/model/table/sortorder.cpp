@@ -341,12 +341,12 @@ TSortFieldView ColumnField(const TTagList& m, const TSortColumn& column, QString
 class TRowSorter {
 public:
     TRowSorter(const QVector<const TTagList*>& models, const TSortColumn& primary, const TSortColumn& secondary,
-               const TOptions& options, QString* albumKeys)
-        : FModels(models), FPrimary(primary), FSecondary(secondary), FOptions(options), FAlbumKeys(albumKeys),
+               const TOptions& options, QString* albumKeys, const std::atomic<bool>* stop)
+        : FModels(models), FPrimary(primary), FSecondary(secondary), FOptions(options),
           FPrimaryKey(primary.Frame ? FrameDisplayName(*primary.Frame) : QString()),
-          FSecondaryKey(secondary.Frame ? FrameDisplayName(*secondary.Frame) : QString()),
+          FSecondaryKey(secondary.Frame ? FrameDisplayName(*secondary.Frame) : QString()), FAlbumKeys(albumKeys),
           FReader({u"TPOS", u"TRCK", u"TSOA", u"TALB", u"File_Name", FPrimaryKey, FSecondaryKey, u"TPE2", u"TSO2"}),
-          FKeys(size_t(models.size())), FStores(size_t(models.size()))
+          FKeys(size_t(models.size())), FStores(size_t(models.size())), FStop(stop)
     {
         FRanks = &AsciiRanksOf(FCollator);
     }
@@ -355,6 +355,7 @@ public:
     {
         const qsizetype n = FModels.size();
         buildKeys();
+        if (stopped()) return {};
         // Keys differ at least in their row: every order of sorting gives the same result.
         std::sort(FKeys.begin(), FKeys.end(), [](const TRowKey& a, const TRowKey& b) { return less(a, b); });
         QVector<int> order(n);
@@ -374,6 +375,8 @@ private:
     const TAsciiRanks* FRanks = nullptr;
     std::vector<TRowKey> FKeys;
     std::vector<TRowStore> FStores;
+    // Set for a sort off the main thread (see SortOrder).
+    const std::atomic<bool>* const FStop;
 
     // The keys of a block of rows, built by one thread, with the distinct
     // texts of its rows; the blocks' texts are joined when all are done.
@@ -394,8 +397,11 @@ private:
         ForEachBlock(n, BlockRows, [&](int b, int begin, int end, bool helper) {
             buildBlock(begin, end, results[size_t(b)], helper);
         });
+        if (stopped()) return;
         for (int f = 0; f < TextFields; ++f) rankField(TTextField(f), results);
     }
+
+    bool stopped() const { return FStop && FStop->load(std::memory_order_relaxed); }
 
     // Replaces the block numbers of a text field by the texts' ranks: the
     // texts of every block sorted together (a text in several blocks is there
@@ -431,11 +437,14 @@ private:
         // array of lines, their texts), so that the loads of several rows overlap.
         constexpr int Ahead = 8;
         const auto model = [&](int row) { return row < end ? FModels[row] : nullptr; };
+        // Off the main thread every thread reads under the models' locks.
+        const bool locked = helper || FStop != nullptr;
         for (int row = begin; row < end; ++row) {
+            if (stopped()) return;
             PrefetchModel(model(row + 2 * Ahead));
-            Locked(model(row + Ahead + Ahead / 2), helper, PrefetchLines);
-            Locked(model(row + Ahead), helper, PrefetchTexts);
-            Locked(model(row), helper, [&](const TTagList*) { buildKey(row, block); });
+            Locked(model(row + Ahead + Ahead / 2), locked, PrefetchLines);
+            Locked(model(row + Ahead), locked, PrefetchTexts);
+            Locked(model(row), locked, [&](const TTagList*) { buildKey(row, block); });
         }
     }
 
@@ -462,7 +471,10 @@ private:
         enum { Tpos, Trck, Tsoa, Talb, FileName, Primary, Secondary, Tpe2, Tso2, Count };
         QStringView v[Count];
         QString peeked[Count];
-        const bool copy = FReader.Read(*m, v, peeked);   // the values view `peeked`
+        // The values view `peeked`, or else the model's lines; off the main
+        // thread the lines may change once the lock is let go, so texts kept
+        // for the ranks are copies then.
+        const bool copy = FReader.Read(*m, v, peeked) || FStop != nullptr;
         if (FAlbumKeys) FAlbumKeys[row] = AlbumKeyOf(v[Tpe2], v[Tso2], v[Talb]);
         const int disc = IntBeforeSlash(v[Tpos], 65535);
         const int track = IntBeforeSlash(v[Trck], 65535);
@@ -510,14 +522,15 @@ private:
 } // namespace
 
 QVector<int> SortOrder(const QVector<const TTagList*>& models, const TSortColumn& primary,
-                       const TSortColumn& secondary, const TOptions& options, QVector<QString>* albumKeys)
+                       const TSortColumn& secondary, const TOptions& options, QVector<QString>* albumKeys,
+                       const std::atomic<bool>* stop)
 {
     QString* keys = nullptr;
     if (albumKeys) {
         *albumKeys = QVector<QString>(models.size());
         keys = albumKeys->data();   // taken once: the threads write their rows' keys into it
     }
-    return TRowSorter(models, primary, secondary, options, keys).Order();
+    return TRowSorter(models, primary, secondary, options, keys, stop).Order();
 }
 
 void PrepareSortOrder()

@@ -26,6 +26,9 @@ namespace {
 // Tag of TimerUpdateFilter at rest; any value of 4 or more means nothing is pending.
 constexpr int kNothingPending = 99;
 
+// How long a view waiting for its rows' order waits at most for the order's report.
+constexpr int kSortAheadPatienceMs = 1000;
+
 QStringList comboItems(const QComboBox* combo)
 {
     QStringList items;
@@ -358,5 +361,12 @@ void TFilterViews::showFiles(const QList<TTreeNode*>& files, bool keepIncSearch,
     }
     FShowLater = false;
     FLaterShowArgs = {HandlesOf(files), keepIncSearch, pushHistory, {}};   // its Then is set by the caller
-    FLaterShow->start();
+    // The rows' order is made beside the window meanwhile, and the view comes
+    // as soon as it is ready. The timer's own wait only covers an order that
+    // never reports; the show then takes it, waiting for it if need be.
+    const quint64 view = ++FLaterShowSerial;
+    const bool sorting = FTable->SortAhead(files, [this, view] {
+        if (view == FLaterShowSerial && FLaterShow->isActive()) FLaterShow->start(0);
+    });
+    FLaterShow->start(sorting ? kSortAheadPatienceMs : 0);
 }

@@ -165,6 +165,8 @@ private:
         bool KeepIncSearch = false, PushHistory = false;
         std::function<void()> Then;   // see ShowTableLaterDuring
     } FLaterShowArgs;
+    // Counts the views sent to wait: a report of a sort made for an older one is ignored.
+    quint64 FLaterShowSerial = 0;
     // True while the deferred refresh after edits runs its cascade step.
     bool FInDeferredRefresh = false;
     // Lists built beside a list above them, over its files: while the all

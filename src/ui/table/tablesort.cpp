@@ -69,6 +69,32 @@ void TTagTable::StrGridMP3Sort(bool /*fromGrid*/, int ASortCol, bool isReverse)
     FForm.Selection.SelCells.clear();
 }
 
+TSortColumn TTagTable::sortColumnOf(int col) const
+{
+    TSortColumn s;
+    if (col <= 1) s.StatusColumn = true;
+    else s.Frame = GetColumnFrame(col);
+    return s;
+}
+
+bool TTagTable::SortAhead(const QList<TTreeNode*>& files, std::function<void()> done)
+{
+    syncFrameTable();
+    // The models as ShowFileList makes them rows, in that order.
+    QVector<const TTagList*> models;
+    models.reserve(files.size());
+    for (const TTreeNode* n : files)
+        if (n && n->Data()) models.append(n->Data());
+    if (models.isEmpty()) {
+        FSortAhead.Cancel();
+        return false;
+    }
+    // As ShowFileList sorts: by the grid's sort column, then the status mark.
+    FSortAhead.Start(std::move(models), sortColumnOf(FGrid->SortCol), sortColumnOf(-1), CurrentOptions(), FFrames,
+                     this, std::move(done));
+    return true;
+}
+
 void TTagTable::SortRows(bool reverse, int prevCol, int col)
 {
     syncFrameTable();
@@ -78,20 +104,19 @@ void TTagTable::SortRows(bool reverse, int prevCol, int col)
     TGridUpdateLock lock(g);
     BusyCursor busy;
 
-    const auto columnOf = [this](int c) {
-        TSortColumn s;
-        if (c <= 1) s.StatusColumn = true;
-        else s.Frame = GetColumnFrame(c);
-        return s;
-    };
     const int fixed = g.FixedRows(), count = g.RowCount() - fixed;
     QVector<const TTagList*> models(count);
     for (int k = 0; k < count; ++k) {
         const TTreeNode* n = RowNode(fixed + k);
         models[k] = n ? n->Data() : nullptr;
     }
+    const TSortColumn primary = sortColumnOf(col), secondary = sortColumnOf(prevCol);
+    const std::shared_ptr<const TOptions> options = CurrentOptions();
     QVector<QString> albumKeys;
-    const QVector<int> order = SortOrder(models, columnOf(col), columnOf(prevCol), *CurrentOptions(), &albumKeys);
+    QVector<int> order;
+    // The order made beside the window for these very rows, else made now.
+    if (!FSortAhead.Take(models, primary, secondary, *options, order, albumKeys))
+        order = SortOrder(models, primary, secondary, *options, &albumKeys);
     // The rows move as they are, with their file nodes, cached cell texts and
     // heights (cue sheets of several tracks are taller); rows never shown stay empty.
     std::vector<int> from(static_cast<size_t>(count));

@@ -45,6 +45,7 @@ TTagTable::TTagTable(TFormMain& form)
 
 TTagTable::~TTagTable()
 {
+    FSortAhead.Cancel();
     qApp->removeEventFilter(this);
     offerResizeEdges(0, nullptr);
     if (FTree && FTreeAlive && FTreeAlive()) FTree->RemoveObserver(this);
@@ -440,6 +441,8 @@ bool TTagTable::NoteFilterKeyChange(const QString& key)
 void TTagTable::NodeAboutToBeRemoved(TTreeNode* node, bool keepRows)
 {
     if (!node->IsFileNode()) return;
+    // A sort beside the window may read the model that is about to go.
+    FSortAhead.Cancel();
     const int r = RowOfNode(node);
     // The node is freed after this call: no row or list may keep it. Its row
     // becomes a row without file at once and goes with the next pass, so that
@@ -452,6 +455,12 @@ void TTagTable::NodeAboutToBeRemoved(TTreeNode* node, bool keepRows)
     }
     // The window's lists of nodes are cleaned by the file browser in one pass.
     invalidateRuns();
+}
+
+void TTagTable::NodeChanged(TTreeNode* node)
+{
+    // The node's model may be replaced: a sort beside the window reading it stops.
+    if (node->IsFileNode() && FSortAhead.Running()) FSortAhead.Cancel();
 }
 
 void TTagTable::dropDeadRows()

@@ -21,6 +21,7 @@
 // (ResetCellCache, RefreshRow).
 #include "controls/gridtypes.h"
 #include "model/table/albumruns.h"
+#include "model/table/sortahead.h"
 #include "model/tree/foldertree.h"
 
 #include <QCursor>
@@ -166,6 +167,12 @@ public:
     // A fresh sort of all data rows by column `col` (-1: the grid's sort
     // column), then album, disc, track and file name, then column `prevCol`.
     void SortRows(bool reverse, int prevCol, int col);
+    // Starts sorting `files` beside the window as ShowFileList would order
+    // them, so that showing them in a later turn takes the order ready-made
+    // instead of stalling the window for it. `done` runs in a later turn once
+    // the order is made (or dropped, when a file is removed or replaced
+    // meanwhile). False, and `done` never runs, when there is nothing to sort.
+    bool SortAhead(const QList<TTreeNode*>& files, std::function<void()> done);
 
     // ---- column layouts ------------------------------------------------------------------
     void CaptureColumnLayout(TUserTable* layout, bool evenWithCtrl = false);
@@ -223,6 +230,7 @@ public:
     // exists when the table goes (the window frees its parts in any order).
     void ObserveTree(TFolderTree& tree, std::function<bool()> alive);
     void NodeAboutToBeRemoved(TTreeNode* node, bool keepRows) override;
+    void NodeChanged(TTreeNode* node) override;
 
     // ---- mouse (the grid's events) ----------------------------------------------------------
     int MouseSelectMode() const { return FMouseSelectMode; }
@@ -287,6 +295,9 @@ private:
     QFrame* FColumnMarker = nullptr;
     std::shared_ptr<const TFrameTable> FFrames;
     TAlbumRuns FAlbumRuns;
+    // What a sort column stands for: a fixed column (0, 1 and -1) the status mark.
+    TSortColumn sortColumnOf(int col) const;
+    TSortAhead FSortAhead;
     // Whether a column's value is shared by an album run, by column and the
     // run's first row: a run of thousands of rows is compared once, not per
     // painted cell. Cleared with every change of cells, rows or columns.

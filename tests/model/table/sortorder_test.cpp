@@ -6,14 +6,17 @@
 // row's typed sort texts on random tables, under several locales (some of
 // which order letter pairs of their own).
 #include "model/support/modelenv.h"
+#include "model/table/sortahead.h"
 #include "model/table/sortkeys.h"
 #include "model/frames/tagframe.h"
 #include "model/taglist.h"
 #include "model/valuelookups.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QThread>
 #include <memory>
 
 namespace {
@@ -354,4 +357,95 @@ TEST_F(SortOrderTest, GivesEachFilesAlbumKeyAsTheAlbumRunsReadIt)
         for (int i = 0; i < m.list.size(); ++i)
             EXPECT_EQ(keys[i], m.list[i] ? GetAlbumKey(*m.list[i], false) : QString()) << m.labels[i].toStdString();
     }
+}
+
+// ---- the order made on a thread of its own (TSortAhead)
+
+// A sort run beside the caller gives the order and album keys a sort on the
+// calling thread gives, and reports its end in a later turn. Large enough for
+// several blocks, each read under the models' locks.
+TEST_F(SortOrderTest, AnOrderMadeAheadIsTheOrderMadeInPlaceAndReportsItsEnd)
+{
+    const QStringList texts{"", "a", "B", "a b", "The a", "10", "9", "3/12", QString::fromUtf16(u"\u3042"), "(17)"};
+    QRandomGenerator rng(11);
+    QList<Row> rows;
+    std::vector<QByteArray> labels(12000);
+    for (int i = 0; i < 12000; ++i) {
+        labels[size_t(i)] = (rng.bounded(50) == 0 ? "-r" : "r") + QByteArray::number(rng.bounded(400));
+        Row r{labels[size_t(i)].constData(), {}, qint32(rng.bounded(3)) * 100};
+        for (const char* k : {"TIT2", "TALB", "TPE2", "TRCK", "TCON"})
+            if (rng.bounded(4)) r.lines << QString::fromLatin1(k) + "=" + texts[rng.bounded(texts.size())];
+        rows << r;
+    }
+    const Models m = Build(rows);
+    const std::shared_ptr<const TOptions> options = CurrentOptions();
+    QVector<QString> keysInPlace;
+    const QVector<int> inPlace = SortOrder(m.list, Column("TALB"), Column("TCON"), *options, &keysInPlace);
+
+    QObject context;
+    bool reported = false;
+    TSortAhead ahead;
+    ahead.Start(m.list, Column("TALB"), Column("TCON"), options, CurrentFrameTable(), &context,
+                [&] { reported = true; });
+    EXPECT_FALSE(reported) << "reported in a later turn, never within Start";
+    for (int i = 0; i < 2000 && !reported; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    EXPECT_TRUE(reported);
+    QVector<int> order;
+    QVector<QString> keys;
+    ASSERT_TRUE(ahead.Take(m.list, Column("TALB"), Column("TCON"), *options, order, keys));
+    EXPECT_EQ(order, inPlace);
+    EXPECT_EQ(keys, keysInPlace);
+    EXPECT_FALSE(ahead.Running()) << "an order is taken once";
+    EXPECT_FALSE(ahead.Take(m.list, Column("TALB"), Column("TCON"), *options, order, keys));
+}
+
+// An order made for other rows, another column or other options is not
+// taken; a cancelled run is gone and still tells whoever waits for it.
+TEST_F(SortOrderTest, AnOrderMadeAheadIsTakenOnlyForTheSameRowsColumnsAndOptions)
+{
+    const Models m = Build(Fixture());
+    const std::shared_ptr<const TOptions> options = CurrentOptions();
+    QVector<const TTagList*> fewer = m.list;
+    fewer.removeLast();
+    QVector<const TTagList*> otherOrder = m.list;
+    std::swap(otherOrder[0], otherOrder[2]);
+    const TOptions otherOptions = *options;
+
+    struct Case {
+        const char* what;
+        QVector<const TTagList*> models;
+        const char* primary;
+        const char* secondary;
+        const TOptions* options;
+    };
+    const Case cases[] = {
+        {"fewer rows", fewer, "TIT2", nullptr, options.get()},
+        {"rows in another order", otherOrder, "TIT2", nullptr, options.get()},
+        {"another column", m.list, "TALB", nullptr, options.get()},
+        {"another column sorted before", m.list, "TIT2", "TALB", options.get()},
+        {"other options", m.list, "TIT2", nullptr, &otherOptions},
+    };
+    QObject context;
+    for (const Case& c : cases) {
+        TSortAhead ahead;
+        ahead.Start(m.list, Column("TIT2"), Column(nullptr), options, CurrentFrameTable(), &context, {});
+        QVector<int> order;
+        QVector<QString> keys;
+        EXPECT_FALSE(ahead.Take(c.models, Column(c.primary), Column(c.secondary), *c.options, order, keys)) << c.what;
+        EXPECT_FALSE(ahead.Running()) << c.what;
+    }
+
+    int reports = 0;
+    TSortAhead ahead;
+    ahead.Start(m.list, Column("TIT2"), Column(nullptr), options, CurrentFrameTable(), &context, [&] { ++reports; });
+    ahead.Cancel();
+    EXPECT_FALSE(ahead.Running());
+    QVector<int> order;
+    QVector<QString> keys;
+    EXPECT_FALSE(ahead.Take(m.list, Column("TIT2"), Column(nullptr), *options, order, keys));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports, 1) << "a cancelled run reports once, in a later turn";
 }

@@ -175,7 +175,9 @@ TEST_F(RecordPeek, ADamagedRecordHoldingTheFilesValuesIsLeftToItsLines)
     for (const QStringView name : {u"File_Name", u"TIT2"}) {
         const QStringView names[] = {name};
         QString value[1];
-        if (peeked->PeekValues(names, value)) EXPECT_EQ(value[0], made->Values(name.toString())) << name.toUtf8().constData();
+        if (peeked->PeekValues(names, value)) {
+            EXPECT_EQ(value[0], made->Values(name.toString())) << name.toUtf8().constData();
+        }
     }
 }
 

@@ -7,9 +7,12 @@
 #include "platform/thread.h"
 #include "ui/files/filebrowser.h"
 #include "ui/files/foldertreemodel.h"
+#include "ui/table/tagtable.h"
+#include "controls/vkstrgrid.h"
 #include "ui/support/formmainenv.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QItemSelectionModel>
@@ -278,9 +281,27 @@ TEST(FileBrowser, AFolderClickedWhileItIsReadShowsAllItsFilesOnceReadingEnds)
     // Shown as the reading ends (the table in the turn after its filter
     // lists), not after the wait that lets quick changes of the selection coalesce.
     EXPECT_FALSE(form.Panes.TimerStart->isActive());
+    // The rows' order is made beside the window and the table comes as soon
+    // as it reports, not when the view's wait for that report runs out (a
+    // second; three files take microseconds).
+    QElapsedTimer shownIn;
+    shownIn.start();
     ASSERT_TRUE(PumpUntil([&] { return form.Files.ShownFiles.size() == 3; }));
+    EXPECT_LT(shownIn.elapsed(), 800);
     EXPECT_EQ(form.Files.BaseFiles.size(), 3);
     EXPECT_EQ(form.Panes.StatusPanels[2]->text().section(QLatin1Char('['), 0, 0).trimmed(), "Total: 3 files");
+    // In the order a sort of the shown rows gives.
+    TTagTable* table = TTagTable::Of(form);
+    const auto rowFiles = [&] {
+        QStringList names;
+        for (int r = 1; r < table->Grid().RowCount(); ++r)
+            if (const TTreeNode* n = table->RowNode(r)) names << n->Text;
+        return names;
+    };
+    const QStringList shown = rowFiles();
+    table->SortRows(table->Grid().SortReverse, -1, -1);
+    EXPECT_EQ(rowFiles(), shown);
+    EXPECT_EQ(shown.size(), 3);
 }
 
 // The table shown at a reading's end names its current cell in the status
