@@ -148,9 +148,12 @@ public:
         const bool r = QApplication::notify(receiver, e);
         const qint64 ms = t.elapsed();
         --FDepth;
-        if (ms >= FTrace)
-            std::fprintf(stderr, "event %d to %s (%s): %lld ms\n", type, receiver->metaObject()->className(),
-                         qPrintable(receiver->objectName()), ms);
+        if (ms >= FTrace) {
+            // A timer is named by its owner.
+            const QObject* owner = receiver->parent();
+            std::fprintf(stderr, "event %d to %s (%s) of %s: %lld ms\n", type, receiver->metaObject()->className(),
+                         qPrintable(receiver->objectName()), owner ? owner->metaObject()->className() : "-", ms);
+        }
         return r;
     }
 

@@ -38,6 +38,81 @@ QStringList comboItems(const QComboBox* combo)
 
 } // namespace
 
+bool TFilterViews::startListsAhead(std::function<void()> then)
+{
+    // A view still waiting for its lists goes first, building them itself.
+    if (FAfterLists) {
+        stopListsAhead();
+        runAfterLists();
+    }
+    const QAction* header = FForm.Action(QStringLiteral("ActionShowHeader"));
+    const QList<TTreeNode*>& base = FForm.Files.BaseFiles;
+    // The cascade of a refresh after edits keeps its own course.
+    if (!header || !header->isChecked() || FForm.Panes.ComboBoxFilter[0]->currentIndex() < 0 ||
+        base.size() < qMax(ListsAheadFrom, 1) || PendingLevel() <= 3)
+        return false;
+    // The lists the cascade from the first list builds in one pass (buildItems).
+    TListsAheadFor lists;
+    for (int b = 0; b < 3; ++b)
+        if (FForm.Panes.ComboBoxFilter[b]->currentIndex() >= 0) {
+            lists.Keys << filterKeyOf(b);
+            lists.Boxes << b;
+        }
+    lists.Files = HandlesOf(base);
+    const quint64 serial = ++FListsSerial;
+    FListsThread = std::make_unique<TThreadFilterLists>(Sources(lists.Files), lists.Keys, CurrentOptions(), this,
+                                                        [this, serial] { listsAheadBuilt(serial); });
+    FListsFor = std::move(lists);
+    FAfterLists = std::move(then);
+    FListsThread->Start();
+    return true;
+}
+
+void TFilterViews::listsAheadBuilt(quint64 serial)
+{
+    if (serial != FListsSerial || !FListsThread) return;
+    FListsThread->WaitFor();   // its report was its last act
+    if (FListsThread->Built()) {
+        std::vector<TFilterItems>& lists = FListsThread->Lists();
+        for (qsizetype k = 0; k < FListsFor.Keys.size() && size_t(k) < lists.size(); ++k)
+            FBuiltAhead[size_t(FListsFor.Boxes[k])] =
+                TBuiltAhead{FListsFor.Keys[k], FListsFor.Files, std::move(lists[size_t(k)])};
+    }
+    FListsThread.reset();
+    runAfterLists();
+}
+
+void TFilterViews::stopListsAhead()
+{
+    if (FListsThread) {
+        FListsThread->Terminate();
+        FListsThread->WaitFor();
+        FListsThread.reset();
+    }
+    if (!FAfterLists) return;
+    // The view still comes, in a later turn, building its lists itself.
+    const quint64 serial = ++FListsSerial;
+    QMetaObject::invokeMethod(
+        this,
+        [this, serial] {
+            if (serial == FListsSerial) runAfterLists();
+        },
+        Qt::QueuedConnection);
+}
+
+void TFilterViews::runAfterLists()
+{
+    const std::function<void()> next = std::exchange(FAfterLists, {});
+    // Files edited meanwhile (a refresh waits): the lists read before the
+    // edits are not used.
+    if (PendingLevel() <= 3)
+        for (std::optional<TBuiltAhead>& a : FBuiltAhead) a.reset();
+    if (next) next();
+    // Lists the cascade did not ask for (another view came meanwhile) are not kept.
+    if (FUpdateDepth == 0)
+        for (std::optional<TBuiltAhead>& a : FBuiltAhead) a.reset();
+}
+
 QString TFilterViews::filterKeyOf(int box) const
 {
     const QComboBox* combo = FForm.Panes.ComboBoxFilter[box];

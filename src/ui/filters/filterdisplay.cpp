@@ -209,11 +209,15 @@ void TFilterViews::bindFilterHeader()
     actions.Bind(QStringLiteral("ActionRepaint"), [this](QObject* sender) { ActionRepaintExecute(sender); });
     FForm.Hooks.SetFilterComboHint = [this](int box) { SetFilterComboHint(box); };
     FForm.Hooks.ShowTableLaterDuring = [this](const std::function<void()>& work, std::function<void()> then) {
-        {
-            const QScopedValueRollback later(FShowLater, true);
-            work();
-        }
-        if (FLaterShow->isActive()) FLaterShowArgs.Then = std::move(then);
+        auto show = [this, work, then = std::move(then)]() mutable {
+            {
+                const QScopedValueRollback later(FShowLater, true);
+                work();
+            }
+            if (FLaterShow->isActive()) FLaterShowArgs.Then = std::move(then);
+        };
+        // A large view's filter lists are built beside the window first.
+        if (!startListsAhead(show)) show();
     };
     FKeyTable = CurrentFrameTable();
     connect(&FrameTableNotifier(), &TFrameTableNotifier::FrameTableSwapped, this, [this] { FrameTableSwapped(); });

@@ -80,6 +80,7 @@ void TFilterViews::reapWorkers()
 
 void TFilterViews::StopWorkers()
 {
+    stopListsAhead();
     for (TThread* t : {static_cast<TThread*>(FFilterThread.get()), static_cast<TThread*>(FSearchThread.get())})
         if (t) t->Terminate();
     if (FFilterThread) FFilterThread->WaitFor();
@@ -93,6 +94,8 @@ void TFilterViews::StopWorkers()
 void TFilterViews::NodeAboutToBeRemoved(TTreeNode* node, bool)
 {
     if (!node->IsFileNode()) return;
+    // Lists built beside the window may read the model that is about to go.
+    if (FListsThread) stopListsAhead();
     const bool searching = SearchWorkerRunning();
     if (FilterWorkerRunning() || searching) StopWorkers();
     else reapWorkers();
@@ -111,7 +114,8 @@ void TFilterViews::NodeAboutToBeRemoved(TTreeNode* node, bool)
 void TFilterViews::NodeChanged(TTreeNode* node)
 {
     // A file's model is about to be replaced: no worker may go on reading the old one.
-    if (node->IsFileNode() && (FilterWorkerRunning() || SearchWorkerRunning())) NodeAboutToBeRemoved(node, true);
+    if (node->IsFileNode() && (FilterWorkerRunning() || SearchWorkerRunning() || FListsThread))
+        NodeAboutToBeRemoved(node, true);
 }
 
 // ------------------------------------------------------------------ events

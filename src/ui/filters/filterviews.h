@@ -35,6 +35,7 @@ class TTagTable;
 struct TOptions;
 class TThread;
 class TThreadFilterLB;
+class TThreadFilterLists;
 class TThreadIncSearch;
 
 class TFilterViews : public QObject, public TFolderTreeObserver {
@@ -70,6 +71,11 @@ public:
     QList<int> SelectedItems(int box) const;
     int PendingLevel() const;
     bool FilterWorkerRunning() const;
+    // A view shown as a reading ends with at least this many files has its
+    // filter lists built beside the window before its cascade runs.
+    int ListsAheadFrom = 1000;
+    // A view waits for its filter lists, built beside the window.
+    bool ListsBuildingAhead() const { return bool(FAfterLists); }
 
     // ---- header state and undo ------------------------------------------------
     QList<int> CaptureHeaderState() const;
@@ -180,6 +186,22 @@ private:
     };
     std::array<std::optional<TBuiltAhead>, 3> FBuiltAhead;
     int FUpdateDepth = 0;
+    // The filter lists of a view shown as a reading ends, built beside the
+    // window; the view's cascade (FAfterLists) runs once they are, or once the
+    // building was stopped, and finds them in FBuiltAhead.
+    bool startListsAhead(std::function<void()> then);
+    void listsAheadBuilt(quint64 serial);
+    void stopListsAhead();
+    void runAfterLists();
+    std::unique_ptr<TThreadFilterLists> FListsThread;
+    std::function<void()> FAfterLists;
+    struct TListsAheadFor {
+        THandleList Files;
+        QStringList Keys;
+        QList<int> Boxes;   // the list of each key
+    } FListsFor;
+    // Counts the lists asked for ahead: a report of an older run is ignored.
+    quint64 FListsSerial = 0;
     std::unique_ptr<TThreadFilterLB> FFilterThread;
     std::unique_ptr<TThreadIncSearch> FSearchThread;
     bool FSearchStoppedByTree = false;

@@ -7,6 +7,7 @@
 #include "platform/thread.h"
 #include "ui/files/filebrowser.h"
 #include "ui/files/foldertreemodel.h"
+#include "ui/filters/filterviews.h"
 #include "ui/table/tagtable.h"
 #include "controls/vkstrgrid.h"
 #include "ui/support/formmainenv.h"
@@ -17,9 +18,12 @@
 #include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QListWidget>
 #include <QTreeView>
 #include <QTest>
 #include <cstdio>
+#include <mutex>
+#include <shared_mutex>
 #include <gtest/gtest.h>
 
 namespace {
@@ -328,4 +332,100 @@ TEST(FileBrowser, TheReadingsProblemsStayNamedOnceItsTableIsShown)
     QTest::qWait(50);
     EXPECT_EQ(form.Panes.StatusPanels[0]->text(),
               QString::fromUtf8("1 個のファイルは名前を読めないため開けませんでした"));
+}
+
+namespace {
+
+// The texts of the three filter lists.
+QStringList FilterTexts(const TFormMain& form)
+{
+    QStringList out;
+    for (int k = 0; k < 3; ++k) {
+        const QListWidget* list = form.Panes.ListBoxFilter[k];
+        for (int i = 0; i < list->count(); ++i) out << QString::number(k) + ":" + list->item(i)->text();
+    }
+    return out;
+}
+
+// A window whose reading of the whole library ends while its top folder is
+// clicked, with a view of three files counted as large: its filter lists are
+// built beside the window. `held` (one of a/'s models, read before) is locked
+// by the caller so that the building waits.
+struct ReadingEndsWithListsAhead {
+    Library lib;
+    FormMainEnv env;
+    TFormMain* form = nullptr;
+    TFileBrowser* browser = nullptr;
+    TFilterViews* views = nullptr;
+    TTreeNode* held = nullptr;
+    HeldSaveRun save;
+
+    void SetUp()
+    {
+        form = &env.Create();
+        browser = FileBrowserOf(*form);
+        views = TFilterViews::Of(*form);
+        ASSERT_NE(views, nullptr);
+        views->ListsAheadFrom = 1;
+        browser->CommandLine = [&] { return QStringList{lib.root + "/a"}; };
+        ASSERT_TRUE(PumpUntil([&] { return browser->Tree().FileCount() == 2 && !browser->Opening().IsReading(); }));
+        ASSERT_NO_FATAL_FAILURE(ClickFolderWhileItIsRead(*form, save, lib.root));
+        ASSERT_FALSE(form->Files.BaseFiles.isEmpty());
+        held = form->Files.BaseFiles[0];
+    }
+    void EndReading()
+    {
+        form->Workers.SaveThread = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return !browser->Opening().IsReading(); }));
+    }
+};
+
+} // namespace
+
+// The filter lists of a large view shown as a reading ends are built beside
+// the window: the window goes on answering meanwhile, and the view comes with
+// the lists and the table a build in the window gives.
+TEST(FileBrowser, AReadingsLargeViewBuildsItsFilterListsBesideTheWindow)
+{
+    ReadingEndsWithListsAhead w;
+    ASSERT_NO_FATAL_FAILURE(w.SetUp());
+    std::unique_lock lock(w.held->Data()->Lock);
+    ASSERT_NO_FATAL_FAILURE(w.EndReading());
+    EXPECT_TRUE(w.views->ListsBuildingAhead());
+    bool answered = false;
+    QTimer::singleShot(10, [&] { answered = true; });
+    ASSERT_TRUE(PumpUntil([&] { return answered; }, 5000)) << "the window answers while the lists are built";
+    EXPECT_TRUE(w.views->ListsBuildingAhead()) << "the view waits for its lists";
+    EXPECT_NE(w.form->Files.ShownFiles.size(), 3);
+
+    lock.unlock();
+    ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ShownFiles.size() == 3; }));
+    EXPECT_FALSE(w.views->ListsBuildingAhead());
+    const QStringList ahead = FilterTexts(*w.form);
+    EXPECT_GT(ahead.size(), 3);
+    // The same view built in the window.
+    w.form->Action(QStringLiteral("ActionRepaint"))->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ShownFiles.size() == 3; }));
+    EXPECT_EQ(FilterTexts(*w.form), ahead);
+}
+
+// A file that leaves the tree while the lists are built ahead stops the
+// building; the view still comes, building its lists itself, without the file.
+TEST(FileBrowser, AFileRemovedWhileTheListsAreBuiltAheadLeavesTheView)
+{
+    ReadingEndsWithListsAhead w;
+    ASSERT_NO_FATAL_FAILURE(w.SetUp());
+    std::unique_lock lock(w.held->Data()->Lock);
+    ASSERT_NO_FATAL_FAILURE(w.EndReading());
+    ASSERT_TRUE(w.views->ListsBuildingAhead());
+    lock.unlock();
+    const QString gone = w.held->Text;
+    w.browser->Tree().RemoveNodeTree(w.held, false, true);
+    ASSERT_TRUE(PumpUntil([&] { return !w.views->ListsBuildingAhead() && w.form->Files.ShownFiles.size() == 2; }));
+    for (const TTreeNode* n : w.form->Files.ShownFiles) EXPECT_NE(n->Text, gone);
+    // The lists are those of the files left, as a build in the window gives them.
+    const QStringList lists = FilterTexts(*w.form);
+    w.form->Action(QStringLiteral("ActionRepaint"))->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return w.form->Files.ShownFiles.size() == 2; }));
+    EXPECT_EQ(FilterTexts(*w.form), lists);
 }
