@@ -45,8 +45,10 @@ void TIdleLineMaker::collect()
     FCollectDue = false;
     QList<TTreeNode*> nodes;
     FTree.CollectChildFileNodes(FTree.RootNode(), nodes);
-    for (const TTreeNode* n : nodes)
-        if (!n->Data()->LinesMade()) FHandles.push_back(n->Handle());
+    // Whether a model's lines are made is asked by the slice that reaches
+    // it: asking every model here would read each from memory at once.
+    FHandles.reserve(size_t(nodes.size()));
+    for (const TTreeNode* n : nodes) FHandles.push_back(n->Handle());
 }
 
 void TIdleLineMaker::slice()
@@ -56,7 +58,10 @@ void TIdleLineMaker::slice()
     // over, and the slice ends before the window handles its next event, so
     // no model it works on can go meanwhile.
     std::vector<const TTagList*> models;
-    while (FNext < FHandles.size() && models.size() < SliceFiles) {
+    // Files parsed rather than read from the cache have their lines: a slice
+    // passes over a bounded number of them too.
+    for (size_t looked = 0; FNext < FHandles.size() && models.size() < SliceFiles && looked < 8 * SliceFiles;
+         ++looked) {
         const TTreeNode* n = FTree.Find(FHandles[FNext++]);
         if (n && n->Data() && !n->Data()->LinesMade()) models.push_back(n->Data());
     }

@@ -263,13 +263,19 @@ void TFileBrowser::readingEnded(const TReadStats& stats)
     const auto nameProblems = [this, problems] {
         if (!problems.isEmpty()) FForm.Panes.StatusPanels[0]->setText(problems);
     };
+    // The lines of the files read from the cache are made in idle time once
+    // the view is shown: before, the processors build the view.
     if (FForm.Hooks.ShowTableLaterDuring) {
-        FForm.Hooks.ShowTableLaterDuring([this] { FForm.RunDeferredActionNow(3); }, nameProblems);
+        FForm.Hooks.ShowTableLaterDuring([this] { FForm.RunDeferredActionNow(3); },
+                                         [this, nameProblems] {
+                                             nameProblems();
+                                             FIdleLines->Start();
+                                         });
     } else {
         FForm.RunDeferredActionNow(3);
+        FIdleLines->Start();
     }
     nameProblems();
-    FIdleLines->Start();
 }
 
 QString TFileBrowser::readingProblems(const TReadStats& stats)

@@ -435,7 +435,8 @@ void TFilterViews::showFiles(const QList<TTreeNode*>& files, bool keepIncSearch,
         return;
     }
     FShowLater = false;
-    FLaterShowArgs = {HandlesOf(files), keepIncSearch, pushHistory, {}};   // its Then is set by the caller
+    // What was to run after the replaced view runs after this one (the caller adds its own).
+    FLaterShowArgs = {HandlesOf(files), keepIncSearch, pushHistory, then};
     // The rows' order is made beside the window meanwhile, and the view comes
     // as soon as it is ready. The timer's own wait only covers an order that
     // never reports; the show then takes it, waiting for it if need be.

@@ -214,7 +214,18 @@ void TFilterViews::bindFilterHeader()
                 const QScopedValueRollback later(FShowLater, true);
                 work();
             }
-            if (FLaterShow->isActive()) FLaterShowArgs.Then = std::move(then);
+            if (!FLaterShow->isActive()) {
+                if (then) then();   // no view waits: shown already, or none to show
+                return;
+            }
+            // A view this one replaced may have left its own to run first.
+            if (std::function<void()> before = std::move(FLaterShowArgs.Then); before && then)
+                FLaterShowArgs.Then = [before = std::move(before), then = std::move(then)] {
+                    before();
+                    then();
+                };
+            else
+                FLaterShowArgs.Then = before ? std::move(before) : std::move(then);
         };
         // A large view's filter lists are built beside the window first.
         if (!startListsAhead(show)) show();

@@ -115,7 +115,8 @@ struct TMainHooks {
     std::function<TThread*()> StartAutoUpdate;
     // Runs `work`; a view of the table that it passes through the filter
     // lists is shown in a later turn of the event loop, and `then` runs after
-    // that view is shown (or dropped for a newer one). The end of a reading
+    // that view is shown (or after the newer one that replaced it), at once
+    // when no view waits. The end of a reading
     // builds the lists of thousands of files in one turn and the table's rows
     // and sort in the next, so that neither holds up the window long.
     std::function<void(const std::function<void()>& work, std::function<void()> then)> ShowTableLaterDuring;
