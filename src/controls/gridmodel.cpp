@@ -112,19 +112,22 @@ void TGridModel::SetCells(int ACol, int ARow, const QString& value)
 void* TGridModel::Objects(int ACol, int ARow) const
 {
     if (ARow < 0 || ARow >= FRowCount || ACol < 0 || ACol >= FColCount) return nullptr;
-    const TGridRowData& d = FRows[ARow];
-    return ACol < d.Objects.size() ? d.Objects[ACol] : nullptr;
+    return FRows[ARow].Object(ACol);
 }
 
 void TGridModel::SetObjects(int ACol, int ARow, void* obj)
 {
     if (ARow < 0 || ARow >= FRowCount || ACol < 0 || ACol >= FColCount) return;
     TGridRowData& d = rowData(ARow);
-    if (ACol >= d.Objects.size()) {
-        if (!obj) return;
-        d.Objects.resize(ACol + 1);
+    if (ACol == 0) {
+        d.FirstObject = obj;
+        return;
     }
-    d.Objects[ACol] = obj;
+    if (ACol > d.MoreObjects.size()) {
+        if (!obj) return;
+        d.MoreObjects.resize(ACol);
+    }
+    d.MoreObjects[ACol - 1] = obj;
 }
 
 TStringList TGridModel::Rows(int ARow) const
@@ -175,7 +178,8 @@ void TGridModel::ClearCol(int ACol)
     for (int r = 0; r < FRowCount; ++r) {
         TGridRowData& d = FRows[r];
         if (ACol < d.Texts.size()) d.Texts[ACol].clear();
-        if (ACol < d.Objects.size()) d.Objects[ACol] = nullptr;
+        if (ACol == 0) d.FirstObject = nullptr;
+        else if (ACol <= d.MoreObjects.size()) d.MoreObjects[ACol - 1] = nullptr;
     }
     InvalidateGridRect({ACol, 0, ACol, FRowCount - 1});
 }
@@ -231,7 +235,7 @@ void TGridModel::SetColCount(int value)
     if (value < oldCols) {
         for (TGridRowData& d : FRows) {
             if (d.Texts.size() > value) d.Texts.resize(value);
-            if (d.Objects.size() > value) d.Objects.resize(value);
+            if (d.MoreObjects.size() > value - 1) d.MoreObjects.resize(value - 1);
         }
     }
     FColCount = value;
@@ -647,15 +651,19 @@ bool TGridModel::PermuteRows(int first, std::span<const int> from)
         if (k < 0 || k >= n || seen[size_t(k)]) return false;
         seen[size_t(k)] = true;
     }
-    QVector<TGridRowData> rows(n);
+    // The rows go into a new array in their new order, once each.
+    QVector<TGridRowData> rows;
+    rows.reserve(FRows.size());
+    for (qsizetype r = 0; r < first; ++r) rows.append(std::move(FRows[r]));
     QVector<int> heights(n);
     bool heightsMoved = false;
     for (qsizetype k = 0; k < n; ++k) {
-        rows[k] = std::move(FRows[first + from[size_t(k)]]);
+        rows.append(std::move(FRows[first + from[size_t(k)]]));
         heights[k] = FRowHeights[first + from[size_t(k)]];
         heightsMoved = heightsMoved || heights[k] != FRowHeights[first + k];
     }
-    std::move(rows.begin(), rows.end(), FRows.begin() + first);
+    for (qsizetype r = first + n; r < FRows.size(); ++r) rows.append(std::move(FRows[r]));
+    FRows.swap(rows);
     if (heightsMoved) {
         std::copy(heights.begin(), heights.end(), FRowHeights.begin() + first);
         RowHeightsChanged();
@@ -691,9 +699,12 @@ void TGridModel::ColumnMoved(int FromIndex, int ToIndex)
             ensureCols(d, need);
             MoveItem(d.Texts, FromIndex, ToIndex);
         }
-        if (d.Objects.size() > std::min(FromIndex, ToIndex)) {
-            if (d.Objects.size() < need) d.Objects.resize(need);
-            MoveItem(d.Objects, FromIndex, ToIndex);
+        if (d.FirstObject || !d.MoreObjects.isEmpty()) {
+            QVector<void*> objects(std::max<qsizetype>(need, d.MoreObjects.size() + 1));
+            for (qsizetype c = 0; c < objects.size(); ++c) objects[c] = d.Object(int(c));
+            MoveItem(objects, FromIndex, ToIndex);
+            d.FirstObject = objects[0];
+            d.MoreObjects = objects.mid(1);
         }
     }
     InvalidateGrid();

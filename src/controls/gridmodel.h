@@ -265,8 +265,18 @@ public:
 
 protected:
     struct TGridRowData {
-        QVector<QString> Texts;    // up to the last written column
-        QVector<void*> Objects;    // empty until an object is set
+        QVector<QString> Texts;   // up to the last written column
+        // The first column's object is kept in the row itself: most grids set
+        // only that one, and a table of 100,000 rows then allocates nothing
+        // per row for it. The other columns' objects follow from column 1 on,
+        // empty until one is set.
+        void* FirstObject = nullptr;
+        QVector<void*> MoreObjects;
+        void* Object(int col) const
+        {
+            if (col == 0) return FirstObject;
+            return col - 1 < MoreObjects.size() ? MoreObjects[col - 1] : nullptr;
+        }
     };
     QVector<TGridRowData> FRows;
     QVector<int> FRowHeights;

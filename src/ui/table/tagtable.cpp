@@ -357,8 +357,9 @@ bool TTagTable::ShowFileList(QList<TTreeNode*> list, bool keepIncSearch, bool pu
             g.SetRowCount(int(shown.size()) + 1);
             g.SetFixedRows(1);
             for (int i = 0; i < shown.size(); ++i) {
-                const TTagList* m = shown[i]->Data();
-                if ((m->Kind & 0xFF) == 1) anyId3 = true;
+                // Once one MP3 is found no further model is read: a large
+                // view's models lie all over memory.
+                if (!anyId3) anyId3 = (shown[i]->Data()->Kind & 0xFF) == 1;
                 g.ClearRow(i + 1);
                 g.SetObjects(0, i + 1, shown[i]);
             }

@@ -222,3 +222,28 @@ TEST(GridModel, IndicesOutsideTheGridChangeNothing)
     EXPECT_EQ(g.Cells(1, 5), "");
     EXPECT_EQ(g.Cells(1, 4), "1,4");
 }
+
+// A cell's object moves with its column, the first column's as any other's,
+// and goes with a column that is dropped.
+TEST(GridModel, ObjectsFollowTheirColumn)
+{
+    TTestGrid g(4, 3);
+    int a = 0, b = 0, c = 0;
+    g.SetObjects(0, 1, &a);
+    g.SetObjects(2, 1, &b);
+    g.SetObjects(3, 2, &c);
+    g.MoveColumn(0, 2);   // columns 0 1 2 3 become 1 2 0 3
+    EXPECT_EQ(g.Objects(2, 1), &a);
+    EXPECT_EQ(g.Objects(1, 1), &b);
+    EXPECT_EQ(g.Objects(0, 1), nullptr);
+    EXPECT_EQ(g.Objects(3, 2), &c);
+    g.MoveColumn(3, 0);   // 1 2 0 3 become 3 1 2 0
+    EXPECT_EQ(g.Objects(0, 2), &c);
+    EXPECT_EQ(g.Objects(3, 1), &a);
+    g.SetColCount(3);
+    EXPECT_EQ(g.Objects(3, 1), nullptr);
+    g.SetColCount(4);
+    EXPECT_EQ(g.Objects(3, 1), nullptr) << "a dropped column's object does not come back";
+    EXPECT_EQ(g.Objects(0, 2), &c);
+    EXPECT_EQ(g.Objects(2, 1), &b);
+}
