@@ -651,23 +651,30 @@ bool TGridModel::PermuteRows(int first, std::span<const int> from)
         if (k < 0 || k >= n || seen[size_t(k)]) return false;
         seen[size_t(k)] = true;
     }
-    // The rows go into a new array in their new order, once each.
-    QVector<TGridRowData> rows;
-    rows.reserve(FRows.size());
-    for (qsizetype r = 0; r < first; ++r) rows.append(std::move(FRows[r]));
-    QVector<int> heights(n);
+    // Each cycle of the permutation moves its rows once, in place: a new
+    // array for a large table's rows costs more in fresh memory than the moves.
+    std::vector<bool> moved(size_t(n), false);
     bool heightsMoved = false;
-    for (qsizetype k = 0; k < n; ++k) {
-        rows.append(std::move(FRows[first + from[size_t(k)]]));
-        heights[k] = FRowHeights[first + from[size_t(k)]];
-        heightsMoved = heightsMoved || heights[k] != FRowHeights[first + k];
+    TGridRowData* rows = FRows.data() + first;
+    int* heights = FRowHeights.data() + first;
+    const auto take = [&](qsizetype to, TGridRowData&& row, int height) {
+        rows[to] = std::move(row);
+        heightsMoved = heightsMoved || heights[to] != height;
+        heights[to] = height;
+        moved[size_t(to)] = true;
+    };
+    for (qsizetype start = 0; start < n; ++start) {
+        if (moved[size_t(start)]) continue;
+        TGridRowData held = std::move(rows[start]);
+        const int heldHeight = heights[start];
+        qsizetype to = start;
+        for (qsizetype src = from[size_t(to)]; src != start; src = from[size_t(to)]) {
+            take(to, std::move(rows[src]), heights[src]);
+            to = src;
+        }
+        take(to, std::move(held), heldHeight);
     }
-    for (qsizetype r = first + n; r < FRows.size(); ++r) rows.append(std::move(FRows[r]));
-    FRows.swap(rows);
-    if (heightsMoved) {
-        std::copy(heights.begin(), heights.end(), FRowHeights.begin() + first);
-        RowHeightsChanged();
-    }
+    if (heightsMoved) RowHeightsChanged();
     InvalidateGrid();
     return true;
 }

@@ -356,12 +356,15 @@ bool TTagTable::ShowFileList(QList<TTreeNode*> list, bool keepIncSearch, bool pu
             TGridUpdateLock lock(g);
             g.SetRowCount(int(shown.size()) + 1);
             g.SetFixedRows(1);
-            for (int i = 0; i < shown.size(); ++i) {
+            // Read through a constant list: the list shares its array with
+            // the one passed in, which a write access would copy.
+            const QList<TTreeNode*>& files = shown;
+            for (int i = 0; i < files.size(); ++i) {
                 // Once one MP3 is found no further model is read: a large
                 // view's models lie all over memory.
-                if (!anyId3) anyId3 = (shown[i]->Data()->Kind & 0xFF) == 1;
+                if (!anyId3) anyId3 = (files[i]->Data()->Kind & 0xFF) == 1;
                 g.ClearRow(i + 1);
-                g.SetObjects(0, i + 1, shown[i]);
+                g.SetObjects(0, i + 1, files[i]);
             }
             rowsChanged();
             invalidateRuns();
