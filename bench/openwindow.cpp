@@ -91,7 +91,17 @@
 // (two other 30,000 rounds ran in the machine's slow state: 579 / 267 and
 // 574 / 292 ms, longest stalls 58 and 52 ms.)
 //
-// What is left in both ways is the view itself (at 3,000 files about 30 ms of
+// Then a view shown as a reading ends had its filter lists and then its
+// rows' order built beside the window (the window answers meanwhile and takes
+// both ready-made), the idle making of lines waited for that view, and a grid
+// row kept its file in itself and was permuted in place. Rounds of 7
+// (100,000 files: 5):
+//
+//   3,000         97.5           38.9            2.5          19 (cache runs 10-16)
+//   30,000       559.3          148.2            3.8          31 (cache runs 14-18)
+//   100,000     2044.8          602.0            3.4          62 (cache 37-56, parsing 51-62)
+//
+// What was left before that in both ways was the view itself (at 3,000 files about 30 ms of
 // the window's own events around the reading; at 30,000 files the filter
 // lists, 15 to 20 ms, in the reading's last turn, then the rows with their
 // sort and album runs, 26 to 35 ms, of which the sort's keys are 17 to 21,
