@@ -2,6 +2,7 @@
 // the rows, a click on another column sorts them afresh by that column with
 // album, disc, track and file name and the column sorted before as further keys.
 #include "controls/vkstrgrid.h"
+#include "model/blockwork.h"
 #include "model/table/sortkeys.h"
 #include "model/taglist.h"
 #include "platform/strutils.h"
@@ -105,11 +106,13 @@ void TTagTable::SortRows(bool reverse, int prevCol, int col)
     BusyCursor busy;
 
     const int fixed = g.FixedRows(), count = g.RowCount() - fixed;
+    // The rows' models, those of a large table gathered on a few threads:
+    // its file nodes lie all over memory.
     QVector<const TTagList*> models(count);
-    for (int k = 0; k < count; ++k) {
-        const TTreeNode* n = RowNode(fixed + k);
-        models[k] = n ? n->Data() : nullptr;
-    }
+    const TTagList** out = models.data();
+    ForEachBlock(count, BlockRowsFor(count, 4096, 16384), [&](int, int begin, int end, bool) {
+        for (int k = begin; k < end; ++k) out[k] = GetRowTagList(fixed + k);
+    });
     const TSortColumn primary = sortColumnOf(col), secondary = sortColumnOf(prevCol);
     const std::shared_ptr<const TOptions> options = CurrentOptions();
     QVector<QString> albumKeys;

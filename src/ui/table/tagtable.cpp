@@ -3,6 +3,7 @@
 #include "ui/table/tagtable.h"
 
 #include "controls/vkstrgrid.h"
+#include "model/blockwork.h"
 #include "model/frames/frametable.h"
 #include "model/pictures/infotexts.h"
 #include "model/taglist.h"
@@ -19,7 +20,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QTimer>
+#include <shared_mutex>
 #include <utility>
+#include <vector>
 
 namespace {
 const char* const kTableProperty = "orvTagTable";
@@ -416,10 +419,28 @@ void TTagTable::ActionAutoRowHeightExecute(QObject* sender)
     TVkStrGrid& g = *FGrid;
     TGridUpdateLock lock(g);
     const int line = QFontMetrics(g.Font).height();
-    for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
-        const TTagList* m = GetRowTagList(r);
-        const int h = m && autoHeight && m->TrackCount >= 2 ? line * m->TrackCount : g.DefaultRowHeight();
-        if (g.RowHeights(r) != h) g.SetRowHeights(r, h);
+    const int fixed = g.FixedRows(), count = g.RowCount() - fixed;
+    // The files' track counts are read first, those of a large table on a
+    // few threads: its models lie all over memory.
+    std::vector<quint16> tracks(size_t(std::max(0, count)), 0);
+    if (autoHeight) {
+        quint16* out = tracks.data();
+        ForEachBlock(count, BlockRowsFor(count, 4096, 16384), [&](int, int begin, int end, bool helper) {
+            for (int k = begin; k < end; ++k) {
+                const TTagList* m = GetRowTagList(fixed + k);
+                if (!m) continue;
+                if (helper) {
+                    std::shared_lock lock(m->Lock);
+                    out[k] = m->TrackCount;
+                } else {
+                    out[k] = m->TrackCount;
+                }
+            }
+        });
+    }
+    for (int k = 0; k < count; ++k) {
+        const int h = tracks[size_t(k)] >= 2 ? line * tracks[size_t(k)] : g.DefaultRowHeight();
+        if (g.RowHeights(fixed + k) != h) g.SetRowHeights(fixed + k, h);
     }
 }
 

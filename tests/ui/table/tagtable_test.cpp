@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -425,4 +426,34 @@ TEST(TagTableLook, GrabsTheTable)
     QApplication::processEvents();
     col->grab().save(prefix + QStringLiteral("columnmenu.png"));
     col->hide();
+}
+
+// With the automatic row height, a file of several tracks (a cue sheet's
+// image) is as many lines high, in a table large enough to read its files on
+// several threads as in a small one; turned off, every row has the default height.
+TEST(TagTable, AutomaticRowHeightsFollowEachFilesTrackCount)
+{
+    for (const int files : {5, 20000}) {
+        TableEnv t;
+        for (int i = 0; i < files; ++i) {
+            TTreeNode* n = t.AddFile(QStringLiteral("f%1.mp3").arg(i, 5, 10, QLatin1Char('0')), {});
+            if (i % 997 == 3) n->Data()->TrackCount = quint16(2 + i % 3);
+        }
+        QAction* automatic = t.form->Action(QStringLiteral("ActionAutoRowHeight"));
+        ASSERT_TRUE(automatic->isChecked());
+        t.Show();
+        const int line = QFontMetrics(t.grid->Font).height();
+        const auto heightsFollowTracks = [&](bool on) {
+            for (int r = 1; r < t.grid->RowCount(); ++r) {
+                const int tracks = t.table->GetRowTagList(r)->TrackCount;
+                const int expected = on && tracks >= 2 ? line * tracks : t.grid->DefaultRowHeight();
+                if (t.grid->RowHeights(r) != expected) return r;
+            }
+            return 0;
+        };
+        EXPECT_EQ(heightsFollowTracks(true), 0) << files << " files: the first row that differs";
+        automatic->trigger();   // the command, as its menu item gives it, turns it off
+        EXPECT_FALSE(automatic->isChecked());
+        EXPECT_EQ(heightsFollowTracks(false), 0) << files << " files, turned off";
+    }
 }
