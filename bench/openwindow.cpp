@@ -101,6 +101,11 @@
 //   30,000       559.3          148.2            3.8          31 (cache runs 14-18)
 //   100,000     2044.8          602.0            3.4          62 (cache 37-56, parsing 51-62)
 //
+// With a large table's models and track counts read on a few threads too:
+//
+//   100,000     2272.0          626.5            3.6          68 (cache 38-57, most 38-40;
+//                                                                parsing 53-68)
+//
 // What was left before that in both ways was the view itself (at 3,000 files about 30 ms of
 // the window's own events around the reading; at 30,000 files the filter
 // lists, 15 to 20 ms, in the reading's last turn, then the rows with their
