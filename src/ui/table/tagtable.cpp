@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTimer>
 #include <shared_mutex>
 #include <utility>
@@ -319,6 +320,10 @@ bool TTagTable::ShowFileList(QList<TTreeNode*> list, bool keepIncSearch, bool pu
 {
     syncFrameTable();
     TVkStrGrid& g = *FGrid;
+    // An order made ahead serves this showing only (its sort takes it); one
+    // it did not take must not serve a later sort, which reads the files as
+    // they are then.
+    const auto dropOrderAhead = qScopeGuard([this] { FSortAhead.Cancel(); });
     // Only file nodes with a tag model make rows.
     list.removeIf([](const TTreeNode* n) { return !n || !n->Data(); });
     QList<TTreeNode*>& shown = FForm.Files.ShownFiles;
@@ -485,7 +490,7 @@ void TTagTable::NodeAboutToBeRemoved(TTreeNode* node, bool keepRows)
 void TTagTable::NodeChanged(TTreeNode* node)
 {
     // The node's model may be replaced: a sort beside the window reading it stops.
-    if (node->IsFileNode() && FSortAhead.Running()) FSortAhead.Cancel();
+    if (node->IsFileNode()) FSortAhead.Cancel();
 }
 
 void TTagTable::dropDeadRows()

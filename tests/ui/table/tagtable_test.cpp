@@ -457,3 +457,26 @@ TEST(TagTable, AutomaticRowHeightsFollowEachFilesTrackCount)
         EXPECT_EQ(heightsFollowTracks(false), 0) << files << " files, turned off";
     }
 }
+
+// An order made ahead serves the showing it was made for only: when that
+// showing needs no sort (the same files are shown already), a later sort of
+// the same rows reads the files as they are then, not as the order was made.
+TEST(TagTable, AnOrderMadeAheadAndNotUsedByItsShowingIsNotTakenLater)
+{
+    TableEnv t;
+    AddAlbums(t);
+    t.Show();
+    ASSERT_EQ(t.RowNames(), (QStringList{"a1.mp3", "a2.mp3", "a3.mp3", "b1.mp3", "b2.mp3", "x.mp3"}));
+    // The files shown, listed in the rows' order.
+    QList<TTreeNode*> files;
+    for (int r = 1; r < t.grid->RowCount(); ++r) files << t.table->RowNode(r);
+    t.table->ShowFileList(files, false, false);
+    bool made = false;
+    ASSERT_TRUE(t.table->SortAhead(files, [&] { made = true; }));
+    ASSERT_TRUE(PumpUntil([&] { return made; }, 5000));
+    t.table->ShowFileList(files, false, false);   // the same files: no sort
+    // b2's album now sorts it first.
+    t.nodes[0]->Data()->SetValues("TALB", "Aardvark");
+    t.table->SortRows(t.grid->SortReverse, -1, -1);
+    EXPECT_EQ(t.RowNames(), (QStringList{"b2.mp3", "a1.mp3", "a2.mp3", "a3.mp3", "b1.mp3", "x.mp3"}));
+}
