@@ -7,6 +7,12 @@
 #include <algorithm>
 #include <functional>
 
+// The helpers are threads kept for the program's run (at most seven, one
+// fewer than the processors); StartBlockHelpers starts them ahead of the
+// first call, while nothing waits for them. A call from a helper's own work
+// works too: its caller takes its blocks itself when no helper is free.
+void StartBlockHelpers();
+
 // Calls work(block, begin, end, helper) for each block of `blockRows` rows out
 // of `count`; `helper` is true on a helper thread, which must read a model
 // under its shared lock. Returns when every block is done. Blocks run in no

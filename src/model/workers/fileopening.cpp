@@ -1,5 +1,6 @@
 #include "model/workers/fileopening.h"
 
+#include "model/blockwork.h"
 #include "model/filekind.h"
 #include "model/tagdatabase.h"
 #include "model/tree/folderhistory.h"
@@ -19,7 +20,10 @@ TFileOpening::TFileOpening(const THost& host)
 {
     // Readers are started when a folder is opened; the first one then finds
     // a heap and a stack ready. The main thread files the nodes of every
-    // file read into the tree: its heap gets room for a few thousand.
+    // file read into the tree: its heap gets room for a few thousand. The
+    // helpers that share the view's work over those files (its lists, its
+    // order) are started now, each with its heap.
+    StartBlockHelpers();
     WarmHeapForNextThread();
     WarmThreadHeap(2 * 1024 * 1024);
     LoadLocalTimeZone();
