@@ -390,20 +390,33 @@ std::unique_ptr<TTagList> TFolderTree::RemoveNodeTree(TTreeNode* node, bool keep
 void TFolderTree::CollectChildFileNodes(TTreeNode* node, QList<TTreeNode*>& list) const
 {
     if (!node) return;
-    QSet<TTreeNode*> seen(list.cbegin(), list.cend());
+    // The walk meets each node once: only what the list held before can repeat.
+    const QSet<TTreeNode*> before(list.cbegin(), list.cend());
     std::vector<TTreeNode*> stack{node};
     while (!stack.empty()) {
         TTreeNode* n = stack.back();
         stack.pop_back();
         if (n->IsFileNode()) {
-            if (!seen.contains(n)) {
-                seen.insert(n);
-                list << n;
-            }
+            if (before.isEmpty() || !before.contains(n)) list << n;
             continue;
         }
         for (int i = n->ChildCount() - 1; i >= 0; --i) stack.push_back(n->Child(i));
     }
+}
+
+int TFolderTree::CountChildFileNodes(const TTreeNode* node, int atMost) const
+{
+    int count = 0;
+    std::vector<const TTreeNode*> stack;
+    if (node) stack.push_back(node);
+    while (!stack.empty() && count <= atMost) {
+        const TTreeNode* n = stack.back();
+        stack.pop_back();
+        if (n->IsFileNode()) ++count;
+        else
+            for (int i = 0; i < n->ChildCount(); ++i) stack.push_back(n->Child(i));
+    }
+    return count;
 }
 
 bool TFolderTree::MoveNodeBefore(TTreeNode* node, TTreeNode* before)

@@ -102,6 +102,9 @@ public:
     // Appends the file node, or every file node below the node in tree order,
     // leaving out nodes the list already holds.
     void CollectChildFileNodes(TTreeNode* node, QList<TTreeNode*>& list) const;
+    // The number of file nodes that node is or holds, counted no further than
+    // one past `atMost` (enough to tell "more than").
+    int CountChildFileNodes(const TTreeNode* node, int atMost) const;
 
     // Moves a node before `before` among the same parent's children (null: to
     // the end). Returns false when they are not siblings.

@@ -300,10 +300,15 @@ bool TFileBrowser::viewMissesReadFiles() const
         return false;
     // The selected nodes, not the view's: a selection whose first files had
     // not arrived left the view as it was.
-    QList<TTreeNode*> files;
-    for (TTreeNode* n : TCurrentView::GetSelectedTopNodes(SelectedNodesInOrder())) FTree.CollectChildFileNodes(n, files);
+    const QList<TTreeNode*> tops = TCurrentView::GetSelectedTopNodes(SelectedNodesInOrder());
     const QList<TNodeHandle>& base = FView.BaseFileList();
-    if (files.size() > base.size()) return true;   // the usual case, known without a lookup
+    // The usual case, known by counting the selection's files no further
+    // than one past the view's (top nodes hold no file in common).
+    int count = 0;
+    for (const TTreeNode* n : tops)
+        if ((count += FTree.CountChildFileNodes(n, int(base.size()) - count)) > base.size()) return true;
+    QList<TTreeNode*> files;
+    for (TTreeNode* n : tops) FTree.CollectChildFileNodes(n, files);
     const QSet<TNodeHandle> shown(base.cbegin(), base.cend());
     return std::any_of(files.cbegin(), files.cend(), [&](const TTreeNode* n) { return !shown.contains(n->Handle()); });
 }

@@ -184,6 +184,21 @@ TEST(FolderTree, CollectingFileNodesSkipsNodesAlreadyListed)
     EXPECT_EQ(list, (QList<TTreeNode*>{b, a}));
 }
 
+TEST(FolderTree, CountingFilesStopsOnePastWhatIsAsked)
+{
+    TFolderTree t;
+    TTreeNode* a = Read(t, "/m", "/m/sub/a.mp3");
+    Read(t, "/m", "/m/sub/deeper/b.mp3");
+    Read(t, "/m", "/m/c.mp3");
+    TTreeNode* m = t.FindOrAddFolderNode(t.RootNode(), "/m");
+    EXPECT_EQ(t.CountChildFileNodes(m, 10), 3);
+    EXPECT_EQ(t.CountChildFileNodes(m, 3), 3);
+    EXPECT_EQ(t.CountChildFileNodes(m, 1), 2);   // enough to tell "more than one"
+    EXPECT_EQ(t.CountChildFileNodes(m, 0), 1);
+    EXPECT_EQ(t.CountChildFileNodes(a, 5), 1);
+    EXPECT_EQ(t.CountChildFileNodes(nullptr, 5), 0);
+}
+
 TEST(FolderTree, ManyFilesInOneFolderKeepNamesApart)
 {
     TFolderTree t;
