@@ -18,6 +18,7 @@
 #include "settings/optionstore.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <span>
@@ -137,7 +138,25 @@ bool isDerivedName(QStringView name)
                                               u"STAT_CTIME", u"Tag_Size",   u"Pad_Size", u"APIC",      u"TDAT",
                                               u"TYER",       u"TIME",       u"TDRC",     u"TORY",      u"TDOR",
                                               u"TIPL",       u"IPLS"};
+    const qsizetype size = name.size();
+    if (size != 4 && (size < 8 || size > 10)) return false;   // no derived name is as long
     const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii && size == 4) {
+        // Most names asked for are four-letter frame names: compared as one number.
+        const auto packed = [](QStringView v) {
+            quint32 k = 0;
+            for (QChar c : v) k = (k << 8) | quint32(c.toUpper().unicode() & 0xFF);
+            return k;
+        };
+        static const std::array<quint32, 9> four = [&] {
+            std::array<quint32, 9> out{};
+            size_t i = 0;
+            for (QStringView d : derived)
+                if (d.size() == 4) out[i++] = packed(d);
+            return out;
+        }();
+        return std::find(four.begin(), four.end(), packed(name)) != four.end();
+    }
     for (QStringView d : derived)
         if (ascii ? SameText(name, d) : name.compare(d, Qt::CaseInsensitive) == 0) return true;
     return false;

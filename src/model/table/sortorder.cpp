@@ -261,12 +261,15 @@ class TDistinctTexts {
 public:
     // `copy`: the text lives no longer than the call (a value read from a
     // record rather than a line); a text not seen before is kept as a copy.
-    quint32 Add(QStringView text, const TAsciiRanks& ranks, bool copy)
+    // `owner`, when given, holds `text` and may be taken instead of copied.
+    quint32 Add(QStringView text, const TAsciiRanks& ranks, bool copy, QString* owner = nullptr)
     {
         const auto it = FIndex.constFind(text);
         if (it != FIndex.cend()) return *it;
         if (copy) {
-            FCopies.push_back(text.toString());   // a moved string keeps its text where it is
+            // A moved string keeps its text where it is.
+            const bool whole = owner && text.data() == owner->constData() && text.size() == owner->size();
+            FCopies.push_back(whole ? std::move(*owner) : text.toString());
             text = FCopies.back();
         }
         TRankedText t;
@@ -284,6 +287,12 @@ private:
     std::vector<TRankedText> FTexts;
     std::vector<QString> FCopies;
 };
+
+// Whether `view` lies in `text`'s characters.
+bool Within(QStringView view, const QString& text)
+{
+    return !text.isEmpty() && view.data() >= text.constData() && view.data() <= text.constData() + text.size();
+}
 
 // The text fields of a row key, in the order of TRowKey::text.
 enum TTextField { PrimaryText, AlbumText, FileNameText, SecondaryText, TextFields };
@@ -317,11 +326,6 @@ struct TRowKey {
     }
 };
 
-// Texts built for the sort (articles moved, genres named, the status mark):
-// kept until the ranks are known.
-struct TRowStore {
-    QString primary, secondary;
-};
 
 // The sort field of a column: the status mark, the typed sort text of the
 // column's frame, or nothing.
@@ -346,7 +350,7 @@ public:
           FPrimaryKey(primary.Frame ? FrameDisplayName(*primary.Frame) : QString()),
           FSecondaryKey(secondary.Frame ? FrameDisplayName(*secondary.Frame) : QString()), FAlbumKeys(albumKeys),
           FReader({u"TPOS", u"TRCK", u"TSOA", u"TALB", u"File_Name", FPrimaryKey, FSecondaryKey, u"TPE2", u"TSO2"}),
-          FKeys(size_t(models.size())), FStores(size_t(models.size())), FStop(stop)
+          FKeys(size_t(models.size())), FStop(stop)
     {
         FRanks = &AsciiRanksOf(FCollator);
     }
@@ -356,8 +360,7 @@ public:
         const qsizetype n = FModels.size();
         buildKeys();
         if (stopped()) return {};
-        // Keys differ at least in their row: every order of sorting gives the same result.
-        std::sort(FKeys.begin(), FKeys.end(), [](const TRowKey& a, const TRowKey& b) { return less(a, b); });
+        sortKeys();
         QVector<int> order(n);
         for (qsizetype i = 0; i < n; ++i) order[i] = FKeys[size_t(i)].row;
         return order;
@@ -374,7 +377,6 @@ private:
     QCollator FCollator = SortCollator();
     const TAsciiRanks* FRanks = nullptr;
     std::vector<TRowKey> FKeys;
-    std::vector<TRowStore> FStores;
     // Set for a sort off the main thread (see SortOrder).
     const std::atomic<bool>* const FStop;
 
@@ -399,9 +401,38 @@ private:
         });
         if (stopped()) return;
         for (int f = 0; f < TextFields; ++f) rankField(TTextField(f), results);
+        // Each block's texts are let go by a thread of their own: tens of
+        // thousands of them took the caller a millisecond or two.
+        ForEachBlock(int(results.size()), 1, [&](int b, int, int, bool) { results[size_t(b)] = TBlock(); });
     }
 
     bool stopped() const { return FStop && FStop->load(std::memory_order_relaxed); }
+
+    // Sorts the keys: a large table's blocks each on a thread, then merged
+    // in pairs (the pairs of a round on several threads). Keys differ at
+    // least in their row, so every way of sorting gives the same order.
+    void sortKeys()
+    {
+        const auto before = [](const TRowKey& a, const TRowKey& b) { return less(a, b); };
+        const int n = int(FKeys.size());
+        ForEachBlock(n, BlockRows, [&](int, int begin, int end, bool) {
+            std::sort(FKeys.begin() + begin, FKeys.begin() + end, before);
+        });
+        if (n <= BlockRows) return;
+        std::vector<TRowKey> other(FKeys.size());
+        std::vector<TRowKey>* from = &FKeys;
+        std::vector<TRowKey>* to = &other;
+        for (qint64 width = BlockRows; width < n; width *= 2) {
+            ForEachBlock(BlockCount(n, int(2 * width)), 1, [&](int pair, int, int, bool) {
+                const qint64 begin = pair * 2 * width;
+                const qint64 middle = std::min<qint64>(n, begin + width), end = std::min<qint64>(n, begin + 2 * width);
+                std::merge(from->begin() + begin, from->begin() + middle, from->begin() + middle, from->begin() + end,
+                           to->begin() + begin, before);
+            });
+            std::swap(from, to);
+        }
+        if (from != &FKeys) FKeys.swap(*from);
+    }
 
     // Replaces the block numbers of a text field by the texts' ranks: the
     // texts of every block sorted together (a text in several blocks is there
@@ -442,8 +473,10 @@ private:
         for (int row = begin; row < end; ++row) {
             if (stopped()) return;
             PrefetchModel(model(row + 2 * Ahead));
-            Locked(model(row + Ahead + Ahead / 2), locked, PrefetchLines);
-            Locked(model(row + Ahead), locked, PrefetchTexts);
+            // A model read from its record has no lines to ask for (its
+            // record is read under the lock anyway).
+            if (const TTagList* m = model(row + Ahead + Ahead / 2); m && m->LinesMade()) Locked(m, locked, PrefetchLines);
+            if (const TTagList* m = model(row + Ahead); m && m->LinesMade()) Locked(m, locked, PrefetchTexts);
             Locked(model(row), locked, [&](const TTagList*) { buildKey(row, block); });
         }
     }
@@ -467,7 +500,6 @@ private:
         k.row = row;
         const TTagList* m = FModels[row];
         if (!m) return;
-        TRowStore& s = FStores[size_t(row)];
         enum { Tpos, Trck, Tsoa, Talb, FileName, Primary, Secondary, Tpe2, Tso2, Count };
         QStringView v[Count];
         QString peeked[Count];
@@ -481,24 +513,30 @@ private:
         k.disc = quint32(disc);
         k.track = quint32(track);
 
-        const TSortFieldView p = ColumnField(*m, FPrimary, v[Primary], disc, track, 96, FOptions, s.primary);
+        // Texts built for the sort (articles moved, genres named, the status
+        // mark) live in these for the call only: a text not seen before is
+        // taken into the block's texts.
+        QString built[2];
+        const TSortFieldView p = ColumnField(*m, FPrimary, v[Primary], disc, track, 96, FOptions, built[0]);
         k.group = p.Empty ? EmptyPrimary : HasValue;
         if (p.Numeric) k.primary = p.Number;
         else if (!p.Empty) {
             k.primaryText = true;
-            k.primary = block.texts[PrimaryText].Add(p.Text, *FRanks, copy);
+            k.primary = block.texts[PrimaryText].Add(p.Text, *FRanks, copy || Within(p.Text, built[0]), &built[0]);
         }
         const QStringView album = (v[Tsoa].isEmpty() ? v[Talb] : v[Tsoa]).left(64);
         k.albumEmpty = album.isEmpty();
         if (!k.albumEmpty) k.album = block.texts[AlbumText].Add(album, *FRanks, copy);
-        k.fileName = block.texts[FileNameText].Add(v[FileName], *FRanks, copy);
-        const TSortFieldView sec = ColumnField(*m, FSecondary, v[Secondary], disc, track, 64, FOptions, s.secondary);
+        // A file name peeked is made for this call: it is taken, not copied.
+        k.fileName = block.texts[FileNameText].Add(v[FileName], *FRanks, copy, &peeked[FileName]);
+        const TSortFieldView sec = ColumnField(*m, FSecondary, v[Secondary], disc, track, 64, FOptions, built[1]);
         if (sec.Numeric) {
             k.secondary = sec.Number;
         } else {
             k.secondaryText = true;
             k.secondaryEmpty = sec.Empty;
-            if (!sec.Empty) k.secondary = block.texts[SecondaryText].Add(sec.Text, *FRanks, copy);
+            if (!sec.Empty)
+                k.secondary = block.texts[SecondaryText].Add(sec.Text, *FRanks, copy || Within(sec.Text, built[1]), &built[1]);
         }
     }
 
