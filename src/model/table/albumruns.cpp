@@ -4,6 +4,7 @@
 #include "model/taglist.h"
 #include "model/valuelookups.h"
 
+#include <algorithm>
 #include <shared_mutex>
 #include <utility>
 #include <vector>
@@ -60,21 +61,22 @@ void TAlbumRuns::ensure(int rowCount, int fixedRows, const std::function<const T
     }
     if (!FFirst.isEmpty()) return;
     readStaleKeys(fixedRows, modelAt);
+    // joins[r]: row r's key is that of the row above, so it continues its
+    // run. A large table's keys are compared on a few threads: after a sort
+    // neighbouring rows' keys lie all over memory.
+    std::vector<char> joins(size_t(std::max(rowCount, 0)), 0);
+    const QString* keys = FKeys.constData();
+    const char* hasKey = FHasKey.constData();
+    const int first = fixedRows + 1, compared = rowCount - first;
+    ForEachBlock(std::max(compared, 0), BlockRowsFor(compared, 4096, 16384), [&](int, int begin, int end, bool) {
+        for (int r = first + begin; r < first + end; ++r)
+            joins[size_t(r)] = hasKey[r] && hasKey[r - 1] && keys[r] == keys[r - 1];
+    });
     FFirst = QVector<int>(rowCount);
     FLast = QVector<int>(rowCount);
-    for (int r = 0; r < rowCount; ++r) FFirst[r] = FLast[r] = r;
-    int start = fixedRows;
-    for (int r = fixedRows; r < rowCount; ++r) {
-        const bool joins = r > start && FHasKey[r] && FHasKey[r - 1] && FKeys[r] == FKeys[r - 1];
-        if (!joins) start = r;
-        FFirst[r] = start;
-    }
-    int end = rowCount - 1;
-    for (int r = rowCount - 1; r >= fixedRows; --r) {
-        const bool joins = r < end && FHasKey[r] && FHasKey[r + 1] && FKeys[r] == FKeys[r + 1];
-        if (!joins) end = r;
-        FLast[r] = end;
-    }
+    for (int r = 0; r < rowCount; ++r) FFirst[r] = r >= first && joins[size_t(r)] ? FFirst[r - 1] : r;
+    for (int r = rowCount - 1; r >= 0; --r)
+        FLast[r] = r >= fixedRows && r + 1 < rowCount && joins[size_t(r + 1)] ? FLast[r + 1] : r;
 }
 
 void TAlbumRuns::readStaleKeys(int fixedRows, const std::function<const TTagList*(int)>& modelAt)

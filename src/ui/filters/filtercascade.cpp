@@ -436,7 +436,7 @@ void TFilterViews::showFiles(const QList<TTreeNode*>& files, bool keepIncSearch,
     }
     FShowLater = false;
     // What was to run after the replaced view runs after this one (the caller adds its own).
-    FLaterShowArgs = {HandlesOf(files), keepIncSearch, pushHistory, then};
+    FLaterShowArgs = {HandlesOf(files), files, FRemovals, keepIncSearch, pushHistory, then};
     // The rows' order is made beside the window meanwhile, and the view comes
     // as soon as it is ready. The timer's own wait only covers an order that
     // never reports; the show then takes it, waiting for it if need be.

@@ -31,7 +31,9 @@ TFilterViews::TFilterViews(TFormMain& form) : QObject(&form), FForm(form)
     FLaterShow->setInterval(0);
     connect(FLaterShow, &QTimer::timeout, this, [this] {
         const TLaterShow args = std::exchange(FLaterShowArgs, {});
-        if (FTable) FTable->ShowFileList(Resolve(args.Files), args.KeepIncSearch, args.PushHistory);
+        if (FTable)
+            FTable->ShowFileList(args.RemovalsAt == FRemovals ? args.Nodes : Resolve(args.Files), args.KeepIncSearch,
+                                 args.PushHistory);
         if (args.Then) args.Then();
     });
     if (FBrowser) FBrowser->Tree().AddObserver(this);
@@ -93,6 +95,7 @@ void TFilterViews::StopWorkers()
 
 void TFilterViews::NodeAboutToBeRemoved(TTreeNode* node, bool)
 {
+    ++FRemovals;
     if (!node->IsFileNode()) return;
     // Lists built beside the window may read the model that is about to go.
     if (FListsThread) stopListsAhead();

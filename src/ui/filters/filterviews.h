@@ -168,9 +168,15 @@ private:
     QTimer* FLaterShow = nullptr;
     struct TLaterShow {
         THandleList Files;
+        // The files' nodes, good while no node has left the tree since
+        // (RemovalsAt): a large view's handles cost a lookup each.
+        QList<TTreeNode*> Nodes;
+        quint64 RemovalsAt = 0;
         bool KeepIncSearch = false, PushHistory = false;
         std::function<void()> Then;   // see ShowTableLaterDuring
     } FLaterShowArgs;
+    // Counts the nodes that left the tree (a folder's counts once).
+    quint64 FRemovals = 0;
     // Counts the views sent to wait: a report of a sort made for an older one is ignored.
     quint64 FLaterShowSerial = 0;
     // True while the deferred refresh after edits runs its cascade step.

@@ -405,13 +405,31 @@ void TTagTable::showTotals()
         totals->clear();
         return;
     }
-    double bytes = 0, days = 0;
-    for (const TTreeNode* n : shown) {
-        const TTagList* m = n->Data();
-        if (!m) continue;
-        bytes += double(m->FileSize);
-        days += double(quint32(m->PlayLength)) / 60.0 / 60.0 / 24.0;
+    // Summed as integers, a large view's on a few threads: its models lie all over memory.
+    struct TSums {
+        qint64 bytes = 0;
+        quint64 seconds = 0;
+    };
+    const int count = int(shown.size());
+    const int rows = BlockRowsFor(count, 4096, 16384);
+    std::vector<TSums> sums(size_t(BlockCount(count, rows)));
+    ForEachBlock(count, rows, [&](int b, int begin, int end, bool helper) {
+        TSums& s = sums[size_t(b)];
+        for (int k = begin; k < end; ++k) {
+            const TTagList* m = shown[k]->Data();
+            if (!m) continue;
+            std::shared_lock lock(m->Lock, std::defer_lock);
+            if (helper) lock.lock();
+            s.bytes += m->FileSize;
+            s.seconds += quint32(m->PlayLength);
+        }
+    });
+    TSums total;
+    for (const TSums& s : sums) {
+        total.bytes += s.bytes;
+        total.seconds += s.seconds;
     }
+    const double bytes = double(total.bytes), days = double(total.seconds) / 60.0 / 60.0 / 24.0;
     totals->setText(QStringLiteral(" Total: ") + FormatCount(shown.size(), QStringLiteral("file")) +
                     QStringLiteral(" [") + FormatDuration(days) + QStringLiteral("] ") + FormatSize(bytes));
 }

@@ -9,6 +9,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <memory>
 
 namespace {
@@ -298,4 +299,24 @@ TEST(AlbumRuns, BoundsOfRunsAroundRows)
     runs.InvalidateRow(2);
     EXPECT_EQ(runs.Last(1, rows, 1, at), 1);
     EXPECT_EQ(runs.First(3, rows, 1, at), 3);
+}
+
+TEST(AlbumRuns, ALargeTablesBoundsAreThoseOfAWalkFromEachRow)
+{
+    // Enough rows for the keys to be compared in several blocks; runs of
+    // every length, rows without file among them.
+    std::vector<std::unique_ptr<TTagList>> m;
+    m.push_back(nullptr);
+    QRandomGenerator rng(58);
+    for (int r = 1; r < 40000; ++r) {
+        if (rng.bounded(50) == 0) m.push_back(nullptr);
+        else m.push_back(Model(QStringList{"TPE2=A", "TALB=" + QString::number(r / int(1 + rng.bounded(12)) % 3)}));
+    }
+    const auto at = [&m](int r) -> const TTagList* { return m[size_t(r)].get(); };
+    const int rows = int(m.size());
+    TAlbumRuns runs;
+    for (int r = 0; r < rows; ++r) {
+        ASSERT_EQ(runs.First(r, rows, 1, at), AlbumRowBound(r, false, false, rows, 1, at)) << r;
+        ASSERT_EQ(runs.Last(r, rows, 1, at), AlbumRowBound(r, false, true, rows, 1, at)) << r;
+    }
 }

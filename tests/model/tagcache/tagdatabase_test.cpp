@@ -125,7 +125,9 @@ TEST(TagCache, EntriesDroppedAndStoredAgainAreFoundAndListedDeadFirst)
     for (size_t i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(entries[i].Key.isEmpty(), i < dead) << i;
         EXPECT_FALSE(entries[i].Dead) << i;
-        if (i > dead) EXPECT_LT(entries[i - 1].Key, entries[i].Key) << i;
+        if (i > dead) {
+            EXPECT_LT(entries[i - 1].Key, entries[i].Key) << i;
+        }
     }
 }
 

@@ -308,6 +308,45 @@ TEST(FileBrowser, AFolderClickedWhileItIsReadShowsAllItsFilesOnceReadingEnds)
     EXPECT_EQ(shown.size(), 3);
 }
 
+// A file that leaves the tree while a view waits for its rows' order is not
+// among the rows that come.
+TEST(FileBrowser, AFileRemovedWhileAViewWaitsForItsOrderIsNotShown)
+{
+    Library lib;
+    FormMainEnv env;
+    TFormMain& form = env.Create();
+    TFileBrowser* browser = FileBrowserOf(form);
+    browser->CommandLine = [&] { return QStringList{lib.root}; };
+    ASSERT_TRUE(PumpUntil([&] { return browser->Tree().FileCount() == 3 && !browser->Opening().IsReading(); }));
+    const TTreeNode* top = browser->Tree().RootNode()->Child(0);
+    QTreeView* tree = form.Panes.JvTreeView1;
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(browser->Model()->IndexOf(top)).center());
+    ASSERT_TRUE(PumpUntil([&] { return form.Files.ShownFiles.size() == 3; }));
+    // Without the filter header the view reads no model in the window.
+    form.Action(QStringLiteral("ActionShowHeader"))->trigger();
+    ASSERT_FALSE(form.Action(QStringLiteral("ActionShowHeader"))->isChecked());
+    ASSERT_TRUE(PumpUntil([&] { return form.Files.ShownFiles.size() == 3; }));
+
+    TTreeNode* kept = form.Files.ShownFiles[0];
+    TTreeNode* gone = form.Files.ShownFiles[1];
+    const QString goneName = gone->Text;
+    {
+        // The view is sent to wait for its order, which waits for this model.
+        std::unique_lock lock(kept->Data()->Lock);
+        form.Hooks.ShowTableLaterDuring([&] { form.Action(QStringLiteral("ActionRepaint"))->trigger(); }, {});
+    }
+    browser->Tree().RemoveNodeTree(gone, false, true);
+    ASSERT_TRUE(PumpUntil([&] { return form.Files.ShownFiles.size() == 2; }));
+    QTest::qWait(50);   // the waiting view has come
+    TTagTable* table = TTagTable::Of(form);
+    ASSERT_EQ(table->Grid().RowCount(), 3);
+    for (int r = 1; r < table->Grid().RowCount(); ++r) {
+        ASSERT_NE(table->RowNode(r), nullptr);
+        EXPECT_NE(table->RowNode(r)->Text, goneName);
+    }
+    for (const TTreeNode* n : form.Files.ShownFiles) EXPECT_NE(n->Text, goneName);
+}
+
 // The table shown at a reading's end names its current cell in the status
 // panel that tells the reading's problems: those are named still once it is shown.
 TEST(FileBrowser, TheReadingsProblemsStayNamedOnceItsTableIsShown)
