@@ -87,25 +87,25 @@ TGridModel::TGridRowData& TGridModel::rowData(int r)
 
 void TGridModel::ensureCols(TGridRowData& d, int cols)
 {
-    if (d.Texts.size() < cols) d.Texts.resize(cols);
+    if (d.TextCount() < cols) d.editMore().Texts.resize(cols);
 }
 
 QString TGridModel::Cells(int ACol, int ARow) const
 {
     if (ARow < 0 || ARow >= FRowCount || ACol < 0 || ACol >= FColCount) return QString();
     const TGridRowData& d = FRows[ARow];
-    return ACol < d.Texts.size() ? d.Texts[ACol] : QString();
+    return ACol < d.TextCount() ? d.more()->Texts[ACol] : QString();
 }
 
 void TGridModel::SetCells(int ACol, int ARow, const QString& value)
 {
     if (ARow < 0 || ARow >= FRowCount || ACol < 0 || ACol >= FColCount) return;
     TGridRowData& d = rowData(ARow);
-    if (ACol >= d.Texts.size()) {
+    if (ACol >= d.TextCount()) {
         if (value.isEmpty()) return;
         ensureCols(d, ACol + 1);
     }
-    d.Texts[ACol] = value;
+    d.editMore().Texts[ACol] = value;
     InvalidateCell(ACol, ARow);
 }
 
@@ -123,11 +123,11 @@ void TGridModel::SetObjects(int ACol, int ARow, void* obj)
         d.FirstObject = obj;
         return;
     }
-    if (ACol > d.MoreObjects.size()) {
+    if (ACol > d.MoreObjectCount()) {
         if (!obj) return;
-        d.MoreObjects.resize(ACol);
+        d.editMore().MoreObjects.resize(ACol);
     }
-    d.MoreObjects[ACol - 1] = obj;
+    d.editMore().MoreObjects[ACol - 1] = obj;
 }
 
 TStringList TGridModel::Rows(int ARow) const
@@ -177,9 +177,9 @@ void TGridModel::ClearCol(int ACol)
     if (ACol < 0 || ACol >= FColCount) return;
     for (int r = 0; r < FRowCount; ++r) {
         TGridRowData& d = FRows[r];
-        if (ACol < d.Texts.size()) d.Texts[ACol].clear();
+        if (ACol < d.TextCount()) d.editMore().Texts[ACol].clear();
         if (ACol == 0) d.FirstObject = nullptr;
-        else if (ACol <= d.MoreObjects.size()) d.MoreObjects[ACol - 1] = nullptr;
+        else if (ACol <= d.MoreObjectCount()) d.editMore().MoreObjects[ACol - 1] = nullptr;
     }
     InvalidateGridRect({ACol, 0, ACol, FRowCount - 1});
 }
@@ -234,8 +234,8 @@ void TGridModel::SetColCount(int value)
     for (int c = oldCols; c < value; ++c) FColWidths[c] = FDefaultColWidth;
     if (value < oldCols) {
         for (TGridRowData& d : FRows) {
-            if (d.Texts.size() > value) d.Texts.resize(value);
-            if (d.MoreObjects.size() > value - 1) d.MoreObjects.resize(value - 1);
+            if (d.TextCount() > value) d.editMore().Texts.resize(value);
+            if (d.MoreObjectCount() > value - 1) d.editMore().MoreObjects.resize(value - 1);
         }
     }
     FColCount = value;
@@ -702,16 +702,18 @@ void TGridModel::ColumnMoved(int FromIndex, int ToIndex)
 {
     for (TGridRowData& d : FRows) {
         const int need = std::max(FromIndex, ToIndex) + 1;
-        if (d.Texts.size() > std::min(FromIndex, ToIndex)) {
+        if (d.TextCount() > std::min(FromIndex, ToIndex)) {
             ensureCols(d, need);
-            MoveItem(d.Texts, FromIndex, ToIndex);
+            MoveItem(d.editMore().Texts, FromIndex, ToIndex);
         }
-        if (d.FirstObject || !d.MoreObjects.isEmpty()) {
-            QVector<void*> objects(std::max<qsizetype>(need, d.MoreObjects.size() + 1));
+        if (d.FirstObject || d.MoreObjectCount() > 0) {
+            QVector<void*> objects(std::max<qsizetype>(need, d.MoreObjectCount() + 1));
             for (qsizetype c = 0; c < objects.size(); ++c) objects[c] = d.Object(int(c));
             MoveItem(objects, FromIndex, ToIndex);
             d.FirstObject = objects[0];
-            d.MoreObjects = objects.mid(1);
+            // A row whose only object is the first keeps nothing beyond.
+            if (d.more() || std::any_of(objects.cbegin() + 1, objects.cend(), [](void* o) { return o != nullptr; }))
+                d.editMore().MoreObjects = objects.mid(1);
         }
     }
     InvalidateGrid();

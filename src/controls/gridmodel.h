@@ -15,6 +15,8 @@
 #include <QColor>
 #include <QFont>
 #include <QRect>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -264,18 +266,31 @@ public:
     };
 
 protected:
-    struct TGridRowData {
-        QVector<QString> Texts;   // up to the last written column
-        // The first column's object is kept in the row itself: most grids set
-        // only that one, and a table of 100,000 rows then allocates nothing
-        // per row for it. The other columns' objects follow from column 1 on,
-        // empty until one is set.
-        void* FirstObject = nullptr;
+    // What a row holds beyond its first column's object: its cached cell
+    // texts (up to the last written column) and the other columns' objects
+    // (from column 1 on). Most rows of a large table have neither yet.
+    struct TGridRowMore : QSharedData {
+        QVector<QString> Texts;
         QVector<void*> MoreObjects;
+    };
+    // A row is two words: a table of 100,000 rows allocates, clears and
+    // moves little more than its first column's objects (the file nodes).
+    struct TGridRowData {
+        void* FirstObject = nullptr;
+        QSharedDataPointer<TGridRowMore> More;   // null until something beyond is set
+
+        const TGridRowMore* more() const { return More.constData(); }
+        TGridRowMore& editMore()
+        {
+            if (!More) More = new TGridRowMore;
+            return *More;
+        }
+        qsizetype TextCount() const { return more() ? more()->Texts.size() : 0; }
+        qsizetype MoreObjectCount() const { return more() ? more()->MoreObjects.size() : 0; }
         void* Object(int col) const
         {
             if (col == 0) return FirstObject;
-            return col - 1 < MoreObjects.size() ? MoreObjects[col - 1] : nullptr;
+            return col - 1 < MoreObjectCount() ? more()->MoreObjects[col - 1] : nullptr;
         }
     };
     QVector<TGridRowData> FRows;

@@ -30,8 +30,9 @@ int AlbumRowBound(int row, bool withDisc, bool forward, int rowCount, int fixedR
 
 void TAlbumRuns::InvalidateRow(int row)
 {
-    if (!FValid || row < 0 || row >= FKeyStale.size()) return;
-    FKeyStale[row] = 1;
+    const int i = row - FFixedRows;
+    if (!FValid || i < 0 || i >= FKeyStale.size()) return;
+    FKeyStale[i] = 1;
     // The bounds are rebuilt from the kept keys; only this row's key is read again.
     FFirst.clear();
 }
@@ -40,67 +41,73 @@ void TAlbumRuns::SetKeys(int fixedRows, QVector<QString> keys, QVector<char> has
 {
     Q_ASSERT(keys.size() == hasKey.size());
     FValid = true;
-    FRowCount = int(keys.size());
     FFixedRows = fixedRows;
+    FRowCount = fixedRows + int(keys.size());
     FKeys = std::move(keys);
     FHasKey = std::move(hasKey);
-    FKeyStale = QVector<char>(FRowCount, 0);
+    FKeyStale = QVector<char>(FKeys.size(), 0);
     FFirst.clear();
 }
 
 void TAlbumRuns::ensure(int rowCount, int fixedRows, const std::function<const TTagList*(int)>& modelAt)
 {
     if (!FValid || FRowCount != rowCount || FFixedRows != fixedRows) {
+        const int dataRows = std::max(rowCount - fixedRows, 0);
         FValid = true;
         FRowCount = rowCount;
         FFixedRows = fixedRows;
-        FKeys = QVector<QString>(rowCount);
-        FHasKey = QVector<char>(rowCount, 0);
-        FKeyStale = QVector<char>(rowCount, 1);
+        FKeys = QVector<QString>(dataRows);
+        FHasKey = QVector<char>(dataRows, 0);
+        FKeyStale = QVector<char>(dataRows, 1);
         FFirst.clear();
     }
     if (!FFirst.isEmpty()) return;
-    readStaleKeys(fixedRows, modelAt);
-    // joins[r]: row r's key is that of the row above, so it continues its
-    // run. A large table's keys are compared on a few threads: after a sort
-    // neighbouring rows' keys lie all over memory.
-    std::vector<char> joins(size_t(std::max(rowCount, 0)), 0);
+    readStaleKeys(modelAt);
+    // joins[i]: data row i's key is that of the row above, so it continues
+    // its run. A large table's keys are compared on a few threads: after a
+    // sort neighbouring rows' keys lie all over memory.
+    const int dataRows = int(FKeys.size());
+    std::vector<char> joins(size_t(dataRows), 0);
     const QString* keys = FKeys.constData();
     const char* hasKey = FHasKey.constData();
-    const int first = fixedRows + 1, compared = rowCount - first;
+    const int compared = dataRows - 1;
     ForEachBlock(std::max(compared, 0), BlockRowsFor(compared, 4096, 16384), [&](int, int begin, int end, bool) {
-        for (int r = first + begin; r < first + end; ++r)
-            joins[size_t(r)] = hasKey[r] && hasKey[r - 1] && keys[r] == keys[r - 1];
+        for (int i = begin + 1; i < end + 1; ++i) joins[size_t(i)] = hasKey[i] && hasKey[i - 1] && keys[i] == keys[i - 1];
     });
     FFirst = QVector<int>(rowCount);
     FLast = QVector<int>(rowCount);
-    for (int r = 0; r < rowCount; ++r) FFirst[r] = r >= first && joins[size_t(r)] ? FFirst[r - 1] : r;
-    for (int r = rowCount - 1; r >= 0; --r)
-        FLast[r] = r >= fixedRows && r + 1 < rowCount && joins[size_t(r + 1)] ? FLast[r + 1] : r;
+    for (int r = 0; r < rowCount; ++r) {
+        const int i = r - fixedRows;
+        FFirst[r] = i > 0 && joins[size_t(i)] ? FFirst[r - 1] : r;
+    }
+    for (int r = rowCount - 1; r >= 0; --r) {
+        const int i = r - fixedRows;
+        FLast[r] = i >= 0 && i + 1 < dataRows && joins[size_t(i + 1)] ? FLast[r + 1] : r;
+    }
 }
 
-void TAlbumRuns::readStaleKeys(int fixedRows, const std::function<const TTagList*(int)>& modelAt)
+void TAlbumRuns::readStaleKeys(const std::function<const TTagList*(int)>& modelAt)
 {
     // The models are looked up here; their keys are read on a few threads,
     // each row's key written by the thread that reads it.
     std::vector<std::pair<int, const TTagList*>> stale;
-    for (int r = fixedRows; r < FRowCount; ++r) {
-        if (!FKeyStale[r]) continue;
-        FKeyStale[r] = 0;
-        const TTagList* m = modelAt(r);
-        FHasKey[r] = m != nullptr;
-        stale.emplace_back(r, m);
+    for (int i = 0; i < FKeyStale.size(); ++i) {
+        if (!FKeyStale[i]) continue;
+        FKeyStale[i] = 0;
+        const TTagList* m = modelAt(FFixedRows + i);
+        FHasKey[i] = m != nullptr;
+        stale.emplace_back(i, m);
     }
     QString* keys = FKeys.data();
     ForEachBlock(int(stale.size()), BlockRowsFor(int(stale.size()), 512, 2048), [&](int, int begin, int end, bool helper) {
-        for (int i = begin; i < end; ++i) {
-            const auto [row, m] = stale[size_t(i)];
-            if (!m) keys[row] = QString();
+        for (int k = begin; k < end; ++k) {
+            const auto [i, m] = stale[size_t(k)];
+            if (!m) keys[i] = QString();
             else if (helper) {
                 std::shared_lock lock(m->Lock);
-                keys[row] = GetAlbumKey(*m, false);
+                keys[i] = GetAlbumKey(*m, false);
             } else {
-                keys[row] = GetAlbumKey(*m, false);
+                keys[i] = GetAlbumKey(*m, false);
             }
         }
     });

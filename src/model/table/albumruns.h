@@ -26,9 +26,10 @@ public:
     void Invalidate() { FValid = false; }
     // A row's file changed: its key is computed again at the next question.
     void InvalidateRow(int row);
-    // Takes every row's album key, read elsewhere (a sort reads them with its
-    // own values): the runs are built from them without asking the models.
-    // keys[r] is row r's key, hasKey[r] whether the row has a model.
+    // Takes every data row's album key, read elsewhere (a sort reads them
+    // with its own values): the runs are built from them without asking the
+    // models. keys[i] is row fixedRows + i's key, hasKey[i] whether that row
+    // has a model.
     void SetKeys(int fixedRows, QVector<QString> keys, QVector<char> hasKey);
     // First and last row of the run around `row`.
     int First(int row, int rowCount, int fixedRows, const std::function<const TTagList*(int)>& modelAt);
@@ -37,14 +38,15 @@ public:
 private:
     void ensure(int rowCount, int fixedRows, const std::function<const TTagList*(int)>& modelAt);
     // Reads the keys of the rows marked stale (a large table's on a few threads).
-    void readStaleKeys(int fixedRows, const std::function<const TTagList*(int)>& modelAt);
+    void readStaleKeys(const std::function<const TTagList*(int)>& modelAt);
 
     bool FValid = false;
     int FRowCount = 0;
     int FFixedRows = 0;
-    QVector<QString> FKeys;     // per row; empty for a row without model
-    QVector<char> FHasKey;      // per row: the row has a model
-    QVector<char> FKeyStale;    // per row: the key must be computed again
+    // Per data row (index 0 is row FFixedRows):
+    QVector<QString> FKeys;     // the key; empty for a row without model
+    QVector<char> FHasKey;      // the row has a model
+    QVector<char> FKeyStale;    // the key must be computed again
     QVector<int> FFirst;        // per row: first row of its run
     QVector<int> FLast;         // per row: last row of its run
 };

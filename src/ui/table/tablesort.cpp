@@ -78,6 +78,28 @@ TSortColumn TTagTable::sortColumnOf(int col) const
     return s;
 }
 
+namespace {
+
+// items[k] becomes what items[from[k]] was, cycle by cycle: each item moves once.
+void PermuteInPlace(QVector<QString>& items, const std::vector<int>& from)
+{
+    std::vector<bool> moved(from.size(), false);
+    for (size_t start = 0; start < from.size(); ++start) {
+        if (moved[start]) continue;
+        QString held = std::move(items[qsizetype(start)]);
+        size_t to = start;
+        for (size_t src = size_t(from[to]); src != start; src = size_t(from[to])) {
+            items[qsizetype(to)] = std::move(items[qsizetype(src)]);
+            moved[to] = true;
+            to = src;
+        }
+        items[qsizetype(to)] = std::move(held);
+        moved[to] = true;
+    }
+}
+
+} // namespace
+
 bool TTagTable::SortAhead(const QList<TTreeNode*>& files, std::function<void()> done)
 {
     syncFrameTable();
@@ -131,15 +153,14 @@ void TTagTable::SortRows(bool reverse, int prevCol, int col)
             g.SetRowHeights(fixed + k, g.DefaultRowHeight());
     rowsChanged();
     invalidateRuns();
-    // The album runs of the new order, from the keys the sort read.
-    QVector<QString> rowKeys(g.RowCount());
-    QVector<char> hasKey(g.RowCount(), 0);
-    for (int k = 0; k < count; ++k) {
-        const int was = from[size_t(k)];
-        rowKeys[fixed + k] = std::move(albumKeys[was]);
-        hasKey[fixed + k] = models[was] != nullptr;
+    // The album runs of the new order, from the keys the sort read, moved
+    // into the rows' order in place.
+    if (albumKeys.size() == count) {
+        QVector<char> hasKey(count, 0);
+        for (int k = 0; k < count; ++k) hasKey[k] = models[from[size_t(k)]] != nullptr;
+        PermuteInPlace(albumKeys, from);
+        FAlbumRuns.SetKeys(fixed, std::move(albumKeys), std::move(hasKey));
     }
-    FAlbumRuns.SetKeys(fixed, std::move(rowKeys), std::move(hasKey));
     // The current file stays current on its new row.
     if (current >= 0)
         for (int k = 0; k < count; ++k)

@@ -4,6 +4,7 @@
 #include "tabletestenv.h"
 
 #include "model/frames/frametable.h"
+#include "model/table/albumruns.h"
 #include "model/table/cellkeys.h"
 
 #include <QAction>
@@ -226,6 +227,29 @@ TEST(TagTable, ColumnMenuShowsUserFramesAndTheCommandsFollowTheColumns)
     trck->trigger();   // hides it again
     EXPECT_EQ(t.table->ColumnOfKey("TRCK"), -1);
     EXPECT_FALSE(trackMenu->isEnabled());
+}
+
+// The album runs of a table just sorted are those of its rows in their new
+// order (the sort hands over the keys it read, in its files' order).
+TEST(TagTable, AlbumRunsFollowTheRowsOfANewOrder)
+{
+    TableEnv t;
+    AddAlbums(t);
+    t.Columns({"TPE1", "TALB", "TRCK", "TIT2"});
+    t.grid->SortCol = t.table->ColumnOfKey("TALB");
+    t.Show();
+    const auto modelAt = [&](int r) -> const TTagList* {
+        const TTreeNode* n = t.table->RowNode(r);
+        return n ? n->Data() : nullptr;
+    };
+    const int rows = t.grid->RowCount();
+    ASSERT_EQ(rows, 7);
+    for (int r = 1; r < rows; ++r)
+        for (const bool forward : {false, true})
+            EXPECT_EQ(t.table->AlbumRowBound(r, false, forward), AlbumRowBound(r, false, forward, rows, 1, modelAt))
+                << r << (forward ? " forward" : " back");
+    const int a1 = t.table->RowOfNode(t.nodes[1]);
+    EXPECT_EQ(t.table->AlbumRowBound(a1, false, true) - t.table->AlbumRowBound(a1, false, false), 2);
 }
 
 TEST(TagTable, AlbumValuesAreSharedOnlyUnderAlbumSortsAndFollowEdits)
