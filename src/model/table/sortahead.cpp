@@ -1,5 +1,7 @@
 #include "model/table/sortahead.h"
 
+#include "platform/heap.h"
+
 #include <QMetaObject>
 #include <utility>
 
@@ -19,12 +21,41 @@ void Post(QObject* context, std::function<void()> done)
 
 } // namespace
 
+TSortAhead::TSortAhead()
+    : FWorker([this] { work(); })
+{
+}
+
+TSortAhead::~TSortAhead()
+{
+    Cancel();
+    {
+        const std::lock_guard lock(FMutex);
+        FQuit = true;
+    }
+    FWake.notify_one();
+    FWorker.join();
+}
+
 void TSortAhead::Start(QVector<const TTagList*> models, const TSortColumn& primary, const TSortColumn& secondary,
                        std::shared_ptr<const TOptions> options, std::shared_ptr<const TFrameTable> frames,
                        QObject* context, std::function<void()> done)
 {
+    if (FRun && FRun->Context == context && FRun->Frames == frames && SameColumn(FRun->Primary, primary) &&
+        SameColumn(FRun->Secondary, secondary) && FRun->Options == options && FRun->Models == models) {
+        // The same order, asked for again (a view made at a reading's end
+        // has its order started beside its filter lists): it reports here.
+        std::function<void()> late;
+        {
+            const std::lock_guard lock(FMutex);
+            if (FRun->Finished) late = std::move(done);
+            else FRun->Done = std::move(done);
+        }
+        Post(context, std::move(late));
+        return;
+    }
     Cancel();
-    auto run = std::make_unique<TRun>();
+    auto run = std::make_shared<TRun>();
     run->Models = std::move(models);
     run->Primary = primary;
     run->Secondary = secondary;
@@ -32,13 +63,48 @@ void TSortAhead::Start(QVector<const TTagList*> models, const TSortColumn& prima
     run->Frames = std::move(frames);
     run->Context = context;
     run->Done = std::move(done);
-    TRun* r = run.get();
-    // The run's own members only: it lives until its thread is joined.
-    r->Thread = std::thread([r] {
-        r->Order = SortOrder(r->Models, r->Primary, r->Secondary, *r->Options, &r->AlbumKeys, &r->Stop);
-        if (!r->Stop.load()) Post(r->Context, r->Done);
-    });
+    {
+        const std::lock_guard lock(FMutex);
+        FQueued = run;
+    }
+    FWake.notify_one();
     FRun = std::move(run);
+}
+
+void TSortAhead::work()
+{
+    WarmThreadHeap(2 * 1024 * 1024);
+    for (;;) {
+        std::shared_ptr<TRun> r;
+        {
+            std::unique_lock lock(FMutex);
+            FWake.wait(lock, [this] { return FQuit || FQueued; });
+            if (FQuit) return;
+            r = std::move(FQueued);
+        }
+        // The run's own members only: the owner waits for Finished before it lets the run go.
+        r->Order = SortOrder(r->Models, r->Primary, r->Secondary, *r->Options, &r->AlbumKeys, &r->Stop);
+        std::function<void()> done;
+        {
+            const std::lock_guard lock(FMutex);
+            r->Finished = true;
+            if (!r->Stop.load()) done = std::move(r->Done);
+        }
+        FFinished.notify_all();
+        Post(r->Context, std::move(done));
+    }
+}
+
+void TSortAhead::waitFor(const std::shared_ptr<TRun>& run)
+{
+    std::unique_lock lock(FMutex);
+    // A run the worker has not taken yet is simply not made.
+    if (FQueued == run) {
+        FQueued.reset();
+        run->Finished = true;
+        return;
+    }
+    FFinished.wait(lock, [&] { return run->Finished; });
 }
 
 bool TSortAhead::Take(const QVector<const TTagList*>& models, const TSortColumn& primary,
@@ -52,8 +118,12 @@ bool TSortAhead::Take(const QVector<const TTagList*>& models, const TSortColumn&
         Cancel();
         return false;
     }
-    FRun->Thread.join();
-    const std::unique_ptr<TRun> run = std::move(FRun);
+    const std::shared_ptr<TRun> run = std::move(FRun);
+    // The worker takes every run it is given: waiting is shorter than sorting again.
+    {
+        std::unique_lock lock(FMutex);
+        FFinished.wait(lock, [&] { return run->Finished; });
+    }
     // A run stopped early has no order.
     if (run->Order.size() != models.size()) return false;
     order = std::move(run->Order);
@@ -64,9 +134,14 @@ bool TSortAhead::Take(const QVector<const TTagList*>& models, const TSortColumn&
 void TSortAhead::Cancel()
 {
     if (!FRun) return;
-    const std::unique_ptr<TRun> run = std::move(FRun);
+    const std::shared_ptr<TRun> run = std::move(FRun);
     run->Stop.store(true);
-    run->Thread.join();
-    // Whoever waits for the order learns that none comes.
-    Post(run->Context, std::move(run->Done));
+    waitFor(run);
+    // Whoever waits for the order and has not heard learns that none comes.
+    std::function<void()> done;
+    {
+        const std::lock_guard lock(FMutex);
+        done = std::move(run->Done);
+    }
+    Post(run->Context, std::move(done));
 }

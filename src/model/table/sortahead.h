@@ -9,23 +9,27 @@
 #include <QVector>
 #include <atomic>
 #include <functional>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 class TFrameTable;
 
 class TSortAhead {
 public:
-    TSortAhead() = default;
+    TSortAhead();
     TSortAhead(const TSortAhead&) = delete;
     TSortAhead& operator=(const TSortAhead&) = delete;
-    ~TSortAhead() { Cancel(); }
+    ~TSortAhead();
 
-    // Starts sorting `models` as SortOrder would (a run started before is
-    // dropped). The columns' frames belong to `frames`, which the run keeps, as
-    // it keeps `options`. `done` runs in a later turn of `context`'s thread
-    // once the run ends or is dropped, unless `context` is gone by then. The
-    // context outlives the run: it is the object that holds this one.
+    // Starts sorting `models` as SortOrder would. The columns' frames belong
+    // to `frames`, which the run keeps, as it keeps `options`. `done` runs in
+    // a later turn of `context`'s thread once the run ends or is dropped,
+    // unless `context` is gone by then. The context outlives the run: it is
+    // the object that holds this one. A run started before for exactly these
+    // inputs goes on (or stays done) and reports to `done` instead; any other
+    // is dropped.
     void Start(QVector<const TTagList*> models, const TSortColumn& primary, const TSortColumn& secondary,
                std::shared_ptr<const TOptions> options, std::shared_ptr<const TFrameTable> frames, QObject* context,
                std::function<void()> done);
@@ -34,7 +38,7 @@ public:
     // such run; any run is gone after the call either way.
     bool Take(const QVector<const TTagList*>& models, const TSortColumn& primary, const TSortColumn& secondary,
               const TOptions& options, QVector<int>& order, QVector<QString>& albumKeys);
-    // Stops a run and waits for its thread: called before a model it may
+    // Stops a run and waits for it to end: called before a model it may
     // read is freed or replaced.
     void Cancel();
     bool Running() const { return FRun != nullptr; }
@@ -46,11 +50,24 @@ private:
         std::shared_ptr<const TOptions> Options;
         std::shared_ptr<const TFrameTable> Frames;
         QObject* Context = nullptr;
-        std::function<void()> Done;
         std::atomic<bool> Stop{false};
         QVector<int> Order;
         QVector<QString> AlbumKeys;
-        std::thread Thread;
+        // Guarded by FMutex:
+        std::function<void()> Done;   // until it is posted
+        bool Finished = false;        // the worker is done with the run
     };
-    std::unique_ptr<TRun> FRun;
+    // Waits for the worker to be done with `run`.
+    void waitFor(const std::shared_ptr<TRun>& run);
+    void work();
+
+    std::shared_ptr<TRun> FRun;   // the run started last (the owner's thread)
+    std::mutex FMutex;
+    std::condition_variable FWake, FFinished;
+    std::shared_ptr<TRun> FQueued;   // guarded by FMutex
+    bool FQuit = false;              // guarded by FMutex
+    // The runs are made on one thread, started with its heap as the owner is
+    // made: a thread of its own for each run made its heap on the run's time.
+    // Declared last: it starts once everything it uses is there.
+    std::thread FWorker;
 };

@@ -65,6 +65,10 @@ bool TFilterViews::startListsAhead(std::function<void()> then)
     FListsFor = std::move(lists);
     FAfterLists = std::move(then);
     FListsThread->Start();
+    // The view most often shows every file it is built from (each list at
+    // its all item): their order is made meanwhile too, and the view's
+    // showing takes it as its own (TTagTable::SortAhead).
+    if (FTable) FTable->SortAhead(base, {});
     return true;
 }
 

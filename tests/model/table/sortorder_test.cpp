@@ -17,7 +17,10 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QThread>
+#include <atomic>
 #include <memory>
+#include <shared_mutex>
+#include <thread>
 
 namespace {
 
@@ -399,6 +402,62 @@ TEST_F(SortOrderTest, AnOrderMadeAheadIsTheOrderMadeInPlaceAndReportsItsEnd)
     EXPECT_EQ(order, inPlace);
     EXPECT_EQ(keys, keysInPlace);
     EXPECT_FALSE(ahead.Running()) << "an order is taken once";
+    EXPECT_FALSE(ahead.Take(m.list, Column("TALB"), Column("TCON"), *options, order, keys));
+}
+
+// Asked again for the same rows, columns and options, a run goes on (or stays
+// made) and reports to the one who asked last; its order is taken as before.
+TEST_F(SortOrderTest, AnOrderAskedForAgainIsTheRunAlreadyMade)
+{
+    const Models m = Build(Fixture());
+    const std::shared_ptr<const TOptions> options = CurrentOptions();
+    const QVector<int> inPlace = SortOrder(m.list, Column("TALB"), Column("TCON"), *options);
+    QObject context;
+    int first = 0, second = 0, third = 0;
+    TSortAhead ahead;
+    const auto start = [&](int& reports) {
+        ahead.Start(m.list, Column("TALB"), Column("TCON"), options, CurrentFrameTable(), &context,
+                    [&reports] { ++reports; });
+    };
+    const auto pumpUntil = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 2000 && !done(); ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+    };
+    {
+        // The first run waits for a model another thread holds a while; the
+        // second asking finds it still running.
+        std::shared_mutex& held = const_cast<TTagList*>(m.list[1])->Lock;
+        std::atomic<bool> holding{false};
+        std::thread holder([&] {
+            const std::unique_lock lock(held);
+            holding = true;
+            QThread::msleep(300);
+        });
+        while (!holding.load()) QThread::msleep(1);
+        start(first);
+        start(second);
+        holder.join();
+    }
+    pumpUntil([&] { return first + second > 0; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first, 0) << "the run went on: it was not dropped";
+    EXPECT_EQ(second, 1);
+    // Made already: the report comes in a later turn, once.
+    start(third);
+    EXPECT_EQ(third, 0);
+    pumpUntil([&] { return third > 0; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(third, 1);
+    EXPECT_EQ(second, 1);
+    QVector<int> order;
+    QVector<QString> keys;
+    ASSERT_TRUE(ahead.Take(m.list, Column("TALB"), Column("TCON"), *options, order, keys));
+    EXPECT_EQ(order, inPlace);
+    // Another column starts a run of its own, and the old one is not taken.
+    start(first);
+    ahead.Start(m.list, Column("TIT2"), Column("TCON"), options, CurrentFrameTable(), &context, {});
     EXPECT_FALSE(ahead.Take(m.list, Column("TALB"), Column("TCON"), *options, order, keys));
 }
 

@@ -409,6 +409,11 @@ struct ReadingEndsWithListsAhead {
         browser->CommandLine = [&] { return QStringList{lib.root + "/a"}; };
         ASSERT_TRUE(PumpUntil([&] { return browser->Tree().FileCount() == 2 && !browser->Opening().IsReading(); }));
         ASSERT_NO_FATAL_FAILURE(ClickFolderWhileItIsRead(*form, save, lib.root));
+        // The click's view is built as the reading ends, however long the
+        // reading takes on a busy machine: the start timer's own wait (which
+        // lets quick changes of the selection coalesce) does not run out
+        // first and build it in the window while a test holds a model.
+        form->Panes.TimerStart->stop();
         ASSERT_FALSE(form->Files.BaseFiles.isEmpty());
         held = form->Files.BaseFiles[0];
     }
