@@ -419,6 +419,10 @@
 // kernel's populate request) instead of written page by page on the main
 // thread while it files the files read: 3,000 files 41.3 / 7.8 ms, 5.3
 // (stall 5.0 ms); 30,000 files 466.6 / 55.1 ms, 8.5 (stall 28.0 ms).
+//
+// With the block work's helpers kept for the program's run (each started
+// with its heap) and the sort's keys cheaper: 3,000 files 43.2 / 7.4 ms, 5.8
+// (stall 2.6 ms); 30,000 files 510.6 / 56.1 ms, 9.1 (stall 21.5 ms).
 
 #include "model/frames/frametable.h"
 #include "support/median.h"

@@ -106,6 +106,23 @@
 //   100,000     2272.0          626.5            3.6          68 (cache 38-57, most 38-40;
 //                                                                parsing 53-68)
 //
+// Then the block work's helpers were kept for the program's run, each
+// started with its heap (a thread started per call made its heap on the
+// call's time: 5 to 10 ms each on this machine with large pages), the sort
+// got cheaper keys and sorts its blocks on several threads, a view made at a
+// reading's end had its order made beside its filter lists on a sort thread
+// kept for the table, and a grid row shrank to two words. Rounds of 7
+// (100,000 files: 5):
+//
+//   3,000         98.4           31.1            3.2          17 (cache runs 9-17)
+//   30,000       612.1          118.0            5.2          32 (cache runs 13-17; a round of 5)
+//   100,000     1897.4          529.3            3.6          45 (cache runs 20-34)
+//
+// (another 30,000 round in the machine's slow state: 502.4 / 246.4 ms, 2.0,
+// its cache runs 221 to 252 ms; the reading itself, 80 to 90 ms in the
+// quiet state, then takes 200 to 260, its decoders waiting for the host to
+// back the fresh memory they fault in.)
+//
 // What was left before that in both ways was the view itself (at 3,000 files about 30 ms of
 // the window's own events around the reading; at 30,000 files the filter
 // lists, 15 to 20 ms, in the reading's last turn, then the rows with their
