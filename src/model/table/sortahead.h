@@ -8,8 +8,8 @@
 #include <QObject>
 #include <QVector>
 #include <atomic>
-#include <functional>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>

@@ -326,7 +326,6 @@ struct TRowKey {
     }
 };
 
-
 // The sort field of a column: the status mark, the typed sort text of the
 // column's frame, or nothing.
 TSortFieldView ColumnField(const TTagList& m, const TSortColumn& column, QStringView value, int disc, int track,

@@ -397,7 +397,7 @@ void TFolderTree::CollectChildFileNodes(TTreeNode* node, QList<TTreeNode*>& list
         TTreeNode* n = stack.back();
         stack.pop_back();
         if (n->IsFileNode()) {
-            if (before.isEmpty() || !before.contains(n)) list << n;
+            if (!before.contains(n)) list << n;
             continue;
         }
         for (int i = n->ChildCount() - 1; i >= 0; --i) stack.push_back(n->Child(i));
