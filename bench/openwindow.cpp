@@ -285,7 +285,9 @@ int OpenOnce(const QString& folder, bool ignoreCache)
             return !reading && files > 0 && rows == files;
         },
         300000);
-    form->repaint();
+    // The window paints what the last changes left to paint (a forced repaint
+    // of the whole window would time paints the program does not make).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     const double ms = clock.nsecsElapsed() / 1e6;
     stalls.tick();
     ticker.stop();

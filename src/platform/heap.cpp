@@ -55,8 +55,9 @@ public:
         FWake.notify_one();
     }
 
-private:
     static constexpr int kPopulateWrite = 23;   // MADV_POPULATE_WRITE
+
+private:
     std::mutex FMutex;
     std::condition_variable FWake;
     uintptr_t FFrom = 0, FTo = 0;
@@ -177,6 +178,25 @@ void WarmThreadHeap(size_t bytes)
     if (!block) return;
     for (size_t i = 0; i < bytes; i += 4096) block[i] = 0;
     std::free(const_cast<char*>(block));
+}
+
+void ReserveHeapRoom(size_t bytes)
+{
+    if constexpr (kSanitizerAllocator) return;
+    // A block of this size is carved from the top, which grows first when it
+    // holds less; given back, the block joins the top again (the heap keeps
+    // far more than this at its top, see TuneHeapForFileReading). The barrier
+    // keeps the compiler from leaving out a block that is freed unused.
+    void* block = std::malloc(bytes);
+    asm volatile("" : : "r"(block) : "memory");
+    // Pages in memory already are only passed over.
+    if (block && TopWarmer::Works()) {
+        const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+        const uintptr_t from = (uintptr_t(block) + page - 1) & ~(page - 1);
+        const uintptr_t to = (uintptr_t(block) + bytes) & ~(page - 1);
+        if (to > from) madvise(reinterpret_cast<void*>(from), to - from, TopWarmer::kPopulateWrite);
+    }
+    std::free(block);
 }
 
 void WarmHeapForNextThread()

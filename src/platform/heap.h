@@ -20,6 +20,16 @@ void TuneHeapForFileReading();
 // mapped apart and given back at once). The memory stays with the heap for
 // the allocations that follow.
 void WarmThreadHeap(size_t bytes = 64 * 1024);
+// Has the calling thread's heap hold at least `bytes` (under 4 MB) free at
+// its top, in memory: grown in one step when it holds less, and its pages
+// faulted in by one request to the kernel. The C library grows a thread's
+// heap (not the main one) by no more than each allocation needs, one system
+// call each time that makes the other threads' page faults wait, and each
+// page then costs a fault of its own when first touched (on a virtual
+// machine a costly one). A thread about to make thousands of small
+// allocations (the models of a folder read from the tag cache) calls this
+// first. Does nothing where a sanitizer's allocator stands in.
+void ReserveHeapRoom(size_t bytes);
 // Runs a short thread that makes and touches a heap and ends. The C library
 // gives an ended thread's heap (and its stack) to the next thread started, so
 // the next worker begins with warm memory instead of paying for it.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -76,4 +77,37 @@ TEST(HeapWarming, BringsTheMainHeapsFreeTopIntoMemoryWithoutTouchingWhatIsInUse)
     EXPECT_EQ(next[1024 * 1024 - 1], 0xa5);
     std::free(next);
     std::free(inUse);
+}
+
+// A thread's heap grows page by page as allocations need it, each page
+// faulted in when first written. Reserved room is in memory before the
+// allocations reach it: the next megabyte of small blocks costs no faults.
+TEST(HeapRoom, TheNextSmallBlocksOfAThreadFindTheirPagesInMemory)
+{
+    if (kSanitizerAllocator) GTEST_SKIP() << "a sanitizer's allocator stands in for the heap";
+    void* probe = mmap(nullptr, kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(probe, MAP_FAILED);
+    const bool populates = madvise(probe, kPage, 23 /* MADV_POPULATE_WRITE */) == 0;
+    munmap(probe, kPage);
+    if (!populates) GTEST_SKIP() << "the kernel faults no pages in on request";
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    long faults = -1;
+    // A thread of its own: a heap of its own, fresh.
+    std::thread([&] {
+        ReserveHeapRoom(2 * 1024 * 1024);
+        rusage before{}, after{};
+        getrusage(RUSAGE_THREAD, &before);
+        std::vector<char*> blocks;
+        for (int i = 0; i < 500; ++i) {
+            blocks.push_back(static_cast<char*>(std::malloc(2000)));
+            std::memset(blocks.back(), 0x5a, 2000);
+        }
+        getrusage(RUSAGE_THREAD, &after);
+        faults = after.ru_minflt - before.ru_minflt;
+        for (char* b : blocks) std::free(b);
+    }).join();
+    // Without the room about 250 pages fault in one by one.
+    EXPECT_GE(faults, 0);
+    EXPECT_LT(faults, 20);
 }

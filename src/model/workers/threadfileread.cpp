@@ -31,6 +31,12 @@
 #include <utility>
 #include <vector>
 
+namespace {
+// Heap room a decoder keeps ahead of a folder chunk's models: a chunk of
+// files read from the cache takes a few hundred kilobytes.
+constexpr size_t kChunkHeapRoom = 2 * 1024 * 1024;
+} // namespace
+
 struct TThreadFileRead::TShared {
     std::shared_ptr<TReadQueue> Queue = std::make_shared<TReadQueue>();
     std::atomic<bool> Stop{false};
@@ -706,6 +712,9 @@ void TThreadFileRead::readChunk(TDecodeJob& chunkJob) const
     }
     std::shared_ptr<const TTagCacheRecordFile> data;
     qint64 dataSize = 0;
+    // The chunk's models (a few kilobytes each, most of a folder's files
+    // read from the cache) are carved from room its heap gains in one step.
+    ReserveHeapRoom(kChunkHeapRoom);
     const bool found = db && db->LookupCachedFiles(queries, data, dataSize);
     // One buffer per thread serves every record: the models make their lines
     // from it and keep none of it.
