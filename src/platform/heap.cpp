@@ -189,12 +189,15 @@ void ReserveHeapRoom(size_t bytes)
     // keeps the compiler from leaving out a block that is freed unused.
     void* block = std::malloc(bytes);
     asm volatile("" : : "r"(block) : "memory");
-    // Pages in memory already are only passed over.
-    if (block && TopWarmer::Works()) {
+    // Pages in memory already are only passed over. Where the kernel takes
+    // no such request, the block is written page by page instead.
+    if (block) {
         const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
         const uintptr_t from = (uintptr_t(block) + page - 1) & ~(page - 1);
         const uintptr_t to = (uintptr_t(block) + bytes) & ~(page - 1);
-        if (to > from) madvise(reinterpret_cast<void*>(from), to - from, TopWarmer::kPopulateWrite);
+        if (to > from && !(TopWarmer::Works() && madvise(reinterpret_cast<void*>(from), to - from,
+                                                         TopWarmer::kPopulateWrite) == 0))
+            for (uintptr_t p = from; p < to; p += page) *reinterpret_cast<volatile char*>(p) = 0;
     }
     std::free(block);
 }

@@ -9,9 +9,11 @@
 void TDecodePool::decoderLoop()
 {
     // A decoder starts before any job: its heap is made now, not when the
-    // first folder is read, with room for the models of a thousand files or
-    // so (its share of a large folder read from the tag cache).
-    WarmThreadHeap(1024 * 1024);
+    // first folder is read, with room in memory for the models of several
+    // hundred files (its share of a folder of thousands read from the tag
+    // cache). Faulting that room in as the first chunks come costs every
+    // decoder the same milliseconds at once.
+    ReserveHeapRoom(2 * 1024 * 1024);
     std::unique_lock lock(FMutex);
     for (;;) {
         ++FIdle;
