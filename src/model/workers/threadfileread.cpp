@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QTimer>
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -58,6 +59,9 @@ struct TThreadFileRead::TShared {
     std::optional<TReadStats> EndStats;
     bool EndReportDue = false;
     int Filed = 0;   // files filed into the tree (main thread)
+    // A slice of filing waits for its turn after the window's timers (main
+    // thread): the reader's calls leave the filing to it meanwhile.
+    bool FilingScheduled = false;
     // Counted by the reader and its decoders.
     std::atomic<int> Files{0}, FromCache{0}, BadNames{0}, Unreadable{0};
     // Kept by the reader alone (read once it is over).
@@ -141,6 +145,8 @@ bool SameText(const QString& a, const QString& b)
 void FileReadyBatches(const std::shared_ptr<const TReadHost>& host,
                       const std::shared_ptr<TThreadFileRead::TShared>& shared)
 {
+    // A slice is due already: it files this call's batch too, in its turn.
+    if (shared->FilingScheduled) return;
     constexpr qint64 kSliceNs = 8'000'000;
     QElapsedTimer slice;
     slice.start();
@@ -219,9 +225,17 @@ void FileReadyBatches(const std::shared_ptr<const TReadHost>& host,
     // it in page by page while the user waits for it.
     shared->Filed += int(added.size());
     if (!added.isEmpty()) WarmHeapTop(size_t(shared->Filed) * 1024);
-    if (more && host->Context)
-        QMetaObject::invokeMethod(host->Context.data(), [host, shared] { FileReadyBatches(host, shared); },
-                                  Qt::QueuedConnection);
+    // What is left goes on once the window's timers have had their turn: the
+    // reader's posted calls come before them, and files that arrive faster
+    // than they are filed (a large folder read from the cache) would hold
+    // every timer of the window until the reading ends.
+    if (more && host->Context) {
+        shared->FilingScheduled = true;
+        QTimer::singleShot(0, host->Context.data(), [host, shared] {
+            shared->FilingScheduled = false;
+            FileReadyBatches(host, shared);
+        });
+    }
     if (!more) RunEndReportWhenFiled(host, shared);
 }
 

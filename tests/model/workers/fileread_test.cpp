@@ -17,6 +17,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <QEventLoop>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
@@ -497,6 +500,51 @@ TEST_F(FileRead, TheEndOfReadingIsReportedOnlyWhenEveryFileIsFiled)
     ASSERT_TRUE(PumpUntil([&] { return filedAtEnd >= 0; }));
     tree.RemoveObserver(&view);
     EXPECT_EQ(filedAtEnd, 40);
+}
+
+TEST_F(FileRead, TheWindowsTimersGetTheirTurnWhileFilesArriveFasterThanTheyAreFiled)
+{
+    // A slow tree view and small batches: files wait to be filed for far
+    // longer than a time slice, in several batches each posted by the reader.
+    constexpr int kFiles = 400;
+    for (int i = 0; i < kFiles; ++i) Put("plain.mp3", QString("f%1.mp3").arg(i, 3, 10, QChar('0')));
+    struct SlowView : TFolderTreeObserver {
+        void NodeInserted(TTreeNode*) override { QThread::usleep(600); }
+    } view;
+    tree.AddObserver(&view);
+    QEventLoop loop;
+    TReadHost host;
+    host.Tree = &tree;
+    host.Context = &context;
+    host.BatchMax = 4;
+    host.Finished = [&](const TReadStats&) { loop.quit(); };
+    TThreadFileRead reader(host);
+    TTreeNode* folder = tree.FindOrAddFolderNode(tree.RootNode(), root);
+    TThreadFileRead::QueueOf(reader.Shared())->Append(EncodeReadQueueEntry(root, true, false, false), folder->Handle());
+    // A timer of the window's, ticking while the files are filed.
+    QElapsedTimer clock;
+    qint64 last = -1, longest = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        if (last >= 0 && tree.FileCount() > 0 && tree.FileCount() < kFiles) longest = std::max(longest, now - last);
+        last = now;
+    });
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
+    giveUp.start(30000);
+    clock.start();
+    ticker.start(1);
+    reader.StartHeld(true);
+    reader.Release(nullptr);
+    loop.exec();
+    reader.WaitFor();
+    tree.RemoveObserver(&view);
+    ASSERT_EQ(tree.FileCount(), kFiles);
+    // Filing takes about 250 ms here, in slices of 8 ms.
+    EXPECT_LT(longest, 50) << "a timer of the window waited for the filing";
 }
 
 TEST_F(FileRead, AWindowThatFilesNothingForAWhileDoesNotHoldUpTheReading)
