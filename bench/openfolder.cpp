@@ -423,6 +423,11 @@
 // With the block work's helpers kept for the program's run (each started
 // with its heap) and the sort's keys cheaper: 3,000 files 43.2 / 7.4 ms, 5.8
 // (stall 2.6 ms); 30,000 files 510.6 / 56.1 ms, 9.1 (stall 21.5 ms).
+//
+// With the decoders' heap room reserved and faulted in a chunk at a time and
+// heaps grown 64 MB at a time (large pages; parsing gained as much): 3,000
+// files 43.8 / 7.9 ms, 5.6 (stall 9.3 ms); 30,000 files 390.3 / 53.0 ms, 7.4
+// (stall 19.9 ms).
 
 #include "model/frames/frametable.h"
 #include "support/median.h"

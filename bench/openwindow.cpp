@@ -123,6 +123,22 @@
 // quiet state, then takes 200 to 260, its decoders waiting for the host to
 // back the fresh memory they fault in.)
 //
+// Then the complete table stopped including a forced repaint of the whole
+// window (its menus, tool bar and scroll bars: 8 to 10 ms both ways at 3,000
+// files); the window paints what the opening left it to paint. The decoders
+// reserve their heaps' room a chunk at a time and have it faulted in by one
+// request (a thread's heap grew by a system call per page, 43,000 of them
+// at 100,000 files, each holding up every other thread's faults), heaps
+// grow by 64 MB of address space and so come in large pages (at 100,000
+// files 5,000 faults instead of 59,000), and filing lets the window's
+// timers in between its slices (files that came faster than they were
+// filed held the main thread for 60 to 130 ms of slices back to back).
+// Parsing got faster too. Rounds of 9, 7 and 5:
+//
+//   3,000         80.2           30.0            2.7          14
+//   30,000       506.3          113.5            4.5          18 (cache runs 10-17)
+//   100,000     1757.3          246.3            7.1          28 (cache runs 18-26)
+//
 // What was left before that in both ways was the view itself (at 3,000 files about 30 ms of
 // the window's own events around the reading; at 30,000 files the filter
 // lists, 15 to 20 ms, in the reading's last turn, then the rows with their
