@@ -517,25 +517,25 @@ TEST_F(FileRead, TheWindowsTimersGetTheirTurnWhileFilesArriveFasterThanTheyAreFi
     host.Tree = &tree;
     host.Context = &context;
     host.BatchMax = 4;
+    // Each turn of filing reports the files it filed; a timer of the window
+    // ticks meanwhile. Counted: the most turns of filing in a row that no
+    // tick came between.
+    int turnsSinceTick = 0, mostTurnsInARow = 0, turns = 0;
+    host.FilesAdded = [&](const QList<TTreeNode*>&) {
+        ++turns;
+        mostTurnsInARow = std::max(mostTurnsInARow, ++turnsSinceTick);
+    };
     host.Finished = [&](const TReadStats&) { loop.quit(); };
     TThreadFileRead reader(host);
     TTreeNode* folder = tree.FindOrAddFolderNode(tree.RootNode(), root);
     TThreadFileRead::QueueOf(reader.Shared())->Append(EncodeReadQueueEntry(root, true, false, false), folder->Handle());
-    // A timer of the window's, ticking while the files are filed.
-    QElapsedTimer clock;
-    qint64 last = -1, longest = 0;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        if (last >= 0 && tree.FileCount() > 0 && tree.FileCount() < kFiles) longest = std::max(longest, now - last);
-        last = now;
-    });
+    QObject::connect(&ticker, &QTimer::timeout, [&] { turnsSinceTick = 0; });
     QTimer giveUp;
     giveUp.setSingleShot(true);
     QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
     giveUp.start(30000);
-    clock.start();
     ticker.start(1);
     reader.StartHeld(true);
     reader.Release(nullptr);
@@ -543,8 +543,10 @@ TEST_F(FileRead, TheWindowsTimersGetTheirTurnWhileFilesArriveFasterThanTheyAreFi
     reader.WaitFor();
     tree.RemoveObserver(&view);
     ASSERT_EQ(tree.FileCount(), kFiles);
-    // Filing takes about 250 ms here, in slices of 8 ms.
-    EXPECT_LT(longest, 50) << "a timer of the window waited for the filing";
+    // Filing takes about 250 ms here, in slices of 8 ms: many turns. A turn
+    // the reader asked for may follow a slice before the timers' turn.
+    EXPECT_GT(turns, 10);
+    EXPECT_LE(mostTurnsInARow, 2) << "a timer of the window waited for several turns of filing";
 }
 
 TEST_F(FileRead, AWindowThatFilesNothingForAWhileDoesNotHoldUpTheReading)
