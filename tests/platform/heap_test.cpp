@@ -84,12 +84,9 @@ TEST(HeapWarming, BringsTheMainHeapsFreeTopIntoMemoryWithoutTouchingWhatIsInUse)
 // allocations reach it: the next megabyte of small blocks costs no faults.
 TEST(HeapRoom, TheNextSmallBlocksOfAThreadFindTheirPagesInMemory)
 {
+    // Where the kernel takes no request to fault pages in, the room is
+    // written page by page: the blocks find their pages in memory either way.
     if (kSanitizerAllocator) GTEST_SKIP() << "a sanitizer's allocator stands in for the heap";
-    void* probe = mmap(nullptr, kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(probe, MAP_FAILED);
-    const bool populates = madvise(probe, kPage, 23 /* MADV_POPULATE_WRITE */) == 0;
-    munmap(probe, kPage);
-    if (!populates) GTEST_SKIP() << "the kernel faults no pages in on request";
     mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     long faults = -1;
