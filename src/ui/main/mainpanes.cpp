@@ -162,6 +162,32 @@ void buildLeftColumn(TMainPanes& p, QWidget* parent)
     p.SplitterV->setStretchFactor(1, 0);
     l->addWidget(p.SplitterV, 1);
     l->addWidget(p.Info.Base);
+
+    // The reading's progress, shown at the foot of the tree panel while a
+    // reading runs: showing and hiding it resizes only this column, never the
+    // table, whose relayout and repaint would cost the opening its time.
+    p.PanelReadProgress = new QWidget(p.JvPanelTree);
+    p.PanelReadProgress->setObjectName(QStringLiteral("PanelReadProgress"));
+    p.PanelReadProgress->setFixedHeight(35);
+    // Its width never widens the column: shown in a narrow column, it would
+    // move the splitter and make the whole window lay out and paint anew.
+    p.PanelReadProgress->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    auto* rl = new QHBoxLayout(p.PanelReadProgress);
+    rl->setContentsMargins(4, 4, 4, 4);
+    p.ProgressBarRead = new QProgressBar(p.PanelReadProgress);
+    p.ProgressBarRead->setObjectName(QStringLiteral("ProgressBarRead"));
+    p.ProgressBarRead->setRange(0, 0);   // a marquee: how long a reading takes is not known
+    p.ProgressBarRead->setTextVisible(false);
+    p.ProgressBarRead->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);   // the button's room comes first
+    p.ButtonReadAbort = new QPushButton(QStringLiteral("ファイル読み込み中止"), p.PanelReadProgress);
+    p.ButtonReadAbort->setObjectName(QStringLiteral("ButtonReadAbort"));
+    // 119 by 21 pixels, or wider where the font needs it for the whole text.
+    p.ButtonReadAbort->setFixedHeight(21);
+    p.ButtonReadAbort->setMinimumWidth(119);
+    rl->addWidget(p.ProgressBarRead, 1);
+    rl->addWidget(p.ButtonReadAbort);
+    p.PanelReadProgress->hide();
+    l->addWidget(p.PanelReadProgress);
 }
 
 void buildFilterHeader(TMainPanes& p, QWidget* parent)
@@ -222,17 +248,6 @@ void buildTableColumn(TMainPanes& p, QWidget* parent)
     p.StrGridMP3->setProperty("HelpContext", 1200);
     tl->addWidget(p.StrGridMP3, 1);
 
-    p.PanelReadProgress = new QWidget(tableArea);
-    p.PanelReadProgress->setObjectName(QStringLiteral("PanelReadProgress"));
-    auto* rl = new QHBoxLayout(p.PanelReadProgress);
-    rl->setContentsMargins(4, 2, 4, 2);
-    p.LabelReadProgress = new QLabel(QStringLiteral("読み込み中..."), p.PanelReadProgress);
-    p.ButtonReadAbort = new QPushButton(QStringLiteral("中止"), p.PanelReadProgress);
-    p.ButtonReadAbort->setObjectName(QStringLiteral("ButtonReadAbort"));
-    rl->addWidget(p.LabelReadProgress, 1);
-    rl->addWidget(p.ButtonReadAbort);
-    p.PanelReadProgress->hide();
-    tl->addWidget(p.PanelReadProgress);
     p.BaseSplitter->addWidget(tableArea);
     p.BaseSplitter->setStretchFactor(0, 0);
     p.BaseSplitter->setStretchFactor(1, 1);

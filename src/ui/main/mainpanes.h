@@ -41,6 +41,10 @@ struct TMainPanes {
     QSplitter* MainSplitter = nullptr;    // left column | filter header and table
     QWidget* JvPanelTree = nullptr;
     QTreeView* JvTreeView1 = nullptr;
+    // At the foot of the tree panel while a reading runs.
+    QWidget* PanelReadProgress = nullptr;
+    QProgressBar* ProgressBarRead = nullptr;
+    QPushButton* ButtonReadAbort = nullptr;
     QSplitter* SplitterV = nullptr;       // the folder tree over the artwork panel
     TFoldingPanel Picture;
     QWidget* JvPanelPicture = nullptr;    // the artwork area (Picture.Content)
@@ -62,9 +66,6 @@ struct TMainPanes {
     QListWidget* ListBoxABC = nullptr;    // first-letter jump list, hidden
     TVkTabControl* VkTabControl1 = nullptr;
     TVkStrGrid* StrGridMP3 = nullptr;
-    QWidget* PanelReadProgress = nullptr;
-    QLabel* LabelReadProgress = nullptr;
-    QPushButton* ButtonReadAbort = nullptr;
 
     // ---- details panel floating over the table ----------------------------
     // Hidden at start; its text on the left, the current file's thumbnails on

@@ -19,6 +19,8 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
 #include <QTreeView>
 #include <QTest>
 #include <cstdio>
@@ -53,6 +55,41 @@ struct Library {
 };
 
 } // namespace
+
+// The reading's progress panel stands at the foot of the tree panel, whole,
+// and showing it neither moves the table nor widens a narrow tree column: the
+// table's relayout and repaint would hold up the window as the files come.
+TEST(FileBrowser, TheReadingsProgressShowsUnderTheTreeAndLeavesTheTableWhereItIs)
+{
+    Library lib;
+    FormMainEnv env;
+    TFormMain& form = env.Create();
+    form.resize(1100, 720);
+    form.Panes.MainSplitter->setSizes({150, 950});
+    QApplication::processEvents();
+    TFileBrowser* browser = FileBrowserOf(form);
+    ASSERT_NE(browser, nullptr);
+    QWidget* grid = form.Panes.StrGridMP3;
+    const QRect gridBefore(grid->mapTo(&form, QPoint()), grid->size());
+    const QList<int> columnsBefore = form.Panes.MainSplitter->sizes();
+    browser->ChooseFolder = [&](QString& folder) {
+        folder = lib.root;
+        return true;
+    };
+    form.Actions->Execute("ActionOpenFolder", form.Action("ActionOpenFolder"));
+    // The layout the panel asks for, before the reading's end can hide it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QWidget* panel = form.Panes.PanelReadProgress;
+    ASSERT_TRUE(panel->isVisibleTo(&form));
+    EXPECT_TRUE(form.Panes.JvPanelTree->isAncestorOf(panel));
+    EXPECT_EQ(panel->mapTo(form.Panes.JvPanelTree, QPoint(0, panel->height())).y(), form.Panes.JvPanelTree->height());
+    EXPECT_TRUE(panel->rect().contains(form.Panes.ButtonReadAbort->geometry())) << "the abort button is not cut off";
+    EXPECT_EQ(QRect(grid->mapTo(&form, QPoint()), grid->size()), gridBefore);
+    EXPECT_EQ(form.Panes.MainSplitter->sizes(), columnsBefore);
+    ASSERT_TRUE(PumpUntil([&] { return !browser->Opening().IsReading(); }));
+    EXPECT_FALSE(panel->isVisibleTo(&form));
+    EXPECT_EQ(QRect(grid->mapTo(&form, QPoint()), grid->size()), gridBefore);
+}
 
 TEST(FileBrowser, OpenFolderCommandFillsTheTreeAndTheHistory)
 {

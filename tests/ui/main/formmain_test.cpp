@@ -20,6 +20,11 @@ TEST(FormMainLook, GrabsTheWindow)
     form.ActionShowInfoExecute(form.Panes.Info.Header);
     QApplication::processEvents();
     form.grab().save(prefix + QStringLiteral("window.png"));
+    // The reading's progress at the foot of the tree panel, as while a folder is read.
+    form.Panes.PanelReadProgress->show();
+    QApplication::processEvents();
+    form.grab().save(prefix + QStringLiteral("reading.png"));
+    form.Panes.PanelReadProgress->hide();
     // With the fixtures open.
     if (TFileBrowser* files = FileBrowserOf(form)) {
         files->AddPaths({FixturePath(QString())}, false);
