@@ -2,7 +2,6 @@
 
 #include "model/taglist.h"
 
-#include <QMetaObject>
 #include <shared_mutex>
 
 TThreadFilterLB::TThreadFilterLB(std::vector<TFilterSource> files, QString key, std::shared_ptr<const TOptions> options,
@@ -23,24 +22,6 @@ void TThreadFilterLB::Execute()
     Synchronize([this, &items] {
         if (!Terminated() && FShow) FShow(items);
     });
-}
-
-TThreadFilterLists::TThreadFilterLists(std::vector<TFilterSource> files, QStringList keys,
-                                       std::shared_ptr<const TOptions> options, QObject* context,
-                                       std::function<void()> done)
-    : TThread(true), FFiles(std::move(files)), FKeys(std::move(keys)), FOptions(std::move(options)),
-      FContext(context), FDone(std::move(done))
-{
-}
-
-void TThreadFilterLists::Execute()
-{
-    try {
-        FBuilt = BuildFilterItemsOfKeys(FFiles, FKeys, *FOptions, FLists, [this] { return Terminated(); });
-    } catch (...) {
-        FBuilt = false;   // the view builds its lists itself
-    }
-    if (FBuilt && !Terminated() && FDone) QMetaObject::invokeMethod(FContext, FDone, Qt::QueuedConnection);
 }
 
 TThreadIncSearch::TThreadIncSearch(std::vector<TFilterSource> files, QStringList words, bool allWords,

@@ -30,33 +30,6 @@ private:
     TShow FShow;
 };
 
-// Builds the items of several filter lists over the same files in the
-// background (BuildFilterItemsOfKeys), for a view that shows once they are
-// built. The lists are the thread's until it has ended.
-class TThreadFilterLists : public TThread {
-public:
-    // `done` is posted to `context`'s thread once the lists are built (never
-    // when the thread was stopped); `context` outlives the thread.
-    TThreadFilterLists(std::vector<TFilterSource> files, QStringList keys, std::shared_ptr<const TOptions> options,
-                       QObject* context, std::function<void()> done);
-    // Once the thread has ended: whether the lists were built, and the lists
-    // (Lists()[k] for key k).
-    bool Built() const { return FBuilt; }
-    std::vector<TFilterItems>& Lists() { return FLists; }
-
-protected:
-    void Execute() override;
-
-private:
-    std::vector<TFilterSource> FFiles;
-    QStringList FKeys;
-    std::shared_ptr<const TOptions> FOptions;
-    QObject* FContext;
-    std::function<void()> FDone;
-    std::vector<TFilterItems> FLists;
-    bool FBuilt = false;
-};
-
 // Tests each file against the search words in the background, at low priority.
 class TThreadIncSearch : public TThread {
 public:

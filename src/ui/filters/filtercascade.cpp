@@ -60,11 +60,10 @@ bool TFilterViews::startListsAhead(std::function<void()> then)
         }
     lists.Files = HandlesOf(base);
     const quint64 serial = ++FListsSerial;
-    FListsThread = std::make_unique<TThreadFilterLists>(Sources(lists.Files), lists.Keys, CurrentOptions(), this,
-                                                        [this, serial] { listsAheadBuilt(serial); });
+    FListsAhead.Start(Sources(lists.Files), lists.Keys, CurrentOptions(), this,
+                      [this, serial] { listsAheadBuilt(serial); });
     FListsFor = std::move(lists);
     FAfterLists = std::move(then);
-    FListsThread->Start();
     // The view most often shows every file it is built from (each list at
     // its all item): their order is made meanwhile too, and the view's
     // showing takes it as its own (TTagTable::SortAhead).
@@ -74,25 +73,19 @@ bool TFilterViews::startListsAhead(std::function<void()> then)
 
 void TFilterViews::listsAheadBuilt(quint64 serial)
 {
-    if (serial != FListsSerial || !FListsThread) return;
-    FListsThread->WaitFor();   // its report was its last act
-    if (FListsThread->Built()) {
-        std::vector<TFilterItems>& lists = FListsThread->Lists();
+    if (serial != FListsSerial || !FListsAhead.Running()) return;
+    // Lists that were not built are built by the view itself.
+    std::vector<TFilterItems> lists;
+    if (FListsAhead.Take(lists))
         for (qsizetype k = 0; k < FListsFor.Keys.size() && size_t(k) < lists.size(); ++k)
             FBuiltAhead[size_t(FListsFor.Boxes[k])] =
                 TBuiltAhead{FListsFor.Keys[k], FListsFor.Files, std::move(lists[size_t(k)])};
-    }
-    FListsThread.reset();
     runAfterLists();
 }
 
 void TFilterViews::stopListsAhead()
 {
-    if (FListsThread) {
-        FListsThread->Terminate();
-        FListsThread->WaitFor();
-        FListsThread.reset();
-    }
+    FListsAhead.Cancel();
     if (!FAfterLists) return;
     // The view still comes, in a later turn, building its lists itself.
     const quint64 serial = ++FListsSerial;

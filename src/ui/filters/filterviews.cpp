@@ -98,7 +98,7 @@ void TFilterViews::NodeAboutToBeRemoved(TTreeNode* node, bool)
     ++FRemovals;
     if (!node->IsFileNode()) return;
     // Lists built beside the window may read the model that is about to go.
-    if (FListsThread) stopListsAhead();
+    if (FListsAhead.Running()) stopListsAhead();
     const bool searching = SearchWorkerRunning();
     if (FilterWorkerRunning() || searching) StopWorkers();
     else reapWorkers();
@@ -117,7 +117,7 @@ void TFilterViews::NodeAboutToBeRemoved(TTreeNode* node, bool)
 void TFilterViews::NodeChanged(TTreeNode* node)
 {
     // A file's model is about to be replaced: no worker may go on reading the old one.
-    if (node->IsFileNode() && (FilterWorkerRunning() || SearchWorkerRunning() || FListsThread))
+    if (node->IsFileNode() && (FilterWorkerRunning() || SearchWorkerRunning() || FListsAhead.Running()))
         NodeAboutToBeRemoved(node, true);
 }
 

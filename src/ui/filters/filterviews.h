@@ -15,6 +15,7 @@
 // removal or replacement of a file's model in the folder tree first stops
 // and joins them, so no worker ever reads a freed model.
 #include "model/filters/filteritems.h"
+#include "model/filters/listsahead.h"
 #include "model/filters/viewhistory.h"
 #include "model/tree/foldertree.h"
 
@@ -35,7 +36,6 @@ class TTagTable;
 struct TOptions;
 class TThread;
 class TThreadFilterLB;
-class TThreadFilterLists;
 class TThreadIncSearch;
 
 class TFilterViews : public QObject, public TFolderTreeObserver {
@@ -199,7 +199,7 @@ private:
     void listsAheadBuilt(quint64 serial);
     void stopListsAhead();
     void runAfterLists();
-    std::unique_ptr<TThreadFilterLists> FListsThread;
+    TListsAhead FListsAhead;
     std::function<void()> FAfterLists;
     struct TListsAheadFor {
         THandleList Files;
