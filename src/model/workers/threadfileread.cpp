@@ -33,9 +33,14 @@
 #include <vector>
 
 namespace {
-// Heap room a decoder keeps ahead of a folder chunk's models: a chunk of
-// files read from the cache takes a few hundred kilobytes.
-constexpr size_t kChunkHeapRoom = 2 * 1024 * 1024;
+// Heap room a decoder keeps ahead of a folder chunk's models, per file: a
+// model read from the cache takes about three kilobytes. Room beyond what the
+// chunk needs would be fresh memory faulted in during the reading, which on
+// a virtual machine holds up every other thread for milliseconds.
+constexpr size_t kFileHeapRoom = 4 * 1024;
+// Heap room the reader makes while it waits to be released: it reads some of
+// the chunks itself when the decoders are behind.
+constexpr size_t kReaderHeapRoom = 4 * 1024 * 1024;
 } // namespace
 
 struct TThreadFileRead::TShared {
@@ -347,6 +352,10 @@ void TThreadFileRead::Execute()
     // Held until the main thread hands over the queue and the pool (and may
     // still be listing the first folder then).
     const auto released = [this] { return !FHeld.load(); };
+    // A reader made ahead of its opening has its heap ready while nothing
+    // waits for it: made on the opening's time, the room was fresh memory
+    // faulted in while the decoders ran, and held them all up.
+    if (FStartedHeld && !FReleasedSoon) ReserveHeapRoom(kReaderHeapRoom);
     if (!(FReleasedSoon && SpinUntil(std::chrono::microseconds(500), released)))
         while (FHeld.load()) FHeld.wait(true);
     if (!FPool) {
@@ -728,7 +737,7 @@ void TThreadFileRead::readChunk(TDecodeJob& chunkJob) const
     qint64 dataSize = 0;
     // The chunk's models (a few kilobytes each, most of a folder's files
     // read from the cache) are carved from room its heap gains in one step.
-    ReserveHeapRoom(kChunkHeapRoom);
+    ReserveHeapRoom(chunk.Names.size() * kFileHeapRoom);
     const bool found = db && db->LookupCachedFiles(queries, data, dataSize);
     // One buffer per thread serves every record: the models make their lines
     // from it and keep none of it.
