@@ -139,6 +139,30 @@
 //   30,000       506.3          113.5            4.5          18 (cache runs 10-17)
 //   100,000     1757.3          246.3            7.1          28 (cache runs 18-26)
 //
+// Then fresh memory was no longer faulted in on a reading's time: a decoder
+// reserves heap room by its chunk's files rather than 2 MB a chunk, and the
+// reader made ahead of an opening reserves its room while it waits (faulted
+// in during a reading, fresh memory held up every decoder at once for 3 to 6
+// ms on this machine). A view's filter lists are built on a thread kept for
+// the window (a thread started for each view began 1 to 9 ms late), and the
+// reading's progress panel stands under the folder tree: shown and hidden
+// under the table, it resized the table as a reading began and as it ended,
+// and the whole window was laid out and painted anew (6 to 11 ms each time,
+// the scroll bars' style painting with threads the decoders kept busy).
+// Rounds of 9, 7 and 5 on the quiet machine (parsing got faster too):
+//
+//   3,000         67.9           26.0            2.6          12
+//   3,000         72.9           22.7            3.2          12 (another round)
+//   30,000       383.4           94.8            4.0          15
+//   30,000       465.1          106.7            4.4          16 (another round)
+//   100,000     1479.8          234.8            6.3          24
+//
+// At 3,000 files a cache run is now 10 to 15 ms of reading (most of it the
+// files' queries, about 3 us each here, and the decoders' hand-overs), the
+// lists and the order beside each other (3 to 10 ms, the sort the longer),
+// the rows (2 ms) and their first paint (4 to 7 ms, of which the processor
+// spends about 2; the rest waits for the threads of the style's painting).
+//
 // What was left before that in both ways was the view itself (at 3,000 files about 30 ms of
 // the window's own events around the reading; at 30,000 files the filter
 // lists, 15 to 20 ms, in the reading's last turn, then the rows with their
