@@ -428,6 +428,9 @@
 // heaps grown 64 MB at a time (large pages; parsing gained as much): 3,000
 // files 43.8 / 7.9 ms, 5.6 (stall 9.3 ms); 30,000 files 390.3 / 53.0 ms, 7.4
 // (stall 19.9 ms).
+// With no fresh memory faulted in on a reading's time (a decoder's heap room
+// by its chunk's files): 3,000 files 41.4 / 7.1 ms, 5.8 (stall 5.9 ms); 30,000
+// files 438.6 / 56.9 ms, 7.7 (stall 24.3 ms).
 
 #include "model/frames/frametable.h"
 #include "support/median.h"
