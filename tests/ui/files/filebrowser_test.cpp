@@ -19,6 +19,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTreeView>
@@ -89,6 +90,24 @@ TEST(FileBrowser, TheReadingsProgressShowsUnderTheTreeAndLeavesTheTableWhereItIs
     ASSERT_TRUE(PumpUntil([&] { return !browser->Opening().IsReading(); }));
     EXPECT_FALSE(panel->isVisibleTo(&form));
     EXPECT_EQ(QRect(grid->mapTo(&form, QPoint()), grid->size()), gridBefore);
+    // Hidden, the marquee stops (after at most one more step): an idle window
+    // paints nothing.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 100) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    struct TCountPaints : QObject {
+        int Paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint || e->type() == QEvent::StyleAnimationUpdate) ++Paints;
+            return false;
+        }
+    } count;
+    form.Panes.ProgressBarRead->installEventFilter(&count);
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 500) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(count.Paints, 0);
 }
 
 TEST(FileBrowser, OpenFolderCommandFillsTheTreeAndTheHistory)
