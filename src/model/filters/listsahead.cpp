@@ -1,25 +1,10 @@
 #include "model/filters/listsahead.h"
 
-#include "platform/heap.h"
-
-#include <QMetaObject>
 #include <utility>
 
-TListsAhead::TListsAhead()
-    : FWorker([this] { work(); })
-{
-}
+TListsAhead::TListsAhead() = default;
 
-TListsAhead::~TListsAhead()
-{
-    Cancel();
-    {
-        const std::lock_guard lock(FMutex);
-        FQuit = true;
-    }
-    FWake.notify_one();
-    FWorker.join();
-}
+TListsAhead::~TListsAhead() { Cancel(); }
 
 void TListsAhead::Start(std::vector<TFilterSource> files, QStringList keys, std::shared_ptr<const TOptions> options,
                         QObject* context, std::function<void()> done)
@@ -30,71 +15,30 @@ void TListsAhead::Start(std::vector<TFilterSource> files, QStringList keys, std:
     run->Keys = std::move(keys);
     run->Options = std::move(options);
     run->Context = context;
-    run->Done = std::move(done);
-    {
-        const std::lock_guard lock(FMutex);
-        FQueued = run;
-    }
-    FWake.notify_one();
+    FWorker.Start(run, std::move(done));
     FRun = std::move(run);
 }
 
-void TListsAhead::work()
+void TListsAhead::TRun::Make()
 {
-    WarmThreadHeap(2 * 1024 * 1024);
-    for (;;) {
-        std::shared_ptr<TRun> r;
-        {
-            std::unique_lock lock(FMutex);
-            FWake.wait(lock, [this] { return FQuit || FQueued; });
-            if (FQuit) return;
-            r = std::move(FQueued);
-        }
-        // The run's own members only: the owner waits for Finished before it lets the run go.
-        try {
-            r->Built = BuildFilterItemsOfKeys(r->Files, r->Keys, *r->Options, r->Lists,
-                                              [&r] { return r->Stop.load(); });
-        } catch (...) {
-            r->Built = false;   // the view builds its lists itself
-        }
-        std::function<void()> done;
-        {
-            const std::lock_guard lock(FMutex);
-            r->Finished = true;
-            if (!r->Stop.load()) done = std::move(r->Done);
-        }
-        FFinished.notify_all();
-        // Qt drops the call when the context is gone by then.
-        if (r->Context && done) QMetaObject::invokeMethod(r->Context, std::move(done), Qt::QueuedConnection);
+    try {
+        Built = BuildFilterItemsOfKeys(Files, Keys, *Options, Lists, [this] { return Stop.load(); });
+    } catch (...) {
+        Built = false;   // the view builds its lists itself
     }
-}
-
-void TListsAhead::waitFor(const std::shared_ptr<TRun>& run)
-{
-    std::unique_lock lock(FMutex);
-    // A run the thread has not taken yet is simply not made.
-    if (FQueued == run) {
-        FQueued.reset();
-        run->Finished = true;
-        return;
-    }
-    FFinished.wait(lock, [&] { return run->Finished; });
 }
 
 bool TListsAhead::Take(std::vector<TFilterItems>& lists)
 {
     if (!FRun) return false;
     const std::shared_ptr<TRun> run = std::move(FRun);
-    waitFor(run);
-    if (!run->Built || run->Stop.load()) return false;
+    FWorker.Wait(run);
+    if (!run->Built) return false;
     lists = std::move(run->Lists);
     return true;
 }
 
 void TListsAhead::Cancel()
 {
-    if (!FRun) return;
-    const std::shared_ptr<TRun> run = std::move(FRun);
-    run->Stop.store(true);
-    waitFor(run);
+    if (FRun) FWorker.Cancel(std::exchange(FRun, {}));
 }

@@ -1,21 +1,15 @@
 #pragma once
-// The filter lists of a view built on a thread of its own before the view
-// shows them (BuildFilterItemsOfKeys over the view's files). The window
-// answers meanwhile and the view takes the lists ready-made. The thread is
-// kept for the owner's life and started with its heap as the owner is made:
-// a thread started for each view cost 1 to 9 ms before it ran on some
-// machines, on the time of a view that waits for it.
+// The filter lists of a view built on a thread kept for the window before the
+// view shows them (BuildFilterItemsOfKeys over the view's files). The window
+// answers meanwhile and the view takes the lists ready-made.
+#include "model/aheadworker.h"
 #include "model/filters/filteritems.h"
 #include "settings/options.h"
 
 #include <QObject>
 #include <QStringList>
-#include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 class TListsAhead {
@@ -43,26 +37,16 @@ public:
     bool Running() const { return FRun != nullptr; }
 
 private:
-    struct TRun {
+    struct TRun : TAheadWorker::TRun {
         std::vector<TFilterSource> Files;
         QStringList Keys;
         std::shared_ptr<const TOptions> Options;
-        QObject* Context = nullptr;
-        std::function<void()> Done;
-        std::atomic<bool> Stop{false};
         std::vector<TFilterItems> Lists;
         bool Built = false;
-        bool Finished = false;   // guarded by FMutex: the thread is done with the run
+        void Make() override;
     };
-    // Waits until the thread is done with `run` (or drops it unstarted).
-    void waitFor(const std::shared_ptr<TRun>& run);
-    void work();
 
     std::shared_ptr<TRun> FRun;   // the run started last (the owner's thread)
-    std::mutex FMutex;
-    std::condition_variable FWake, FFinished;
-    std::shared_ptr<TRun> FQueued;   // guarded by FMutex
-    bool FQuit = false;              // guarded by FMutex
-    // Declared last: it starts once everything it uses is there.
-    std::thread FWorker;
+    // Declared last: its thread starts once everything it uses is there.
+    TAheadWorker FWorker;
 };

@@ -3,16 +3,13 @@
 // shows them. Sorting the rows of a large folder takes long enough to stall
 // the window (about 20 ms at 30,000 files, 100 at 100,000); made beside it, the
 // window keeps answering meanwhile and the table takes the order ready-made.
+#include "model/aheadworker.h"
 #include "model/table/sortkeys.h"
 
 #include <QObject>
 #include <QVector>
-#include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 class TFrameTable;
 
@@ -44,30 +41,17 @@ public:
     bool Running() const { return FRun != nullptr; }
 
 private:
-    struct TRun {
+    struct TRun : TAheadWorker::TRun {
         QVector<const TTagList*> Models;
         TSortColumn Primary, Secondary;
         std::shared_ptr<const TOptions> Options;
         std::shared_ptr<const TFrameTable> Frames;
-        QObject* Context = nullptr;
-        std::atomic<bool> Stop{false};
         QVector<int> Order;
         QVector<QString> AlbumKeys;
-        // Guarded by FMutex:
-        std::function<void()> Done;   // until it is posted
-        bool Finished = false;        // the worker is done with the run
+        void Make() override;
     };
-    // Waits for the worker to be done with `run`.
-    void waitFor(const std::shared_ptr<TRun>& run);
-    void work();
 
     std::shared_ptr<TRun> FRun;   // the run started last (the owner's thread)
-    std::mutex FMutex;
-    std::condition_variable FWake, FFinished;
-    std::shared_ptr<TRun> FQueued;   // guarded by FMutex
-    bool FQuit = false;              // guarded by FMutex
-    // The runs are made on one thread, started with its heap as the owner is
-    // made: a thread of its own for each run made its heap on the run's time.
-    // Declared last: it starts once everything it uses is there.
-    std::thread FWorker;
+    // Declared last: its thread starts once everything it uses is there.
+    TAheadWorker FWorker;
 };
