@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 TFileOpening::TFileOpening(const THost& host)
     : FHost(host),
@@ -180,16 +181,26 @@ void TFileOpening::readerFinished(const std::shared_ptr<TThreadFileRead::TShared
     if (FHost.SetStatusText) FHost.SetStatusText(QString());
     if (FHost.ShowProgress) FHost.ShowProgress(false);
     if (FHost.ReadingEnded) FHost.ReadingEnded(stats);
-    const bool closing = FHost.Closing && FHost.Closing();
-    if (FHost.Database && !closing) FHost.Database->StartPackThread();
-    // The next opening finds its reader started; it is made once this turn
-    // of the event loop is over, while nothing waits for it.
-    if (!FSpare && !closing && FHost.Context) {
-        const std::weak_ptr<int> alive = FAlive;
-        QMetaObject::invokeMethod(FHost.Context, [this, alive] {
-            if (alive.lock() && !FSpare && !(FHost.Closing && FHost.Closing())) makeSpareReader();
-        }, Qt::QueuedConnection);
-    }
+    if (!FHost.Context || (FHost.Closing && FHost.Closing())) return;
+    // What the end of a reading sets going beside the window waits until the
+    // window has shown what was read. Started at once, the packing of the
+    // tag cache took a processor and both it and the next reader faulted in
+    // fresh memory while the view was built, which on a virtual machine
+    // holds up every other thread: the table of 3,000 files from the cache
+    // came 5 ms later (a fifth of the opening).
+    const std::weak_ptr<int> alive = FAlive;
+    QTimer::singleShot(kAfterReadingMs, FHost.Context, [this, alive] {
+        if (alive.lock()) afterReading();
+    });
+}
+
+void TFileOpening::afterReading()
+{
+    // A newer reading's end comes back here; the window may be closing now.
+    if (IsReading() || (FHost.Closing && FHost.Closing())) return;
+    if (FHost.Database) FHost.Database->StartPackThread();
+    // The next opening finds its reader started.
+    if (!FSpare) makeSpareReader();
 }
 
 void TFileOpening::Abort()

@@ -84,6 +84,12 @@ private:
     std::unique_ptr<TThreadFileRead> newReader() const;
     // Starts the next reader ahead, held until a folder is opened.
     void makeSpareReader();
+    // Once the window has shown what a reading read: packs the tag cache and
+    // starts the next reader, unless another reading runs by then.
+    void afterReading();
+    // The wait for that after a reading's end: the view of 100,000 files
+    // read from the cache is shown and painted within it.
+    static constexpr int kAfterReadingMs = 200;
 
     THost FHost;
     // The decoder threads, started with the opening and lent to each reader.

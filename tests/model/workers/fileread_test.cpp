@@ -1,6 +1,7 @@
 #include "model/filekind.h"
 #include "model/support/modelenv.h"
 #include "model/tagdatabase.h"
+#include "model/threadpackdb.h"
 #include "model/taglist.h"
 #include "model/savehooks.h"
 #include "model/tree/folderhistory.h"
@@ -398,6 +399,34 @@ TEST_F(FileRead, CacheServesUnchangedFilesAndRereadsChangedOnes)
     s = reread(true);
     EXPECT_EQ(s.FromCache, 0) << "ignoring the cache parses every file";
     (void)c;
+}
+
+// The packing of the tag cache starts once the window has had time to show
+// what was read, not beside the building of that view.
+TEST_F(FileRead, TheTagCacheIsPackedOnlyOnceTheWindowHadTimeToShowWhatWasRead)
+{
+    OpenDatabase();
+    Put("id3v23.mp3", "a.mp3");
+    OpenAndWait(root);
+    db->WaitForPackThread();
+    db.reset();   // closing stores the record: the next run has an entry to pack
+    ForgetFinishedPack();   // packing runs once per program run
+    tree.RemoveNodeTree(tree.RootNode()->Child(0), false, true);
+    OpenDatabase();
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> packedAt{-1};   // ms since the opening
+    db->Host.FileIsGone = [&](const QString&) {
+        qint64 none = -1;
+        packedAt.compare_exchange_strong(none, clock.elapsed());
+        return false;
+    };
+    opening->OpenPath(root, false, true, false);
+    ASSERT_TRUE(PumpUntil([this] { return !opening->IsReading(); }));
+    const qint64 endedAt = clock.elapsed();
+    ASSERT_TRUE(PumpUntil([&] { return packedAt.load() >= 0; }));
+    EXPECT_GE(packedAt.load() - endedAt, 150) << "packed " << packedAt.load() << " ms after the opening";
+    db->WaitForPackThread();
 }
 
 // With the cache, a folder's files are read in chunks on several threads:
