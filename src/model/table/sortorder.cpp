@@ -407,6 +407,9 @@ private:
 
     bool stopped() const { return FStop && FStop->load(std::memory_order_relaxed); }
 
+    // The fewest keys a thread sorts as a block of its own.
+    static constexpr int kLeastSortBlock = 8192;
+
     // Sorts the keys: a large table's blocks each on a thread, then merged
     // in pairs (the pairs of a round on several threads). Keys differ at
     // least in their row, so every way of sorting gives the same order.
@@ -414,14 +417,18 @@ private:
     {
         const auto before = [](const TRowKey& a, const TRowKey& b) { return less(a, b); };
         const int n = int(FKeys.size());
-        ForEachBlock(n, BlockRows, [&](int, int begin, int end, bool) {
+        // Row keys are cheap to compare: a few thousand sort on the caller
+        // in a quarter of a millisecond, where handing blocks to the helpers
+        // and merging them took 0.3 to 2.5 ms.
+        const int blockRows = std::max(BlockRows, kLeastSortBlock);
+        ForEachBlock(n, blockRows, [&](int, int begin, int end, bool) {
             std::sort(FKeys.begin() + begin, FKeys.begin() + end, before);
         });
-        if (n <= BlockRows) return;
+        if (n <= blockRows) return;
         std::vector<TRowKey> other(FKeys.size());
         std::vector<TRowKey>* from = &FKeys;
         std::vector<TRowKey>* to = &other;
-        for (qint64 width = BlockRows; width < n; width *= 2) {
+        for (qint64 width = blockRows; width < n; width *= 2) {
             ForEachBlock(BlockCount(n, int(2 * width)), 1, [&](int pair, int, int, bool) {
                 const qint64 begin = pair * 2 * width;
                 const qint64 middle = std::min<qint64>(n, begin + width), end = std::min<qint64>(n, begin + 2 * width);
