@@ -393,6 +393,52 @@ void TTagList::makeRecordLines(const QByteArray& text, quint32 tagSize, quint32 
     ConvertPeopleList(QString());
 }
 
+namespace {
+
+// Which names of a peek the making of the lines derives, and of those which
+// are the file's own values. A view asks every file for the same names, so a
+// thread finds these once and checks them by the names' texts on each peek:
+// found for every name of every peek, they took a tenth of the processor
+// time of a large view's sort and filter lists.
+class TPeekNames {
+public:
+    quint64 Derived = 0;      // bit k: names[k] is a derived name
+    quint64 FileValues = 0;   // of those, the file's own values
+
+    // The facts of `names`, found anew when they differ from the last ones.
+    static const TPeekNames& Of(std::span<const QStringView> names)
+    {
+        thread_local TPeekNames facts;
+        if (!facts.same(names)) facts.take(names);
+        return facts;
+    }
+
+private:
+    std::vector<QString> FNames;
+
+    bool same(std::span<const QStringView> names) const
+    {
+        if (names.size() != FNames.size()) return false;
+        for (size_t k = 0; k < names.size(); ++k)
+            if (names[k] != QStringView(FNames[k])) return false;
+        return true;
+    }
+
+    void take(std::span<const QStringView> names)
+    {
+        FNames.clear();
+        Derived = FileValues = 0;
+        for (size_t k = 0; k < names.size(); ++k) {
+            FNames.push_back(names[k].toString());
+            if (!isDerivedName(names[k])) continue;
+            Derived |= quint64(1) << k;
+            if (IsFileNameValue(names[k])) FileValues |= quint64(1) << k;
+        }
+    }
+};
+
+} // namespace
+
 bool TTagList::PeekValues(std::span<const QStringView> names, std::span<QString> values) const
 {
     Q_ASSERT(names.size() == values.size());
@@ -400,13 +446,10 @@ bool TTagList::PeekValues(std::span<const QStringView> names, std::span<QString>
     std::lock_guard lock(FFillMutex);
     // Made meanwhile, or a record that lies in the data file still.
     if (!FUnfilled.load(std::memory_order_relaxed) || !FPending || FPending->File) return false;
-    // The file's own values come from its name.
-    bool fileAsked = false;
-    for (QStringView name : names) {
-        if (!isDerivedName(name)) continue;
-        if (!IsFileNameValue(name) || (EditFlags.load() & (FileDirEdited | FileNameEdited))) return false;
-        fileAsked = true;
-    }
+    // The file's own values come from its name; other derived values from the lines.
+    const TPeekNames& facts = TPeekNames::Of(names);
+    if (facts.Derived & ~facts.FileValues) return false;
+    if (facts.FileValues && (EditFlags.load() & (FileDirEdited | FileNameEdited))) return false;
     const QByteArray& bytes = FPending->Record;
     const QByteArray text = QByteArray::fromRawData(bytes.constData() + FPending->TextAt, bytes.size() - FPending->TextAt);
     QString lineNames[kMaxPeekedNames];
@@ -431,13 +474,12 @@ bool TTagList::PeekValues(std::span<const QStringView> names, std::span<QString>
             values[k] = lines[k].mid(lineNames[k].size() + 1);
         }
     }
-    if (fileAsked)
-        for (size_t k = 0; k < names.size(); ++k) {
-            if (!IsFileNameValue(names[k])) continue;
-            // Records never hold the file's values; one that does (damaged)
-            // gets its lines made, which take them as they always have.
-            if (found & (quint64(1) << k)) return false;
-            values[k] = FileNameValueOf(FileName, names[k]);
-        }
+    // Records never hold the file's values; one that does (damaged) gets its
+    // lines made, which take them as they always have.
+    if (found & facts.FileValues) return false;
+    for (quint64 bits = facts.FileValues; bits; bits &= bits - 1) {
+        const size_t k = size_t(std::countr_zero(bits));
+        values[k] = FileNameValueOf(FileName, names[k]);
+    }
     return true;
 }

@@ -128,6 +128,17 @@ TEST_F(RecordPeek, ValuesDerivedWhenTheLinesAreMadeAreLeftToTheLines)
         QString values[2];
         EXPECT_FALSE(m->PeekValues(names, values)) << derived;
     }
+    // The same names array, its texts changed between peeks: the file's own
+    // value is answered, a derived one that takes its place is not.
+    QStringView asked[] = {u"TIT2", u"File_Name"};
+    QString values[2];
+    EXPECT_TRUE(m->PeekValues(asked, values));
+    EXPECT_EQ(values[1], "a");
+    asked[1] = u"TDRC";
+    EXPECT_FALSE(m->PeekValues(asked, values));
+    asked[1] = u"File_Ext";
+    EXPECT_TRUE(m->PeekValues(asked, values));
+    EXPECT_EQ(values[1], ".mp3");
     EXPECT_FALSE(m->LinesMade());
     // Once the lines are made, the lines answer.
     m->MakeLines();
