@@ -431,6 +431,10 @@
 // With no fresh memory faulted in on a reading's time (a decoder's heap room
 // by its chunk's files): 3,000 files 41.4 / 7.1 ms, 5.8 (stall 5.9 ms); 30,000
 // files 438.6 / 56.9 ms, 7.7 (stall 24.3 ms).
+// With a table of a few thousand rows sorting its keys on one thread and a
+// peek finding which of its names are derived once per thread: 3,000 files
+// 49.6 / 7.9 ms, 6.3 (stall 8.2 ms); 30,000 files 424.7 / 53.9 ms, 7.9
+// (stall 18.0 ms).
 
 #include "model/frames/frametable.h"
 #include "support/median.h"

@@ -157,6 +157,24 @@
 //   30,000       465.1          106.7            4.4          16 (another round)
 //   100,000     1479.8          234.8            6.3          24
 //
+// Then the packing of the tag cache and the next opening's reader waited
+// until the window had shown what was read (started as the reading ended,
+// both took a processor and faulted in fresh memory while the view was
+// built), a table of a few thousand rows sorted its keys on one thread, and
+// a peek found which of its names are derived once per thread. Rounds of 9,
+// 7 and 5:
+//
+//   3,000         73.8           22.9            3.2           9
+//   3,000         85.7           23.3            3.7          10 (another round)
+//   30,000       445.9          103.9            4.3          17
+//   30,000       574.1          115.1            5.0          23 (a slower round)
+//   100,000     2031.7          319.5            6.4          28 (a slower round)
+//
+// Reading ahead the values the first view sorts and lists by, on the
+// decoders as each model was rebuilt (they are idle half the reading), was
+// tried and dropped: the view's turn after the reading got 3 ms shorter at
+// 30,000 files, the reading 17 ms longer.
+//
 // At 3,000 files a cache run is now 10 to 15 ms of reading (most of it the
 // files' queries, about 3 us each here, and the decoders' hand-overs), the
 // lists and the order beside each other (3 to 10 ms, the sort the longer),
