@@ -16,6 +16,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -421,12 +422,14 @@ TEST_F(FileRead, TheTagCacheIsPackedOnlyOnceTheWindowHadTimeToShowWhatWasRead)
         packedAt.compare_exchange_strong(none, clock.elapsed());
         return false;
     };
+    // The packing thread calls the hook above: it ends before the hook's
+    // state goes, however the test ends.
+    const auto packingEnds = qScopeGuard([this] { db->WaitForPackThread(); });
     opening->OpenPath(root, false, true, false);
     ASSERT_TRUE(PumpUntil([this] { return !opening->IsReading(); }));
     const qint64 endedAt = clock.elapsed();
     ASSERT_TRUE(PumpUntil([&] { return packedAt.load() >= 0; }));
     EXPECT_GE(packedAt.load() - endedAt, 150) << "packed " << packedAt.load() << " ms after the opening";
-    db->WaitForPackThread();
 }
 
 // With the cache, a folder's files are read in chunks on several threads:
