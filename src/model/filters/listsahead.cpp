@@ -15,7 +15,13 @@ void TListsAhead::Start(std::vector<TFilterSource> files, QStringList keys, std:
     run->Keys = std::move(keys);
     run->Options = std::move(options);
     run->Context = context;
-    FWorker.Start(run, std::move(done));
+    // The worker posts the report of a run it has made; the run may be
+    // dropped before the report's turn comes, and then it is not given.
+    auto report = [made = std::weak_ptr<TRun>(run), done = std::move(done)] {
+        const std::shared_ptr<TRun> r = made.lock();
+        if (r && !r->Stop.load()) done();
+    };
+    FWorker.Start(run, std::move(report));
     FRun = std::move(run);
 }
 
