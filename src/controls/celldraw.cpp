@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTextLayout>
 #include <QToolTip>
 #include <cmath>
 
@@ -80,20 +81,65 @@ TCellLineSlots CellLineSlots(const QFont& font, int cellHeight, int defaultRowHe
     return lineSlots;
 }
 
-void DrawTextOnBaseline(QPainter& p, const QRect& clip, int x, int baseline, const QString& text, bool fitsWidth)
+namespace {
+
+// Whether a line's ink on the baseline stays within the clip from top to bottom.
+bool inkInsideVertically(const TLineInk& ink, const QRect& clip, int baseline)
 {
-    const TLineInk& ink = lineInk(p.font());
-    const bool inside = baseline - ink.Above >= clip.top() && baseline + ink.Below <= clip.top() + clip.height() &&
-                        (fitsWidth || (x >= clip.left() && x + QFontMetrics(p.font()).horizontalAdvance(text) <=
-                                                               clip.left() + clip.width()));
+    return baseline - ink.Above >= clip.top() && baseline + ink.Below <= clip.top() + clip.height();
+}
+
+// Runs `draw` clipped to `clip` unless `inside`.
+template <class TDraw>
+void drawClippedUnless(QPainter& p, const QRect& clip, bool inside, TDraw draw)
+{
     if (inside) {
-        p.drawText(QPoint(x, baseline), text);
+        draw();
         return;
     }
     p.save();
     p.setClipRect(clip, Qt::IntersectClip);
-    p.drawText(QPoint(x, baseline), text);
+    draw();
     p.restore();
+}
+
+} // namespace
+
+void DrawTextOnBaseline(QPainter& p, const QRect& clip, int x, int baseline, const QString& text, bool fitsWidth)
+{
+    const TLineInk& ink = lineInk(p.font());
+    const bool inside = inkInsideVertically(ink, clip, baseline) &&
+                        (fitsWidth || (x >= clip.left() && x + QFontMetrics(p.font()).horizontalAdvance(text) <=
+                                                               clip.left() + clip.width()));
+    drawClippedUnless(p, clip, inside, [&] { p.drawText(QPoint(x, baseline), text); });
+}
+
+TLaidOutLine LayOutLine(const QString& text, const QFont& font, Qt::LayoutDirection direction)
+{
+    // As QPainter::drawText lays out a text drawn at a point: one line, in
+    // the painter's direction, tabs at the same stops.
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    TLaidOutLine laid;
+    if (!line.isValid()) return laid;
+    laid.Runs = layout.glyphRuns();
+    laid.Ascent = line.ascent();
+    return laid;
+}
+
+void DrawLaidOutLineOnBaseline(QPainter& p, const QRect& clip, int x, int baseline, const TLaidOutLine& line)
+{
+    const TLineInk& ink = lineInk(p.font());
+    drawClippedUnless(p, clip, inkInsideVertically(ink, clip, baseline), [&] {
+        const QPointF origin(x, baseline - line.Ascent);
+        for (const QGlyphRun& run : line.Runs) p.drawGlyphRun(origin, run);
+    });
 }
 
 void DrawCellText(const TGridCanvas& canvas, int fontPixelHeight, const QRect& rect, const QString& text,

@@ -4,6 +4,9 @@
 // to show it.
 #include "controls/gridmodel.h"
 
+#include <QGlyphRun>
+#include <QList>
+
 class QPainter;
 class TVkStrGrid;
 
@@ -45,6 +48,16 @@ TCellLineSlots CellLineSlots(const QFont& font, int cellHeight, int defaultRowHe
 // to `clip` when its ink would reach outside it (`fitsWidth`: the caller knows
 // the text is no wider than the clip, which spares measuring it).
 void DrawTextOnBaseline(QPainter& p, const QRect& clip, int x, int baseline, const QString& text, bool fitsWidth);
+// A line of plain text laid out once (LayOutLine), to be drawn again and
+// again without laying it out each time.
+struct TLaidOutLine {
+    QList<QGlyphRun> Runs;
+    qreal Ascent = 0;   // from the runs' origin down to their baseline
+};
+TLaidOutLine LayOutLine(const QString& text, const QFont& font, Qt::LayoutDirection direction);
+// The same as DrawTextOnBaseline for a line laid out in the painter's font
+// and its layout direction, no wider than the clip: the same pixels.
+void DrawLaidOutLineOnBaseline(QPainter& p, const QRect& clip, int x, int baseline, const TLaidOutLine& line);
 // Splits a text with its lines greedily to the width (the wrapped drawing).
 QStringList WrapTextLines(const QFontMetrics& fm, const QString& text, int width);
 

@@ -13,6 +13,7 @@
 #include "settings/optionstore.h"
 #include "tag/id3/id3types.h"
 #include "ui/main/formmain.h"
+#include "ui/table/fittedtexts.h"
 #include "ui/table/tagtable.h"
 
 #include <QFontMetrics>
@@ -57,17 +58,18 @@ void drawDataText(QPainter& p, const QRect& cell, const QString& text, TCellAlig
 {
     const QRect r = EdgeRect(cell.left() + 2, cell.top(), RectRight(cell) - 2, RectBottom(cell));
     if (r.width() <= 0 || text.isEmpty()) return;
-    const QFontMetrics fm(p.font());
+    // Kept for the program's life: fonts may not be destroyed after the application.
+    static TFittedTexts* const fitted = new TFittedTexts;
     const TCellLineSlots lineSlots = CellLineSlots(p.font(), cell.height(), defaultRowHeight);
     QStringList lines;
     if (folder) {
-        lines << ElidePath(text, r.width(), [&fm](const QString& s) { return fm.horizontalAdvance(s); });
+        lines << text;
     } else if (text.contains(QLatin1Char('\n'))) {
         for (QString line : text.split(QLatin1Char('\n'))) {
             if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
             lines << line;
         }
-    } else if (lineSlots.Count > 1 && fm.horizontalAdvance(text) > r.width()) {
+    } else if (lineSlots.Count > 1 && QFontMetrics(p.font()).horizontalAdvance(text) > r.width()) {
         lines = wrapToWidth(p.font(), text, r.width(), lineSlots.Count);
     } else {
         lines << text;
@@ -75,17 +77,15 @@ void drawDataText(QPainter& p, const QRect& cell, const QString& text, TCellAlig
     const bool cut = lines.size() > lineSlots.Count;
     if (cut) lines.resize(lineSlots.Count);
     for (int i = 0; i < lines.size(); ++i) {
-        QString shown = lines[i];
-        if (cut && i + 1 == lines.size()) shown += QChar(0x2026);
-        // Most texts fit: measuring only those that might not saves most of the work.
-        if (!folder && qsizetype(r.width()) <= shown.size() * qsizetype(fm.maxWidth()))
-            shown = fm.elidedText(shown, Qt::ElideRight, r.width());
+        QString line = lines[i];
+        if (cut && i + 1 == lines.size()) line += QChar(0x2026);
+        TFittedText& shown = fitted->Fit(p, line, r.width(), folder);
         int x = r.left();
         if (align != TCellAlign::Left) {
-            const int room = r.width() - fm.horizontalAdvance(shown);
+            const int room = r.width() - fitted->WidthOf(shown);
             x += align == TCellAlign::Right ? room : room / 2;
         }
-        DrawTextOnBaseline(p, cell, x, cell.top() + lineSlots.FirstBaseline + i * lineSlots.Pitch, shown, true);
+        DrawLaidOutLineOnBaseline(p, cell, x, cell.top() + lineSlots.FirstBaseline + i * lineSlots.Pitch, shown.Laid);
     }
 }
 

@@ -60,3 +60,48 @@ TEST(CellDraw, LatinAndJapaneseTextsOfARowShareOneBaseline)
         EXPECT_EQ(ink(2), ink(0)) << name;
     }
 }
+
+// A text laid out once and drawn again must look exactly as the text drawn
+// directly: the table draws its cells' texts that way, and any shift of a
+// pixel (a baseline off by the font's fractional ascent, a right-to-left run
+// laid out the other way, a tab, a fallback font) would show.
+TEST(CellDraw, ATextLaidOutOnceIsDrawnPixelForPixelAsTheTextItself)
+{
+    QFont font;
+    font.setPixelSize(13);
+    const QString texts[] = {
+        QStringLiteral("The Performing Artist"),
+        QString::fromUtf8("An Album…"),
+        QString::fromUtf8("あ漢アｶ and Latin"),
+        QString::fromUtf8("שלום world"),
+        QString::fromUtf8("مرحبا 123"),
+        QStringLiteral("tab\there"),
+        QString::fromUtf8("e\u0301 combining"),
+        QStringLiteral("  leading and trailing  "),
+        QStringLiteral("<b>not rich</b> &amp;"),
+        QString::fromUtf8("\xF0\x9F\x8E\xB5 note"),
+        QStringLiteral("fi ffl AV To Wa"),
+    };
+    const QRect clip(4, 2, 300, 22);
+    for (const QString& text : texts) {
+        const auto paint = [&](bool laidOut) {
+            QImage image(320, 28, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            const int baseline = clip.top() + 16;
+            if (laidOut) {
+                DrawLaidOutLineOnBaseline(p, clip, clip.left(), baseline, LayOutLine(text, font, p.layoutDirection()));
+            } else {
+                DrawTextOnBaseline(p, clip, clip.left(), baseline, text, true);
+            }
+            return image;
+        };
+        const QImage direct = paint(false);
+        EXPECT_EQ(paint(true), direct) << text.toStdString();
+        // Something was drawn at all.
+        EXPECT_NE(direct, [&] { QImage blank(direct.size(), direct.format()); blank.fill(Qt::white); return blank; }())
+            << text.toStdString();
+    }
+}
