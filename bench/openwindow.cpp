@@ -175,6 +175,23 @@
 // tried and dropped: the view's turn after the reading got 3 ms shorter at
 // 30,000 files, the reading 17 ms longer.
 //
+// Then the table kept its cells' texts fitted and laid out from paint to
+// paint (a screen of cells laid out the same few texts again: 3 ms a paint,
+// now 1; the first paint of a folder's files 4 to 7 ms, now 2 to 4). Rounds
+// of 9, 7 and 5:
+//
+//   3,000         77.9           17.9            4.4           7
+//   3,000         67.4           19.0            3.5           8 (another round)
+//   3,000         67.6           17.3            3.9           8 (another round)
+//   30,000       555.5          101.1            5.5          17
+//   100,000     1890.2          258.9            7.3          36
+//
+// At 3,000 files the view's own costs, which a parsing run has as well, are
+// now most of a cache run: the window's first paint of the progress panel,
+// the tree and the labels as the reading starts (3 ms, which holds up the
+// filing of the first files read), the view after the reading (lists and
+// order 2.6 ms, rows 1.7, the paint 2.5, turns of the event loop between).
+//
 // At 3,000 files a cache run is now 10 to 15 ms of reading (most of it the
 // files' queries, about 3 us each here, and the decoders' hand-overs), the
 // lists and the order beside each other (3 to 10 ms, the sort the longer),
