@@ -120,3 +120,31 @@ TEST(ListsAhead, ADroppedOrCancelledRunNeverReports)
     EXPECT_EQ(second, 1);
     EXPECT_EQ(third, 0);
 }
+
+// A run made and cancelled before its report's turn came: the report the
+// worker posted is not given.
+TEST(ListsAhead, ARunCancelledAfterItWasMadeDoesNotReport)
+{
+    const Files f(20);
+    QObject context;
+    int reports = 0;
+    TListsAhead ahead;
+    ahead.Start(f.sources, {"TALB"}, Options(), &context, [&] { ++reports; });
+    QThread::msleep(300);   // made by now, its report waiting in the queue
+    ahead.Cancel();
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    EXPECT_EQ(reports, 0);
+
+    // Taken before its report's turn: the lists are had, the report is stale.
+    ahead.Start(f.sources, {"TALB"}, Options(), &context, [&] { ++reports; });
+    std::vector<TFilterItems> lists;
+    ASSERT_TRUE(ahead.Take(lists));
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    EXPECT_EQ(reports, 0);
+}
