@@ -9,9 +9,10 @@ void TFittedTexts::usePainter(const QPainter& painter)
     const QFont& font = painter.font();
     const Qt::LayoutDirection direction = painter.layoutDirection();
     // A paint passes copies of one font: the comparison of their properties
-    // is left for a font that is not one.
-    if (FHaveFont && direction == FDirection && (font.isCopyOf(FFont) || font == FFont)) return;
-    FTexts.clear();
+    // is left for a font that is not one, which is then kept as the copy the
+    // rest of the paint's cells are checked against.
+    if (FHaveFont && direction == FDirection && font.isCopyOf(FFont)) return;
+    if (!FHaveFont || direction != FDirection || font != FFont) FTexts.clear();
     FFont = font;
     FDirection = direction;
     FHaveFont = true;
@@ -28,10 +29,9 @@ TFittedText& TFittedTexts::Fit(const QPainter& painter, const QString& text, int
     if (path) {
         fitted.Shown = ElidePath(text, width, [&fm](const QString& s) { return fm.horizontalAdvance(s); });
     } else if (qsizetype(width) <= text.size() * qsizetype(fm.maxWidth())) {
-        // Texts that surely fit, the most of them, are not measured.
         fitted.Shown = fm.elidedText(text, Qt::ElideRight, width);
     } else {
-        fitted.Shown = text;
+        fitted.Shown = text;   // surely fits, as most texts do: not measured
     }
     fitted.Laid = LayOutLine(fitted.Shown, FFont, FDirection);
     return *FTexts.insert(std::move(key), std::move(fitted));

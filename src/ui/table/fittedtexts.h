@@ -36,7 +36,7 @@ private:
         bool Path = false;
         bool operator==(const TKey& o) const { return Width == o.Width && Path == o.Path && Text == o.Text; }
     };
-    friend size_t qHash(const TKey& key, size_t seed) { return qHash(key.Text, seed) ^ size_t(key.Width) ^ key.Path; }
+    friend size_t qHash(const TKey& key, size_t seed) { return qHashMulti(seed, key.Text, key.Width, key.Path); }
 
     // A few screens of distinct texts; past that they are dropped together
     // rather than one by one (a table scrolled far shows other texts anyway).
