@@ -71,6 +71,12 @@ void TAheadWorker::Wait(const std::shared_ptr<TRun>& run)
     FFinished.wait(lock, [&] { return run->FFinished; });
 }
 
+bool TAheadWorker::Made(const std::shared_ptr<TRun>& run)
+{
+    const std::lock_guard lock(FMutex);
+    return run->FFinished && !run->Stop.load();
+}
+
 std::function<void()> TAheadWorker::Cancel(const std::shared_ptr<TRun>& run)
 {
     run->Stop.store(true);

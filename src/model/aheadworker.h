@@ -42,6 +42,9 @@ public:
     void Redirect(const std::shared_ptr<TRun>& run, std::function<void()> done);
     // Waits until the worker has made `run` (or left it stopped).
     void Wait(const std::shared_ptr<TRun>& run);
+    // Whether the worker has made `run` and it was not stopped: Wait would
+    // not wait.
+    bool Made(const std::shared_ptr<TRun>& run);
     // Stops the run (a run not started yet is not made), waits until the
     // worker has left it, and gives its report when that was not posted.
     std::function<void()> Cancel(const std::shared_ptr<TRun>& run);

@@ -39,6 +39,8 @@ public:
     // read is freed or replaced.
     void Cancel();
     bool Running() const { return FRun != nullptr; }
+    // A run is there and its order is made: taking it would not wait.
+    bool Made() { return FRun && FWorker.Made(FRun); }
 
 private:
     struct TRun : TAheadWorker::TRun {

@@ -28,6 +28,9 @@ constexpr int kNothingPending = 99;
 
 // How long a view waiting for its rows' order waits at most for the order's report.
 constexpr int kSortAheadPatienceMs = 1000;
+// The most files a view may show without waiting for a turn of its own once
+// its order is made (see showFiles).
+constexpr qsizetype kOneTurnFiles = 10000;
 
 QStringList comboItems(const QComboBox* combo)
 {
@@ -432,14 +435,26 @@ void TFilterViews::showFiles(const QList<TTreeNode*>& files, bool keepIncSearch,
         return;
     }
     FShowLater = false;
-    // What was to run after the replaced view runs after this one (the caller adds its own).
-    FLaterShowArgs = {HandlesOf(files), files, FRemovals, keepIncSearch, pushHistory, then};
     // The rows' order is made beside the window meanwhile, and the view comes
     // as soon as it is ready. The timer's own wait only covers an order that
     // never reports; the show then takes it, waiting for it if need be.
+    // A view of a few thousand files is shown within a few milliseconds:
+    // waiting for a turn of its own would only have the window paint the
+    // filter lists alone first, and then the whole table again. It is shown
+    // as soon as its order is made, at once when that is so already.
     const quint64 view = ++FLaterShowSerial;
-    const bool sorting = FTable->SortAhead(files, [this, view] {
-        if (view == FLaterShowSerial && FLaterShow->isActive()) FLaterShow->start(0);
+    const bool small = files.size() <= kOneTurnFiles;
+    const bool sorting = FTable->SortAhead(files, [this, view, small] {
+        if (view != FLaterShowSerial || !FLaterShow->isActive()) return;
+        if (small) showWaitingView();
+        else FLaterShow->start(0);
     });
+    if (sorting && small && FTable->OrderMadeAhead()) {
+        FTable->ShowFileList(files, keepIncSearch, pushHistory);
+        if (then) then();
+        return;
+    }
+    // What was to run after the replaced view runs after this one (the caller adds its own).
+    FLaterShowArgs = {HandlesOf(files), files, FRemovals, keepIncSearch, pushHistory, then};
     FLaterShow->start(sorting ? kSortAheadPatienceMs : 0);
 }

@@ -29,15 +29,19 @@ TFilterViews::TFilterViews(TFormMain& form) : QObject(&form), FForm(form)
     FLaterShow = new QTimer(this);
     FLaterShow->setSingleShot(true);
     FLaterShow->setInterval(0);
-    connect(FLaterShow, &QTimer::timeout, this, [this] {
-        const TLaterShow args = std::exchange(FLaterShowArgs, {});
-        if (FTable)
-            FTable->ShowFileList(args.RemovalsAt == FRemovals ? args.Nodes : Resolve(args.Files), args.KeepIncSearch,
-                                 args.PushHistory);
-        if (args.Then) args.Then();
-    });
+    connect(FLaterShow, &QTimer::timeout, this, [this] { showWaitingView(); });
     if (FBrowser) FBrowser->Tree().AddObserver(this);
     bind();
+}
+
+void TFilterViews::showWaitingView()
+{
+    FLaterShow->stop();
+    const TLaterShow args = std::exchange(FLaterShowArgs, {});
+    if (FTable)
+        FTable->ShowFileList(args.RemovalsAt == FRemovals ? args.Nodes : Resolve(args.Files), args.KeepIncSearch,
+                             args.PushHistory);
+    if (args.Then) args.Then();
 }
 
 TFilterViews::~TFilterViews()

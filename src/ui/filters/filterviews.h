@@ -149,6 +149,8 @@ private:
                     TFilterItems& items);
     void reapWorkers();
     void showFiles(const QList<TTreeNode*>& files, bool keepIncSearch, bool pushHistory);
+    // Shows the view that waits for its turn now.
+    void showWaitingView();
     bool editorOpen() const;
 
     TFormMain& FForm;
@@ -164,7 +166,8 @@ private:
     bool FShowLater = false;
     // A view waiting for its turn, by handle (a file removed meanwhile is not
     // shown); a newer view passed to the table drops it. A timer rather than
-    // a posted call: the window's other timers and input get their turn first.
+    // a posted call: the window's other timers and input get their turn first
+    // (a view of a few thousand files, shown in milliseconds, does not wait).
     QTimer* FLaterShow = nullptr;
     struct TLaterShow {
         THandleList Files;

@@ -173,6 +173,8 @@ public:
     // the order is made (or dropped, when a file is removed or replaced
     // meanwhile). False, and `done` never runs, when there is nothing to sort.
     bool SortAhead(const QList<TTreeNode*>& files, std::function<void()> done);
+    // The order started by SortAhead is made: showing its files takes it at once.
+    bool OrderMadeAhead() { return FSortAhead.Made(); }
 
     // ---- column layouts ------------------------------------------------------------------
     void CaptureColumnLayout(TUserTable* layout, bool evenWithCtrl = false);

@@ -24,6 +24,7 @@
 #include <QSplitter>
 #include <QTreeView>
 #include <QTest>
+#include <QThread>
 #include <cstdio>
 #include <mutex>
 #include <shared_mutex>
@@ -401,6 +402,49 @@ TEST(FileBrowser, AFileRemovedWhileAViewWaitsForItsOrderIsNotShown)
         EXPECT_NE(table->RowNode(r)->Text, goneName);
     }
     for (const TTreeNode* n : form.Files.ShownFiles) EXPECT_NE(n->Text, goneName);
+}
+
+// A view of a few files whose rows' order is made already is shown at once,
+// not a turn later (the window would paint its filter lists alone first); one
+// whose order is still being made waits for it.
+TEST(FileBrowser, ASmallViewIsShownAtOnceWhenItsOrderIsMadeAlready)
+{
+    Library lib;
+    FormMainEnv env;
+    TFormMain& form = env.Create();
+    TFileBrowser* browser = FileBrowserOf(form);
+    browser->CommandLine = [&] { return QStringList{lib.root}; };
+    ASSERT_TRUE(PumpUntil([&] { return browser->Tree().FileCount() == 3 && !browser->Opening().IsReading(); }));
+    const TTreeNode* top = browser->Tree().RootNode()->Child(0);
+    QTreeView* tree = form.Panes.JvTreeView1;
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(browser->Model()->IndexOf(top)).center());
+    ASSERT_TRUE(PumpUntil([&] { return form.Files.ShownFiles.size() == 3; }));
+    // Without the filter header the view reads no model in the window.
+    form.Action(QStringLiteral("ActionShowHeader"))->trigger();
+    ASSERT_FALSE(form.Action(QStringLiteral("ActionShowHeader"))->isChecked());
+    ASSERT_TRUE(PumpUntil([&] { return form.Files.ShownFiles.size() == 3; }));
+    TTagTable* table = TTagTable::Of(form);
+    const auto repaint = [&] { form.Action(QStringLiteral("ActionRepaint"))->trigger(); };
+
+    ASSERT_TRUE(table->SortAhead(form.Files.BaseFiles, {}));
+    QElapsedTimer clock;
+    clock.start();
+    while (!table->OrderMadeAhead() && clock.elapsed() < 10000) QThread::msleep(1);
+    ASSERT_TRUE(table->OrderMadeAhead());
+    bool shown = false;
+    form.Hooks.ShowTableLaterDuring(repaint, [&] { shown = true; });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(table->Grid().RowCount(), 4);
+
+    bool shownLater = false;
+    {
+        // The order waits for this model.
+        std::unique_lock lock(form.Files.ShownFiles[0]->Data()->Lock);
+        form.Hooks.ShowTableLaterDuring(repaint, [&] { shownLater = true; });
+        EXPECT_FALSE(shownLater);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return shownLater; }));
+    EXPECT_EQ(table->Grid().RowCount(), 4);
 }
 
 // The table shown at a reading's end names its current cell in the status
