@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QSet>
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -299,6 +300,48 @@ TTreeNode* TFolderTree::InsertNamedFileNode(TTreeNode* folder, QString name, siz
         // As above: the model is freed by its owner.
     }
     return nullptr;
+}
+
+void TFolderTree::InsertNamedFileNodes(TTreeNode* folder, std::span<TNamedFile> files, std::span<TTreeNode*> nodes)
+{
+    Q_ASSERT(files.size() == nodes.size());
+    std::fill(nodes.begin(), nodes.end(), nullptr);
+    const auto oneByOne = [&](size_t from) {
+        for (size_t i = from; i < files.size(); ++i)
+            nodes[i] = InsertNamedFileNode(folder, std::move(files[i].Name), files[i].NameHash,
+                                           std::move(files[i].Model), files[i].Replace);
+    };
+    if (!folder || folder->IsFileNode() || files.size() < 2) return oneByOne(0);
+    // A run is appended as it is when the folder ends with a file node (new
+    // files go after it, one after another), none of the names is in the
+    // folder yet and no name comes twice; otherwise the files go one by one.
+    if (folder->ChildCount() == 0 || !folder->Child(folder->ChildCount() - 1)->IsFileNode()) return oneByOne(0);
+    std::unordered_set<size_t> hashes;
+    hashes.reserve(files.size());
+    for (const TNamedFile& f : files)
+        if (!f.Model || f.Name.isEmpty() || !hashes.insert(f.NameHash).second || folder->findChild(f.Name, f.NameHash))
+            return oneByOne(0);
+    std::vector<std::unique_ptr<TTreeNode>> made;
+    try {
+        made.reserve(files.size());
+        folder->FChildren.reserve(folder->FChildren.size() + files.size());
+        FNodes.reserve(FNodes.size() + qsizetype(files.size()));
+        for (TNamedFile& f : files) made.push_back(newNode(std::move(f.Name), std::move(f.Model), f.NameHash));
+    } catch (...) {
+        // As for one file: the models already in nodes are freed with them.
+        return;
+    }
+    const int first = folder->ChildCount(), last = first + int(made.size()) - 1;
+    for (auto* o : FObservers) o->NodesAboutToBeInserted(folder, first, last);
+    for (size_t i = 0; i < made.size(); ++i) {
+        TTreeNode* n = made[i].get();
+        folder->insertChild(first + int(i), std::move(made[i]));
+        FNodes.insert(n->FHandle.Id, n);
+        n->FData->FileNode = n;
+        ++FFileCount;
+        nodes[i] = n;
+    }
+    for (auto* o : FObservers) o->NodesInserted(folder, first, last);
 }
 
 TTreeNode* TFolderTree::insertFilePart(TTreeNode* n, QString name, size_t hash, std::unique_ptr<TTagList> model,

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <span>
 #include <vector>
 
 class TTagList;
@@ -24,6 +25,15 @@ public:
     virtual ~TFolderTreeObserver() = default;
     virtual void NodeAboutToBeInserted(TTreeNode* /*parent*/, int /*row*/) {}
     virtual void NodeInserted(TTreeNode* /*node*/) {}
+    // Rows first to last of `parent`, file nodes appended in one step
+    // (InsertNamedFileNodes). An observer that keeps track of rows before
+    // they are inserted handles these too; by default each new node is
+    // reported as inserted.
+    virtual void NodesAboutToBeInserted(TTreeNode* /*parent*/, int /*first*/, int /*last*/) {}
+    virtual void NodesInserted(TTreeNode* parent, int first, int last)
+    {
+        for (int row = first; row <= last; ++row) NodeInserted(parent->Child(row));
+    }
     // A subtree leaves the tree in one step: first SubtreeAboutToBeRemoved for
     // its top node, then NodeAboutToBeRemoved for every node of it, children
     // before their parent (the nodes are all still attached), then the subtree
@@ -84,6 +94,20 @@ public:
     // then reads nothing of the name unless the folder holds that name.
     TTreeNode* InsertNamedFileNode(TTreeNode* folder, QString name, size_t nameHash, std::unique_ptr<TTagList> model,
                                    bool replace);
+    // A file for InsertNamedFileNodes.
+    struct TNamedFile {
+        QString Name;
+        size_t NameHash = 0;
+        std::unique_ptr<TTagList> Model;
+        bool Replace = false;
+    };
+    // InsertNamedFileNode for each of `files` in turn, into one folder;
+    // nodes[i] receives the node of files[i]. The new nodes of a run of
+    // files appended at the folder's end are reported as one run of rows:
+    // a folder of files read from the tag cache came a few thousand
+    // notices at a time, which took the window as long as the rest of
+    // filing them.
+    void InsertNamedFileNodes(TTreeNode* folder, std::span<TNamedFile> files, std::span<TTreeNode*> nodes);
     // The hash a node's name is indexed by (fixed for the run of the program).
     static size_t NameHash(QStringView name);
 

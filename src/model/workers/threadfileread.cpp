@@ -163,6 +163,21 @@ void FileReadyBatches(const std::shared_ptr<const TReadHost>& host,
     TTreeNode* lastFolder = nullptr;
     TNodeHandle lastParent;
     QString lastFolderPart;
+    // The files that follow the first of a folder go to it in runs, as many
+    // as are filed between two readings of the clock.
+    std::vector<TFolderTree::TNamedFile> run;
+    std::vector<const TTagList*> runModels;
+    std::vector<TTreeNode*> runNodes;
+    const auto fileRun = [&] {
+        if (run.empty()) return;
+        runNodes.resize(run.size());
+        host->Tree->InsertNamedFileNodes(lastFolder, run, runNodes);
+        for (size_t i = 0; i < run.size(); ++i)
+            if (runNodes[i] && runNodes[i]->Data() == runModels[i]) added << runNodes[i];
+        run.clear();
+        runModels.clear();
+    };
+    constexpr size_t kRunMost = 16;
     unsigned filed = 0;
     for (;;) {
         std::shared_ptr<TThreadFileRead::TBatch> batch;
@@ -196,23 +211,26 @@ void FileReadyBatches(const std::shared_ptr<const TReadHost>& host,
                 continue;
             }
             TTagList* model = item.Model.get();
-            const bool sameFolder = lastFolder && item.Parent == lastParent && SameText(item.Folder, lastFolderPart);
-            TTreeNode* node = nullptr;
-            if (sameFolder) {
-                node = host->Tree->InsertNamedFileNode(lastFolder, std::move(item.Name), item.NameHash,
-                                                       std::move(item.Model), item.Replace);
-            } else {
-                QString relative =
-                    item.Folder.isEmpty() ? std::move(item.Name) : item.Folder + QLatin1Char('/') + item.Name;
-                node = host->Tree->InsertFileNode(parent, std::move(relative), std::move(item.Model), item.Replace);
+            if (lastFolder && item.Parent == lastParent && SameText(item.Folder, lastFolderPart)) {
+                runModels.push_back(model);
+                run.push_back({std::move(item.Name), item.NameHash, std::move(item.Model), item.Replace});
+                // Filed before the clock is read again: a run counts in the slice.
+                if (run.size() >= kRunMost) fileRun();
+                continue;
             }
+            fileRun();
+            QString relative =
+                item.Folder.isEmpty() ? std::move(item.Name) : item.Folder + QLatin1Char('/') + item.Name;
+            TTreeNode* node =
+                host->Tree->InsertFileNode(parent, std::move(relative), std::move(item.Model), item.Replace);
             lastFolder = node ? node->Parent() : nullptr;
-            if (node && !sameFolder) {
+            if (node) {
                 lastParent = item.Parent;
                 lastFolderPart = item.Folder;
             }
             if (node && node->Data() == model) added << node;
         }
+        fileRun();
         if (batch->Next < batch->Items.size()) {
             more = true;
             break;

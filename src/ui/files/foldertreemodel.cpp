@@ -93,6 +93,16 @@ void TFolderTreeModel::NodeInserted(TTreeNode*)
     endInsertRows();
 }
 
+void TFolderTreeModel::NodesAboutToBeInserted(TTreeNode* parent, int first, int last)
+{
+    beginInsertRows(IndexOf(parent), first, last);
+}
+
+void TFolderTreeModel::NodesInserted(TTreeNode*, int, int)
+{
+    endInsertRows();
+}
+
 void TFolderTreeModel::SubtreeAboutToBeRemoved(TTreeNode* top)
 {
     beginRemoveRows(IndexOf(top->Parent()), top->Index(), top->Index());

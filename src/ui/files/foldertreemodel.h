@@ -24,6 +24,8 @@ public:
 
     void NodeAboutToBeInserted(TTreeNode* parent, int row) override;
     void NodeInserted(TTreeNode* node) override;
+    void NodesAboutToBeInserted(TTreeNode* parent, int first, int last) override;
+    void NodesInserted(TTreeNode* parent, int first, int last) override;
     void SubtreeAboutToBeRemoved(TTreeNode* top) override;
     void SubtreeRemoved(TTreeNode* parent, int row) override;
     void NodeAboutToBeMoved(TTreeNode* node, TTreeNode* newParent, int row) override;

@@ -264,3 +264,100 @@ TEST(FolderTree, FilingWithTheNameHashFindsWhatFilingByNameFinds)
         EXPECT_EQ(m->ChildCount(), files + 2);
     }
 }
+
+// Files of one folder filed as a run end where filing them one by one puts
+// them, with the same models kept or replaced; the new files of a folder
+// that ends with a file are reported to the views as one run of rows.
+TEST(FolderTree, FilingARunOfFilesGivesWhatFilingThemOneByOneGives)
+{
+    struct Run {
+        int aboutToInsert = 0, inserted = 0, single = 0;
+        int first = -1, last = -1;
+    };
+    struct Counter : TFolderTreeObserver {
+        Run r;
+        void NodeAboutToBeInserted(TTreeNode*, int) override { ++r.single; }
+        void NodesAboutToBeInserted(TTreeNode*, int first, int last) override
+        {
+            ++r.aboutToInsert;
+            r.first = first;
+            r.last = last;
+        }
+        void NodesInserted(TTreeNode* parent, int first, int last) override
+        {
+            ++r.inserted;
+            TFolderTreeObserver::NodesInserted(parent, first, last);
+        }
+    };
+    struct File {
+        const char* name;
+        bool replace;
+    };
+    struct Case {
+        const char* name;
+        std::vector<const char*> before;   // "x/" a sub-folder, else a file
+        std::vector<File> run;
+        bool oneRun;   // reported as one run of rows
+    };
+    const Case cases[] = {
+        {"appended after a file", {"a.mp3"}, {{"b.mp3", false}, {"c.flac", false}, {"d.m4a", false}}, true},
+        {"a name filed already, replaced", {"a.mp3", "b.mp3"}, {{"c.mp3", true}, {"b.mp3", true}}, false},
+        {"a name filed already, kept", {"a.mp3", "b.mp3"}, {{"b.mp3", false}, {"c.mp3", false}}, false},
+        {"a name twice in the run", {"a.mp3"}, {{"b.mp3", false}, {"b.mp3", true}, {"c.mp3", false}}, false},
+        {"the folder ends with a sub-folder", {"a.mp3", "z/"}, {{"b.mp3", false}, {"c.mp3", false}}, false},
+        {"an empty folder", {}, {{"b.mp3", false}, {"c.mp3", false}}, false},
+        {"a folder of the name", {"a.mp3", "k/"}, {{"k", false}, {"c.mp3", false}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFolderTree runTree, oneTree;
+        Counter counter;
+        runTree.AddObserver(&counter);
+        std::vector<TTreeNode*> runNodes(c.run.size()), oneNodes(c.run.size());
+        std::vector<const TTagList*> runModels, oneModels;
+        for (TFolderTree* t : {&runTree, &oneTree}) {
+            TTreeNode* m = t->FindOrAddFolderNode(t->RootNode(), "/m");
+            for (const char* b : c.before) {
+                const QString name = QString::fromLatin1(b);
+                if (name.endsWith('/')) t->FindOrAddFolderNode(m, name.chopped(1));
+                else t->InsertFileNode(m, name, Model("old " + name), false);
+            }
+        }
+        counter.r = {};
+        std::vector<TFolderTree::TNamedFile> files;
+        for (const File& f : c.run) {
+            const QString name = QString::fromLatin1(f.name);
+            files.push_back({name, TFolderTree::NameHash(name), Model("new " + name), f.replace});
+            runModels.push_back(files.back().Model.get());
+        }
+        runTree.InsertNamedFileNodes(runTree.RootNode()->Child(0), files, runNodes);
+        TTreeNode* m = oneTree.RootNode()->Child(0);
+        for (size_t i = 0; i < c.run.size(); ++i) {
+            const QString name = QString::fromLatin1(c.run[i].name);
+            auto model = Model("new " + name);
+            oneModels.push_back(model.get());
+            oneNodes[i] = oneTree.InsertNamedFileNode(m, name, TFolderTree::NameHash(name), std::move(model),
+                                                      c.run[i].replace);
+        }
+        EXPECT_EQ(Dump(runTree.RootNode()), Dump(oneTree.RootNode()));
+        EXPECT_EQ(runTree.FileCount(), oneTree.FileCount());
+        for (size_t i = 0; i < c.run.size(); ++i) {
+            ASSERT_EQ(runNodes[i] == nullptr, oneNodes[i] == nullptr) << i;
+            if (!runNodes[i]) continue;
+            EXPECT_EQ(runNodes[i]->Index(), oneNodes[i]->Index()) << i;
+            EXPECT_EQ(runNodes[i]->Data()->FileName, oneNodes[i]->Data()->FileName) << i;
+            EXPECT_EQ(runNodes[i]->Data() == runModels[i], oneNodes[i]->Data() == oneModels[i]) << i;
+            EXPECT_EQ(runTree.Find(runNodes[i]->Handle()), runNodes[i]) << i;
+        }
+        if (c.oneRun) {
+            EXPECT_EQ(counter.r.aboutToInsert, 1);
+            EXPECT_EQ(counter.r.inserted, 1);
+            EXPECT_EQ(counter.r.single, 0);
+            EXPECT_EQ(counter.r.first, 1);
+            EXPECT_EQ(counter.r.last, int(c.run.size()));
+        } else {
+            EXPECT_EQ(counter.r.aboutToInsert, 0);
+        }
+        runTree.RemoveObserver(&counter);
+    }
+}

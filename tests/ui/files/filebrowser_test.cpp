@@ -12,6 +12,7 @@
 #include "controls/vkstrgrid.h"
 #include "ui/support/formmainenv.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTreeView>
@@ -445,6 +447,35 @@ TEST(FileBrowser, ASmallViewIsShownAtOnceWhenItsOrderIsMadeAlready)
     }
     EXPECT_TRUE(PumpUntil([&] { return shownLater; }));
     EXPECT_EQ(table->Grid().RowCount(), 4);
+}
+
+// A run of files filed into a folder reaches the tree view as one insertion
+// of rows that the model and the view agree on.
+TEST(FileBrowser, TheTreeModelReportsARunOfFilesAsTheRowsItHolds)
+{
+    TFolderTree tree;
+    TFolderTreeModel model(tree);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QTreeView view;
+    view.setModel(&model);
+    TTreeNode* folder = tree.FindOrAddFolderNode(tree.RootNode(), QStringLiteral("/m"));
+    tree.InsertFileNode(folder, QStringLiteral("a.mp3"), std::make_unique<TTagList>(), false);
+    view.expandAll();
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    std::vector<TFolderTree::TNamedFile> files;
+    for (const char* name : {"b.mp3", "c.mp3", "d.mp3"})
+        files.push_back({QString::fromLatin1(name), TFolderTree::NameHash(QString::fromLatin1(name)),
+                         std::make_unique<TTagList>(), false});
+    std::vector<TTreeNode*> nodes(files.size());
+    tree.InsertNamedFileNodes(folder, files, nodes);
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 1);
+    EXPECT_EQ(inserted[0][2].toInt(), 3);
+    const QModelIndex parent = model.IndexOf(folder);
+    ASSERT_EQ(model.rowCount(parent), 4);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(model.NodeOf(model.index(row, 0, parent)), folder->Child(row)) << row;
+    EXPECT_EQ(model.data(model.index(3, 0, parent)).toString(), QStringLiteral("d.mp3"));
 }
 
 // The table shown at a reading's end names its current cell in the status
