@@ -173,6 +173,12 @@ void TuneHeapForFileReading()
     // processor's page cache).
     mallopt(M_TOP_PAD, 64 * 1024 * 1024);
     mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    // The thread that warms the main heap's top (WarmHeapTop) is started
+    // now: started by the first call, it was made, and the kernel asked
+    // whether it takes the request, while the window filed the first files
+    // of a reading.
+    if constexpr (!kSanitizerAllocator)
+        if (TopWarmer::Works()) TopWarmer::Instance();
 }
 
 void WarmThreadHeap(size_t bytes)

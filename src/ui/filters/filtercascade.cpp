@@ -61,9 +61,19 @@ bool TFilterViews::startListsAhead(std::function<void()> then)
             lists.Keys << filterKeyOf(b);
             lists.Boxes << b;
         }
-    lists.Files = HandlesOf(base);
+    // The files' handles and models in one pass over their nodes, which are
+    // in the tree now (a lookup of each handle costs a few thousand cache
+    // misses at a reading's end).
+    std::vector<TFilterSource> sources;
+    sources.reserve(size_t(base.size()));
+    lists.Files.reserve(base.size());
+    for (const TTreeNode* n : base)
+        if (n && n->Data()) {
+            lists.Files.append(n->Handle());
+            sources.push_back({n->Handle(), n->Data()});
+        }
     const quint64 serial = ++FListsSerial;
-    FListsAhead.Start(Sources(lists.Files), lists.Keys, CurrentOptions(), this,
+    FListsAhead.Start(std::move(sources), lists.Keys, CurrentOptions(), this,
                       [this, serial] { listsAheadBuilt(serial); });
     FListsFor = std::move(lists);
     FAfterLists = std::move(then);
