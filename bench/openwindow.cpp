@@ -192,6 +192,34 @@
 // filing of the first files read), the view after the reading (lists and
 // order 2.6 ms, rows 1.7, the paint 2.5, turns of the event loop between).
 //
+// Then a view of a few thousand files was shown as soon as its order was
+// made, in the turn of its filter lists when it was made already (the
+// window painted the lists alone first, then the whole table again), and
+// filing told the tree view of a folder's files sixteen rows at a time
+// (3,000 files filed in 2.9 ms, now 1.8). Rounds of 9, 7 and 5:
+//
+//   3,000         69.1           18.5            3.7           9
+//   3,000         70.8           15.8            4.5          11 (another round)
+//   3,000         73.1           16.9            4.3          14 (another round)
+//   30,000       633.8           91.7            6.9          15
+//   100,000     1829.5          243.9            7.5          27
+//
+// What a 3,000-file cache run spends now, on the main thread mostly: the
+// first paint after the click (3 to 5 ms: Qt's raster engine hands large
+// fills and strokes, such as the busy progress bar's, to a pool of threads,
+// and waking them costs this virtual machine up to a millisecond each time),
+// filing (1.8 ms), the lists and the order beside each other (2 to 2.5 ms,
+// their threads waking 0.1 to 1.3 ms late), the rows (1.5 ms, of which the
+// labels of the current file's details take 0.8) and the table's first paint
+// (3.5 to 5 ms, its new scroll bar 1 to 2 of it, again through that pool).
+// Tried and dropped: the decoder that lists a folder ahead of the walk also
+// reading its files from the cache (the decoders were done a millisecond
+// earlier, but the main thread's paint and filing came last anyway), waking
+// the view's two workers as the walk ended and keeping them awake until
+// their runs came (their late starts went, but the lists and the order took
+// longer beside the spinning threads), and decoders or the walk spinning
+// before they sleep (slower: the spinning took processors from the others).
+//
 // At 3,000 files a cache run is now 10 to 15 ms of reading (most of it the
 // files' queries, about 3 us each here, and the decoders' hand-overs), the
 // lists and the order beside each other (3 to 10 ms, the sort the longer),
