@@ -306,21 +306,21 @@ void TFolderTree::InsertNamedFileNodes(TTreeNode* folder, std::span<TNamedFile> 
 {
     Q_ASSERT(files.size() == nodes.size());
     std::fill(nodes.begin(), nodes.end(), nullptr);
-    const auto oneByOne = [&](size_t from) {
-        for (size_t i = from; i < files.size(); ++i)
+    const auto oneByOne = [&] {
+        for (size_t i = 0; i < files.size(); ++i)
             nodes[i] = InsertNamedFileNode(folder, std::move(files[i].Name), files[i].NameHash,
                                            std::move(files[i].Model), files[i].Replace);
     };
-    if (!folder || folder->IsFileNode() || files.size() < 2) return oneByOne(0);
+    if (!folder || folder->IsFileNode() || files.size() < 2) return oneByOne();
     // A run is appended as it is when the folder ends with a file node (new
     // files go after it, one after another), none of the names is in the
     // folder yet and no name comes twice; otherwise the files go one by one.
-    if (folder->ChildCount() == 0 || !folder->Child(folder->ChildCount() - 1)->IsFileNode()) return oneByOne(0);
+    if (folder->ChildCount() == 0 || !folder->Child(folder->ChildCount() - 1)->IsFileNode()) return oneByOne();
     std::unordered_set<size_t> hashes;
     hashes.reserve(files.size());
     for (const TNamedFile& f : files)
         if (!f.Model || f.Name.isEmpty() || !hashes.insert(f.NameHash).second || folder->findChild(f.Name, f.NameHash))
-            return oneByOne(0);
+            return oneByOne();
     std::vector<std::unique_ptr<TTreeNode>> made;
     try {
         made.reserve(files.size());
