@@ -58,6 +58,23 @@ struct Library {
     }
 };
 
+// Opens the library in the window, shows its folder by a click on the
+// folder's node and hides the filter header: the view then reads no model in
+// the window.
+void ShowLibraryWithoutFilterHeader(TFormMain& form, const Library& lib)
+{
+    TFileBrowser* browser = FileBrowserOf(form);
+    browser->CommandLine = [&lib] { return QStringList{lib.root}; };
+    ASSERT_TRUE(PumpUntil([&] { return browser->Tree().FileCount() == 3 && !browser->Opening().IsReading(); }));
+    const TTreeNode* top = browser->Tree().RootNode()->Child(0);
+    QTreeView* tree = form.Panes.JvTreeView1;
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(browser->Model()->IndexOf(top)).center());
+    ASSERT_TRUE(PumpUntil([&] { return form.Files.ShownFiles.size() == 3; }));
+    form.Action(QStringLiteral("ActionShowHeader"))->trigger();
+    ASSERT_FALSE(form.Action(QStringLiteral("ActionShowHeader"))->isChecked());
+    ASSERT_TRUE(PumpUntil([&] { return form.Files.ShownFiles.size() == 3; }));
+}
+
 } // namespace
 
 // The reading's progress panel stands at the foot of the tree panel, whole,
@@ -374,17 +391,8 @@ TEST(FileBrowser, AFileRemovedWhileAViewWaitsForItsOrderIsNotShown)
     Library lib;
     FormMainEnv env;
     TFormMain& form = env.Create();
+    ASSERT_NO_FATAL_FAILURE(ShowLibraryWithoutFilterHeader(form, lib));
     TFileBrowser* browser = FileBrowserOf(form);
-    browser->CommandLine = [&] { return QStringList{lib.root}; };
-    ASSERT_TRUE(PumpUntil([&] { return browser->Tree().FileCount() == 3 && !browser->Opening().IsReading(); }));
-    const TTreeNode* top = browser->Tree().RootNode()->Child(0);
-    QTreeView* tree = form.Panes.JvTreeView1;
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(browser->Model()->IndexOf(top)).center());
-    ASSERT_TRUE(PumpUntil([&] { return form.Files.ShownFiles.size() == 3; }));
-    // Without the filter header the view reads no model in the window.
-    form.Action(QStringLiteral("ActionShowHeader"))->trigger();
-    ASSERT_FALSE(form.Action(QStringLiteral("ActionShowHeader"))->isChecked());
-    ASSERT_TRUE(PumpUntil([&] { return form.Files.ShownFiles.size() == 3; }));
 
     TTreeNode* kept = form.Files.ShownFiles[0];
     TTreeNode* gone = form.Files.ShownFiles[1];
@@ -414,17 +422,7 @@ TEST(FileBrowser, ASmallViewIsShownAtOnceWhenItsOrderIsMadeAlready)
     Library lib;
     FormMainEnv env;
     TFormMain& form = env.Create();
-    TFileBrowser* browser = FileBrowserOf(form);
-    browser->CommandLine = [&] { return QStringList{lib.root}; };
-    ASSERT_TRUE(PumpUntil([&] { return browser->Tree().FileCount() == 3 && !browser->Opening().IsReading(); }));
-    const TTreeNode* top = browser->Tree().RootNode()->Child(0);
-    QTreeView* tree = form.Panes.JvTreeView1;
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(browser->Model()->IndexOf(top)).center());
-    ASSERT_TRUE(PumpUntil([&] { return form.Files.ShownFiles.size() == 3; }));
-    // Without the filter header the view reads no model in the window.
-    form.Action(QStringLiteral("ActionShowHeader"))->trigger();
-    ASSERT_FALSE(form.Action(QStringLiteral("ActionShowHeader"))->isChecked());
-    ASSERT_TRUE(PumpUntil([&] { return form.Files.ShownFiles.size() == 3; }));
+    ASSERT_NO_FATAL_FAILURE(ShowLibraryWithoutFilterHeader(form, lib));
     TTagTable* table = TTagTable::Of(form);
     const auto repaint = [&] { form.Action(QStringLiteral("ActionRepaint"))->trigger(); };
 
