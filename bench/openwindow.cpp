@@ -220,6 +220,21 @@
 // longer beside the spinning threads), and decoders or the walk spinning
 // before they sleep (slower: the spinning took processors from the others).
 //
+// Measured beside each other later (rounds of 21 to 25, fresh processes in
+// turn): a cache run that never showed the reading's progress panel (a
+// reading must show it) would be 2 ms shorter, 15.5 instead of 17.6 ms.
+// Showing it lays the tree's panel out anew and paints the panel, the tree
+// and the window's fills on the main thread while the first files read wait
+// to be filed; hiding it at the end costs nothing measurable. No change, or
+// slower: painting the panel once before the opening, three, four or seven
+// decoders instead of five, Qt's fill threads held to one or two, and the
+// order (alone, or with the filter lists) made on the main thread. Querying
+// the corpus' 3,000 files from plain threads takes 3.6 ms at best here, with
+// four threads; more threads make each query slower (about 5 us at four, 8
+// at six, 14 to 21 at eight). In that machine state the rounds gave
+// 69.7 / 19.4 ms (3.6) and 71.2 / 19.2 ms (3.7) at 3,000 files, and
+// 675.1 / 110.8 ms (6.1) at 30,000.
+//
 // At 3,000 files a cache run is now 10 to 15 ms of reading (most of it the
 // files' queries, about 3 us each here, and the decoders' hand-overs), the
 // lists and the order beside each other (3 to 10 ms, the sort the longer),
