@@ -324,7 +324,12 @@ void TFolderTree::InsertNamedFileNodes(TTreeNode* folder, std::span<TNamedFile> 
     std::vector<std::unique_ptr<TTreeNode>> made;
     try {
         made.reserve(files.size());
-        folder->FChildren.reserve(folder->FChildren.size() + files.size());
+        // Room for the run before any node goes in, grown as an insert grows
+        // it: room for just this run would copy the folder's whole list at
+        // every run of a large folder.
+        std::vector<std::unique_ptr<TTreeNode>>& children = folder->FChildren;
+        if (children.capacity() < children.size() + files.size())
+            children.reserve(std::max(children.size() + files.size(), 2 * children.capacity()));
         FNodes.reserve(FNodes.size() + qsizetype(files.size()));
         for (TNamedFile& f : files) made.push_back(newNode(std::move(f.Name), std::move(f.Model), f.NameHash));
     } catch (...) {
