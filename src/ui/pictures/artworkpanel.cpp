@@ -1,18 +1,17 @@
 #include "ui/pictures/artworkpanel.h"
 
 #include "model/taglist.h"
-#include "platform/thread.h"
 #include "ui/files/filebrowser.h"
 #include "ui/main/formmain.h"
 #include "ui/pictures/picturewrites.h"
 #include "ui/table/tagtable.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPixmap>
-#include <QPointer>
 #include <QScrollBar>
 #include <algorithm>
 #include <utility>
@@ -20,38 +19,30 @@
 namespace {
 
 const char* const kPanelProperty = "orvArtworkPanel";
-
-// Reads a file's pictures on a worker and hands them to the main thread.
-class TThreadReadPictures final : public TThread {
-public:
-    using TDone = std::function<void(const QList<TPictureListItem>&)>;
-    TThreadReadPictures(const QString& fileName, quint16 kind, TDone done)
-        : TThread(true), FFileName(fileName), FKind(kind), FDone(std::move(done))
-    {
-        FreeOnTerminate = true;
-        start(QThread::LowPriority);
-    }
-
-protected:
-    void Execute() override
-    {
-        TTagList reader;   // names the file only: the tree's model is not touched here
-        reader.FileName = FFileName;
-        reader.Kind = FKind;
-        QList<TPictureListItem> list;
-        reader.GetPictures(list);
-        if (Terminated()) return;
-        const TDone done = FDone;
-        Queue([done, list] { done(list); });
-    }
-
-private:
-    const QString FFileName;
-    const quint16 FKind;
-    const TDone FDone;
-};
+// Starts the read of the current file's pictures (TArtworkPanel::startRead).
+const QEvent::Type kStartReadEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 } // namespace
+
+// A file's pictures, read on the panel's worker. Only the file is read
+// (through a model that names it): the tree's model is not touched there.
+struct TPictureRead final : TAheadWorker::TRun {
+    QString FileName;
+    quint16 Kind = 0;
+    QList<TPictureListItem> List;
+
+    void Make() override
+    {
+        TTagList reader;
+        reader.FileName = FileName;
+        reader.Kind = Kind;
+        try {
+            reader.GetPictures(List);
+        } catch (...) {
+            List.clear();   // a file that cannot be read shows no picture
+        }
+    }
+};
 
 TArtworkPanel::TArtworkPanel(TFormMain& form) : QObject(&form), FForm(form)
 {
@@ -116,11 +107,39 @@ void TArtworkPanel::startRead(TTagList* model, bool keepShown)
     }
     FLoading = true;
     const quint64 generation = ++FGeneration;
-    QPointer<TArtworkPanel> self(this);
-    new TThreadReadPictures(model->FileName, model->Kind, [self, generation](const QList<TPictureListItem>& list) {
-        if (self) self->picturesRead(generation, list);
-    });
+    auto read = std::make_shared<TPictureRead>();
+    read->FileName = model->FileName;
+    read->Kind = model->Kind;
+    read->Context = this;
+    FPendingRead = read;
+    FPendingGeneration = generation;
+    // The read starts once the window has painted what changed with the
+    // current file (the repaint waits in the same low-priority queue): a
+    // worker woken while the window paints the new rows was often run on the
+    // main thread's processor, ahead of it, and the rows came 2 to 3 ms later.
+    // Files passed over meanwhile (moving through the rows) are never read.
+    if (!FReadPosted) {
+        FReadPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(kStartReadEvent), Qt::LowEventPriority);
+    }
     if (!keepShown) listChanged();
+}
+
+void TArtworkPanel::customEvent(QEvent* e)
+{
+    if (e->type() != kStartReadEvent) return;
+    FReadPosted = false;
+    if (!FPendingRead) return;
+    // Read on the panel's own worker, kept for its life: a thread started for
+    // every current file, as the rows were passed, cost a thread each.
+    const std::shared_ptr<TPictureRead> read = std::move(FPendingRead);
+    const quint64 generation = FPendingGeneration;
+    // The panel keeps the read it started last; the report of one it no
+    // longer keeps (a newer read replaced it) finds it gone.
+    FPictureRead = read;
+    FPictureReader.Start(read, [this, made = std::weak_ptr<TAheadWorker::TRun>(read), generation] {
+        if (const auto r = made.lock()) picturesRead(generation, static_cast<const TPictureRead&>(*r).List);
+    });
 }
 
 void TArtworkPanel::dropPendingRead()

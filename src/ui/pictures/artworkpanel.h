@@ -9,6 +9,7 @@
 // after it was freed. The pictures are read from the file on a worker (a large
 // file must not stall the window); what arrives for a file that is no longer
 // current is dropped.
+#include "model/aheadworker.h"
 #include "model/pictures.h"
 #include "model/tree/treenode.h"
 
@@ -21,6 +22,7 @@
 class QMenu;
 class TFormMain;
 class TPictureWrites;
+struct TPictureRead;
 class TTagList;
 
 // What the picture dialog is given and gives back (the dialog is a theme of
@@ -88,6 +90,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void customEvent(QEvent* e) override;
 
 private:
     TFormMain& FForm;
@@ -100,6 +103,14 @@ private:
     TPictureWrites* FWrites = nullptr;        // the writes our commands started
     bool FShowLastWhenWritten = false;        // an added picture is shown once the file holds it
     quint64 FShowLastRead = 0;                // the read that brings it back
+    // The read of the current file's pictures that waits to start, the one
+    // started last, and the worker that reads them, kept for the panel's
+    // life. Declared last: its thread ends before the rest of the panel goes.
+    std::shared_ptr<TPictureRead> FPendingRead;
+    quint64 FPendingGeneration = 0;
+    bool FReadPosted = false;   // the event that starts it is on its way
+    std::shared_ptr<TAheadWorker::TRun> FPictureRead;
+    TAheadWorker FPictureReader;
 
     TTagList* currentModel() const;
     TTreeNode* node(TNodeHandle h) const;

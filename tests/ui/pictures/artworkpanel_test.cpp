@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -40,6 +41,37 @@ TEST(ArtworkPanel, ShowsTheCurrentFilesPicturesWithTheirHint)
     ASSERT_EQ(e.panel->PictureList.size(), 1);
     EXPECT_TRUE(e.form->Panes.Image1->toolTip().startsWith("(1/1)  image/jpeg,\n"));
     EXPECT_TRUE(e.form->Panes.Image1->toolTip().endsWith("\nOther"));
+}
+
+TEST(ArtworkPanel, RowsPassedWithTheKeysEndOnThePicturesOfTheRowTheyStopOn)
+{
+    // The keys move the current row faster than its pictures are read: the
+    // panel ends with the pictures of the row the keys stopped on, whichever
+    // read was under way as they moved.
+    PanelEnv e;
+    e.Open("id3v23.mp3", "a.mp3");   // a PNG, front cover
+    e.Open("tagged.m4a", "b.m4a");   // a JPEG, "Other"
+    e.Open("id3v23.mp3", "c.mp3");
+    e.Show();
+    e.Current(1);
+    TVkStrGrid* g = &e.table->Grid();
+    g->setFocus();
+    const auto stoppedOn = [&](int row, const char* hintStart) {
+        ASSERT_TRUE(PanelEnv::WaitUntil([&] { return !e.panel->Loading(); }));
+        EXPECT_EQ(g->Row(), row);
+        EXPECT_EQ(e.panel->CurrentFile(), e.nodes[row - 1]->Handle());
+        ASSERT_EQ(e.panel->PictureList.size(), 1);
+        EXPECT_TRUE(e.form->Panes.Image1->toolTip().startsWith(hintStart)) << qPrintable(e.form->Panes.Image1->toolTip());
+    };
+    QTest::keyClick(g, Qt::Key_Down);
+    QTest::keyClick(g, Qt::Key_Down);
+    stoppedOn(3, "(1/1)  image/png,\n");
+    QTest::keyClick(g, Qt::Key_Up);
+    QTest::keyClick(g, Qt::Key_Up);
+    QTest::keyClick(g, Qt::Key_Down);
+    stoppedOn(2, "(1/1)  image/jpeg,\n");
+    // The window closes with a read asked for and not yet made.
+    QTest::keyClick(g, Qt::Key_Down);
 }
 
 TEST(ArtworkPanel, PicturesAreReorderedDeletedAndAddedInEveryFormat)
