@@ -235,6 +235,30 @@
 // 69.7 / 19.4 ms (3.6) and 71.2 / 19.2 ms (3.7) at 3,000 files, and
 // 675.1 / 110.8 ms (6.1) at 30,000.
 //
+// Scheduler traces (perf, sched_switch) then showed why single cache runs
+// here vary so much: this virtual machine tells the kernel nothing of its
+// caches, so a thread that the main thread wakes is often run on the main
+// thread's processor, ahead of it. The artwork panel's read of the current
+// file's pictures, started on a new thread as the view was shown, took the
+// main thread's processor in 7 of 12 cache runs, for 2 to 6 ms, while it
+// painted the new rows. The read now starts once the window has painted them,
+// on a thread kept for the panel: the rows' first paint took 2.2 to 2.4 ms in
+// every run (was 2.2 to 6.7). Tried and dropped: the reader's threads run as
+// batch work (SCHED_BATCH, which does not preempt on waking) no longer took
+// the main thread's processor while it filed and painted (about 2 ms a run
+// before), but the opening was no faster; the filter lists built on the main
+// thread while the order is made beside it (the order's thread then woke at
+// once, not 0.6 to 0.9 ms late) gained 0.3 to 0.4 ms, within the noise. With
+// Qt's fills kept on the painting thread (a library preloaded for the test;
+// the style's frames, scroll bars and busy bar hand them to Qt's thread pool,
+// and the window cannot turn that off) a cache run was 0.8 ms shorter.
+// Rounds of 15, 15, 7 and 5:
+//
+//   3,000         63.6           14.9            4.3          10
+//   3,000         65.6           15.3            4.3          11 (another round)
+//   30,000       512.7           97.6            5.3          12
+//   100,000     1752.7          223.2            7.9          22
+//
 // At 3,000 files a cache run is now 10 to 15 ms of reading (most of it the
 // files' queries, about 3 us each here, and the decoders' hand-overs), the
 // lists and the order beside each other (3 to 10 ms, the sort the longer),
