@@ -1,9 +1,9 @@
 #pragma once
 // One thread, kept for its owner's life, that makes runs one at a time ahead
 // of a view that will take their results (the order of a table's rows, the
-// filter lists of a view, the pictures of the current file). Started with its heap as the owner is made: a
-// thread started for each run began 1 to 9 ms late on some machines, and made
-// its heap on the run's time. The owner keeps the run it started last; a new
+// filter lists of a view, the pictures of the current file). Started with its
+// heap as the owner is made: a thread started for each run began 1 to 9 ms
+// late on some machines, and made its heap on the run's time. The owner keeps the run it started last; a new
 // run replaces a queued one that has not started.
 #include <QObject>
 #include <atomic>

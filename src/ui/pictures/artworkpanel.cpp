@@ -130,15 +130,15 @@ void TArtworkPanel::customEvent(QEvent* e)
     if (e->type() != kStartReadEvent) return;
     FReadPosted = false;
     if (!FPendingRead) return;
-    // Read on the panel's own worker, kept for its life: a thread started for
-    // every current file, as the rows were passed, cost a thread each.
+    // Read on the panel's own worker, kept for its life, rather than on a
+    // thread started for every current file.
     const std::shared_ptr<TPictureRead> read = std::move(FPendingRead);
     const quint64 generation = FPendingGeneration;
     // The panel keeps the read it started last; the report of one it no
     // longer keeps (a newer read replaced it) finds it gone.
     FPictureRead = read;
-    FPictureReader.Start(read, [this, made = std::weak_ptr<TAheadWorker::TRun>(read), generation] {
-        if (const auto r = made.lock()) picturesRead(generation, static_cast<const TPictureRead&>(*r).List);
+    FPictureReader.Start(read, [this, made = std::weak_ptr<TPictureRead>(read), generation] {
+        if (const auto r = made.lock()) picturesRead(generation, r->List);
     });
 }
 

@@ -109,7 +109,7 @@ private:
     std::shared_ptr<TPictureRead> FPendingRead;
     quint64 FPendingGeneration = 0;
     bool FReadPosted = false;   // the event that starts it is on its way
-    std::shared_ptr<TAheadWorker::TRun> FPictureRead;
+    std::shared_ptr<TPictureRead> FPictureRead;
     TAheadWorker FPictureReader;
 
     TTagList* currentModel() const;
